@@ -1,0 +1,100 @@
+// Exception entry, access faults, the halt, and the SR write that swaps modes.
+#include "cpu/bus.h"
+#include "cpu/engine.h"
+#include "cpu/fetch_internal.h"
+
+bool g_CpuHaltedInRun;
+
+namespace {
+
+void EnterSupervisorMode() {
+    if (InSupervisorMode()) return;
+    const uint32_t sp = g_Cpu.a[7];
+    g_Cpu.a[7] = g_Cpu.otherSp;
+    g_Cpu.otherSp = sp;
+    g_Cpu.current = g_Cpu.supervisor;
+    g_Cpu.sr |= 0x2000;
+}
+
+void RaiseAccessFault(uint32_t vector) {
+    g_CpuPrefetchLatch.pos = kLatchNone;
+    if (g_CpuRunFlags & kRunAccessFault) CpuHalt();
+    g_CpuFaultAddress = g_CpuAccessAddress;
+    g_Cpu.pendingIrq &= ~kCpuStopped;
+    g_CpuRunFlags |= kRunAccessFault;
+    const uint32_t newPc = BusReadLongFromMap(g_Cpu.supervisor.readWord, vector * 4);
+    const uint32_t srImage = CurrentSr();
+    EnterSupervisorMode();
+    g_Cpu.sr &= 0x27FF;
+    g_CpuTraceLatch = 0;
+    const uint32_t sp = g_Cpu.a[7];
+    BusWriteLongDirect(sp - 4, g_CpuPc);
+    BusWriteWordDirect(sp - 6, srImage);
+    BusWriteWordDirect(sp - 8, g_CpuOpcode);
+    BusWriteLongDirect(sp - 12, g_CpuFaultAddress & 0xFFFFFF);
+    BusWriteWordDirect(sp - 14, (g_CpuOpcode & 0xFFE0) | 5);
+    g_Cpu.a[7] = sp - 14;
+    g_CpuPc = newPc;
+    g_CpuRunFlags &= ~kRunAccessFault;
+}
+
+}  // namespace
+
+void WriteStatusRegister(uint32_t sr) {
+    if ((sr ^ g_Cpu.sr) & 0x2000) {
+        const uint32_t sp = g_Cpu.a[7];
+        g_Cpu.a[7] = g_Cpu.otherSp;
+        g_Cpu.otherSp = sp;
+        g_Cpu.current = (sr & 0x2000) ? g_Cpu.supervisor : g_Cpu.user;
+    }
+    g_Cpu.sr = static_cast<uint16_t>(sr & 0xA700);
+    UnpackCcr(sr);
+}
+
+void EnterException(uint32_t vector) {
+    g_CpuPrefetchLatch.pos = kLatchNone;
+    if (g_CpuRunFlags & kRunAccessFault) CpuHalt();
+    g_Cpu.pendingIrq &= ~kCpuStopped;
+    const uint32_t newPc = BusReadLong(vector * 4);
+    const uint32_t srImage = CurrentSr();
+    EnterSupervisorMode();
+    g_Cpu.sr &= 0x27FF;
+    g_CpuTraceLatch = 0;
+    const uint32_t sp = g_Cpu.a[7];
+    BusWriteLongDirect(sp - 4, g_CpuPc);
+    BusWriteWordDirect(sp - 6, srImage);
+    g_Cpu.a[7] = sp - 6;
+    g_CpuPc = newPc;
+}
+
+void AccessFault(uint32_t vector) {
+    RaiseAccessFault(vector);
+    Charge(56);
+    RoundBudget();
+    throw CpuUnwind{};
+}
+
+void CpuHalt() {
+    g_Cpu.pendingIrq |= kCpuStopped;
+    g_CpuRunFlags &= ~kRunAccessFault;
+    g_CpuHaltedInRun = true;
+    throw CpuUnwind{};
+}
+
+void PrivilegeViolation() {
+    g_CpuPc -= 2;
+    EnterException(8);
+    Charge(34);
+    g_CpuIoMarker = 0;
+    g_CpuNominalCycles = 34;
+    RoundBudget();
+}
+
+void IllegalInstruction(uint32_t) {
+    g_CpuPc -= 2;
+    EnterException(4);
+    Charge(34);
+    g_CpuIoMarker = 0;
+    g_CpuNominalCycles = 34;
+    RoundBudget();
+}

@@ -1,0 +1,16 @@
+// Runs one reference test's instruction on the flat-RAM machine.
+#pragma once
+
+#include "flat_ram_machine.h"
+#include "state_compare.h"
+#include "test_file.h"
+
+namespace cputest {
+
+// Loads the test's initial state (the instruction starts at PC - 4 with its two prefetch
+// words in memory there), runs exactly one instruction with the pairing credit 0 and the
+// prefetch latch empty, and returns what the engine left. The outcome's readWord stays
+// valid until the next call.
+ActualOutcome RunSingleStep(FlatRamMachine& machine, const CpuTestCase& test);
+
+}  // namespace cputest

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "dos_time.h"
+#include "short_name.h"
+
+// Writers of 32-byte FAT directory entries. Each sets the whole entry; fields not named are 0.
+constexpr std::uint8_t kAttributeVolumeLabel = 0x08;
+constexpr std::uint8_t kAttributeDirectory = 0x10;
+
+void WriteDirEntry(std::uint8_t* entry, const ShortName& name, std::uint8_t attribute,
+                   DosDateTime lastWrite, int firstCluster, std::uint32_t size);
+void WriteVolumeLabel(std::uint8_t* entry);
+// "." (dots ".") or ".." (dots "..") of a subdirectory, pointing at `cluster`.
+void WriteDotEntry(std::uint8_t* entry, std::string_view dots, int cluster);

@@ -1,0 +1,68 @@
+// Pellow: turns a host folder into a double-sided, 81-track, 10-sector FAT12 floppy image and
+// writes it as an MSA file beside the folder.
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "floppy_image.h"
+#include "host_tree.h"
+#include "image_path.h"
+
+namespace {
+
+constexpr int kFailure = -1;
+
+constexpr char kBanner[] = "Pellow v1.0\nMake an ATARI floppy disk image using a windows directory.\n";
+constexpr char kUsage[] = "Usage: pellow <directory path>\n"
+                          "ex: quenby c:\\harddisk\\demo1\n"
+                          "    copy every files and folders from c:\\harddisk\\demo1\\*.* to\n"
+                          "    c:\\harddisk\\demo1.msa file.\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::fputs(kBanner, stdout);
+    std::fputs("\n", stdout);
+    if (argc != 2) {
+        std::fputs(kUsage, stdout);
+        return kFailure;
+    }
+    const std::string argument = argv[1];
+
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(argument, error);
+    if (error || !std::filesystem::exists(status)) {
+        std::printf("ERROR: \"%s\" is not a valid path\n", argument.c_str());
+        return kFailure;
+    }
+    if (!std::filesystem::is_directory(status)) {
+        std::printf("ERROR: \"%s\" is not a directory\n", argument.c_str());
+        return kFailure;
+    }
+    const std::optional<ImagePath> image = ImagePathFor(argument);
+    if (!image) {
+        std::printf("ERROR: No place beside \"%s\" for the image\n", argument.c_str());
+        return kFailure;
+    }
+
+    std::fputs("Parsing directory tree...\n", stdout);
+    const std::unique_ptr<HostNodeList> tree = BuildHostTree(argument, argument);
+    if (!tree)
+        return kFailure;
+
+    FloppyImage disk;
+    if (!disk.Format(2, 10, 81)) {
+        std::fputs("ERROR: Not enough memory for the disk image.\n", stdout);
+        return kFailure;
+    }
+    if (!disk.WriteRootDirectory(*tree))
+        return kFailure;
+
+    std::printf("\nWriting file \"%s\"\n", image->shown.c_str());
+    if (!disk.WriteMsa(image->path)) {
+        std::printf("ERROR: Could not write file \"%s\"\n", image->shown.c_str());
+        return kFailure;
+    }
+    return 0;
+}

@@ -1,0 +1,238 @@
+#!/usr/bin/env bash
+# Runs the pellow program on fixture folders made here and checks what it prints, its exit code,
+# where the image goes, and the image itself with mtools and fsck.fat (after decoding the MSA
+# file with the tests' own decoder). With --reference, every image must also be byte for byte
+# the one the reference program (the native build) makes of the same folder.
+#
+#   pellow_cli_test.sh --decoder MSA_TO_IMG [--reference PELLOW] -- PELLOW_COMMAND...
+set -euo pipefail
+
+decoder=
+reference=
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --decoder) decoder="$2"; shift 2 ;;
+    --reference) reference="$2"; shift 2 ;;
+    --) shift; break ;;
+    *) echo "unknown option $1" >&2; exit 2 ;;
+  esac
+done
+pellow=("$@")
+[[ ${#pellow[@]} -ge 1 && -x "$decoder" ]] || { echo "usage: $0 --decoder MSA_TO_IMG [--reference PELLOW] -- PELLOW..." >&2; exit 2; }
+[[ -z "$reference" || -x "$reference" ]] || { echo "reference program $reference is missing: build the native tree first" >&2; exit 2; }
+for tool in mdir mcopy minfo fsck.fat truncate; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 2; }
+done
+export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/pellow-cli.XXXXXX")"
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work"
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# run_pellow ARGS...: sets $out (line ends as on Linux) and $rc.
+run_pellow() {
+  set +e
+  out="$("${pellow[@]}" "$@" | tr -d '\r')"
+  rc=${PIPESTATUS[0]}
+  set -e
+}
+expect_rc() { [[ $rc -eq $1 ]] || fail "$2: exit code $rc, expected $1; output:"$'\n'"$out"; }
+expect_output() { [[ "$out" == *"$1"* ]] || fail "$2: output lacks \"$1\"; output:"$'\n'"$out"; }
+listing() { { find . -path ./fixtures -prune -o -print 2>/dev/null || true; } | sort; }
+
+# --- fixtures ---------------------------------------------------------------------------------
+
+# The 8.3 path each fixture file gets on the disk.
+declare -A tree_files=(
+  [readme.txt]=README.TXT
+  [EXACTLY.BIN]=EXACTLY.BIN
+  [onemore.bin]=ONEMORE.BIN
+  [empty.txt]=EMPTY.TXT
+  [verylongname1.text]=VERYLONG.TEX
+  [verylongname2.text]=VERYLO~1.TEX
+  [a+b.txt]=A_B.TXT
+  [a=b.txt]=A_B~1.TXT
+  ["Sub Folder/inner.dat"]=SUB_FOLD/INNER.DAT
+  ["Sub Folder/deeper/leaf.txt"]=SUB_FOLD/DEEPER/LEAF.TXT
+  ["Sub Folder/deeper/nothing"]=SUB_FOLD/DEEPER/NOTHING
+)
+declare -A tree_sizes=(
+  [readme.txt]=1023 [EXACTLY.BIN]=1024 [onemore.bin]=1025 [empty.txt]=0
+  [verylongname1.text]=3000 [verylongname2.text]=10 [a+b.txt]=7 [a=b.txt]=8
+  ["Sub Folder/inner.dat"]=2048 ["Sub Folder/deeper/leaf.txt"]=1 ["Sub Folder/deeper/nothing"]=0
+)
+tree_folders=(MUSIC SUB_FOLD SUB_FOLD/DEEPER SUB_FOLD/DEEPER/EMPTYDIR)
+
+make_tree() {
+  local name
+  mkdir -p tree/music "tree/Sub Folder/deeper/emptydir"
+  for name in "${!tree_sizes[@]}"; do
+    head -c "${tree_sizes[$name]}" /dev/urandom >"tree/$name"
+  done
+  find tree -exec touch -d '2001-02-03 04:05:06 UTC' {} +
+}
+
+# check_image MSA NAME: the decoded disk passes fsck.fat and minfo, and mtools lists and extracts
+# exactly the fixture's files, byte for byte, under their 8.3 names, with their UTC times.
+check_image() {
+  local msa="$1" what="$2" img="$work/check.img" extracted="$work/extracted" name
+  rm -rf "$img" "$extracted"
+  "$decoder" "$msa" "$img" || { fail "$what: the MSA file does not decode"; return; }
+
+  local geometry
+  geometry="$(minfo -i "$img" :: 2>&1)" || fail "$what: minfo failed: $geometry"
+  for line in "sectors per track: 10" "heads: 2" "cylinders: 81" "media descriptor byte: 0xf7" \
+              "max available root directory slots: 112" "small size: 1620 sectors"; do
+    [[ "$geometry" == *"$line"* ]] || fail "$what: minfo lacks \"$line\""
+  done
+
+  # fsck.fat's known complaint: the label is in the root directory and not in the boot sector.
+  local fsck unexpected
+  fsck="$(fsck.fat -n "$img" 2>&1)" || true
+  unexpected="$(grep -v -e '^fsck.fat ' -e "^Volume label 'VORLANE' stored in root directory and label '' stored in boot sector" \
+                    -e '^  Auto-copying volume label' -e 'hidden sectors' -e '^Leaving filesystem unchanged' \
+                    -e "^$img: [0-9]* files, [0-9]*/801 clusters" -e '^$' <<<"$fsck" || true)"
+  [[ -z "$unexpected" ]] || fail "$what: fsck.fat reports:"$'\n'"$fsck"
+
+  local dir
+  dir="$(mdir -/ -a -i "$img" :: 2>&1)" || fail "$what: mdir failed: $dir"
+  [[ "$dir" == *"Volume in drive : is VORLANE"* ]] || fail "$what: mdir shows no label VORLANE"
+  grep -Eq '^README +TXT +1023 2001-02-03 +4:05' <<<"$dir" || fail "$what: mdir shows no README.TXT of 2001-02-03 4:05 (UTC):"$'\n'"$dir"
+
+  mkdir "$extracted"
+  mcopy -s -n -i "$img" '::/*' "$extracted/" || fail "$what: mcopy -s failed"
+  for name in "${!tree_files[@]}"; do
+    cmp -s "tree/$name" "$extracted/${tree_files[$name]}" || fail "$what: ${tree_files[$name]} differs from $name"
+  done
+  for name in "${tree_folders[@]}"; do
+    [[ -d "$extracted/$name" ]] || fail "$what: folder $name is missing"
+  done
+  local count
+  count="$(find "$extracted" -mindepth 1 | wc -l)"
+  [[ $count -eq $((${#tree_files[@]} + ${#tree_folders[@]})) ]] || fail "$what: $count entries extracted:"$'\n'"$(find "$extracted")"
+}
+
+# --- a tree of files: listing, placement of the image, the image itself ------------------------
+
+make_tree
+mkdir fixtures && cp -a tree fixtures/tree-copy # for the reference, made of the same bytes and times
+
+TZ=Asia/Kolkata run_pellow tree # a zone far from UTC: the disk must still hold UTC times
+expect_rc 0 "tree"
+expect_output $'Pellow v1.0\nMake an ATARI floppy disk image using a windows directory.\n\nParsing directory tree...\n' "tree"
+expect_output $'[Sub Folder]\n  inner.dat\n  [deeper]\n    nothing\n    leaf.txt\n    [emptydir]\nEXACTLY.BIN\n' "tree listing"
+expect_output $'Free data cluster: 784\n\nWriting file "tree.msa"' "tree"
+[[ -f tree.msa ]] && check_image tree.msa "tree" || fail "tree: no tree.msa"
+if [[ -n "$reference" ]]; then
+  set +e
+  (cd fixtures && mv tree-copy tree && "$reference" tree >/dev/null)
+  set -e
+  cmp -s tree.msa fixtures/tree.msa || fail "tree: the image differs from the reference program's"
+fi
+rm -f tree.msa
+
+# However the folder is spelt, the image goes beside it and nothing goes into it.
+before="$(listing)"
+for spelling in tree tree/ ./tree "$work/tree" "$work/tree/."; do
+  run_pellow "$spelling"
+  expect_rc 0 "spelling $spelling"
+  [[ -f tree.msa ]] || fail "spelling $spelling: no tree.msa beside the folder"
+  rm -f tree.msa
+  [[ "$(listing)" == "$before" ]] || fail "spelling $spelling: files appeared:"$'\n'"$(listing)"
+done
+cd tree
+run_pellow .
+cd ..
+expect_rc 0 "spelling ."
+[[ -f tree.msa ]] || fail "spelling .: no tree.msa beside the folder"
+rm -f tree.msa
+[[ "$(listing)" == "$before" ]] || fail "spelling .: files appeared:"$'\n'"$(listing)"
+
+# An existing image is replaced.
+echo old >tree.msa
+run_pellow tree
+expect_rc 0 "replacing tree.msa"
+[[ "$(head -c 2 tree.msa | od -An -tx1 | tr -d ' ')" == 0e0f ]] || fail "the old tree.msa was not replaced"
+rm -f tree.msa
+
+# --- the empty folder ------------------------------------------------------------------------
+
+mkdir empty
+run_pellow empty
+expect_rc 0 "empty"
+expect_output $'Parsing directory tree...\nFree data cluster: 801\n\nWriting file "empty.msa"' "empty"
+[[ "$(stat -c %s empty.msa 2>/dev/null)" == 1045 ]] || fail "empty: empty.msa is not 1,045 bytes"
+if [[ -n "$reference" ]]; then
+  mkdir -p fixtures/empty && (cd fixtures && "$reference" empty >/dev/null) || true
+  cmp -s empty.msa fixtures/empty.msa || fail "empty: the image differs from the reference program's"
+fi
+rm -f empty.msa
+
+# A file whose name begins with a dot is kept. (Wine marks such files hidden, so only natively.)
+if [[ -z "$reference" ]]; then
+  mkdir dotted && echo secret >dotted/.profile && mkdir dotted/.git && echo x >dotted/.git/config
+  run_pellow dotted
+  expect_rc 0 "dotted"
+  expect_output $'.profile\nFree data cluster: 800' "dotted"
+  "$decoder" dotted.msa dotted.img && [[ "$(mdir -b -i dotted.img ::)" == "::/PROFILE" ]] ||
+    fail "dotted: the disk does not hold PROFILE alone"
+  rm -rf dotted dotted.msa dotted.img
+fi
+
+# --- every failure exits with -1 and leaves no file --------------------------------------------
+
+# expect_failure WHAT EXPECTED-OUTPUT ARGS...
+expect_failure() {
+  local what="$1" expected="$2" before
+  shift 2
+  before="$(listing)"
+  run_pellow "$@"
+  expect_rc 255 "$what"
+  expect_output "$expected" "$what"
+  [[ "$(listing)" == "$before" ]] || fail "$what: files appeared:"$'\n'"$(listing)"
+}
+
+usage=$'Usage: pellow <directory path>\nex: quenby c:\\harddisk\\demo1\n    copy every files and folders from c:\\harddisk\\demo1\\*.* to\n    c:\\harddisk\\demo1.msa file.'
+expect_failure "no argument" $'windows directory.\n\n'"$usage"
+expect_failure "two arguments" "$usage" tree empty
+expect_failure "missing folder" 'ERROR: "no such" is not a valid path' "no such"
+expect_failure "a file" 'ERROR: "tree/readme.txt" is not a directory' tree/readme.txt
+expect_failure "a root" 'for the image' /
+
+mkdir crowded && for i in $(seq 1 112); do : >"crowded/f$i"; done
+expect_failure "112 root entries" 'ERROR: Too much files in root directory (113 > 112)' crowded
+
+mkdir full && head -c $((801 * 1024 + 1)) /dev/zero >full/big.bin
+echo "a user's file" >full.msa
+expect_failure "disk full" $'big.bin\nERROR: No more space on the disk.' full
+[[ "$(cat full.msa)" == "a user's file" ]] || fail "disk full: the old full.msa was changed"
+rm full.msa
+
+mkdir deep && mkdir deep/sub && head -c $((801 * 1024)) /dev/zero >deep/z.bin
+expect_failure "folder beyond the last cluster" $'z.bin\n[sub]\nERROR: No more space on the disk.' deep
+
+mkdir huge && truncate -s 2G huge/huge.bin
+expect_failure "file of 2 GB" $'huge.bin\nERROR: No more space on the disk.' huge
+truncate -s $((4 * 1024 * 1024 * 1024 + 1024)) huge/huge.bin # its low 32 bits alone would fit
+expect_failure "file of 4 GB and 1 KB" $'huge.bin\nERROR: No more space on the disk.' huge
+rm -rf huge
+
+mkdir blocked && : >blocked/file && mkdir -p blocked.msa/keep
+expect_failure "image path taken by a folder" 'ERROR: Could not write file "blocked.msa"' blocked
+[[ -d blocked.msa/keep ]] || fail "image path taken by a folder: the folder was changed"
+
+if [[ $(id -u) -ne 0 ]]; then # permissions do not stop root
+  mkdir -p locked/inner && : >locked/inner/file && chmod 000 locked/inner
+  expect_failure "unreadable folder" 'ERROR: Could not read host directory' locked
+  mkdir unreadable && echo x >unreadable/file && chmod 000 unreadable/file
+  expect_failure "unreadable file" 'ERROR: Could not load host file' unreadable
+fi
+
+if [[ $failures -ne 0 ]]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all checks passed"

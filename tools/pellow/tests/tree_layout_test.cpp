@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "disk_build.h"
+#include "fixture_folder.h"
+#include "floppy_image.h"
+#include "host_dir.h"
+#include "host_tree.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+bool HostHidesDotFiles(const std::filesystem::path& folder)
+{
+    std::vector<HostEntry> entries;
+    ListHostDirectory(folder, entries);
+    return std::any_of(entries.begin(), entries.end(),
+                       [](const HostEntry& e) { return e.name[0] == '.' && e.hidden; });
+}
+
+void ExpectSoundVolume(const DiskBuild& build)
+{
+    EXPECT_TRUE(build.ok) << build.output;
+    EXPECT_EQ(build.volume.problems, std::vector<std::string>{});
+    EXPECT_EQ(build.volume.label, "VORLANE");
+    EXPECT_EQ(build.volume.usedClusters, 801 - build.freeClusters);
+}
+
+// Clusters in the order directories and files appear, pre-order: 2, 3, 4, ... with no gap.
+void ExpectClustersInTreeOrder(const FatVolume& volume)
+{
+    int next = 2;
+    for (const std::string& path : volume.order)
+        for (int cluster : volume.files.at(path).clusters)
+            EXPECT_EQ(cluster, next++) << path;
+}
+
+TEST(TreeLayout, EveryFileComesBackByteForByteUnderItsShortName)
+{
+    FixtureFolder fixture;
+    struct Entry {
+        const char* host;
+        const char* onDisk;
+        std::size_t size;
+    };
+    const Entry files[] = {
+        {"readme.txt", "README.TXT", 1023},
+        {"exactly.bin", "EXACTLY.BIN", 1024},
+        {"onemore.bin", "ONEMORE.BIN", 1025},
+        {"empty.txt", "EMPTY.TXT", 0},
+        {"verylongname1.text", "VERYLONG.TEX", 3000},
+        {"verylongname2.text", "VERYLO~1.TEX", 10},
+        {"a+b.txt", "A_B.TXT", 7},
+        {"a=b.txt", "A_B~1.TXT", 8},
+        {"Sub Folder/inner.dat", "SUB_FOLD/INNER.DAT", 2048},
+        {"Sub Folder/deeper/leaf.txt", "SUB_FOLD/DEEPER/LEAF.TXT", 1},
+        {"Sub Folder/deeper/Nothing.txt", "SUB_FOLD/DEEPER/NOTHING.TXT", 0},
+    };
+    unsigned seed = 0;
+    for (const Entry& file : files)
+        fixture.File(file.host, PatternBytes(file.size, ++seed));
+    fixture.Folder("Sub Folder/deeper/emptydir");
+    fixture.Folder("music");
+    fixture.File(".git/config", PatternBytes(100, 99)); // a dot folder stays off the disk
+
+    const DiskBuild build = BuildDisk(fixture.Root());
+    ExpectSoundVolume(build);
+    ExpectClustersInTreeOrder(build.volume);
+    seed = 0;
+    for (const Entry& file : files) {
+        ASSERT_TRUE(build.volume.files.count(file.onDisk)) << file.onDisk;
+        const FatFile& found = build.volume.files.at(file.onDisk);
+        EXPECT_EQ(found.attribute, 0) << file.onDisk;
+        EXPECT_EQ(found.size, file.size) << file.onDisk;
+        EXPECT_EQ(found.contents, PatternBytes(file.size, ++seed)) << file.onDisk;
+        if (file.size == 0) {
+            EXPECT_EQ(found.firstCluster, 0) << file.onDisk;
+        }
+    }
+    for (const char* folder : {"MUSIC", "SUB_FOLD", "SUB_FOLD/DEEPER", "SUB_FOLD/DEEPER/EMPTYDIR"}) {
+        ASSERT_TRUE(build.volume.files.count(folder)) << folder;
+        EXPECT_EQ(build.volume.files.at(folder).attribute, 0x10) << folder;
+        EXPECT_EQ(build.volume.files.at(folder).size, 0u) << folder;
+        EXPECT_EQ(build.volume.files.at(folder).clusters.size(), 1u) << folder;
+    }
+    EXPECT_EQ(build.volume.files.size(), std::size(files) + 4);
+    // 1 + 1 + 2 + 0 + 3 + 1 + 1 + 1 (files) + 2 (inner) + 1 (leaf) + 4 folders.
+    EXPECT_EQ(build.freeClusters, 801 - 17);
+}
+
+TEST(TreeLayout, FilesWhoseNameBeginsWithADotAreKept)
+{
+    FixtureFolder fixture;
+    fixture.File(".profile", PatternBytes(12, 1));
+    if (HostHidesDotFiles(fixture.Root()))
+        GTEST_SKIP() << "this host marks dot files hidden";
+    const DiskBuild build = BuildDisk(fixture.Root());
+    ExpectSoundVolume(build);
+    ASSERT_TRUE(build.volume.files.count("PROFILE"));
+    EXPECT_EQ(build.volume.files.at("PROFILE").contents, PatternBytes(12, 1));
+}
+
+TEST(TreeLayout, ListingShowsHostNamesInDiskOrderIndentedByDepth)
+{
+    FixtureFolder fixture;
+    fixture.File("alpha.txt", {1});
+    fixture.File("beta/gamma/delta.txt", {2});
+    fixture.File("beta/epsilon.txt", {});
+    fixture.Folder("zeta");
+    const DiskBuild build = BuildDisk(fixture.Root());
+    EXPECT_EQ(build.output, "[zeta]\n"
+                            "[beta]\n"
+                            "  [gamma]\n"
+                            "    delta.txt\n"
+                            "  epsilon.txt\n"
+                            "alpha.txt\n"
+                            "Free data cluster: 796\n");
+    ExpectSoundVolume(build);
+    EXPECT_EQ(build.volume.order, (std::vector<std::string>{"ZETA", "BETA", "BETA/GAMMA", "BETA/GAMMA/DELTA.TXT",
+                                                            "BETA/EPSILON.TXT", "ALPHA.TXT"}));
+}
+
+TEST(TreeLayout, EmptyFolderGivesTheSmallestImage)
+{
+    FixtureFolder fixture;
+    const DiskBuild build = BuildDisk(fixture.Root());
+    ExpectSoundVolume(build);
+    EXPECT_EQ(build.output, "Free data cluster: 801\n");
+    EXPECT_TRUE(build.volume.files.empty());
+    ASSERT_EQ(build.msa.size(), 1045u);
+    EXPECT_EQ(Bytes(build.msa.begin() + 10, build.msa.begin() + 12), (Bytes{0x00, 47}));
+    EXPECT_EQ(Bytes(build.msa.begin() + 59, build.msa.begin() + 61), (Bytes{0x00, 24}));
+    for (std::size_t record = 0; record < 160; ++record) {
+        const auto at = build.msa.begin() + 85 + record * 6;
+        EXPECT_EQ(Bytes(at, at + 6), (Bytes{0x00, 0x04, 0xE5, 0xE5, 0x14, 0x00})) << record;
+    }
+}
+
+TEST(TreeLayout, RootHolds111EntriesBesideTheLabel)
+{
+    for (int entries : {111, 112}) {
+        FixtureFolder fixture;
+        for (int i = 0; i < entries; ++i)
+            fixture.File("f" + std::to_string(i), {});
+        const DiskBuild build = BuildDisk(fixture.Root());
+        if (entries == 111) {
+            ExpectSoundVolume(build);
+            EXPECT_EQ(build.volume.files.size(), 111u);
+        } else {
+            EXPECT_FALSE(build.ok);
+            EXPECT_EQ(build.output, "ERROR: Too much files in root directory (113 > 112)\n");
+        }
+    }
+}
+
+TEST(TreeLayout, SubdirectoryTakesClustersForItsEntriesAndDots)
+{
+    for (const auto& [entries, clusters] : {std::pair{0, 1u}, {30, 1u}, {31, 2u}, {62, 2u}, {63, 3u}}) {
+        FixtureFolder fixture;
+        fixture.Folder("dir");
+        for (int i = 0; i < entries; ++i)
+            fixture.File("dir/f" + std::to_string(i), {});
+        const DiskBuild build = BuildDisk(fixture.Root());
+        ExpectSoundVolume(build);
+        EXPECT_EQ(build.volume.files.at("DIR").clusters.size(), clusters) << entries << " entries";
+        EXPECT_EQ(build.volume.files.size(), static_cast<std::size_t>(entries) + 1);
+    }
+}
+
+TEST(TreeLayout, ContentFillsTheDiskToItsLastCluster)
+{
+    FixtureFolder fixture;
+    fixture.File("big.bin", PatternBytes(800 * 1024, 1));
+    fixture.File("after.bin", PatternBytes(1024, 2));
+    const DiskBuild full = BuildDisk(fixture.Root());
+    ExpectSoundVolume(full);
+    EXPECT_NE(full.output.find("Free data cluster: 0\n"), std::string::npos);
+    EXPECT_EQ(full.volume.files.at("AFTER.BIN").clusters, (std::vector<int>{802}));
+    EXPECT_EQ(full.volume.files.at("BIG.BIN").clusters.back(), 801);
+    EXPECT_EQ(full.volume.files.at("BIG.BIN").contents, PatternBytes(800 * 1024, 1));
+
+    fixture.File("after.bin", PatternBytes(1025, 2));
+    const DiskBuild over = BuildDisk(fixture.Root());
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.output, "big.bin\nafter.bin\nERROR: No more space on the disk.\n");
+}
+
+TEST(TreeLayout, FolderThatNeedsMoreClustersThanAreFreeDoesNotFit)
+{
+    FixtureFolder fixture;
+    fixture.File("big.bin", PatternBytes(801 * 1024, 1));
+    fixture.Folder("a folder");
+    const DiskBuild build = BuildDisk(fixture.Root());
+    EXPECT_FALSE(build.ok);
+    EXPECT_EQ(build.output, "big.bin\n[a folder]\nERROR: No more space on the disk.\n");
+}
+
+TEST(TreeLayout, FilesOfTwoGigabytesOrMoreDoNotFit)
+{
+    // Sparse files: nothing of them is read.
+    for (const std::uintmax_t size : {std::uintmax_t{1} << 31, (std::uintmax_t{1} << 32) + 1024}) {
+        FixtureFolder fixture;
+        const std::filesystem::path huge = fixture.File("huge.bin", {});
+        std::filesystem::resize_file(huge, size);
+        const DiskBuild build = BuildDisk(fixture.Root());
+        EXPECT_FALSE(build.ok) << size;
+        EXPECT_EQ(build.output, "huge.bin\nERROR: No more space on the disk.\n") << size;
+    }
+}
+
+TEST(TreeLayout, FileThatShrankSinceTheScanIsAnError)
+{
+    FixtureFolder fixture;
+    const std::filesystem::path file = fixture.File("shrinks.bin", PatternBytes(3000, 1));
+    testing::internal::CaptureStdout();
+    const std::unique_ptr<HostNodeList> tree = BuildHostTree(fixture.Root(), "root");
+    ASSERT_TRUE(tree);
+    std::filesystem::resize_file(file, 2999);
+    FloppyImage image;
+    ASSERT_TRUE(image.Format(2, 10, 81));
+    EXPECT_FALSE(image.WriteRootDirectory(*tree));
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("shrinks.bin\nERROR: Could not load host file \"root") + separator + "shrinks.bin\"");
+}
+
+TEST(TreeLayout, FileThatVanishedSinceTheScanIsAnError)
+{
+    FixtureFolder fixture;
+    const std::filesystem::path file = fixture.File("gone.bin", PatternBytes(10, 1));
+    testing::internal::CaptureStdout();
+    const std::unique_ptr<HostNodeList> tree = BuildHostTree(fixture.Root(), "root");
+    ASSERT_TRUE(tree);
+    std::filesystem::remove(file);
+    FloppyImage image;
+    ASSERT_TRUE(image.Format(2, 10, 81));
+    EXPECT_FALSE(image.WriteRootDirectory(*tree));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: Could not load host file"), std::string::npos);
+}
+
+TEST(TreeLayout, FolderThatCannotBeListedIsAnError)
+{
+    FixtureFolder fixture;
+    const std::filesystem::path notAFolder = fixture.File("plain.txt", {1});
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(BuildHostTree(notAFolder, "plain.txt"));
+    EXPECT_FALSE(BuildHostTree(fixture.Root() / "missing", "missing"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Could not read host directory \"plain.txt\"\n"
+                                                      "ERROR: Could not read host directory \"missing\"\n");
+}
+
+TEST(TreeLayout, LinkedFoldersAreNotFollowed)
+{
+    FixtureFolder fixture;
+    fixture.File("real/file.txt", {1, 2, 3});
+    std::error_code error;
+    std::filesystem::create_directory_symlink(fixture.Root(), fixture.Root() / "real" / "loop", error);
+    if (!error)
+        std::filesystem::create_directory_symlink(fixture.Root() / "real", fixture.Root() / "alias", error);
+    if (error)
+        GTEST_SKIP() << "this host cannot make folder links: " << error.message();
+    const DiskBuild build = BuildDisk(fixture.Root());
+    ExpectSoundVolume(build);
+    EXPECT_EQ(build.volume.order, (std::vector<std::string>{"REAL", "REAL/FILE.TXT"}));
+}
+
+} // namespace
