@@ -1,10 +1,10 @@
 # Common compile options for every target of the project.
 add_compile_options(-Wall -Wextra)
 if(KOVRA_SANITIZE)
+  if(CMAKE_CROSSCOMPILING)
+    message(FATAL_ERROR "KOVRA_SANITIZE is for the native build only")
+  endif()
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
-if(WIN32)
-  # Windows programs must run without MinGW's DLLs beside them.
-  add_link_options(-static -static-libgcc -static-libstdc++)
-endif()
+# The Windows programs are linked statically by the MinGW toolchain files (MinGWToolchain.cmake).

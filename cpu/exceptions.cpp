@@ -1,7 +1,7 @@
 // Exception entry, access faults, the halt, and the SR write that swaps modes.
 #include "cpu/bus.h"
 #include "cpu/engine.h"
-#include "cpu/fetch_internal.h"
+#include "cpu/engine_internal.h"
 
 bool g_CpuHaltedInRun;
 

@@ -1,6 +1,6 @@
 // Translation of the PC into the fetch region that holds it.
 #include "cpu/engine.h"
-#include "cpu/fetch_internal.h"
+#include "cpu/engine_internal.h"
 
 uint32_t g_CpuFetchFaultAddress;
 

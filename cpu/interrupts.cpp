@@ -1,6 +1,6 @@
 // Interrupt inputs and acceptance, the trace latch, and CPU reset.
 #include "cpu/engine.h"
-#include "cpu/fetch_internal.h"
+#include "cpu/engine_internal.h"
 
 namespace {
 

@@ -6,8 +6,11 @@
 
 #define KOVRA_CPU_OPCODE_GROUPS(X) \
     X(RegisterMoveWordHandlers) \
+    X(RegisterMoveLongLowHandlers) \
+    X(RegisterMoveLongHighHandlers) \
     X(RegisterControlHandlers) \
     X(RegisterMiscHandlers) \
+    X(RegisterImmBitShiftHandlers) \
     X(RegisterQuickHandlers)
 
 #define KOVRA_DECLARE_GROUP(fn) void fn(OpcodeTableBuilder&);

@@ -1,9 +1,14 @@
 // The run loop: dispatch through g_OpcodeTable, the slice end with trace and interrupt checks,
 // and the continuations that end a slice early.
 #include "cpu/engine.h"
-#include "cpu/fetch_internal.h"
+#include "cpu/engine_internal.h"
 
 bool g_CpuResetExitTaken;
+
+namespace {
+// Set when an SR write latched T: the next instruction runs although the budget is parked.
+bool g_dispatchOnce;
+}
 
 namespace {
 
@@ -26,6 +31,12 @@ FetchResult FetchOpcodeSlow(uint32_t pc, uint32_t& opcode) {
     return FetchResult::kOpcode;
 }
 
+bool TakeDispatchOnce() {
+    const bool once = g_dispatchOnce;
+    g_dispatchOnce = false;
+    return once;
+}
+
 // Runs instructions while the budget lasts; the first one whatever the budget.
 // Returns false when the run must end at once (no fetch region holds the PC).
 bool DispatchLoop() {
@@ -43,12 +54,17 @@ bool DispatchLoop() {
         g_CpuPc = pc + 2;
         g_CpuOpcode = opcode;
         g_OpcodeTable[opcode](opcode);
-    } while (g_CpuCyclesLeft > 0);
+    } while (g_CpuCyclesLeft > 0 || TakeDispatchOnce());
     return true;
 }
 
 // Slice end, steps 1 to 3. True when budget remains and dispatching goes on.
 bool SliceEnd() {
+    if (g_CpuPc & 1) {
+        // A transfer to an odd address faults before any exception processing runs there.
+        g_CpuAccessAddress = g_CpuPc;
+        AccessFault(3);
+    }
     if (g_CpuTraceLatch) {
         EnterException(9);
         Charge(36);
@@ -75,7 +91,16 @@ void FinishRun(bool halted) {
 
 }  // namespace
 
+namespace {
+bool MapsInstalled() {
+    const CpuMaps& c = g_Cpu.current;
+    const CpuMaps& s = g_Cpu.supervisor;
+    return c.fetch && c.readByte && c.readWord && c.writeByte && c.writeWord && s.readWord;
+}
+}  // namespace
+
 uint32_t CpuRun(int32_t cycles) {
+    if (!MapsInstalled()) return kCpuRunHalted;  // nothing to run on
     if (g_Cpu.pendingIrq & kCpuStopped) {
         if (g_Cpu.pc & 1) return kCpuRunHalted;
         g_Cpu.elapsedCycles += cycles;
@@ -89,6 +114,7 @@ uint32_t CpuRun(int32_t cycles) {
     g_CpuRunFlags |= kRunActive;
     g_CpuHaltedInRun = false;
     g_CpuResetExitTaken = false;
+    g_dispatchOnce = false;
     g_CpuPc = g_Cpu.pc;
     TranslateFetch(g_CpuPc);
     if (g_CpuBusErrorPending) g_CpuFetchWords = 0;  // raised at the first dispatch from memory
@@ -134,6 +160,7 @@ void DispatchAfterSrWrite() {
     if (g_CpuCyclesLeft < 1) return;
     if (InterruptQualifies()) AcceptIrq();
     LatchTrace();
+    g_dispatchOnce = g_CpuTraceLatch != 0;
 }
 
 void EndSliceAfterRte() {

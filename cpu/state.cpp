@@ -3,7 +3,7 @@
 
 #include "cpu/bus.h"
 #include "cpu/engine.h"
-#include "cpu/fetch_internal.h"
+#include "cpu/engine_internal.h"
 
 CpuContext g_Cpu;
 

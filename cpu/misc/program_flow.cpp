@@ -43,11 +43,16 @@ void Jmp(uint32_t opcode) {
 }
 
 // The return address is pushed after the jump, so the latch holds the target's first words.
+// As on the 68000, an odd target takes its address error before the push.
 template <Mode M>
 void Jsr(uint32_t opcode) {
     const uint32_t target = EffectiveAddress<M>(opcode & 7);
     const uint32_t returnAddress = g_CpuPc;
     g_CpuPc = target;
+    if (target & 1) {
+        g_CpuAccessAddress = target;
+        AccessFault(3);
+    }
     Push(returnAddress);
     ChargeAndFinish<CreditBase>(kJsrCycles.Of(M));
 }

@@ -83,9 +83,10 @@ void Clr(uint32_t opcode) {
     ChargeAndFinish<CreditBase>(UnaryCycles<S, M, 8>());
 }
 
-// TST charges the operand's EA time before its read, the rest after; no rounding step.
+// TST charges the operand's byte/word EA time before its read, the rest after (8 for a long in
+// memory, else 4); no rounding step.
 template <class S, Mode M>
-using TstTiming = Timing<RoundUp4(EaTimeFor<S>(M)), S::kIsLong && M != Mode::Dn ? 8 : 4, 0,
+using TstTiming = Timing<RoundUp4(EaTime(M, false)), S::kIsLong && M != Mode::Dn ? 8 : 4, 0,
                          4 + EaTimeFor<S>(M), CreditBase, StoreNominal, false>;
 
 template <class S, Mode M, class T = TstTiming<S, M>>

@@ -149,7 +149,6 @@ TEST_F(RunLoop, DoubleFaultHaltsAndTheRunReportsIt) {
 TEST_F(RunLoop, OddBranchTargetTakesAnAddressErrorBeforeRunningThere) {
     m.PokeCode(kCode, {0x60FF});  // BRA.b -1
     CpuRun(0);
-    CpuRun(0);
     const uint32_t frame = kStack - 14;
     EXPECT_EQ(g_Cpu.a[7], frame);
     EXPECT_EQ(m.PeekLong(frame + 2), kCode + 1);  // fault address: the odd target
@@ -157,6 +156,27 @@ TEST_F(RunLoop, OddBranchTargetTakesAnAddressErrorBeforeRunningThere) {
     EXPECT_EQ(m.PeekWord(frame + 0), 0x60E5u);
     EXPECT_EQ(m.PeekLong(frame + 10), kCode + 1);
     EXPECT_EQ(g_Cpu.elapsedCycles, 12 + 56);
+}
+
+TEST_F(RunLoop, AddressErrorOfAnOddTargetComesBeforeTheTrace) {
+    g_Cpu.sr = 0xA700;
+    m.PokeCode(kCode, {0x60FF});  // BRA.b -1 with T set
+    CpuRun(0);
+    EXPECT_EQ(g_Cpu.a[7], kStack - 14) << "one address-error frame, no trace frame";
+    EXPECT_EQ(m.PeekWord(kStack - 14 + 8), 0xA700u);
+    EXPECT_EQ(g_Cpu.sr & 0x8000, 0);
+    EXPECT_EQ(g_Cpu.pc, HandlerOf(3));
+}
+
+TEST_F(RunLoopIo, InterruptAndEndRunFromOneCallbackKeepTheCountExact) {
+    TestMachine::ioRaiseLevel = 5;
+    TestMachine::ioEndRun = true;
+    g_Cpu.sr = 0x2000;
+    g_Cpu.a[1] = TestMachine::kIoLow;
+    m.PokeCode(kCode, {test_ops::kIoRead});
+    CpuRun(1000);
+    EXPECT_EQ(g_Cpu.elapsedCycles, 8 + 56);
+    EXPECT_EQ(g_Cpu.pc, HandlerOf(29));
 }
 
 }  // namespace

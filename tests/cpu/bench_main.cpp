@@ -80,7 +80,7 @@ struct RunFigures {
     uint64_t instructions = 0;  // counted run only
     uint64_t cycles = 0;
     double seconds = 0;
-    bool stopped = false;
+    const char* endedBy = "cycle count";
     bool halted = false;
 };
 
@@ -100,18 +100,19 @@ RunFigures RunProgram(const std::vector<uint8_t>& image, const Options& options,
     StartProgram(machine, options);
     RunFigures f;
     const auto start = std::chrono::steady_clock::now();
-    while (f.cycles < options.cycles && !machine.Stopped() && !machine.Halted()) {
+    uint32_t result = kCpuRunNormal;
+    while (f.cycles < options.cycles && !machine.Stopped() && result == kCpuRunNormal) {
         const uint64_t left = options.cycles - f.cycles;
         const int32_t slice = counted ? 0 : left < uint64_t(kSliceCycles) ? int32_t(left) : kSliceCycles;
-        const uint32_t result = machine.Run(slice);
+        result = machine.Run(slice);
         f.cycles += static_cast<uint32_t>(g_Cpu.elapsedCycles);
         g_Cpu.elapsedCycles = 0;
-        if (result == kCpuRunHalted) break;
-        if (counted) ++f.instructions;
+        if (counted && result == kCpuRunNormal) ++f.instructions;
     }
     f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    f.stopped = machine.Stopped();
-    f.halted = machine.Halted();
+    f.halted = result != kCpuRunNormal;  // RESET does not end a run here: the machine has a reset callback
+    if (f.halted) f.endedBy = "halt (double fault)";
+    else if (machine.Stopped()) f.endedBy = "STOP";
     return f;
 }
 
@@ -149,8 +150,7 @@ int main(int argc, char** argv) {
     std::printf("MIPS:                  %.2f\n",
                 timed.seconds > 0 ? counted.instructions / timed.seconds / 1e6 : 0.0);
     std::printf("emulated MHz:          %.2f\n", timed.seconds > 0 ? timed.cycles / timed.seconds / 1e6 : 0.0);
-    std::printf("ended by:              %s\n",
-                timed.halted ? "halt" : timed.stopped ? "STOP" : "cycle count");
+    std::printf("ended by:              %s\n", timed.endedBy);
     std::printf("counting run:          %.6f host seconds, one instruction per CpuRun, %llu cycles\n",
                 counted.seconds, static_cast<unsigned long long>(counted.cycles));
     if (timed.halted) return 1;

@@ -3,6 +3,12 @@
 #include "cpu/engine.h"
 
 namespace cputest {
+namespace {
+
+// RESET pulses the reset line of devices this machine does not have.
+void IgnoreResetInstruction() {}
+
+}  // namespace
 
 FlatRamMachine::FlatRamMachine() : ram_(kRamSize / 2) {
     uint8_t* host = reinterpret_cast<uint8_t*>(ram_.data());
@@ -14,7 +20,7 @@ FlatRamMachine::FlatRamMachine() : ram_(kRamSize / 2) {
     g_Cpu.supervisor = maps;
     g_Cpu.user = maps;
     g_Cpu.current = maps;
-    g_Cpu.resetCallback = nullptr;
+    g_Cpu.resetCallback = IgnoreResetInstruction;
     CpuBuildJumpTable();
 }
 

@@ -1,6 +1,7 @@
 // A 68000 with 16 MB of plain RAM and nothing else: one fetch region and one data region
-// over the whole 24-bit space, the same maps in supervisor and user mode. It drives the
-// engine's global state, so only one may exist at a time.
+// over the whole 24-bit space, the same maps in supervisor and user mode, and a reset
+// callback that does nothing. It drives the engine's global state, so only one may exist
+// at a time.
 #pragma once
 
 #include <cstddef>

@@ -29,6 +29,11 @@ bool Lists(const std::vector<RamWord>& ram, uint32_t address) {
 
 void Load(FlatRamMachine& machine, const CpuTestCase& test) {
     const CpuTestState& s = test.initial;
+    // Words only the final state lists start as 0, whatever an earlier test left there.
+    for (const RamWord& w : test.expected.ram) {
+        machine.PokeWord(w.address, 0);
+        Track(w.address);
+    }
     for (const RamWord& w : s.ram) {
         machine.PokeWord(w.address, w.value);
         Track(w.address);
@@ -43,10 +48,9 @@ void Load(FlatRamMachine& machine, const CpuTestCase& test) {
         Track(kTraceVector);
         Track(kTraceVector + 2);
     }
-    for (const RamWord& w : test.expected.ram) Track(w.address);
-    CpuRegisters start_regs = s.regs;
-    start_regs.pc = start;
-    machine.Start(start_regs);
+    CpuRegisters startRegs = s.regs;
+    startRegs.pc = start;
+    machine.Start(startRegs);
 }
 
 uint16_t InitialWord(const CpuTestCase& test, uint32_t address) {
@@ -58,11 +62,11 @@ uint16_t InitialWord(const CpuTestCase& test, uint32_t address) {
 // The reference stops after the instruction; with T set the engine goes on into the trace
 // exception, as the chip would. Take that exception back in the engine: registers from its
 // frame, the frame's words as they were, its cycles.
-bool UndoTrace(FlatRamMachine& machine, const CpuTestCase& test, uint32_t& cycles) {
+void UndoTrace(FlatRamMachine& machine, const CpuTestCase& test, uint32_t& cycles) {
     CpuRegisters r = machine.Registers();
     const bool traced = (test.initial.regs.sr & 0x8000) && r.pc == machine.PeekLong(kTraceVector) &&
                         cycles >= kTraceCycles;
-    if (!traced) return false;
+    if (!traced) return;
     const uint32_t frame = r.ssp;
     r.sr = machine.PeekWord(frame);
     r.pc = machine.PeekLong(frame + 2);
@@ -70,7 +74,6 @@ bool UndoTrace(FlatRamMachine& machine, const CpuTestCase& test, uint32_t& cycle
     for (uint32_t a = frame; a != frame + 6; a += 2) machine.PokeWord(a, InitialWord(test, a & 0xFFFFFE));
     machine.SetRegisters(r);
     cycles -= kTraceCycles;
-    return true;
 }
 
 }  // namespace
@@ -78,19 +81,12 @@ bool UndoTrace(FlatRamMachine& machine, const CpuTestCase& test, uint32_t& cycle
 ActualOutcome RunSingleStep(FlatRamMachine& machine, const CpuTestCase& test) {
     ClearPrevious(machine);
     Load(machine, test);
-    FlatRamMachine::StepResult step = machine.StepOne();
-    uint32_t cycles = step.cycles;
-    if (!step.halted) UndoTrace(machine, test, cycles);
-    // The engine takes the address error of a jump to an odd address at the dispatch that
-    // follows: that dispatch belongs to the jumping instruction.
-    if (!step.halted && !machine.Stopped() && (machine.Registers().pc & 1)) {
-        step = machine.StepOne();
-        cycles += step.cycles;
-    }
+    const FlatRamMachine::StepResult step = machine.StepOne();
     ActualOutcome out;
-    out.regs = machine.Registers();
-    out.cycles = cycles;
+    out.cycles = step.cycles;
     out.halted = step.halted;
+    if (!step.halted) UndoTrace(machine, test, out.cycles);
+    out.regs = machine.Registers();
     // Frames the engine may have pushed where the reference pushed none.
     for (uint32_t a = out.regs.ssp - 16; a != out.regs.ssp + 16; a += 2) Track(a);
     out.readWord = [&machine](uint32_t address) { return machine.PeekWord(address); };

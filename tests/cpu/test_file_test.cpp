@@ -118,6 +118,21 @@ TEST(CpuTestFile, EveryTruncationIsAnErrorNotACrash) {
     }
 }
 
+TEST(CpuTestFile, AnyCorruptedByteParsesOrFailsCleanly) {
+    const std::vector<uint8_t> full = TwoTests();
+    for (size_t at = 0; at < full.size(); ++at) {
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0x7F), uint8_t(0xFF)}) {
+            std::vector<uint8_t> image = full;
+            image[at] = value;
+            std::vector<CpuTestCase> tests;
+            std::string error;
+            if (!Parse(image, tests, error)) {
+                EXPECT_TRUE(tests.empty() && !error.empty()) << at;
+            }
+        }
+    }
+}
+
 TEST(CpuTestFile, RejectsMalformedFields) {
     struct Case {
         const char* what;

@@ -54,9 +54,8 @@ bool ScanDirectory(const std::filesystem::path& folder, const std::string& shown
         HostNode& node = list.nodes[entries.size() - 1 - i];
         node.hostPath = ChildPath(shownPath, entries[i].name);
         node.shortName = shortNames[i];
-        node.isDirectory = entries[i].kind == HostEntry::Kind::Directory;
         node.entry = std::move(entries[i]);
-        if (node.isDirectory && !ScanDirectory(node.entry.path, node.hostPath, node.children))
+        if (node.IsDirectory() && !ScanDirectory(node.entry.path, node.hostPath, node.children))
             return false;
     }
     return true;

@@ -20,8 +20,9 @@ struct HostNode {
     HostEntry entry;
     std::string hostPath;  // the path as printed: the parent's, a separator and the name
     ShortName shortName;   // the 8.3 name, distinct within its folder
-    bool isDirectory = false;
     HostNodeList children; // a folder's entries; empty for a file
+
+    bool IsDirectory() const { return entry.kind == HostEntry::Kind::Directory; }
 };
 
 // Reads the tree under `folder` (printed as `shownPath` in messages). Hidden and system entries,

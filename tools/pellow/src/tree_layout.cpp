@@ -16,7 +16,7 @@ void PrintListingLine(const HostNode& node, int depth)
 {
     for (int i = 0; i < depth; ++i)
         std::fputs("  ", stdout);
-    std::printf(node.isDirectory ? "[%s]\n" : "%s\n", node.entry.name.c_str());
+    std::printf(node.IsDirectory() ? "[%s]\n" : "%s\n", node.entry.name.c_str());
 }
 
 void PrintNoSpace()
@@ -36,9 +36,9 @@ bool LoadHostFile(const std::filesystem::path& path, std::uint8_t* destination, 
 
 void WriteNodeEntry(std::uint8_t* entry, const HostNode& node, int firstCluster)
 {
-    WriteDirEntry(entry, node.shortName, node.isDirectory ? kAttributeDirectory : 0,
+    WriteDirEntry(entry, node.shortName, node.IsDirectory() ? kAttributeDirectory : 0,
                   DosDateTimeFromUnix(node.entry.lastWrite), firstCluster,
-                  node.isDirectory ? 0 : static_cast<std::uint32_t>(node.entry.size));
+                  node.IsDirectory() ? 0 : static_cast<std::uint32_t>(node.entry.size));
 }
 
 } // namespace
@@ -71,7 +71,7 @@ bool FloppyImage::WriteDirectory(std::uint8_t* directory, const HostNodeList& li
 
     for (const HostNode& node : list.nodes) {
         PrintListingLine(node, depth);
-        if (node.isDirectory) {
+        if (node.IsDirectory()) {
             // Room for its entries plus "." and "..", in whole clusters.
             const std::int64_t clusters =
                 (static_cast<std::int64_t>(node.children.count()) * kDirEntrySize + 2 * kDirEntrySize +

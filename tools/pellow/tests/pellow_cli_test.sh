@@ -4,15 +4,21 @@
 # file with the tests' own decoder). With --reference, every image must also be byte for byte
 # the one the reference program (the native build) makes of the same folder.
 #
-#   pellow_cli_test.sh --decoder MSA_TO_IMG [--reference PELLOW] -- PELLOW_COMMAND...
+#   pellow_cli_test.sh --decoder MSA_TO_IMG [--reference PELLOW] [--keeper KEEPER.exe] -- PELLOW_COMMAND...
+#
+# With --keeper, PELLOW_COMMAND is a runner followed by the program (RUNNER... Pellow.exe), and
+# KEEPER.exe, which waits for its input to end, runs under the same runner for the whole test so
+# that every run of the program shares one Wine session.
 set -euo pipefail
 
 decoder=
 reference=
+keeper=
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --decoder) decoder="$2"; shift 2 ;;
     --reference) reference="$2"; shift 2 ;;
+    --keeper) keeper="$2"; shift 2 ;;
     --) shift; break ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -26,8 +32,21 @@ done
 export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/pellow-cli.XXXXXX")"
-trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+keeper_pid=
+finish() {
+  if [[ -n "$keeper_pid" ]]; then
+    exec 9>&-
+    wait "$keeper_pid" || true
+  fi
+  chmod -R u+rwx "$work" 2>/dev/null
+  rm -rf "$work"
+}
+trap finish EXIT
 cd "$work"
+if [[ -n "$keeper" ]]; then
+  exec 9> >("${pellow[@]:0:${#pellow[@]}-1}" "$keeper" >/dev/null 2>&1)
+  keeper_pid=$!
+fi
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -58,6 +77,7 @@ declare -A tree_files=(
   ["Sub Folder/inner.dat"]=SUB_FOLD/INNER.DAT
   ["Sub Folder/deeper/leaf.txt"]=SUB_FOLD/DEEPER/LEAF.TXT
   ["Sub Folder/deeper/nothing"]=SUB_FOLD/DEEPER/NOTHING
+  [link.txt]=LINK.TXT # a link to a file: the file's bytes
 )
 declare -A tree_sizes=(
   [readme.txt]=1023 [EXACTLY.BIN]=1024 [onemore.bin]=1025 [empty.txt]=0
@@ -72,7 +92,10 @@ make_tree() {
   for name in "${!tree_sizes[@]}"; do
     head -c "${tree_sizes[$name]}" /dev/urandom >"tree/$name"
   done
-  find tree -exec touch -d '2001-02-03 04:05:06 UTC' {} +
+  ln -s readme.txt tree/link.txt
+  ln -s .. "tree/Sub Folder/loop" # links to folders are not followed
+  ln -s "Sub Folder" tree/alias
+  find tree -exec touch -h -d '2001-02-03 04:05:06 UTC' {} +
 }
 
 # check_image MSA NAME: the decoded disk passes fsck.fat and minfo, and mtools lists and extracts
@@ -124,7 +147,7 @@ TZ=Asia/Kolkata run_pellow tree # a zone far from UTC: the disk must still hold 
 expect_rc 0 "tree"
 expect_output $'Pellow v1.0\nMake an ATARI floppy disk image using a windows directory.\n\nParsing directory tree...\n' "tree"
 expect_output $'[Sub Folder]\n  inner.dat\n  [deeper]\n    nothing\n    leaf.txt\n    [emptydir]\nEXACTLY.BIN\n' "tree listing"
-expect_output $'Free data cluster: 784\n\nWriting file "tree.msa"' "tree"
+expect_output $'Free data cluster: 783\n\nWriting file "tree.msa"' "tree"
 [[ -f tree.msa ]] && check_image tree.msa "tree" || fail "tree: no tree.msa"
 if [[ -n "$reference" ]]; then
   set +e

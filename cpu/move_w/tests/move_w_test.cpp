@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "cpu/tests/test_machine.h"
-
-TEST(MoveWord, Placeholder) { SUCCEED(); }

@@ -1,0 +1,52 @@
+// The dispatch table: no opcode claimed twice, and the claimed count of every opcode line.
+#include <gtest/gtest.h>
+
+#include "cpu/opcode_table.h"
+
+namespace {
+
+// Valid opcodes per line. A line whose group is not yet built claims nothing; once built, it
+// must claim exactly this many.
+constexpr uint32_t kExpectedPerLine[16] = {
+    2989, 3050, 3538, 3538, 1959, 3584, 4096, 2048,
+    3256, 3768, 4096, 3768, 3448, 3768, 3408, 4096,
+};
+// Lines whose handlers live in the engine itself.
+constexpr bool kEngineLine[16] = {false, false, false, false, false, false, true, true,
+                                  false, false, true,  false, false, false, false, true};
+
+TEST(OpcodeCensus, NoOpcodeIsClaimedTwice) {
+    CpuBuildJumpTable();
+    EXPECT_EQ(CpuOpcodeCensus().duplicates, 0u)
+        << "first duplicate $" << std::hex << CpuOpcodeCensus().firstDuplicate;
+}
+
+TEST(OpcodeCensus, EveryLineClaimsItsValidOpcodes) {
+    CpuBuildJumpTable();
+    const OpcodeCensus& census = CpuOpcodeCensus();
+    for (uint32_t line = 0; line < 16; ++line) {
+        const uint32_t claimed = census.claimedPerLine[line];
+        if (kEngineLine[line] || claimed != 0) {
+            EXPECT_EQ(claimed, kExpectedPerLine[line]) << "line " << std::hex << line;
+        }
+    }
+}
+
+TEST(OpcodeCensus, UnclaimedOpcodesAreIllegal) {
+    CpuBuildJumpTable();
+    EXPECT_EQ(g_OpcodeTable[0x7100], IllegalInstruction);
+    EXPECT_EQ(g_OpcodeTable[0x7FFF], IllegalInstruction);
+    EXPECT_NE(g_OpcodeTable[0x7EFF], IllegalInstruction);
+}
+
+TEST(OpcodeCensus, BuilderCountsDuplicates) {
+    static OpcodeHandler table[65536];
+    OpcodeTableBuilder builder(table);
+    builder.ClaimRange(0x6000, 0x6003, IllegalInstruction);
+    builder.Claim(0x6002, IllegalInstruction);
+    EXPECT_EQ(builder.Duplicates(), 1u);
+    EXPECT_EQ(builder.FirstDuplicate(), 0x6002u);
+    EXPECT_EQ(builder.ClaimedInLine(6), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs every Debian package the builds and tests need (Debian 12, as root).
+# Does nothing when all of them are installed already; safe to run any number of times.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++                                  # native build
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix    # win64 and win32 builds
+  libgtest-dev googletest                                # GoogleTest (built from source for Windows)
+  liblzo2-dev dpkg-dev xz-utils                          # LZO (apt-get source lzo2 for Windows)
+  wine wine64 xvfb xauth libgl1-mesa-dri                 # running the win64 build here
+  binutils-m68k-linux-gnu crasm                          # 68000 and 6301 test programs
+  mtools dosfstools                                      # checking floppy images
+  clang-14 libclang-rt-14-dev                            # fuzzing
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status="$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)"
+  [[ "$status" == installed ]] || missing+=("$package")
+done
+if [[ ${#missing[@]} -eq 0 ]]; then
+  echo "install-deps: all ${#packages[@]} packages are installed"
+  exit 0
+fi
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "install-deps: missing packages: ${missing[*]}; run this script as root to install them" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+exec 9>"${TMPDIR:-/tmp}/kovra-apt.lock" # one of our apt runs at a time
+flock -w 1800 9
+apt-get update -qq
+apt-get install -y -qq -o DPkg::Lock::Timeout=600 \
+  -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold "${missing[@]}"
+echo "install-deps: done"

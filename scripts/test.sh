@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds every target and runs every test:
+#   build/native  g++, AddressSanitizer + UndefinedBehaviorSanitizer; its tests run here
+#   build/win64   x86_64-w64-mingw32; its tests run under Wine (scripts/wine-run.sh)
+#   build/win32   i686-w64-mingw32; built and linked only (32-bit code cannot run here)
+# Installs what is missing first. Incremental: a second run rebuilds only what changed.
+# Exits non-zero when a configuration, a build or a test fails.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build"
+jobs="$(nproc)"
+
+bash "$root/scripts/install-deps.sh"
+
+declare -A options=(
+  [native]="-DKOVRA_SANITIZE=ON"
+  [win64]="--toolchain $root/cmake/toolchain-win64.cmake"
+  [win32]="--toolchain $root/cmake/toolchain-win32.cmake"
+)
+targets=(native win64 win32)
+
+# Configuring is mostly serial compiler probing: the three run side by side.
+mkdir -p "$build/logs"
+declare -A configure_pid
+for target in "${targets[@]}"; do
+  # shellcheck disable=SC2086 # options[] holds separate words
+  cmake -S "$root" -B "$build/$target" -G Ninja ${options[$target]} \
+    >"$build/logs/configure-$target.log" 2>&1 &
+  configure_pid[$target]=$!
+done
+configure_failed=0
+for target in "${targets[@]}"; do
+  if wait "${configure_pid[$target]}"; then
+    echo "test: configured build/$target"
+  else
+    echo "test: configuring build/$target failed:" >&2
+    cat "$build/logs/configure-$target.log" >&2
+    configure_failed=1
+  fi
+done
+[[ $configure_failed -eq 0 ]] || exit 1
+
+# Each build uses every core, so they run one after another.
+for target in "${targets[@]}"; do
+  echo "test: building build/$target"
+  cmake --build "$build/$target" --parallel "$jobs"
+done
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+status=0
+for target in native win64; do
+  echo "test: running the tests of build/$target"
+  ctest --test-dir "$build/$target" --parallel "$jobs" --output-on-failure --timeout 900 || status=1
+done
+exit "$status"
