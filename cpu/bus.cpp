@@ -106,17 +106,3 @@ void ArmPrefetchLatch() {
 }
 
 }  // namespace bus_detail
-
-uint32_t BusReadLongFromMap(const MemRegion* map, uint32_t address) {
-    using namespace bus_detail;
-    g_CpuAccessAddress = address;
-    if (address & 1) AccessFault(3);
-    const uint32_t a = address & 0xFFFFFF;
-    const MemRegion* r = map;
-    while (!HoldsWord(r, a)) {
-        if (r->low == kMapEnd) return ReadLongSlow(map, nullptr, a);
-        ++r;
-    }
-    if (!r->onRead && a + 2 - r->low < r->high - r->low) return LoadLong(r, a);
-    return ReadLongSlow(map, r, a);
-}

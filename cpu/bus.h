@@ -74,12 +74,11 @@ inline uint32_t BusReadWord(uint32_t address) {
     return LoadWord(r, a);
 }
 
-inline uint32_t BusReadLong(uint32_t address) {
-    using namespace bus_detail;
+namespace bus_detail {
+inline uint32_t ReadLongFrom(const MemRegion* map, uint32_t address) {
     g_CpuAccessAddress = address;
     if (address & 1) AccessFault(3);
     const uint32_t a = address & 0xFFFFFF;
-    const MemRegion* map = g_Cpu.current.readWord;
     const MemRegion* r = map;
     while (!HoldsWord(r, a)) {
         if (r->low == kMapEnd) return ReadLongSlow(map, nullptr, a);
@@ -88,6 +87,9 @@ inline uint32_t BusReadLong(uint32_t address) {
     if (!r->onRead && a + 2 - r->low < r->high - r->low) return LoadLong(r, a);
     return ReadLongSlow(map, r, a);
 }
+}  // namespace bus_detail
+
+inline uint32_t BusReadLong(uint32_t address) { return bus_detail::ReadLongFrom(g_Cpu.current.readWord, address); }
 
 inline void BusWriteByte(uint32_t address, uint32_t value) { bus_detail::WriteByte<true>(address, value); }
 inline void BusWriteWord(uint32_t address, uint32_t value) { bus_detail::WriteWord<true>(address, value); }
@@ -103,7 +105,9 @@ inline void BusWriteLongDirect(uint32_t address, uint32_t value) {
 }
 
 // Long read through a given read-word map (exception vectors through the supervisor map).
-uint32_t BusReadLongFromMap(const MemRegion* map, uint32_t address);
+inline uint32_t BusReadLongFromMap(const MemRegion* map, uint32_t address) {
+    return bus_detail::ReadLongFrom(map, address);
+}
 
 // ---- write walks ----------------------------------------------------------------------------
 

@@ -8,6 +8,8 @@ namespace {
 // RESET pulses the reset line of devices this machine does not have.
 void IgnoreResetInstruction() {}
 
+FlatRamMachine* g_Machine = nullptr;
+
 }  // namespace
 
 FlatRamMachine::FlatRamMachine() : ram_(kRamSize / 2) {
@@ -16,6 +18,10 @@ FlatRamMachine::FlatRamMachine() : ram_(kRamSize / 2) {
     fetch_[1] = {kMapEnd, kMapEnd, 0};
     data_[0] = {0, kRamSize - 1, nullptr, nullptr, host};
     data_[1] = {kMapEnd, kMapEnd, nullptr, nullptr, nullptr};
+    recordingWordWrites_[0] = {0, kRamSize - 1, nullptr, RecordWordWrite, host};
+    recordingWordWrites_[1] = data_[0];
+    recordingWordWrites_[2] = data_[1];
+    g_Machine = this;
     const CpuMaps maps{fetch_, data_, data_, data_, data_};
     g_Cpu.supervisor = maps;
     g_Cpu.user = maps;
@@ -25,6 +31,7 @@ FlatRamMachine::FlatRamMachine() : ram_(kRamSize / 2) {
 }
 
 FlatRamMachine::~FlatRamMachine() {
+    g_Machine = nullptr;
     g_Cpu.supervisor = CpuMaps{};
     g_Cpu.user = CpuMaps{};
     g_Cpu.current = CpuMaps{};
@@ -67,6 +74,26 @@ FlatRamMachine::StepResult FlatRamMachine::StepOne() {
     g_Cpu.elapsedCycles = 0;
     const uint32_t result = CpuRun(0);
     return {static_cast<uint32_t>(g_Cpu.elapsedCycles), result == kCpuRunHalted || Halted()};
+}
+
+// Listed ahead of the plain entry, so it runs before the word is stored.
+void FlatRamMachine::RecordWordWrite(uint32_t address, uint32_t, const MemRegion*, int32_t) {
+    g_Machine->replaced_.push_back({address, g_Machine->PeekWord(address)});
+}
+
+void FlatRamMachine::RecordWordWrites(bool on) {
+    replaced_.clear();
+    const MemRegion* writeWord = on ? recordingWordWrites_ : data_;
+    g_Cpu.supervisor.writeWord = writeWord;
+    g_Cpu.user.writeWord = writeWord;
+    g_Cpu.current.writeWord = writeWord;
+}
+
+void FlatRamMachine::UndoRecordedWrites(size_t count) {
+    for (; count != 0 && !replaced_.empty(); --count) {
+        PokeWord(replaced_.back().address, replaced_.back().old);
+        replaced_.pop_back();
+    }
 }
 
 CpuRegisters FlatRamMachine::Registers() const {

@@ -53,6 +53,13 @@ public:
     // CpuRun's own result.
     uint32_t Run(int32_t cycles) { return CpuRun(cycles); }
 
+    // While on, every word write through the write-word map is recorded with the word it
+    // replaced, so that the last writes can be taken back (the runner undoes the trace
+    // exception's frame this way, keeping what the traced instruction itself wrote there).
+    void RecordWordWrites(bool on);
+    // Restores the words replaced by the last `count` recorded writes, newest first.
+    void UndoRecordedWrites(size_t count);
+
     CpuRegisters Registers() const;
     bool Stopped() const { return (g_Cpu.pendingIrq & kCpuStopped) && !(g_Cpu.pc & 1); }
     bool Halted() const { return (g_Cpu.pendingIrq & kCpuStopped) && (g_Cpu.pc & 1); }
@@ -61,6 +68,15 @@ private:
     std::vector<uint16_t> ram_;  // 68000 words in host byte order
     FetchRegion fetch_[2];
     MemRegion data_[2];
+    MemRegion recordingWordWrites_[3];  // a recording callback ahead of the plain RAM entry
+
+    struct ReplacedWord {
+        uint32_t address;
+        uint16_t old;
+    };
+    std::vector<ReplacedWord> replaced_;
+    static void RecordWordWrite(uint32_t address, uint32_t value, const MemRegion* region,
+                                int32_t cyclePosition);
 };
 
 }  // namespace cputest

@@ -7,6 +7,8 @@ namespace {
 
 constexpr uint32_t kTraceVector = 9 * 4;
 constexpr uint32_t kTraceCycles = 36;
+// The trace frame is pushed as a long (two word writes) and a word.
+constexpr size_t kTraceFrameWordWrites = 3;
 // Trace vector used when the test leaves that vector alone, so that the trace exception
 // the engine takes after a traced instruction is told apart from the instruction's own jump.
 constexpr uint32_t kTraceSentinel = 0x00FFFF00;
@@ -53,12 +55,6 @@ void Load(FlatRamMachine& machine, const CpuTestCase& test) {
     machine.Start(startRegs);
 }
 
-uint16_t InitialWord(const CpuTestCase& test, uint32_t address) {
-    for (const RamWord& w : test.initial.ram)
-        if (w.address == address) return w.value;
-    return 0;
-}
-
 // The reference stops after the instruction; with T set the engine goes on into the trace
 // exception, as the chip would. Take that exception back in the engine: registers from its
 // frame, the frame's words as they were, its cycles.
@@ -71,7 +67,7 @@ void UndoTrace(FlatRamMachine& machine, const CpuTestCase& test, uint32_t& cycle
     r.sr = machine.PeekWord(frame);
     r.pc = machine.PeekLong(frame + 2);
     r.ssp = frame + 6;
-    for (uint32_t a = frame; a != frame + 6; a += 2) machine.PokeWord(a, InitialWord(test, a & 0xFFFFFE));
+    machine.UndoRecordedWrites(kTraceFrameWordWrites);
     machine.SetRegisters(r);
     cycles -= kTraceCycles;
 }
@@ -81,6 +77,7 @@ void UndoTrace(FlatRamMachine& machine, const CpuTestCase& test, uint32_t& cycle
 ActualOutcome RunSingleStep(FlatRamMachine& machine, const CpuTestCase& test) {
     ClearPrevious(machine);
     Load(machine, test);
+    machine.RecordWordWrites(test.initial.regs.sr & 0x8000);
     const FlatRamMachine::StepResult step = machine.StepOne();
     ActualOutcome out;
     out.cycles = step.cycles;
