@@ -2,6 +2,7 @@
 #include "cpu/bus.h"
 #include "cpu/engine.h"
 #include "cpu/engine_internal.h"
+#include "cpu/kit/control_flow.h"
 
 bool g_CpuHaltedInRun;
 
@@ -14,6 +15,7 @@ void EnterSupervisorMode() {
     g_Cpu.otherSp = sp;
     g_Cpu.current = g_Cpu.supervisor;
     g_Cpu.sr |= 0x2000;
+    g_CpuFetchWords = 0;  // the next fetch translates through the new fetch map
 }
 
 void RaiseAccessFault(uint32_t vector) {
@@ -35,6 +37,9 @@ void RaiseAccessFault(uint32_t vector) {
     BusWriteWordDirect(sp - 14, (g_CpuOpcode & 0xFFE0) | 5);
     g_Cpu.a[7] = sp - 14;
     g_CpuPc = newPc;
+    // Fetching the handler's first word belongs to the fault's processing: an odd handler
+    // address is a double fault, not another address error (which would loop for ever).
+    if (newPc & 1) CpuHalt();
     g_CpuRunFlags &= ~kRunAccessFault;
 }
 
@@ -46,6 +51,7 @@ void WriteStatusRegister(uint32_t sr) {
         g_Cpu.a[7] = g_Cpu.otherSp;
         g_Cpu.otherSp = sp;
         g_Cpu.current = (sr & 0x2000) ? g_Cpu.supervisor : g_Cpu.user;
+        g_CpuFetchWords = 0;  // the next fetch translates through the new fetch map
     }
     g_Cpu.sr = static_cast<uint16_t>(sr & 0xA700);
     UnpackCcr(sr);
@@ -81,20 +87,6 @@ void CpuHalt() {
     throw CpuUnwind{};
 }
 
-void PrivilegeViolation() {
-    g_CpuPc -= 2;
-    EnterException(8);
-    Charge(34);
-    g_CpuIoMarker = 0;
-    g_CpuNominalCycles = 34;
-    RoundBudget();
-}
+void PrivilegeViolation() { kit::TakeTrapAtOpcode(8); }
 
-void IllegalInstruction(uint32_t) {
-    g_CpuPc -= 2;
-    EnterException(4);
-    Charge(34);
-    g_CpuIoMarker = 0;
-    g_CpuNominalCycles = 34;
-    RoundBudget();
-}
+void IllegalInstruction(uint32_t) { kit::TakeTrapAtOpcode(4); }

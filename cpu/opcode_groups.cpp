@@ -11,7 +11,10 @@
     X(RegisterControlHandlers) \
     X(RegisterMiscHandlers) \
     X(RegisterImmBitShiftHandlers) \
-    X(RegisterQuickHandlers)
+    X(RegisterQuickHandlers) \
+    X(RegisterMoveByteHandlers) \
+    X(RegisterAddHandlers) \
+    X(RegisterSubHandlers)
 
 #define KOVRA_DECLARE_GROUP(fn) void fn(OpcodeTableBuilder&);
 KOVRA_CPU_OPCODE_GROUPS(KOVRA_DECLARE_GROUP)

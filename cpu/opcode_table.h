@@ -20,7 +20,6 @@ public:
     uint32_t ClaimedInLine(uint32_t line) const { return claimedPerLine_[line & 15]; }
     uint32_t Duplicates() const { return duplicates_; }
     uint32_t FirstDuplicate() const { return firstDuplicate_; }
-    bool IsClaimed(uint32_t opcode) const { return claimed_[opcode & 0xFFFF]; }
 
 private:
     OpcodeHandler* table_;

@@ -8,7 +8,7 @@ namespace {
 // Valid opcodes per line. A line whose group is not yet built claims nothing; once built, it
 // must claim exactly this many.
 constexpr uint32_t kExpectedPerLine[16] = {
-    2989, 3050, 3538, 3538, 1959, 3584, 4096, 2048,
+    2989, 2650, 3538, 3538, 1959, 3584, 4096, 2048,
     3256, 3768, 4096, 3768, 3448, 3768, 3408, 4096,
 };
 // Lines whose handlers live in the engine itself.

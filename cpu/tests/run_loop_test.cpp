@@ -146,6 +146,14 @@ TEST_F(RunLoop, DoubleFaultHaltsAndTheRunReportsIt) {
     EXPECT_EQ(CpuRun(0), kCpuRunNormal);
 }
 
+TEST_F(RunLoop, OddAddressErrorHandlerIsADoubleFault) {
+    m.PokeLong(3 * 4, 0x101);        // the address-error handler itself at an odd address
+    m.PokeCode(kCode, {0x6001});     // BRA.b to an odd PC
+    EXPECT_EQ(CpuRun(1000), kCpuRunHalted);
+    EXPECT_EQ(g_Cpu.pc, 0x101u);
+    EXPECT_EQ(g_Cpu.a[7], kStack - 14) << "one frame, then the halt";
+}
+
 TEST_F(RunLoop, OddBranchTargetTakesAnAddressErrorBeforeRunningThere) {
     m.PokeCode(kCode, {0x60FF});  // BRA.b -1
     CpuRun(0);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "test_handlers.h"
 #include "test_machine.h"
 
 namespace {
@@ -68,6 +69,21 @@ TEST(CpuState, TakeElapsedCyclesOutsideARun) {
     EXPECT_EQ(CpuElapsedCyclesSelect(0), 1234);
     EXPECT_EQ(CpuElapsedCyclesSelect(1), 1234);
     EXPECT_EQ(g_Cpu.elapsedCycles, 0);
+}
+
+int32_t g_taken;
+
+TEST(CpuState, TakeElapsedCyclesFromACallbackRestartsTheCount) {
+    TestMachine m(TestMachine::kWithIo);
+    test_ops::InstallAll();
+    m.PokeCode(0x1000, {0x7201, test_ops::kIoRead, 0x7202});
+    m.Start(0x1000);
+    g_Cpu.a[1] = TestMachine::kIoLow;
+    g_Cpu.elapsedCycles = 100;
+    TestMachine::ioHook = [] { g_taken = CpuTakeElapsedCycles(); };
+    CpuRun(16);
+    EXPECT_EQ(g_taken, 100 + 4 + 4);  // MOVEQ, then 4 charged before the read
+    EXPECT_EQ(g_Cpu.elapsedCycles, 4 + 4) << "the rest of the slice after the take";
 }
 
 }  // namespace

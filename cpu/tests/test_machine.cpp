@@ -8,6 +8,7 @@ bool TestMachine::ioSignalBusError;
 int32_t TestMachine::ioWaitStates;
 bool TestMachine::ioEndRun;
 int32_t TestMachine::ioRaiseLevel;
+void (*TestMachine::ioHook)();
 
 namespace {
 
@@ -16,6 +17,7 @@ void IoEffects() {
     if (TestMachine::ioSignalBusError) CpuSignalBusError();
     if (TestMachine::ioEndRun) CpuEndRun();
     if (TestMachine::ioRaiseLevel) CpuRaiseIrq(TestMachine::ioRaiseLevel, -1);
+    if (TestMachine::ioHook) TestMachine::ioHook();
 }
 
 uint32_t IoRead(uint32_t address, const MemRegion*, int32_t position) {
@@ -38,6 +40,7 @@ TestMachine::TestMachine(unsigned options) : ram(kRamSize + 16, 0) {
     ioWaitStates = 0;
     ioEndRun = false;
     ioRaiseLevel = 0;
+    ioHook = nullptr;
     uint8_t* base = ram.data();
     fetch_[0] = {0, kRamSize - 1, reinterpret_cast<uintptr_t>(base)};
     fetch_[1] = {kMapEnd, kMapEnd, 0};

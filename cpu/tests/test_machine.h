@@ -51,6 +51,7 @@ public:
     static int32_t ioWaitStates;
     static bool ioEndRun;
     static int32_t ioRaiseLevel;
+    static void (*ioHook)();  // called by every I/O access, after the effects above
 
 private:
     FetchRegion fetch_[2];

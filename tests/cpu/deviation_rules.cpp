@@ -288,14 +288,23 @@ bool ExplainsPreDecrementKept(const RuleContext& ctx, const Difference& d) {
     return isDestination && d.actual == d.expected - 4;
 }
 
-// ---- line 4 and line 5 ------------------------------------------------------------------------
+// ---- byte moves (line 1) ---------------------------------------------------------------------
 
-bool IsNoFault(const RuleContext& ctx) { return !HasAddressFault(ctx); }
+// MOVE.B to d8(An,Xn) from -(An), d8(An,Xn) or d8(PC,Xn) is charged 4 more than the chip's
+// count when no pairing credit is given back (24, 28, 28 against 20, 24, 24).
+bool IsIndexedByteMoveFromCreditSource(const RuleContext& ctx) {
+    const uint16_t op = ctx.test.Opcode();
+    const unsigned src = MoveSourceKind(op);
+    return (op & 0xF000) == 0x1000 && !HasAddressFault(ctx) && MoveDestinationKind(op) == 6 &&
+           (src == 4 || src == 6 || src == 10);
+}
+
+// ---- line 4 and line 5 ------------------------------------------------------------------------
 
 // TAS to memory costs 14 plus the EA time, 4 more than the chip's 10 plus the EA time.
 bool IsTasToMemory(const RuleContext& ctx) {
     const uint16_t op = ctx.test.Opcode();
-    return IsNoFault(ctx) && (op & 0xFFC0) == 0x4AC0 && (op & 0x38) != 0;
+    return !HasAddressFault(ctx) && (op & 0xFFC0) == 0x4AC0 && (op & 0x38) != 0;
 }
 
 // LEA d8(An,Xn) costs 16, where the chip takes 12.
@@ -334,8 +343,7 @@ bool ExplainsCounterDecremented(const RuleContext& ctx, const Difference& d) {
            d.actual == ((d.expected & 0xFFFF0000u) | ((d.expected - 1) & 0xFFFFu));
 }
 
-// CHK that traps costs 40 plus the EA time whichever bound it broke; the chip takes 2 fewer
-// when Dn is negative.
+// The long at an address of the test's initial RAM (0 for words it does not list).
 uint32_t InitialLong(const CpuTestCase& test, uint32_t address) {
     uint32_t v = 0;
     for (uint32_t a = address; a != address + 4; a += 2)
@@ -343,6 +351,9 @@ uint32_t InitialLong(const CpuTestCase& test, uint32_t address) {
             if (w.address == a) v |= uint32_t(w.value) << (a == address ? 16 : 0);
     return v;
 }
+
+// CHK that traps (the reference continues at vector 6) costs 40 plus the EA time whichever
+// bound it broke; the chip takes 2 fewer when Dn is negative.
 bool IsChkTrap(const RuleContext& ctx) {
     const CpuTestCase& t = ctx.test;
     return (t.Opcode() & 0xF1C0) == 0x4180 && !HasAddressFault(ctx) &&
@@ -400,6 +411,74 @@ bool ExplainsWordUnderTraceFrame(const RuleContext& ctx, const Difference& d) {
     return d.kind == DiffKind::Memory && ((d.address - (ssp - 6)) & 0xFFFFFF) < 6;
 }
 
+// ---- lines 9 and D: SUB, SUBA, SUBX, ADD, ADDA, ADDX -------------------------------------------
+
+bool IsArithmeticLine(uint16_t opcode) { return (opcode & 0xB000) == 0x9000; }  // $9xxx, $Dxxx
+unsigned ArithmeticOpmode(uint16_t opcode) { return (opcode >> 6) & 7; }
+bool IsArithmeticToDataRegister(uint16_t opcode) { return ArithmeticOpmode(opcode) <= 2; }
+bool IsArithmeticToAddressRegister(uint16_t opcode) { return (ArithmeticOpmode(opcode) & 3) == 3; }
+// Opmodes 4-6 with mode 1: ADDX/SUBX -(Ay),-(Ax).
+bool IsExtendedMemory(uint16_t opcode) {
+    return !IsArithmeticToAddressRegister(opcode) && ArithmeticOpmode(opcode) >= 4 && ((opcode >> 3) & 7) == 1;
+}
+
+// Cycles charged before the first access: the source's EA time on the grid for <ea>,Dn, 4 more
+// for Dn,<ea>; <ea>,An and the extended forms charge everything after their accesses.
+constexpr uint32_t kArithmeticChargeBeforeRead[2][12] = {
+    {0, 0, 4, 4, 8, 8, 12, 8, 12, 8, 12, 4},      // byte, word
+    {0, 0, 8, 8, 12, 12, 16, 12, 16, 12, 16, 8},  // long
+};
+uint32_t ArithmeticChargeBeforeFault(uint16_t op) {
+    const unsigned opmode = ArithmeticOpmode(op), kind = MoveSourceKind(op);
+    if (IsArithmeticToAddressRegister(op) || IsExtendedMemory(op) || (opmode >= 4 && kind < 2)) return 0;
+    const uint32_t before = kArithmeticChargeBeforeRead[(opmode & 3) == 2][kind];
+    return opmode >= 4 ? 4 + before : before;
+}
+
+bool ArithmeticFaults(const RuleContext& ctx) { return HasAddressFault(ctx) && IsArithmeticLine(ctx.test.Opcode()); }
+
+// A faulting instruction is charged its piece before the faulting access, then the fault's 56.
+bool ExplainsArithmeticFaultTiming(const RuleContext& ctx, const Difference& d) {
+    return d.kind == DiffKind::Cycles && d.actual == ArithmeticChargeBeforeFault(ctx.test.Opcode()) + 56;
+}
+
+// A faulting d16(PC) or d8(PC,Xn) source read: as for the word moves.
+bool ArithmeticReadFaultFromPc(const RuleContext& ctx) {
+    const unsigned src = MoveSourceKind(ctx.test.Opcode());
+    return ArithmeticFaults(ctx) && (src == 9 || src == 10);
+}
+
+// ADD.L and SUB.L <ea>,Dn from -(An), d8(An,Xn) or d8(PC,Xn) charge their two pieces each on the
+// grid: 20, 24, 24 against the chip's 18, 20, 20 rounded up to 20, 20, 20.
+bool IsLongToDataRegisterFromSplitSource(const RuleContext& ctx) {
+    const uint16_t op = ctx.test.Opcode();
+    const unsigned src = MoveSourceKind(op);
+    return IsArithmeticLine(op) && !HasAddressFault(ctx) && ArithmeticOpmode(op) == 2 &&
+           (src == 4 || src == 6 || src == 10);
+}
+
+// ADDA.L and SUBA.L d8(An,Xn),An charge 22, where the chip takes 20.
+bool IsLongToAddressRegisterIndexed(const RuleContext& ctx) {
+    const uint16_t op = ctx.test.Opcode();
+    return IsArithmeticLine(op) && !HasAddressFault(ctx) && ArithmeticOpmode(op) == 7 &&
+           MoveSourceKind(op) == 6;
+}
+
+// ADDX.L and SUBX.L -(Ay),-(Ax) whose read takes an address error: the engine's -(An) is written
+// back a whole long lower, and its fault address is the long's; the chip reads the low word first
+// (2 higher) and faults before it writes the register back.
+bool IsExtendedLongMemoryFault(const RuleContext& ctx) {
+    const uint16_t op = ctx.test.Opcode();
+    return ArithmeticFaults(ctx) && IsExtendedMemory(op) && (ArithmeticOpmode(op) & 3) == 2;
+}
+bool ExplainsExtendedPreDecrementKept(const RuleContext& ctx, const Difference& d) {
+    if (d.kind != DiffKind::Register || d.actual != d.expected - 4) return false;
+    const uint16_t op = ctx.test.Opcode();
+    for (const unsigned an : {unsigned(op & 7), unsigned((op >> 9) & 7)})
+        if (an < 7 ? d.reg == int(8 + an) : (d.reg == kRegUsp || d.reg == kRegSsp)) return true;
+    return false;
+}
+
 // ---- the table -----------------------------------------------------------------------------
 
 const std::vector<DeviationRule> kRules = {
@@ -430,6 +509,13 @@ const std::vector<DeviationRule> kRules = {
     {"bclr-register-as-bchg", IsBclrOnRegister, ExplainsFourLess},
     {"btst-register-bit-of-immediate-8", IsBtstRegisterBitOfImmediate, ExplainsFourLess},
     {"operand-under-trace-frame", IsTraced, ExplainsWordUnderTraceFrame},
+    {"byte-move-indexed-destination-4-more", IsIndexedByteMoveFromCreditSource, ExplainsFourMore},
+    {"arithmetic-fault-timing", ArithmeticFaults, ExplainsArithmeticFaultTiming},
+    {"arithmetic-pc-relative-read-frame", ArithmeticReadFaultFromPc, ExplainsStackedPcAfterSource},
+    {"arithmetic-long-split-source-4-more", IsLongToDataRegisterFromSplitSource, ExplainsFourMore},
+    {"address-arithmetic-long-indexed-22", IsLongToAddressRegisterIndexed, ExplainsFourMore},
+    {"extended-long-predecrement-kept", IsExtendedLongMemoryFault, ExplainsExtendedPreDecrementKept},
+    {"extended-long-predecrement-low-word-first", IsExtendedLongMemoryFault, ExplainsFaultAddressTwoLower},
 };
 
 }  // namespace

@@ -59,6 +59,15 @@ TEST_F(HandlerTest, MoveFromSrInUserModeExecutes) {
     EXPECT_EQ(g_Cpu.d[0], 0xFFFF001Fu);
 }
 
+TEST_F(HandlerIoTest, MoveFromSrToMemoryWritesWithoutReading) {
+    Load({0x40D0}, 0x2715);  // MOVE SR,(A0)
+    g_Cpu.a[0] = TestMachine::kIoLow;
+    Step();
+    ASSERT_EQ(TestMachine::ioLog.size(), 1u);
+    EXPECT_TRUE(TestMachine::ioLog[0].write);
+    EXPECT_EQ(TestMachine::ioLog[0].value, 0x2715u);
+}
+
 TEST_F(HandlerTest, MoveToSrDropsUnusedBits) {
     Load({0x46FC, 0xA7FF});  // MOVE #$A7FF,SR
     Step();

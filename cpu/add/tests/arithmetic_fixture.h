@@ -1,0 +1,52 @@
+// Shared by the line D and line 9 tests: the two lines' opcode bases, and the table-driven check
+// of an instruction on D0, D1 and A0 (result and condition codes).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+
+#include "cpu/misc/tests/handler_fixture.h"
+
+namespace arithmetic_test {
+
+constexpr uint16_t kAddLine = 0xD000;
+constexpr uint16_t kSubLine = 0x9000;
+
+// An ADD opcode moved to line 9 is the SUB of the same form.
+constexpr uint16_t OnLine(uint16_t addOpcode, uint16_t line) {
+    return static_cast<uint16_t>((addOpcode & 0x0FFF) | line);
+}
+
+constexpr uint8_t X = 0x10, N = 0x08, Z = 0x04, V = 0x02, C = 0x01;
+
+struct Registers {
+    uint32_t d0, d1, a0;
+};
+
+// One instruction on registers: D0, D1 and A0 before, D0 and A0 after, the CCR before and after.
+struct FlagCase {
+    const char* name;
+    uint16_t opcode;
+    uint8_t ccrBefore;
+    Registers before;
+    uint32_t d0After, a0After;
+    uint8_t ccrAfter;
+};
+inline void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
+
+inline void ExpectFlags(const FlagCase& c) {
+    TestMachine m;
+    handler_test::Load(m, {c.opcode}, static_cast<uint16_t>(0x2700 | c.ccrBefore));
+    g_Cpu.d[0] = c.before.d0;
+    g_Cpu.d[1] = c.before.d1;
+    g_Cpu.a[0] = c.before.a0;
+    handler_test::Step();
+    EXPECT_EQ(g_Cpu.d[0], c.d0After) << c.name;
+    EXPECT_EQ(g_Cpu.a[0], c.a0After) << c.name;
+    EXPECT_EQ(g_Cpu.d[1], c.before.d1) << c.name;
+    EXPECT_EQ(g_Cpu.sr & 0x1F, c.ccrAfter) << c.name;
+}
+
+}  // namespace arithmetic_test

@@ -1,0 +1,220 @@
+// Line 1 behaviours beyond the cycle matrix: which opcodes are byte moves, the condition codes,
+// the byte step of A7, registers named on both sides, the pairing credit across moves, and faults.
+#include <utility>
+#include <vector>
+
+#include "cpu/opcode_table.h"
+#include "move_b_fixture.h"
+
+namespace move_b_test {
+namespace {
+
+using RegisterValues = std::vector<std::pair<int, uint32_t>>;  // regs[] index: D0-D7 0-7, A0-A7 8-15
+using MemoryBytes = std::vector<std::pair<uint32_t, uint8_t>>;
+constexpr int kA0 = 8, kA7 = 15;
+
+bool IsByteMove(uint32_t opcode) {
+    const uint32_t dstMode = (opcode >> 6) & 7, dstReg = (opcode >> 9) & 7;
+    const uint32_t srcMode = (opcode >> 3) & 7, srcReg = opcode & 7;
+    return srcMode != 1 && dstMode != 1 && !(dstMode == 7 && dstReg > 1) && !(srcMode == 7 && srcReg > 4);
+}
+
+TEST_F(MoveByteTest, ExactlyTheByteMovesOfLineOneAreClaimed) {
+    EXPECT_EQ(CpuOpcodeCensus().claimedPerLine[1], 2650u);
+    EXPECT_EQ(CpuOpcodeCensus().duplicates, 0u);
+    for (uint32_t op = 0x1000; op <= 0x1FFF; ++op) {
+        SCOPED_TRACE(op);
+        EXPECT_EQ(g_OpcodeTable[op] != IllegalInstruction, IsByteMove(op));
+    }
+}
+
+// An address-register source, a destination mode 1, destination mode 7 with register 2-7 and
+// source mode 7 with register 5-7 take the illegal-instruction exception, the opcode's address
+// stacked, nothing of a move done.
+TEST_F(MoveByteTest, OpcodesWithoutAByteMoveAreIllegal) {
+    const uint16_t opcodes[] = {0x1008, 0x100F, 0x1E0F, 0x13C9, 0x1040, 0x15C0, 0x1FC0, 0x103D, 0x103F};
+    for (uint16_t opcode : opcodes) {
+        SCOPED_TRACE(opcode);
+        Code({opcode});
+        machine.Start(kCode, kStack);
+        g_Cpu.d[0] = 0x12345678;
+        g_Cpu.a[0] = 0x000000AB;
+        EXPECT_EQ(Run(), 36);
+        EXPECT_EQ(g_Cpu.pc, kHandlers + 4 * 4);
+        EXPECT_EQ(machine.PeekLong(kStack - 4), kCode);
+        EXPECT_EQ(g_Cpu.d[0], 0x12345678u);
+    }
+}
+
+struct FlagCase {
+    const char* name;
+    uint16_t opcode;
+    uint16_t immediate;
+    uint16_t srBefore;
+    uint32_t d0, d1;
+    uint32_t d0After;
+    uint16_t ccrAfter;
+};
+
+TEST_F(MoveByteTest, ConditionCodesComeFromTheMovedByteAndKeepX) {
+    const FlagCase cases[] = {
+        {"MOVE.B D0,D0", 0x1000, 0, 0x2714, 0x00000080, 0, 0x00000080, 0x18},
+        {"MOVE.B D1,D0", 0x1001, 0, 0x2700, 0x12345678, 0xFFFFFF00, 0x12345600, 0x04},
+        {"MOVE.B #$7F,D0 after X, V and C", 0x103C, 0x007F, 0x2713, 0xFFFFFFFF, 0, 0xFFFFFF7F, 0x10},
+        {"MOVE.B #$34,D0 from the word $1234", 0x103C, 0x1234, 0x270F, 0, 0, 0x00000034, 0x00},
+    };
+    for (const FlagCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Code({c.opcode, c.immediate});
+        machine.Start(kCode, kStack, c.srBefore);
+        g_Cpu.d[0] = c.d0;
+        g_Cpu.d[1] = c.d1;
+        Run();
+        EXPECT_EQ(g_Cpu.d[0], c.d0After);
+        EXPECT_EQ(g_Cpu.sr & 0x1F, c.ccrAfter);
+    }
+}
+
+struct RegisterCase {
+    const char* name;
+    std::vector<uint16_t> code;
+    RegisterValues before;
+    MemoryBytes memory;
+    RegisterValues after;
+    MemoryBytes memoryAfter;
+    std::vector<uint32_t> deviceAccesses;  // addresses the callback region sees, in order
+};
+
+// Register steps and addresses: A7 steps by 2, every other register by 1; the destination sees
+// the source's update of a register named on both sides.
+TEST_F(MoveByteTest, AddressesAndRegisterSteps) {
+    const RegisterCase cases[] = {
+        {"MOVE.B (A7)+,D0", {0x101F}, {{kA7, 0x3000}}, {{0x3000, 0x5A}, {0x3001, 0x11}},
+         {{kA7, 0x3002}, {0, 0x5A}}, {}, {}},
+        {"MOVE.B (A6)+,D0", {0x101E}, {{kA0 + 6, 0x3000}}, {{0x3000, 0x5A}}, {{kA0 + 6, 0x3001}, {0, 0x5A}}, {}, {}},
+        {"MOVE.B -(A7),D0", {0x1027}, {{kA7, 0x3002}}, {{0x3000, 0x5A}, {0x3001, 0x11}},
+         {{kA7, 0x3000}, {0, 0x5A}}, {}, {}},
+        {"MOVE.B D0,-(A7)", {0x1F00}, {{kA7, 0x3002}, {0, 0x66}}, {}, {{kA7, 0x3000}}, {{0x3000, 0x66}, {0x3001, 0}},
+         {}},
+        {"MOVE.B D0,(A7)+", {0x1EC0}, {{kA7, 0x3000}, {0, 0x66}}, {}, {{kA7, 0x3002}}, {{0x3000, 0x66}}, {}},
+        {"MOVE.B (A7)+,(A7)+", {0x1EDF}, {{kA7, 0x3000}}, {{0x3000, 0x77}}, {{kA7, 0x3004}}, {{0x3002, 0x77}}, {}},
+        {"MOVE.B -(A7),-(A7)", {0x1F27}, {{kA7, 0x3004}}, {{0x3002, 0x77}}, {{kA7, 0x3000}}, {{0x3000, 0x77}}, {}},
+        {"MOVE.B (A7)+,-(A7)", {0x1F1F}, {{kA7, 0xFF8100}}, {}, {{kA7, 0xFF8100}}, {}, {0xFF8100, 0xFF8100}},
+        {"MOVE.B -(A7),(A7)+", {0x1EE7}, {{kA7, 0xFF8102}}, {}, {{kA7, 0xFF8102}}, {}, {0xFF8100, 0xFF8100}},
+        {"MOVE.B (A0)+,(A0)+", {0x10D8}, {{kA0, 0x3000}}, {{0x3000, 0x12}}, {{kA0, 0x3002}}, {{0x3001, 0x12}}, {}},
+        {"MOVE.B -(A0),-(A0)", {0x1120}, {{kA0, 0x3000}}, {{0x2FFF, 0x34}}, {{kA0, 0x2FFE}}, {{0x2FFE, 0x34}}, {}},
+        {"MOVE.B -(A0),(A0)", {0x10A0}, {{kA0, 0xFF8101}}, {}, {{kA0, 0xFF8100}}, {}, {0xFF8100, 0xFF8100}},
+        {"MOVE.B (A0)+,(A0)", {0x1098}, {{kA0, 0xFF8100}}, {}, {{kA0, 0xFF8101}}, {}, {0xFF8100, 0xFF8101}},
+        {"MOVE.B (A0)+,-(A0)", {0x1118}, {{kA0, 0xFF8100}}, {}, {{kA0, 0xFF8100}}, {}, {0xFF8100, 0xFF8100}},
+        {"MOVE.B (A0)+,0(A1,A0.W)", {0x1398, 0x8000}, {{kA0, 0x3000}, {kA0 + 1, 0x10}}, {{0x3000, 0x56}},
+         {{kA0, 0x3001}}, {{0x3011, 0x56}}, {}},
+        // Index sizes, a negative displacement; bits 10-8 of the brief word change nothing.
+        {"MOVE.B 0(A0,D1.W),D0", {0x1030, 0x1000}, {{kA0, 0x3001}, {1, 0x0001FFFF}}, {{0x3000, 0x21}},
+         {{0, 0x21}}, {}, {}},
+        {"MOVE.B 0(A0,D1.L),D0", {0x1030, 0x1800}, {{kA0, 0x1001}, {1, 0x0001FFFF}}, {{0x21000, 0x22}},
+         {{0, 0x22}}, {}, {}},
+        {"MOVE.B -1(A0,D2.W),D0 with bits 10-8 set", {0x1030, 0x27FF}, {{kA0, 0x3001}, {2, 0}}, {{0x3000, 0x23}},
+         {{0, 0x23}}, {}, {}},
+        // PC-relative bases are the extension word's address.
+        {"MOVE.B 4(PC),D0", {0x103A, 0x0004, 0x0000, 0xAB00}, {}, {}, {{0, 0xAB}}, {}, {}},
+        {"MOVE.B 4(PC,D1.W),D0", {0x103B, 0x1004, 0x0000, 0xCD00}, {{1, 0}}, {}, {{0, 0xCD}}, {}, {}},
+        // Absolute short addresses from $8000 reach the I/O page.
+        {"MOVE.B $8001.W,D0", {0x1038, 0x8001}, {}, {}, {}, {}, {0xFF8001}},
+        {"MOVE.B $00FF8001.L,D0", {0x1039, 0x00FF, 0x8001}, {}, {}, {}, {}, {0xFF8001}},
+        // Address registers keep 32 bits; the bus sees 24.
+        {"MOVE.B (A0)+,D0 from $FFFFFFFF", {0x1018}, {{kA0, 0xFFFFFFFF}}, {}, {{kA0, 0}}, {}, {0xFFFFFF}},
+        {"MOVE.B -(A0),D0 from 0", {0x1020}, {{kA0, 0}}, {}, {{kA0, 0xFFFFFFFF}}, {}, {0xFFFFFF}},
+        // A read where no region answers gives $FF and is no fault.
+        {"MOVE.B $00200001.L,D0", {0x1039, 0x0020, 0x0001}, {{0, 0x12345600}}, {}, {{0, 0x123456FF}}, {}, {}},
+    };
+    for (const RegisterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Code(c.code);
+        machine.Start(kCode, kStack);
+        for (auto [reg, value] : c.before) g_Cpu.regs[reg] = value;
+        for (auto [address, value] : c.memory) PokeByte(address, value);
+        TestMachine::ioLog.clear();
+        Run();
+        for (auto [reg, value] : c.after) EXPECT_EQ(g_Cpu.regs[reg], value) << "register " << reg;
+        for (auto [address, value] : c.memoryAfter) EXPECT_EQ(PeekByte(address), value) << address;
+        ASSERT_EQ(TestMachine::ioLog.size(), c.deviceAccesses.size());
+        for (size_t i = 0; i < c.deviceAccesses.size(); ++i)
+            EXPECT_EQ(TestMachine::ioLog[i].address, c.deviceAccesses[i]);
+        for (auto [address, value] : c.memory) PokeByte(address, 0);
+        for (auto [address, value] : c.memoryAfter) PokeByte(address, 0);
+    }
+}
+
+// A credit left by the previous instruction is given back by the first MOVE.B from -(An) only;
+// a source without the credit drops it.
+TEST_F(MoveByteTest, ThePairingCreditIsTakenOnceOrDropped) {
+    Code({0x1220, 0x1220, 0x1210});  // MOVE.B -(A0),D1 twice, then MOVE.B (A0),D1
+    g_Cpu.a[0] = 0xFF8102;
+    g_CpuPairingCredit = 4;
+    EXPECT_EQ(Run(), 8);
+    EXPECT_EQ(TestMachine::ioLog.back().position, 4);
+    EXPECT_EQ(Run(), 12);
+    EXPECT_EQ(TestMachine::ioLog.back().position, 8);
+    g_CpuPairingCredit = 4;
+    EXPECT_EQ(Run(), 8);
+    EXPECT_EQ(g_CpuPairingCredit, 0u);
+    EXPECT_EQ(g_Cpu.a[0], 0xFF8100u);
+}
+
+struct FaultCase {
+    const char* name;
+    std::vector<uint16_t> code;
+    RegisterValues before;
+    bool user;            // run in user mode, A7 the user stack pointer
+    bool deviceBusError;  // the callback region signals it; otherwise the write meets no region
+    uint32_t faultAddress;
+    int32_t cost;        // the move's pieces up to the faulting access, then the fault's 56
+    uint32_t stackedPc;  // the next word the move had not read
+    uint16_t stackedSr;  // condition codes set before a faulting write stand
+    RegisterValues after;
+};
+
+// A bus error ends the move at the faulting access: a faulting read leaves the destination and
+// the flags as they were; a faulting write has set the flags; (An)+ and -(An) keep their step.
+TEST_F(MoveByteTest, ABusErrorEndsTheMoveAtTheFaultingAccess) {
+    const FaultCase cases[] = {
+        {"MOVE.B (A0)+,D1", {0x1218}, {{kA0, 0xFF8101}, {1, 0x12345678}}, false, true, 0xFF8101, 4 + 56,
+         kCode + 2, 0x2705, {{kA0, 0xFF8102}, {1, 0x12345678}}},
+        {"MOVE.B (A0),$1234.W", {0x11D0, 0x1234}, {{kA0, 0xFF8101}}, false, true, 0xFF8101, 4 + 56, kCode + 2,
+         0x2705, {}},
+        // The user stack pointer keeps its step of 2; the frame goes to the supervisor stack.
+        {"MOVE.B -(A7),D1 in user mode", {0x1227}, {{kA7, 0xFF8102}, {1, 0x12345678}}, true, true, 0xFF8100,
+         8 + 56, kCode + 2, 0x0705, {{1, 0x12345678}}},
+        {"MOVE.B D0,-(A1) to no region", {0x1300}, {{0, 0x80}, {kA0 + 1, 0x00200001}}, false, false, 0x200000,
+         4 + 56, kCode + 2, 0x2708, {{kA0 + 1, 0x00200000}}},
+        {"MOVE.B D0,(A1)+ to a device", {0x12C0}, {{0, 0}, {kA0 + 1, 0xFF8101}}, false, true, 0xFF8101, 4 + 56,
+         kCode + 2, 0x2704, {{kA0 + 1, 0xFF8102}}},
+        {"MOVE.B (A0),$00200001.L", {0x13D0, 0x0020, 0x0001}, {{kA0, 0x3000}}, false, false, 0x200001,
+         4 + 12 + 56, kCode + 6, 0x2704, {}},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Code(c.code);
+        machine.Start(kCode, kStack, c.user ? 0x0705 : 0x2705);
+        g_Cpu.otherSp = kStack;
+        for (auto [reg, value] : c.before) g_Cpu.regs[reg] = value;
+        TestMachine::ioLog.clear();
+        TestMachine::ioSignalBusError = c.deviceBusError;
+        EXPECT_EQ(Run(), c.cost);
+        TestMachine::ioSignalBusError = false;
+        EXPECT_EQ(g_Cpu.pc, kHandlers + 4 * 2);
+        EXPECT_EQ(g_Cpu.a[7], kFrame);
+        if (c.user) EXPECT_EQ(g_Cpu.otherSp, 0xFF8100u);
+        EXPECT_EQ(FrameWord(0), (c.code[0] & 0xFFE0u) | 5u);
+        EXPECT_EQ(FrameLong(2), c.faultAddress);
+        EXPECT_EQ(FrameWord(6), c.code[0]);
+        EXPECT_EQ(FrameWord(8), c.stackedSr);
+        EXPECT_EQ(FrameLong(10), c.stackedPc);
+        for (auto [reg, value] : c.after) EXPECT_EQ(g_Cpu.regs[reg], value) << "register " << reg;
+        EXPECT_EQ(machine.PeekWord(0x1234), 0u);  // nothing written after a faulting read
+        EXPECT_EQ(TestMachine::ioLog.size(), c.deviceBusError ? 1u : 0u);
+    }
+}
+
+}  // namespace
+}  // namespace move_b_test
