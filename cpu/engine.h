@@ -49,6 +49,9 @@ extern uint32_t g_CpuIoMarker;
 extern uint32_t g_CpuNominalCycles;
 extern uint32_t g_CpuPairingCredit;
 extern PrefetchLatch g_CpuPrefetchLatch;
+// Where the running instruction's first extension word lies when its opcode came from the
+// latch (the latched extension word stands for it), else kLatchNone.
+extern uint32_t g_CpuLatchedExtPc;
 extern uint32_t g_CpuFetchLow, g_CpuFetchHigh;  // bounds of the fetch region in use (with PC top byte)
 extern uint32_t g_CpuAccessAddress;
 extern uint32_t g_CpuFaultAddress;
@@ -80,11 +83,12 @@ inline uint16_t HostFetchWord(uint32_t pc) {
 // Extension word beyond the current fetch region: translates, or takes the bus error.
 uint32_t FetchExtensionSlow(uint32_t pc);
 
-// Next extension word with the prefetch-latch rule.
+// Next extension word with the prefetch-latch rule: only the instruction's first extension
+// word can come from the latch.
 inline uint32_t FetchExt() {
     const uint32_t pc = g_CpuPc;
     uint32_t w;
-    if (pc == g_CpuPrefetchLatch.pos + 2)
+    if (pc == g_CpuLatchedExtPc)
         w = g_CpuPrefetchLatch.ext;
     else if (FetchInBounds(pc))
         w = HostFetchWord(pc);
@@ -101,6 +105,13 @@ inline uint32_t FetchExtDirect() {
     const uint32_t w = FetchInBounds(pc) ? HostFetchWord(pc) : FetchExtensionSlow(pc);
     g_CpuPc = pc + 2;
     return w;
+}
+
+// Two extension words, high first: a long immediate or absolute address. Only the high word
+// can be the latched one.
+inline uint32_t FetchExtLong() {
+    const uint32_t high = FetchExt();
+    return (high << 16) | FetchExtDirect();
 }
 
 inline uint32_t FetchDisp16() { return static_cast<uint32_t>(static_cast<int16_t>(FetchExt())); }

@@ -46,10 +46,11 @@ bool DispatchLoop() {
         uint32_t opcode;
         if (pc == g_CpuPrefetchLatch.pos) {
             opcode = g_CpuPrefetchLatch.opcode;
-        } else if (FetchInBounds(pc)) {
-            opcode = HostFetchWord(pc);
-        } else if (FetchOpcodeSlow(pc, opcode) == FetchResult::kEndRun) {
-            return false;
+            g_CpuLatchedExtPc = pc + 2;
+        } else {
+            g_CpuLatchedExtPc = kLatchNone;
+            if (FetchInBounds(pc)) opcode = HostFetchWord(pc);
+            else if (FetchOpcodeSlow(pc, opcode) == FetchResult::kEndRun) return false;
         }
         g_CpuPc = pc + 2;
         g_CpuOpcode = opcode;

@@ -20,6 +20,7 @@ uint32_t g_CpuIoMarker;
 uint32_t g_CpuNominalCycles;
 uint32_t g_CpuPairingCredit;
 PrefetchLatch g_CpuPrefetchLatch = {kLatchNone, 0, 0};
+uint32_t g_CpuLatchedExtPc = kLatchNone;
 uint32_t g_CpuFetchLow = 0xFFFFFFFF, g_CpuFetchHigh = 0;
 uint32_t g_CpuAccessAddress;
 uint32_t g_CpuFaultAddress;

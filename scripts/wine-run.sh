@@ -17,7 +17,8 @@ set -euo pipefail
 
 readonly WINE_BIN=/usr/lib/wine/wine64
 readonly WINESERVER_BIN=/usr/lib/wine/wineserver64
-readonly REPO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+REPO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+readonly REPO_ROOT
 
 state_dir="${KOVRA_WINE_STATE:-$REPO_ROOT/build/wine}"
 time_limit="${KOVRA_WINE_TIMEOUT:-600}"
@@ -74,12 +75,12 @@ start_xvfb() {
   # -displayfd: Xvfb takes the first free display number and reports it once it accepts connections.
   setsid Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 \
     3>"$number_file" 7>&- 8>&- </dev/null >"$log_dir/xvfb.log" 2>&1 &
-  for ((i = 0; i < 200; i++)); do
+  for ((i = 0; i < 600; i++)); do
     read -r display <"$number_file" 2>/dev/null && [[ -n "$display" ]] && break
     kill -0 $! 2>/dev/null || die "Xvfb did not start (see $log_dir/xvfb.log)"
     sleep 0.05
   done
-  [[ -n "${display:-}" ]] || die "Xvfb gave no display number (see $log_dir/xvfb.log)"
+  [[ -n "${display:-}" ]] || { kill $! 2>/dev/null; die "Xvfb gave no display number (see $log_dir/xvfb.log)"; }
   pid=$! # setsid execs Xvfb in place: a background job is no process group leader
   [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == Xvfb ]] || die "lost track of Xvfb"
   echo "$display $pid" >"$xvfb_file"
@@ -87,7 +88,7 @@ start_xvfb() {
 }
 
 stop_xvfb() {
-  local display pid
+  local display pid i
   [[ -f "$xvfb_file" ]] || return 0
   read -r display pid <"$xvfb_file" || true
   if [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == Xvfb ]]; then

@@ -36,7 +36,7 @@ inline uint32_t FetchImmediate() {
     const uint32_t first = kLatch ? FetchExt() : FetchExtDirect();
     if constexpr (S::kBytes == 1) return first & 0xFF;
     else if constexpr (S::kBytes == 2) return first;
-    else return (first << 16) | FetchExt();
+    else return (first << 16) | FetchExtDirect();
 }
 
 // Address of a control or memory mode (LEA, PEA, JMP, JSR, and every memory operand).
@@ -47,10 +47,8 @@ inline uint32_t EffectiveAddress(unsigned reg) {
     else if constexpr (M == Mode::Disp16) return g_Cpu.a[reg] + FetchDisp16();
     else if constexpr (M == Mode::Index) return g_Cpu.a[reg] + IndexDisplacement();
     else if constexpr (M == Mode::AbsW) return FetchDisp16();
-    else if constexpr (M == Mode::AbsL) {
-        const uint32_t high = FetchExt();
-        return (high << 16) | FetchExt();
-    } else if constexpr (M == Mode::PcDisp) {
+    else if constexpr (M == Mode::AbsL) return FetchExtLong();
+    else if constexpr (M == Mode::PcDisp) {
         const uint32_t base = g_CpuPc;
         return base + FetchDisp16();
     } else if constexpr (M == Mode::PcIndex) {

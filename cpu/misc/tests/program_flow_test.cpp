@@ -47,9 +47,10 @@ TEST_F(HandlerTest, ChkTrapsWhenNegativeOrAboveTheBound) {
         const int32_t cycles = Step();
         EXPECT_EQ(g_Cpu.pc, c.traps ? HandlerOf(6) : kCode + 4) << c.d0;
         EXPECT_EQ(cycles, c.traps ? 44 : 16) << c.d0;
-        if (c.traps) EXPECT_EQ(m.PeekLong(kStack - 4), kCode + 4);
-        const uint32_t ccr = g_Cpu.sr & 0x1F;
-        EXPECT_EQ(ccr, c.ccr) << c.d0;
+        if (c.traps) {
+            EXPECT_EQ(m.PeekLong(kStack - 4), kCode + 4);
+        }
+        EXPECT_EQ(g_Cpu.sr & 0x1Fu, c.ccr) << c.d0;
     }
 }
 

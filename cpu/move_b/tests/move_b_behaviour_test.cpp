@@ -204,7 +204,9 @@ TEST_F(MoveByteTest, ABusErrorEndsTheMoveAtTheFaultingAccess) {
         TestMachine::ioSignalBusError = false;
         EXPECT_EQ(g_Cpu.pc, kHandlers + 4 * 2);
         EXPECT_EQ(g_Cpu.a[7], kFrame);
-        if (c.user) EXPECT_EQ(g_Cpu.otherSp, 0xFF8100u);
+        if (c.user) {
+            EXPECT_EQ(g_Cpu.otherSp, 0xFF8100u);
+        }
         EXPECT_EQ(FrameWord(0), (c.code[0] & 0xFFE0u) | 5u);
         EXPECT_EQ(FrameLong(2), c.faultAddress);
         EXPECT_EQ(FrameWord(6), c.code[0]);

@@ -144,8 +144,12 @@ TEST_F(CellTimingTest, EveryCellChargesItsPiecesAroundItsAccesses) {
                 } else {
                     EXPECT_EQ(g_Cpu.d[2], 0x12345600u | kValue);
                 }
-                if (kSourceSetups[s].a1After) EXPECT_EQ(g_Cpu.a[1], kSourceSetups[s].a1After);
-                if (kDestinationSetups[d].a2After) EXPECT_EQ(g_Cpu.a[2], kDestinationSetups[d].a2After);
+                if (kSourceSetups[s].a1After) {
+                    EXPECT_EQ(g_Cpu.a[1], kSourceSetups[s].a1After);
+                }
+                if (kDestinationSetups[d].a2After) {
+                    EXPECT_EQ(g_Cpu.a[2], kDestinationSetups[d].a2After);
+                }
                 EXPECT_EQ(g_Cpu.sr & 0x1F, 0x08u);  // N from bit 7 of the byte
             }
         }

@@ -254,8 +254,7 @@ TEST(MoveLongLowLatch, TheDestinationWordFollowsTheLatchOnlyAsFirstExtensionWord
 // The second word of a two-word extension never comes from the latch, even when the latch
 // stands just before it: a MOVE.L d16(A0) whose displacement is the next opcode stores over
 // the words after it and runs a BRA.s back (taken from the latch) into that opcode.
-// Disabled until the kit fetches the second word of a long extension without the latch.
-TEST(MoveLongLowLatch, DISABLED_TheSecondWordOfALongExtensionIsReadFromMemory) {
+TEST(MoveLongLowLatch, TheSecondWordOfALongExtensionIsReadFromMemory) {
     struct Case {
         const char* text;
         uint16_t opcode;  // at $3010, also the displacement of the store at $300E
