@@ -14,7 +14,10 @@
     X(RegisterQuickHandlers) \
     X(RegisterMoveByteHandlers) \
     X(RegisterAddHandlers) \
-    X(RegisterSubHandlers)
+    X(RegisterSubHandlers) \
+    X(RegisterAndMulHandlers) \
+    X(RegisterOrDivHandlers) \
+    X(RegisterCmpEorHandlers)
 
 #define KOVRA_DECLARE_GROUP(fn) void fn(OpcodeTableBuilder&);
 KOVRA_CPU_OPCODE_GROUPS(KOVRA_DECLARE_GROUP)

@@ -402,15 +402,6 @@ bool IsBtstRegisterBitOfImmediate(const RuleContext& ctx) {
     return (ctx.test.Opcode() & 0xF1FF) == 0x013C;
 }
 
-// With T set the engine stacks the trace frame after the instruction, over the six bytes below
-// the supervisor stack pointer; an operand the instruction wrote there ((A7)+ in supervisor
-// mode) is covered by the frame, whose bytes the runner restores as the test began them.
-bool IsTraced(const RuleContext& ctx) { return (ctx.test.initial.regs.sr & 0x8000) != 0; }
-bool ExplainsWordUnderTraceFrame(const RuleContext& ctx, const Difference& d) {
-    const uint32_t ssp = ctx.actual.regs.ssp;
-    return d.kind == DiffKind::Memory && ((d.address - (ssp - 6)) & 0xFFFFFF) < 6;
-}
-
 // ---- lines 9 and D: SUB, SUBA, SUBX, ADD, ADDA, ADDX -------------------------------------------
 
 bool IsArithmeticLine(uint16_t opcode) { return (opcode & 0xB000) == 0x9000; }  // $9xxx, $Dxxx
@@ -479,6 +470,134 @@ bool ExplainsExtendedPreDecrementKept(const RuleContext& ctx, const Difference& 
     return false;
 }
 
+// ---- lines 8 and C: OR, DIVU, DIVS, SBCD, AND, MULU, MULS, ABCD, EXG ----------------------------
+
+bool IsLogicalLine(uint16_t opcode) { return (opcode & 0xB000) == 0x8000; }  // $8xxx, $Cxxx
+bool LogicalLineFaults(const RuleContext& ctx) { return HasAddressFault(ctx) && IsLogicalLine(ctx.test.Opcode()); }
+
+// A faulting d16(PC) or d8(PC,Xn) source read: as for the word moves.
+bool LogicalLineReadFaultFromPc(const RuleContext& ctx) {
+    const unsigned src = MoveSourceKind(ctx.test.Opcode());
+    return LogicalLineFaults(ctx) && (src == 9 || src == 10);
+}
+
+// AND.L and OR.L <ea>,Dn from -(An), d8(An,Xn) or d8(PC,Xn): the two pieces each on the grid.
+bool IsLogicalLongFromSplitSource(const RuleContext& ctx) {
+    const uint16_t op = ctx.test.Opcode();
+    const unsigned src = MoveSourceKind(op);
+    return IsLogicalLine(op) && !HasAddressFault(ctx) && ArithmeticOpmode(op) == 2 &&
+           (src == 4 || src == 6 || src == 10);
+}
+
+// ABCD and SBCD (opmode 4, register or memory form).
+bool IsDecimal(const RuleContext& ctx) { return (ctx.test.Opcode() & 0xB1F0) == 0x8100; }
+
+// The byte at an address of the test's initial RAM.
+uint32_t InitialByte(const CpuTestCase& test, uint32_t address) {
+    for (const RamWord& w : test.initial.ram)
+        if (w.address == (address & 0xFFFFFE)) return (address & 1) ? (w.value & 0xFF) : (w.value >> 8);
+    return 0;
+}
+uint32_t InitialAddressRegister(const CpuTestCase& test, unsigned an) {
+    const CpuRegisters& r = test.initial.regs;
+    return an < 7 ? r.a[an] : ((r.sr & 0x2000) ? r.ssp : r.usp);
+}
+bool HasNonDecimalDigit(uint32_t byte) { return (byte & 0x0F) > 9 || (byte >> 4) > 9; }
+
+// ABCD and SBCD adjust every digit as a decimal one; the chip's result and flags differ where an
+// operand holds a digit above 9. Only the result byte and the condition codes may differ.
+bool IsDecimalOnNonDecimalDigits(const RuleContext& ctx) {
+    const CpuTestCase& t = ctx.test;
+    const uint16_t op = t.Opcode();
+    if (!IsDecimal(ctx) || HasAddressFault(ctx)) return false;
+    const unsigned x = (op >> 9) & 7, y = op & 7;
+    uint32_t d, s;
+    if (!(op & 0x08)) {
+        d = t.initial.regs.d[x] & 0xFF;
+        s = t.initial.regs.d[y] & 0xFF;
+    } else {
+        const uint32_t source = InitialAddressRegister(t, y) - (y == 7 ? 2 : 1);
+        const uint32_t destinationBase = x == y ? source : InitialAddressRegister(t, x);
+        s = InitialByte(t, source);
+        d = InitialByte(t, destinationBase - (x == 7 ? 2 : 1));
+    }
+    return HasNonDecimalDigit(d) || HasNonDecimalDigit(s);
+}
+bool ExplainsDecimalResultByte(const RuleContext& ctx, const Difference& d) {
+    const uint16_t op = ctx.test.Opcode();
+    switch (d.kind) {
+        case DiffKind::Sr: return (d.actual & ~0x1Fu) == (d.expected & ~0x1Fu);
+        case DiffKind::Register:
+            return !(op & 0x08) && d.reg == int((op >> 9) & 7) && (d.actual & ~0xFFu) == (d.expected & ~0xFFu);
+        case DiffKind::Memory: {
+            const unsigned x = (op >> 9) & 7;
+            const uint32_t destination = RegisterValue(ctx.actual.regs, x < 7 ? 8 + int(x) : ((ctx.actual.regs.sr & 0x2000) ? kRegSsp : kRegUsp));
+            if ((op & 0x08) == 0 || d.address != (destination & 0xFFFFFE)) return false;
+            const uint32_t other = (destination & 1) ? 0xFF00u : 0x00FFu;
+            return (d.actual & other) == (d.expected & other);
+        }
+        default: return false;
+    }
+}
+
+// DIVU and DIVS (opmodes 3 and 7).
+bool IsDivide(uint16_t opcode) { return (opcode & 0xF0C0) == 0x80C0; }
+bool DivideTrapsOnZero(const CpuTestCase& t) { return t.expected.regs.pc - 4 == InitialLong(t, 5 * 4); }
+bool IsDivideCompleted(const RuleContext& ctx) { return IsDivide(ctx.test.Opcode()) && !HasAddressFault(ctx); }
+
+// A division costs a fixed count: 133 (DIVU) or 150 (DIVS) plus the source's EA time, whatever
+// the operands; the zero-divide trap 38 plus the EA time. The chip's time depends on the operands.
+constexpr uint32_t kWordEaTime[12] = {0, 0, 4, 4, 6, 8, 10, 8, 12, 8, 10, 4};
+bool ExplainsDivideFixedTiming(const RuleContext& ctx, const Difference& d) {
+    if (d.kind != DiffKind::Cycles) return false;
+    const uint16_t op = ctx.test.Opcode();
+    const uint32_t base = DivideTrapsOnZero(ctx.test) ? 38 : (op & 0x0100) ? 150 : 133;
+    return d.actual == ((base + kWordEaTime[MoveSourceKind(op)] + 3) & ~3u);
+}
+
+// An overflowing division sets V and clears N, Z and C; the chip leaves N and Z as its early
+// overflow test left them.
+bool IsDivideOverflow(const RuleContext& ctx) {
+    return IsDivideCompleted(ctx) && !DivideTrapsOnZero(ctx.test) && (ctx.test.expected.regs.sr & 0x02);
+}
+bool ExplainsOverflowFlags(const RuleContext& ctx, const Difference& d) {
+    return d.kind == DiffKind::Sr && (d.actual & ~0x0Fu) == (d.expected & ~0x0Fu) && (d.actual & 0x0F) == 0x02 &&
+           (d.actual & 0x10) == (ctx.test.initial.regs.sr & 0x10u);
+}
+
+// A zero divisor leaves N, Z, V and C as they were, in the SR and in the stacked SR; the chip
+// changes them before the trap.
+bool IsDivideByZero(const RuleContext& ctx) { return IsDivideCompleted(ctx) && DivideTrapsOnZero(ctx.test); }
+bool ExplainsFlagsKept(const RuleContext& ctx, const Difference& d) {
+    const uint32_t before = ctx.test.initial.regs.sr & 0x0Fu;
+    const bool stacked = d.kind == DiffKind::Memory && d.address == (ctx.actual.regs.ssp & 0xFFFFFF);
+    if (d.kind != DiffKind::Sr && !stacked) return false;
+    return (d.actual & ~0x0Fu) == (d.expected & ~0x0Fu) && (d.actual & 0x0Fu) == before;
+}
+
+// ---- line B: CMP, CMPA, CMPM, EOR -----------------------------------------------------------
+
+// Line B's opmodes have the layout of lines 9 and D (CMPA in 3 and 7, CMPM in the slot of the
+// extended memory form), and CMP and EOR charge the pieces of ADD <ea>,Dn and ADD Dn,<ea>; CMPA
+// and CMPM charge everything after their reads. So the fault timing is the arithmetic lines'.
+bool IsCompareLine(uint16_t opcode) { return (opcode & 0xF000) == 0xB000; }
+bool CompareLineFaults(const RuleContext& ctx) { return HasAddressFault(ctx) && IsCompareLine(ctx.test.Opcode()); }
+
+// A faulting d16(PC) or d8(PC,Xn) source read of CMP or CMPA: as for the word moves.
+bool CompareLineReadFaultFromPc(const RuleContext& ctx) {
+    const unsigned src = MoveSourceKind(ctx.test.Opcode());
+    return CompareLineFaults(ctx) && (src == 9 || src == 10);
+}
+
+// CMP.L <ea>,Dn from -(An), d8(An,Xn) or d8(PC,Xn): the two pieces each on the grid, 20, 24, 24
+// against the chip's 16, 20, 20.
+bool IsCompareLongFromSplitSource(const RuleContext& ctx) {
+    const uint16_t op = ctx.test.Opcode();
+    const unsigned src = MoveSourceKind(op);
+    return IsCompareLine(op) && !HasAddressFault(ctx) && ArithmeticOpmode(op) == 2 &&
+           (src == 4 || src == 6 || src == 10);
+}
+
 // ---- the table -----------------------------------------------------------------------------
 
 const std::vector<DeviationRule> kRules = {
@@ -508,7 +627,6 @@ const std::vector<DeviationRule> kRules = {
     {"long-move-predecrement-low-word-first", LongMoveWriteFaultToPreDecrement, ExplainsFaultAddressTwoLower},
     {"bclr-register-as-bchg", IsBclrOnRegister, ExplainsFourLess},
     {"btst-register-bit-of-immediate-8", IsBtstRegisterBitOfImmediate, ExplainsFourLess},
-    {"operand-under-trace-frame", IsTraced, ExplainsWordUnderTraceFrame},
     {"byte-move-indexed-destination-4-more", IsIndexedByteMoveFromCreditSource, ExplainsFourMore},
     {"arithmetic-fault-timing", ArithmeticFaults, ExplainsArithmeticFaultTiming},
     {"arithmetic-pc-relative-read-frame", ArithmeticReadFaultFromPc, ExplainsStackedPcAfterSource},
@@ -516,6 +634,17 @@ const std::vector<DeviationRule> kRules = {
     {"address-arithmetic-long-indexed-22", IsLongToAddressRegisterIndexed, ExplainsFourMore},
     {"extended-long-predecrement-kept", IsExtendedLongMemoryFault, ExplainsExtendedPreDecrementKept},
     {"extended-long-predecrement-low-word-first", IsExtendedLongMemoryFault, ExplainsFaultAddressTwoLower},
+    {"logical-line-fault-timing", LogicalLineFaults, ExplainsArithmeticFaultTiming},
+    {"logical-line-pc-relative-read-frame", LogicalLineReadFaultFromPc, ExplainsStackedPcAfterSource},
+    {"logical-long-split-source-4-more", IsLogicalLongFromSplitSource, ExplainsFourMore},
+    {"decimal-overflow-cleared", IsDecimal, ExplainsOverflowCleared},
+    {"decimal-adjust-of-non-decimal-digits", IsDecimalOnNonDecimalDigits, ExplainsDecimalResultByte},
+    {"divide-fixed-timing", IsDivideCompleted, ExplainsDivideFixedTiming},
+    {"divide-overflow-flags", IsDivideOverflow, ExplainsOverflowFlags},
+    {"divide-by-zero-flags-kept", IsDivideByZero, ExplainsFlagsKept},
+    {"compare-line-fault-timing", CompareLineFaults, ExplainsArithmeticFaultTiming},
+    {"compare-line-pc-relative-read-frame", CompareLineReadFaultFromPc, ExplainsStackedPcAfterSource},
+    {"compare-long-split-source-4-more", IsCompareLongFromSplitSource, ExplainsFourMore},
 };
 
 }  // namespace

@@ -148,7 +148,7 @@ struct Outcome {
     uint32_t nominal, credit;
 };
 
-Outcome Run(const TimingCase& c, int32_t budget) {
+Outcome RunOnce(const TimingCase& c, int32_t budget) {
     TestMachine m(TestMachine::kWithIo);
     handler_test::Load(m, c.code);
     g_Cpu.a[0] = kIoOperand;
@@ -174,7 +174,7 @@ class ArithmeticTiming : public ::testing::TestWithParam<TimingCase> {};
 TEST_P(ArithmeticTiming, ChargesAroundTheAccesses) {
     const TimingCase& c = GetParam();
     for (const int32_t budget : {0, 2}) {  // on the grid, then 2 above it
-        const Outcome o = Run(c, budget);
+        const Outcome o = RunOnce(c, budget);
         EXPECT_EQ(o.elapsed, ExpectedElapsed(c, budget)) << "budget " << budget;
         if (c.cost.before != kNoAccess && ReachesIo(c.mode)) {
             EXPECT_EQ(o.firstAccess, c.cost.before) << "budget " << budget;

@@ -1,0 +1,80 @@
+// The keyboard processor's life: creation, reset, and the catch-up that runs it up to the
+// 68000's time step by step with its timers, serial link and mouse lines.
+#include <cstring>
+
+#include "hd6301.h"
+
+uint8_t g_IkbdMemory[65536];
+int32_t g_IkbdTime;
+IkbdMachineLink g_IkbdLink;
+
+namespace {
+int32_t NoCycles() { return 0; }
+}  // namespace
+
+void IkbdConnect(const IkbdMachineLink& link) {
+    g_IkbdLink = link;
+    if (!g_IkbdLink.cpuElapsedCycles) g_IkbdLink.cpuElapsedCycles = NoCycles;
+}
+
+int32_t IkbdCyclesToUnits(int32_t cycles) {
+    return static_cast<int32_t>(static_cast<double>(cycles) * 32000000.0 / 8021247.0);
+}
+
+namespace {
+
+int32_t CatchUpTarget() {
+    return IkbdCyclesToUnits(g_IkbdLink.cpuElapsedCycles ? g_IkbdLink.cpuElapsedCycles() : 0);
+}
+
+void ShortenResult(int32_t& r, uint8_t eventBit, int32_t countdown) {
+    if (!(g_SerialEvents & eventBit)) return;
+    r = countdown <= 0 ? 0 : (countdown < r ? countdown : r);
+}
+
+}  // namespace
+
+bool IkbdInit() {
+    // The address space is static storage, so creation cannot fail.
+    std::memcpy(&g_IkbdMemory[0xF000], g_IkbdFirmware, sizeof g_IkbdFirmware);
+    AciaPowerOn();
+    IkbdReset();
+    g_IkbdTime = CatchUpTarget();
+    return true;
+}
+
+void IkbdReset() {
+    std::memset(g_IkbdMemory, 0xFF, 0xF000);
+    Hd6301ResetRegisters();
+    Hd6301State& s = g_Hd6301;
+    s.x = s.sp = 0xFFFF;
+    s.a = s.b = s.ccr = 0xFF;
+    s.pc = static_cast<uint16_t>(g_IkbdMemory[0xFFFE] << 8 | g_IkbdMemory[0xFFFF]);
+    s.operandIsRegister = false;
+    s.operandByte = &s.discard;
+}
+
+int32_t IkbdCatchUp() {
+    if (g_MidiInputWord >= 0) AciaMidiInputStep();
+    const int32_t target = CatchUpTarget();
+    IkbdSpreadMotion(target);
+    while (g_IkbdTime < target) {
+        Hd6301Step(target);
+        const int32_t cycles = g_Hd6301.stepCycles;
+        g_IkbdTime += cycles * 32;
+        IkbdQuadratureStep(cycles * 32);
+        if (g_AciaFlags & kFlagSerialActive) {
+            AciaSerialSteps(cycles);
+            Hd6301SerialSteps(cycles);
+        }
+        Hd6301TimerStep(cycles);
+    }
+    int32_t r = 625;
+    if (g_AciaFlags & kFlagSerialActive) {
+        ShortenResult(r, kEvMidiSending, g_MidiAcia.txCountdown);
+        ShortenResult(r, kEvAciaSending, g_KeyboardAcia.txCountdown);
+        ShortenResult(r, kEvSciBusy, g_Hd6301Sci.txCountdown);
+        ShortenResult(r, kEvIdleLine, g_Hd6301Sci.idleCountdown);
+    }
+    return r + 1;
+}

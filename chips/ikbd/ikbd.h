@@ -1,0 +1,84 @@
+// The keyboard subsystem as the rest of the machine sees it: the HD6301 keyboard processor with
+// its program, its ports and key matrix, the two MC6850 ACIAs at $FFFC00 and the host input feed.
+#pragma once
+
+#include <cstdint>
+
+// ---- Wiring to the machine core (set once at start-up; defaults do nothing) ----------------
+struct IkbdMachineLink {
+    // The 68000's elapsed-cycle counter (g_Cpu.elapsedCycles): inside a CPU run the value at the
+    // start of the running slice.
+    int32_t (*cpuElapsedCycles)();
+    // The shared ACIA interrupt line changed: low = true pulls GPIP bit 4 low and sets IPRB bit 6
+    // when IERB bit 6 is set; false sets GPIP bit 4 again. Either way the CPU's run must end
+    // (CpuEndRun) so that the scheduler looks at the line.
+    void (*aciaIrqLine)(bool low);
+};
+void IkbdConnect(const IkbdMachineLink& link);
+
+// ---- Keyboard processor ---------------------------------------------------------------------
+extern int32_t g_IkbdTime;  // 1/32 microsecond units; one HD6301 cycle is 32 units
+constexpr int32_t kIkbdFrameUnits = 639326;  // one frame of 160,256 68000 cycles in those units
+
+bool IkbdInit();
+void IkbdReset();
+int32_t IkbdCatchUp();  // microseconds (1-626) until the next serial event
+
+// 68000 cycles to processor time units: trunc(cycles * 32,000,000 / 8,021,247).
+int32_t IkbdCyclesToUnits(int32_t cycles);
+
+// ---- ACIAs (byte accesses of the $FFFC00 page) ------------------------------------------------
+uint8_t AciaRead(uint8_t offset);
+void AciaWrite(uint8_t offset, uint8_t value);
+// I/O page handler forms; address is the 24-bit ST address.
+uint32_t AciaReadHandler(uint32_t address);
+void AciaWriteHandler(uint32_t address, uint32_t value);
+
+// ---- Key matrix and host input --------------------------------------------------------------
+void IkbdSetKey(uint8_t code);  // bit 7 clear: press scancode; set: release (code & $7F)
+
+#pragma pack(push, 1)
+struct IkbdInput {
+    uint8_t port0Device;  // 0 none, 1 joystick, 2 mouse
+    uint8_t port0Button;
+    uint8_t port0Directions;
+    uint8_t unused3;
+    int32_t port0MotionX;
+    int32_t port0MotionY;
+    uint8_t port0NewMotion;
+    uint8_t port1Device;
+    uint8_t port1Fire;
+    uint8_t port1Directions;
+    int32_t port1MotionX;
+    int32_t port1MotionY;
+    uint8_t port1NewMotion;
+    uint8_t unused25[3];
+};
+#pragma pack(pop)
+static_assert(sizeof(IkbdInput) == 28, "IkbdInput is saved byte for byte");
+extern IkbdInput g_IkbdInput;
+
+// One mouse read of the host layer.
+struct IkbdMouseRead {
+    int32_t dx, dy;
+    bool left, right, leftChanged, rightChanged;
+};
+
+// The host layer's side of the per-frame feed (DirectInput in the Windows front end).
+struct IkbdHostInput {
+    int32_t (*runState)();
+    void (*pollKeyboard)();            // moves the key state to the previous state, reads anew
+    const uint8_t* keyState;           // 256 bytes, bit 7 = down, by DirectInput key code
+    const uint8_t* prevKeyState;       // 256 bytes
+    const uint8_t* dikToStScan;        // 256 entries, 0 = no ST key
+    int32_t (*arrowForJoystick)();     // setting "bArrowForJoystick"
+    uint8_t (*joystickBits)();         // 1 up, 2 down, 4 left, 8 right, $80 fire
+    void (*readMouse)(IkbdMouseRead* out);
+};
+void IkbdConnectHostInput(const IkbdHostInput& host);
+
+void PollIkbdInput();
+bool IsKeyDown(int32_t dikCode);
+
+// The program image placed at $F000 (generated at build time from firmware/ikbd.asm).
+extern const uint8_t g_IkbdFirmware[4096];

@@ -1,0 +1,55 @@
+// The per-frame feed of the host's keyboard, mouse and joystick into the keyboard processor's
+// key matrix and input block.
+#include "hd6301.h"
+
+namespace {
+
+IkbdHostInput g_Host;
+
+constexpr int32_t kRunStateRunning = 3;
+constexpr int32_t kRunStateDebugRunning = 6;
+
+// DirectInput key codes of the keys that can stand in for the joystick.
+constexpr int kDikUp = 0xC8, kDikDown = 0xD0, kDikLeft = 0xCB, kDikRight = 0xCD, kDikLeftControl = 0x1D;
+
+bool Down(const uint8_t* state, int code) { return state && (state[code] & 0x80); }
+
+}  // namespace
+
+void IkbdConnectHostInput(const IkbdHostInput& host) { g_Host = host; }
+
+bool IsKeyDown(int32_t dikCode) { return Down(g_Host.keyState, dikCode & 0xFF); }
+
+void PollIkbdInput() {
+    const int32_t state = g_Host.runState ? g_Host.runState() : 0;
+    if (state != kRunStateRunning && state != kRunStateDebugRunning) return;
+    if (g_Host.pollKeyboard) g_Host.pollKeyboard();
+    if (g_Host.keyState && g_Host.prevKeyState && g_Host.dikToStScan) {
+        for (int code = 0; code < 255; ++code) {
+            const uint8_t scan = g_Host.dikToStScan[code];
+            if (scan == 0) continue;
+            const bool before = Down(g_Host.prevKeyState, code), now = Down(g_Host.keyState, code);
+            if (!before && now) IkbdSetKey(scan & 0x7F);
+            if (before && !now) IkbdSetKey(scan | 0x80);
+        }
+    }
+    uint8_t j = 0;
+    if (g_Host.arrowForJoystick && g_Host.arrowForJoystick()) {
+        const uint8_t* k = g_Host.keyState;
+        j = static_cast<uint8_t>((Down(k, kDikUp) ? 1 : 0) | (Down(k, kDikDown) ? 2 : 0) | (Down(k, kDikLeft) ? 4 : 0) |
+                                 (Down(k, kDikRight) ? 8 : 0) | (Down(k, kDikLeftControl) ? 0x80 : 0));
+    }
+    if (g_Host.joystickBits) j |= g_Host.joystickBits();
+    IkbdInput& in = g_IkbdInput;
+    in.port1Device = 1;
+    in.port1Directions = j & 0x0F;
+    in.port1Fire = (j & 0x80) ? 1 : 0;
+    in.port0Device = 2;
+    IkbdMouseRead mouse = {};
+    if (g_Host.readMouse) g_Host.readMouse(&mouse);
+    if (mouse.leftChanged) in.port0Button = mouse.left ? 1 : 0;
+    if (mouse.right) in.port1Fire |= 1;
+    in.port0MotionX = mouse.dx;
+    in.port0MotionY = mouse.dy;
+    in.port0NewMotion = 1;
+}

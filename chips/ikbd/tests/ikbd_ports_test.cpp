@@ -1,0 +1,1 @@
+#include "ikbd_fixture.h"

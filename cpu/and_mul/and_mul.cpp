@@ -1,0 +1,55 @@
+// Line C: AND, MULU, MULS, ABCD and EXG. Per register field: AND in opmodes 0-2 and 4-6, MULU in
+// opmode 3, MULS in opmode 7, ABCD in the register fields of opmode 4, EXG in those of 5 and 6.
+#include "cpu/and_mul/and_mul.h"
+
+#include "cpu/and_mul/bcd.h"
+#include "cpu/and_mul/logical_line.h"
+#include "cpu/and_mul/multiply.h"
+#include "cpu/kit/kit.h"
+#include "cpu/misc/mode_lists.h"
+
+namespace {
+
+using namespace kit;
+
+struct AndBits {
+    static uint32_t Of(uint32_t src, uint32_t dst) { return dst & src; }
+};
+struct DecimalAdd {
+    static bcd::Result Of(uint32_t d, uint32_t s, uint32_t x) { return bcd::Add(d, s, x); }
+};
+
+// EXG: both registers read before both are written (register numbers 0-15: D0-D7, A0-A7); 6
+// cycles, counted and rounded, and the pairing credit set.
+template <unsigned kFixed, unsigned kOtherBase>
+void Exchange(uint32_t opcode) {
+    const unsigned other = kOtherBase + (opcode & 7);
+    const uint32_t fixed = g_Cpu.regs[kFixed];
+    g_Cpu.regs[kFixed] = g_Cpu.regs[other];
+    g_Cpu.regs[other] = fixed;
+    ChargeAndFinish<CreditSet>(6);
+}
+
+template <class Kind, unsigned kDn>
+void RegisterMultiply(OpcodeTableBuilder& b, uint32_t base) {
+    modes::ForData([&](auto m) {
+        constexpr Mode M = decltype(m)::value;
+        ClaimEa(b, base, M, multiply::Multiply<Kind, M, kDn>);
+    });
+}
+
+}  // namespace
+
+void RegisterAndMulHandlers(OpcodeTableBuilder& b) {
+    StaticFor<8>([&](auto field) {
+        constexpr unsigned kReg = decltype(field)::value;
+        const uint32_t base = 0xC000 | (kReg << 9);
+        logical::RegisterBothDirections<logical::Operation<AndBits>, kReg>(b, base);
+        RegisterMultiply<multiply::Unsigned, kReg>(b, base | 0x0C0);
+        RegisterMultiply<multiply::Signed, kReg>(b, base | 0x1C0);
+        bcd::RegisterForms<bcd::Operation<DecimalAdd>, kReg>(b, base);
+        ClaimEa(b, base | 0x140, Mode::Dn, Exchange<kReg, 0>);      // EXG Dx,Dy
+        ClaimEa(b, base | 0x140, Mode::An, Exchange<8 + kReg, 8>);  // EXG Ax,Ay
+        ClaimEa(b, base | 0x180, Mode::An, Exchange<kReg, 8>);      // EXG Dx,Ay
+    });
+}

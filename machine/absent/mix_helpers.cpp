@@ -1,0 +1,19 @@
+// Stand-in for the drive noise (silent) and the mix helpers until the sound part brings them.
+#include <algorithm>
+
+#include "machine/devices.h"
+
+void MixDriveNoise(int32_t*, int32_t) {}
+
+void MonoToStereo(const int32_t* mono, int32_t* stereo, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
+}
+
+void ClampToStereo16(const int32_t* stereo, int16_t* out, int32_t count) {
+    for (int32_t i = 0; i < 2 * count; ++i) out[i] = static_cast<int16_t>(std::clamp(stereo[i], -32768, 32767));
+}
+
+void StereoToMonoInPlace(int16_t* pairs, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        pairs[2 * i] = pairs[2 * i + 1] = static_cast<int16_t>((pairs[2 * i] + pairs[2 * i + 1]) >> 1);
+}

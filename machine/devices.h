@@ -1,0 +1,155 @@
+// What the machine core uses of the chips and the floppy system: their register pages, their
+// reset and frame-end entry points and the state the scheduler reads. Until a part exists its
+// stand-in in machine/absent/ defines these names as the absent device behaves; the part's own
+// code then takes over the same names.
+#pragma once
+
+#include <cstdint>
+
+#include "cpu/cpu.h"
+
+// ---- register-write logs (shifter, YM2149, DMA sound) -------------------------------------
+
+struct RegWriteRecord {
+    uint32_t delta;  // cycles since the previous record of the log
+    uint32_t code;
+    uint32_t value;
+};
+
+struct RegWriteLog {
+    RegWriteRecord* next;  // the record to fill next
+    uint32_t lastCycle;
+};
+
+constexpr int32_t kVideoLogRecords = 80128;
+constexpr int32_t kYmLogRecords = 20032;
+constexpr uint32_t kVideoLogEnd = 0x7FFFFFFF;
+constexpr uint32_t kYmLogEnd = 0x7FFFFF;
+
+// One record more than a frame can fill: the end marker always has room.
+extern RegWriteRecord g_VideoLogBuffer[kVideoLogRecords + 1];
+extern RegWriteRecord g_YmLogBuffer[kYmLogRecords + 1];
+extern RegWriteLog g_VideoLog;
+extern RegWriteLog g_YmLog;
+
+// ---- shifter and renderer ------------------------------------------------------------------
+
+constexpr int32_t kFrameWidth = 800;
+constexpr int32_t kFrameHeight = 274;
+constexpr int32_t kFrameLines = 313;
+constexpr uint32_t kScreenCopyBytes = 0x10000;
+
+struct LineWindow {
+    int32_t start;
+    int32_t end;
+};
+
+extern uint8_t g_ShifterRegs[256];
+extern uint32_t g_VideoBase;
+extern uint32_t g_FrameVideoBase;
+extern LineWindow g_LineWindows[kFrameLines];
+extern int32_t g_DisplayEnable;
+extern int32_t g_TopBorderOpen;
+extern int32_t g_BottomBorderOpen;
+extern int32_t g_ShifterResolution;
+extern int32_t g_FrameSyncMode;  // the last rendered frame: non-zero 50 Hz, 0 60 Hz
+extern uint8_t g_ScreenCopy[kScreenCopyBytes];
+extern uint16_t g_FrameBuffer[kFrameWidth * kFrameHeight];
+
+uint32_t ShifterPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t ShifterPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void ShifterPageWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void ShifterPageWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+// Write-map handlers of the logged screen window: store into RAM (address modulo 4 MB) and log.
+void LoggedRamWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void LoggedRamWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void ShifterReset();
+void ShifterRenderFrame(const uint8_t* screen);
+uint16_t* GetFrameBuffer();
+void CopyFrameToRgb32(void* destination, int32_t pitchBytes, const uint16_t* source);
+void ResetLineWindows();
+
+// ---- MFP 68901 ----------------------------------------------------------------------------
+
+// Offsets in g_MfpRegs (the low byte of the register address).
+constexpr int32_t kMfpIera = 0x07, kMfpIerb = 0x09, kMfpIpra = 0x0B, kMfpIprb = 0x0D,
+                  kMfpIsra = 0x0F, kMfpIsrb = 0x11, kMfpImra = 0x13, kMfpImrb = 0x15,
+                  kMfpVr = 0x17, kMfpTacr = 0x19, kMfpTbcr = 0x1B, kMfpTcdcr = 0x1D;
+constexpr int32_t kTimerA = 0, kTimerB = 1, kTimerC = 2, kTimerD = 3;
+constexpr int32_t kMfpNoEvent = 2147483647;
+
+extern uint8_t g_MfpRegs[256];
+
+uint32_t MfpReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t MfpReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void MfpWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void MfpWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void MfpReset();
+void MfpCatchUp(int32_t cycle);
+int32_t MfpTimerNextEvent(int32_t timer, int32_t cycle);
+void MfpTimerCountEvent(int32_t timer);
+void MfpAckTimer(int32_t timer);
+
+// ---- YM2149 -------------------------------------------------------------------------------
+
+extern uint8_t g_YmRegs[16];
+
+uint32_t YmPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t YmPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void YmPageWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void YmPageWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+// CYm2149::Reset and CYm2149::Render of g_Ym.
+void YmReset();
+void YmRender(const RegWriteRecord* records, int32_t* out, int32_t count);
+
+// ---- STE DMA sound and Microwire ----------------------------------------------------------
+
+uint32_t DmaSoundPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t DmaSoundPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void DmaSoundPageWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void DmaSoundPageWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void DmaSoundReset();
+void DmaSoundEndFrame();
+void DmaSoundNewFrame();
+void DmaSoundMix(int32_t* stereo, int32_t count);
+
+// ---- blitter (STE) ------------------------------------------------------------------------
+
+extern uint8_t g_BlitterRegs[256];
+void BlitterRun();
+void BlitterReset();
+
+// ---- keyboard processor, ACIAs and the host input feed ------------------------------------
+
+extern int32_t g_IkbdTime;
+extern int32_t g_KeybChunkState[17];
+
+uint32_t AciaReadHandler(uint32_t address, const MemRegion* region, int32_t cycle);
+void AciaWriteHandler(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+// Runs the keyboard processor up to the 68000's time; microseconds (1-626) to its next event.
+int32_t IkbdCatchUp();
+void IkbdReset();
+void PollIkbdInput();
+bool IsKeyDown(int32_t keyCode);
+
+// ---- floppy controller and drive ----------------------------------------------------------
+
+extern int32_t g_PastiIrqPending;
+
+uint32_t FdcReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t FdcReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void FdcWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void FdcWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void FdcReset();
+void FdcHbl();
+// g_Drive holds an STX image (image present, image type 4).
+bool DriveHasStxImage();
+// CDiskDrive::Update of g_Drive with the frame cycle position.
+void DriveUpdate(int32_t cycle);
+
+// ---- drive noise and mix helpers ----------------------------------------------------------
+
+void MixDriveNoise(int32_t* mono, int32_t count);
+void MonoToStereo(const int32_t* mono, int32_t* stereo, int32_t count);
+void ClampToStereo16(const int32_t* stereo, int16_t* out, int32_t count);
+void StereoToMonoInPlace(int16_t* pairs, int32_t count);

@@ -1,0 +1,116 @@
+// The frame end of the scheduler, in its fixed order: render, scope and messages, screen copy
+// and present, sound, recorders, input, the rebase by one frame, the next frame's screen copy.
+#include <algorithm>
+#include <cstring>
+
+#include "cpu/cpu.h"
+#include "machine/devices.h"
+#include "machine/frame_timer.h"
+#include "machine/host.h"
+#include "machine/memory_maps.h"
+#include "machine/scheduler.h"
+#include "machine/screen_copy.h"
+#include "machine/settings.h"
+#include "machine/sound_mix.h"
+#include "machine/st_memory.h"
+
+namespace {
+
+constexpr int32_t kSamplesAt50Hz = 882;
+constexpr int32_t kSamplesAt60Hz = 735;
+constexpr int32_t kIkbdFrameUnits = 639326;  // one frame in the keyboard processor's 1/32 us
+
+// Writes the end marker into the record at the log's write position (kept inside the buffer).
+void EndLog(RegWriteLog& log, RegWriteRecord* buffer, int32_t records, uint32_t marker) {
+    RegWriteRecord* last = buffer + records;
+    if (log.next < buffer || log.next > last) log.next = last;
+    log.next->delta = marker;
+}
+
+// Fast forward: one frame in 16 is shown while Right Ctrl is down. True when this one is skipped.
+bool FastForwardSkips() {
+    g_FastForward = (g_KeyState[kKeyRightCtrl] & 0x80) ? 1 : 0;
+    if (!g_FastForward) return false;
+    const bool skip = g_FastForwardPhase != 0;
+    g_FastForwardPhase = (g_FastForwardPhase + 1) & 15;
+    return skip;
+}
+
+void CopyScreen() {
+    const DisplayCopyState display = DisplayQueryCopy();
+    if (display.deviceLost) return;
+    int32_t pitch = 0;
+    void* surface = DisplayLockScreen(&pitch);
+    if (!surface) return;
+    CopyFrameToSurface(ChooseScreenCopy(display, g_bUseTexture != 0), GetFrameBuffer(), surface, pitch);
+    DisplayUnlockScreen();
+}
+
+struct SoundPlan {
+    int32_t count;
+    bool paced;
+};
+
+SoundPlan PlanSound() {
+    const bool recording = SoundRecorderRunning() || MovieRecorderRunning();
+    if (recording) return {kSamplesAt50Hz, true};
+    const bool unpaced = g_FastForward || (g_ForceVBLSync && g_bFullscreen) || (g_FullSpeed && !g_bFullscreen);
+    if (unpaced) return {AudioOutPlayed(), false};
+    return {g_FrameSyncMode ? kSamplesAt50Hz : kSamplesAt60Hz, true};
+}
+
+void Rebase() {
+    g_Cpu.elapsedCycles -= kFrameCycles;
+    g_NextHbl -= kFrameCycles;
+    g_IkbdNextCatchUp -= kFrameCycles;
+    g_IkbdTime -= kIkbdFrameUnits;
+    const int32_t m = g_FrameCount % 33;
+    g_LineStart = g_LineJitter[m < 0 ? m + 33 : m];
+    g_NextVbl = 80;
+    g_FrameCount += 1;
+    g_FrameVideoBase = g_VideoBase;
+    RegWriteLogRestart(g_YmLog, g_YmLogBuffer);
+    RegWriteLogRestart(g_VideoLog, g_VideoLogBuffer);
+    g_DisplayEnable = g_TopBorderOpen = g_BottomBorderOpen = 0;
+    g_Line = 0;
+}
+
+// The 64 KB at the frame's video base, wrapping at 4 MB, and the logged-write window over it.
+void TakeScreenCopy() {
+    const uint32_t base = g_FrameVideoBase & (kStRamBytes - 2);
+    const uint32_t first = std::min<uint32_t>(kScreenCopyBytes, kStRamBytes - base);
+    std::memcpy(g_ScreenCopy, g_StRamHost + base, first);
+    std::memcpy(g_ScreenCopy + first, g_StRamHost, kScreenCopyBytes - first);
+    MoveLoggedWriteWindow(base);
+}
+
+}  // namespace
+
+void RunFrameEnd() {
+    const bool skipped = FastForwardSkips();
+    g_FrameTimer.EndFrame();
+    g_FrameTimer.StartFrame();
+    EndLog(g_VideoLog, g_VideoLogBuffer, kVideoLogRecords, kVideoLogEnd);
+    ShifterRenderFrame(g_ScreenCopy);
+    if (g_bSoundDebug) DrawSoundScope(g_MixSampleCount);
+    if (g_bProfile) OsdDrawAll();
+    if (!skipped) {
+        CopyScreen();
+        DisplayPresent();
+    }
+    EndLog(g_YmLog, g_YmLogBuffer, kYmLogRecords, kYmLogEnd);
+    const SoundPlan sound = PlanSound();
+    DmaSoundEndFrame();
+    if (sound.count >= 1 && sound.count <= kMixMaxSamples) {
+        MixFrameSound(sound.count);
+        if (SoundRecorderRunning()) SoundRecorderAddSamples(g_MixOutput, sound.count);
+        AudioOutWrite(g_MixOutput, sound.count * 4, sound.paced);
+    }
+    if (MovieRecorderRunning()) MovieRecorderAddFrame(g_MixOutput, sound.count);
+    HostInputPollJoystick();
+    PollIkbdInput();
+    Rebase();
+    DmaSoundNewFrame();
+    TakeScreenCopy();
+    ResetLineWindows();
+}

@@ -1,0 +1,90 @@
+// Everything the machine core calls in the front end: display, sound, input, window and pages,
+// on-screen messages, capture and recorders, and a few system services. No Windows types: the
+// Windows front end defines these for Kovra, the recording fake (machine/host_fake) for the
+// native tools and tests.
+#pragma once
+
+#include <cstdint>
+
+// ---- display ------------------------------------------------------------------------------
+
+enum class DisplayFormat { kOther, kX8R8G8B8, kR5G6B5 };
+
+// What the frame end's screen copy may do this frame.
+struct DisplayCopyState {
+    bool deviceLost;         // nothing is copied while the device is lost
+    bool textureUsable;      // a texture of usable size exists
+    DisplayFormat backBuffer;
+};
+
+DisplayCopyState DisplayQueryCopy();
+// Host pointer of the surface and its pitch in bytes; null when nothing can be locked.
+void* DisplayLockScreen(int32_t* pitchBytes);
+void DisplayUnlockScreen();
+// Presents the frame; also tests and restores a lost device.
+void DisplayPresent();
+void DisplayClear(bool bothBuffers);
+void DisplayRelease();
+
+// ---- sound output -------------------------------------------------------------------------
+
+void AudioOutStart();
+void AudioOutStop();
+// Sample frames played since the previous call.
+int32_t AudioOutPlayed();
+// Writes bytes of 16-bit stereo samples; paced: waits for room in the sound ring.
+void AudioOutWrite(const void* samples, int32_t bytes, bool paced);
+void AudioOutRelease();
+
+// ---- input --------------------------------------------------------------------------------
+
+// Host keyboard state of the last poll, indexed by DirectInput key code, bit 7 set = down.
+extern uint8_t g_KeyState[256];
+
+constexpr int32_t kKeyF11 = 0x57;
+constexpr int32_t kKeyF12 = 0x58;
+constexpr int32_t kKeyLeftShift = 0x2A;
+constexpr int32_t kKeyRightShift = 0x36;
+constexpr int32_t kKeyRightCtrl = 0x9D;
+constexpr int32_t kKeyPause = 0xC5;
+
+void HostInputAcquire();
+void HostInputUnacquire();
+void HostInputRelease();
+void HostInputPollKeyboard();
+void HostInputPollJoystick();
+
+// ---- window and pages ---------------------------------------------------------------------
+
+// Pumps the window messages once; true when the application is to quit.
+bool PumpMessages();
+// Page index 0 debugger, 1 disk browser, 2 options, 3 tools; -1 hides the pages.
+void ShowPage(int32_t page);
+void DestroyGuiDialogs();
+// Draws the on-screen message lines into the frame buffer.
+void OsdDrawAll();
+
+// ---- capture and recorders ----------------------------------------------------------------
+
+// CScreenShot::Capture and CScreenShot::Save (null name: the next free one).
+void ScreenShotCapture();
+bool ScreenShotSave(const char* name, bool preferGif);
+// g_SoundRecorder exists, and CSoundRecorder::AddSamples.
+bool SoundRecorderRunning();
+void SoundRecorderAddSamples(const int16_t* samples, int32_t count);
+// g_Movie records, and CMovieRecorder::AddFrame.
+bool MovieRecorderRunning();
+void MovieRecorderAddFrame(const int16_t* samples, int32_t count);
+
+// ---- system -------------------------------------------------------------------------------
+
+void HostSleep(uint32_t milliseconds);
+// High-resolution counter.
+uint64_t HostCounterNow();
+uint64_t HostCounterFrequency();
+
+enum class HostMessageKind { kWarning, kYesNo };
+// Shows a message box without owner; for kYesNo true when the answer is not No.
+bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind);
+// Creates a folder; one that exists already, or cannot be made, is no error.
+void HostCreateDirectory(const char* path);

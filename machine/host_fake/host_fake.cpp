@@ -1,0 +1,95 @@
+#include "machine/host_fake/host_fake.h"
+
+#include <chrono>
+#include <cstring>
+
+HostFake g_HostFake;
+uint8_t g_KeyState[256];
+
+void HostFake::Reset() { *this = HostFake{}; }
+
+void HostFake::Record(const std::string& call) {
+    if (recording) calls.push_back(call);
+}
+
+std::vector<std::string> HostFake::CallsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+        if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
+    return out;
+}
+
+DisplayCopyState DisplayQueryCopy() {
+    g_HostFake.Record("DisplayQueryCopy");
+    return g_HostFake.copyState;
+}
+
+void* DisplayLockScreen(int32_t* pitchBytes) {
+    g_HostFake.Record("DisplayLockScreen");
+    if (g_HostFake.surface.empty()) return nullptr;
+    *pitchBytes = g_HostFake.surfacePitch;
+    return g_HostFake.surface.data();
+}
+
+void DisplayUnlockScreen() { g_HostFake.Record("DisplayUnlockScreen"); }
+void DisplayPresent() { g_HostFake.Record("DisplayPresent"); }
+void DisplayClear(bool bothBuffers) { g_HostFake.Record(bothBuffers ? "DisplayClear both" : "DisplayClear"); }
+void DisplayRelease() { g_HostFake.Record("DisplayRelease"); }
+
+void AudioOutStart() { g_HostFake.Record("AudioOutStart"); }
+void AudioOutStop() { g_HostFake.Record("AudioOutStop"); }
+int32_t AudioOutPlayed() {
+    g_HostFake.Record("AudioOutPlayed");
+    return g_HostFake.played;
+}
+void AudioOutWrite(const void*, int32_t bytes, bool paced) {
+    ++g_HostFake.counts[0];
+    g_HostFake.counts[1] += static_cast<uint64_t>(bytes / 4);
+    g_HostFake.Record("AudioOutWrite " + std::to_string(bytes) + (paced ? " paced" : " unpaced"));
+}
+void AudioOutRelease() { g_HostFake.Record("AudioOutRelease"); }
+
+void HostInputAcquire() { g_HostFake.Record("HostInputAcquire"); }
+void HostInputUnacquire() { g_HostFake.Record("HostInputUnacquire"); }
+void HostInputRelease() { g_HostFake.Record("HostInputRelease"); }
+void HostInputPollKeyboard() { g_HostFake.Record("HostInputPollKeyboard"); }
+void HostInputPollJoystick() { g_HostFake.Record("HostInputPollJoystick"); }
+
+bool PumpMessages() {
+    g_HostFake.Record("PumpMessages");
+    return g_HostFake.quit;
+}
+void ShowPage(int32_t page) { g_HostFake.Record("ShowPage " + std::to_string(page)); }
+void DestroyGuiDialogs() { g_HostFake.Record("DestroyGuiDialogs"); }
+void OsdDrawAll() { g_HostFake.Record("OsdDrawAll"); }
+
+void ScreenShotCapture() { g_HostFake.Record("ScreenShotCapture"); }
+bool ScreenShotSave(const char*, bool preferGif) {
+    g_HostFake.Record(preferGif ? "ScreenShotSave gif" : "ScreenShotSave");
+    return true;
+}
+bool SoundRecorderRunning() { return g_HostFake.soundRecorder; }
+void SoundRecorderAddSamples(const int16_t*, int32_t count) {
+    g_HostFake.Record("SoundRecorderAddSamples " + std::to_string(count));
+}
+bool MovieRecorderRunning() { return g_HostFake.movieRecorder; }
+void MovieRecorderAddFrame(const int16_t*, int32_t count) {
+    g_HostFake.Record("MovieRecorderAddFrame " + std::to_string(count));
+}
+
+void HostSleep(uint32_t milliseconds) {
+    g_HostFake.sleptMs += milliseconds;
+    g_HostFake.Record("HostSleep " + std::to_string(milliseconds));
+}
+
+uint64_t HostCounterNow() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
+}
+uint64_t HostCounterFrequency() { return 1000000000ull; }
+
+bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind) {
+    g_HostFake.Record(std::string("HostMessageBox ") + caption + ": " + text);
+    return kind == HostMessageKind::kYesNo;
+}
+void HostCreateDirectory(const char* path) { g_HostFake.Record(std::string("HostCreateDirectory ") + path); }

@@ -1,0 +1,32 @@
+// The recording fake of the front end (machine/host.h) for the native tools and tests: it
+// records the calls when asked to, answers from settable values and paces nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "machine/host.h"
+
+struct HostFake {
+    // Calls in order, by name ("AudioOutWrite 3528 paced", "ShowPage 1" ...) while recording.
+    bool recording = false;
+    std::vector<std::string> calls;
+
+    DisplayCopyState copyState = {false, false, DisplayFormat::kOther};
+    std::vector<uint8_t> surface;  // empty: the lock fails
+    int32_t surfacePitch = 0;
+    int32_t played = 0;            // AudioOutPlayed's answer
+    bool quit = false;             // PumpMessages' answer
+    bool soundRecorder = false;
+    bool movieRecorder = false;
+    uint32_t sleptMs = 0;
+    uint64_t counts[2] = {0, 0};  // AudioOutWrite calls, sample frames written
+
+    void Reset();
+    void Record(const std::string& call);
+    // The recorded calls whose name starts with prefix, in order.
+    std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
+};
+
+extern HostFake g_HostFake;

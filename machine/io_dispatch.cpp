@@ -1,0 +1,192 @@
+#include "machine/io_dispatch.h"
+
+#include <array>
+
+#include "cpu/engine.h"
+#include "machine/devices.h"
+#include "machine/settings.h"
+
+uint8_t g_MmuConfig;
+uint32_t g_YmWaitCount;
+
+namespace {
+
+constexpr int PageIndex(uint32_t page) { return static_cast<int>((page >> 8) & 0x7F); }
+inline uint32_t Offset(uint32_t address) { return address & 0xFF; }
+inline bool IsSte() { return (g_Machine & 1) != 0; }
+inline void Wait(int32_t cycles) { g_CpuCyclesLeft -= cycles; }
+
+// ---- pages without a device: reads all ones, writes are bus errors ----
+
+uint32_t NoPageReadByte(uint32_t, const MemRegion*, int32_t) { return 0xFF; }
+uint32_t NoPageReadWord(uint32_t, const MemRegion*, int32_t) { return 0xFFFF; }
+void NoPageWrite(uint32_t, uint32_t, const MemRegion*, int32_t) { CpuSignalBusError(); }
+void IgnoredWrite(uint32_t, uint32_t, const MemRegion*, int32_t) {}
+
+// ---- $FF80: memory configuration latch ----
+
+uint32_t MmuReadByte(uint32_t a, const MemRegion*, int32_t) { return Offset(a) == 0x01 ? g_MmuConfig : 0xFF; }
+void MmuWriteByte(uint32_t a, uint32_t v, const MemRegion*, int32_t) {
+    if (Offset(a) == 0x01) g_MmuConfig = static_cast<uint8_t>(v);
+}
+uint32_t MmuReadWord(uint32_t a, const MemRegion*, int32_t) {
+    return Offset(a) == 0x00 ? 0xFF00u | g_MmuConfig : 0xFFFF;
+}
+void MmuWriteWord(uint32_t a, uint32_t v, const MemRegion*, int32_t) {
+    if (Offset(a) == 0x00) g_MmuConfig = static_cast<uint8_t>(v);
+}
+
+// ---- $FF88: YM2149 behind its wait states ----
+
+// Byte accesses and word reads: the first access of an instruction pays, then every period-th.
+void YmWaitCounted(uint32_t period) {
+    if (g_CpuIoMarker == 0) {
+        Wait(4);
+        g_YmWaitCount = 0;
+    }
+    if (++g_YmWaitCount == period) {
+        Wait(4);
+        g_YmWaitCount = 0;
+    }
+}
+
+// Word writes: the 1st, 5th, 9th ... of an instruction pay.
+void YmWaitWordWrite() {
+    if (g_CpuIoMarker == 0) {
+        Wait(4);
+        g_YmWaitCount = 8;
+    }
+    if (g_YmWaitCount == 0) {
+        Wait(4);
+        g_YmWaitCount = 8;
+    }
+    g_YmWaitCount -= 2;
+}
+
+uint32_t YmWaitReadByte(uint32_t a, const MemRegion* r, int32_t c) {
+    YmWaitCounted(9);
+    return YmPageReadByte(a, r, c);
+}
+void YmWaitWriteByte(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
+    YmWaitCounted(9);
+    YmPageWriteByte(a, v, r, c);
+}
+uint32_t YmWaitReadWord(uint32_t a, const MemRegion* r, int32_t c) {
+    YmWaitCounted(5);
+    return YmPageReadWord(a, r, c);
+}
+void YmWaitWriteWord(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
+    YmWaitWordWrite();
+    YmPageWriteWord(a, v, r, c);
+}
+
+// ---- STE-only pages: a bus error on an ST, reads included ----
+
+template <IoReadHandler kRead>
+uint32_t SteOnlyRead(uint32_t a, const MemRegion* r, int32_t c) {
+    if (IsSte()) return kRead(a, r, c);
+    CpuSignalBusError();
+    return 0xFFFF;
+}
+template <IoWriteHandler kWrite>
+void SteOnlyWrite(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
+    if (IsSte()) kWrite(a, v, r, c);
+    else CpuSignalBusError();
+}
+
+// ---- $FF8A: blitter registers, all 256 bytes storage ----
+
+uint32_t BlitterReadByte(uint32_t a, const MemRegion*, int32_t) { return g_BlitterRegs[Offset(a)]; }
+void BlitterWriteByte(uint32_t a, uint32_t v, const MemRegion*, int32_t) {
+    g_BlitterRegs[Offset(a)] = static_cast<uint8_t>(v);
+    BlitterRun();
+}
+uint32_t BlitterReadWord(uint32_t a, const MemRegion*, int32_t) {
+    const uint32_t o = Offset(a) & 0xFE;
+    return (static_cast<uint32_t>(g_BlitterRegs[o]) << 8) | g_BlitterRegs[o + 1];
+}
+void BlitterWriteWord(uint32_t a, uint32_t v, const MemRegion*, int32_t) {
+    const uint32_t o = Offset(a) & 0xFE;
+    g_BlitterRegs[o] = static_cast<uint8_t>(v >> 8);
+    g_BlitterRegs[o + 1] = static_cast<uint8_t>(v);
+    BlitterRun();
+}
+
+// ---- $FFFA: MFP behind 4 wait cycles ----
+
+uint32_t MfpWaitReadByte(uint32_t a, const MemRegion* r, int32_t c) {
+    Wait(4);
+    return MfpReadByte(a, r, c);
+}
+void MfpWaitWriteByte(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
+    Wait(4);
+    MfpWriteByte(a, v, r, c);
+}
+uint32_t MfpWaitReadWord(uint32_t a, const MemRegion* r, int32_t c) {
+    Wait(4);
+    return MfpReadWord(a, r, c);
+}
+void MfpWaitWriteWord(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
+    Wait(4);
+    MfpWriteWord(a, v, r, c);
+}
+
+constexpr std::array<IoPage, 128> BuildPages() {
+    std::array<IoPage, 128> pages{};
+    for (IoPage& p : pages) p = {NoPageReadByte, NoPageWrite, NoPageReadWord, NoPageWrite};
+    pages[PageIndex(0xFF8000)] = {MmuReadByte, MmuWriteByte, MmuReadWord, MmuWriteWord};
+    pages[PageIndex(0xFF8200)] = {ShifterPageReadByte, ShifterPageWriteByte, ShifterPageReadWord,
+                                  ShifterPageWriteWord};
+    pages[PageIndex(0xFF8600)] = {FdcReadByte, FdcWriteByte, FdcReadWord, FdcWriteWord};
+    pages[PageIndex(0xFF8800)] = {YmWaitReadByte, YmWaitWriteByte, YmWaitReadWord, YmWaitWriteWord};
+    pages[PageIndex(0xFF8900)] = {SteOnlyRead<DmaSoundPageReadByte>, SteOnlyWrite<DmaSoundPageWriteByte>,
+                                  SteOnlyRead<DmaSoundPageReadWord>, SteOnlyWrite<DmaSoundPageWriteWord>};
+    pages[PageIndex(0xFF8A00)] = {SteOnlyRead<BlitterReadByte>, SteOnlyWrite<BlitterWriteByte>,
+                                  SteOnlyRead<BlitterReadWord>, SteOnlyWrite<BlitterWriteWord>};
+    pages[PageIndex(0xFFFA00)] = {MfpWaitReadByte, MfpWaitWriteByte, MfpWaitReadWord, MfpWaitWriteWord};
+    pages[PageIndex(0xFFFC00)] = {AciaReadHandler, AciaWriteHandler, NoPageReadWord, IgnoredWrite};
+    return pages;
+}
+
+}  // namespace
+
+// Constant-initialised: BuildPages runs at compile time.
+const std::array<IoPage, 128> g_IoPages = BuildPages();
+
+namespace {
+inline const IoPage& PageOf(uint32_t address) { return g_IoPages[(address >> 8) & 0x7F]; }
+}  // namespace
+
+uint32_t IoDispatchReadByte(uint32_t address, const MemRegion* region, int32_t cycle) {
+    return PageOf(address).readByte(address, region, cycle);
+}
+uint32_t IoDispatchReadWord(uint32_t address, const MemRegion* region, int32_t cycle) {
+    return PageOf(address).readWord(address, region, cycle);
+}
+void IoDispatchWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle) {
+    PageOf(address).writeByte(address, value, region, cycle);
+}
+void IoDispatchWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle) {
+    PageOf(address).writeWord(address, value, region, cycle);
+}
+
+void IoReset() {
+    g_MfpRegs[kMfpIera] = 0xFF;
+    g_MfpRegs[kMfpIerb] = 0xFF;
+    for (int32_t o : {kMfpIpra, kMfpIprb, kMfpIsra, kMfpIsrb, kMfpImra, kMfpImrb, kMfpTacr, kMfpTbcr, kMfpTcdcr})
+        g_MfpRegs[o] = 0;
+    g_MfpRegs[kMfpVr] = 8;
+
+    g_VideoBase = 0;
+    g_FrameVideoBase = 0;
+    g_ShifterRegs[0x60] = 0;
+    g_ShifterRegs[0x0F] = 0;
+    g_ShifterResolution = 0;
+
+    g_YmRegs[7] = 0xFF;
+    g_YmRegs[8] = g_YmRegs[9] = g_YmRegs[10] = 0;
+
+    g_KeybChunkState[3] = 1;  // mouse enabled
+
+    FdcReset();
+}

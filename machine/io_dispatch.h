@@ -1,0 +1,27 @@
+// The $FF8000-$FFFFFF I/O page dispatch: one constant table of 128 pages, each with its four
+// handlers, reached through the I/O entries of the memory maps.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "cpu/cpu.h"
+
+struct IoPage {
+    IoReadHandler readByte;
+    IoWriteHandler writeByte;
+    IoReadHandler readWord;
+    IoWriteHandler writeWord;
+};
+
+extern const std::array<IoPage, 128> g_IoPages;
+extern uint8_t g_MmuConfig;
+extern uint32_t g_YmWaitCount;
+
+uint32_t IoDispatchReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t IoDispatchReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void IoDispatchWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void IoDispatchWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+
+// Puts the I/O register images into their reset state.
+void IoReset();

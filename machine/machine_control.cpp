@@ -1,0 +1,76 @@
+#include "machine/machine_control.h"
+
+#include <cstring>
+
+#include "cpu/cpu.h"
+#include "machine/devices.h"
+#include "machine/host.h"
+#include "machine/io_dispatch.h"
+#include "machine/st_memory.h"
+
+int32_t g_RunState = kRunShutDown;
+int32_t g_RunStateSeen = -1;
+
+namespace {
+
+bool IsRunning(int32_t state) { return state == kRunRunning || state == kRunDebug; }
+bool StartsRunning(int32_t state) {
+    return state == kRunRunning || state == kRunWaitResetKey || state == kRunDebug;
+}
+
+}  // namespace
+
+void ResetMachine(bool cold) {
+    if (cold) std::memset(g_StRamHost + 8, 0, kStRamBytes - 8);
+    std::memcpy(g_StRamHost, g_StRomHost, 8);
+    CpuReset();
+    IoReset();
+    YmReset();
+    DmaSoundReset();
+    ShifterReset();
+    MfpReset();
+    BlitterReset();
+    FdcReset();
+    g_Cpu.elapsedCycles = 0;
+}
+
+void SetRunState(int32_t state) {
+    if (state == g_RunState) return;
+    if (StartsRunning(state)) {
+        AudioOutStart();
+        HostInputAcquire();
+    } else if (IsRunning(g_RunState)) {
+        AudioOutStop();
+        HostInputUnacquire();
+    }
+    g_RunState = state;
+    g_RunStateSeen = -1;
+}
+
+void StopToPages() {
+    if (g_RunState == kRunStopped) return;
+    SetRunState(kRunStopped);
+}
+
+void ShutdownHost() {
+    if (g_RunState != kRunShutDown) {
+        if (IsRunning(g_RunState)) {
+            AudioOutStop();
+            HostInputUnacquire();
+        }
+        g_RunState = kRunShutDown;
+        g_RunStateSeen = -1;
+    }
+    AudioOutRelease();
+    HostInputRelease();
+    DisplayRelease();
+    DestroyGuiDialogs();
+    StMemoryFree();
+}
+
+void OnResetInstruction() {
+    IoReset();
+    IkbdReset();
+}
+
+bool CpuIsHalted() { return (g_Cpu.pendingIrq & kCpuStopped) && (g_Cpu.pc & 1); }

@@ -1,0 +1,137 @@
+// machine_run: runs a whole machine natively on the core and the recording fake host, with
+// nothing pacing it, and prints what it ran and how fast.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "cpu/cpu.h"
+#include "machine/host_fake/host_fake.h"
+#include "machine/machine_control.h"
+#include "machine/machine_setup.h"
+#include "machine/memory_maps.h"
+#include "machine/rom_list.h"
+#include "machine/run_loop.h"
+#include "machine/scheduler.h"
+#include "machine/settings.h"
+
+namespace {
+
+constexpr double kCpuHz = 8021247.0;
+
+struct Options {
+    std::string rom;
+    int32_t machine = 0;   // bit 0: STE
+    int32_t ramCode = 2;   // 1 MB
+    int64_t frames = 50;
+    int64_t cycles = 0;    // 0: by frames
+};
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: machine_run --rom FILE [--machine st|ste] [--ram 512|1024|2048|4096]\n"
+                 "                   [--frames N] [--cycles N] [--screenshot OUT.png|.ppm]\n"
+                 "                   [--disk FILE] [--keys SCRIPT]\n"
+                 "  --frames N   frames to run (default 50)\n"
+                 "  --cycles N   run whole frames until at least N cycles have run (instead of --frames)\n");
+}
+
+bool ParsePositive(const char* text, int64_t& out) {
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (!end || *end || v <= 0) return false;
+    out = v;
+    return true;
+}
+
+// 0: parsed; otherwise the exit code.
+int Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto need = [&]() -> const char* {
+            if (!value) std::fprintf(stderr, "machine_run: %s needs a value\n", arg.c_str());
+            else ++i;
+            return value;
+        };
+        if (arg == "--rom") {
+            if (!need()) return 2;
+            o.rom = value;
+        } else if (arg == "--machine") {
+            if (!need()) return 2;
+            if (!std::strcmp(value, "st")) o.machine = 0;
+            else if (!std::strcmp(value, "ste")) o.machine = 1;
+            else { std::fprintf(stderr, "machine_run: --machine is st or ste\n"); return 2; }
+        } else if (arg == "--ram") {
+            if (!need()) return 2;
+            static const char* const kSizes[4] = {"512", "1024", "2048", "4096"};
+            o.ramCode = -1;
+            for (int c = 0; c < 4; ++c)
+                if (!std::strcmp(value, kSizes[c])) o.ramCode = c;
+            if (o.ramCode < 0) { std::fprintf(stderr, "machine_run: --ram is 512, 1024, 2048 or 4096\n"); return 2; }
+        } else if (arg == "--frames" || arg == "--cycles") {
+            if (!need()) return 2;
+            int64_t n = 0;
+            if (!ParsePositive(value, n)) { std::fprintf(stderr, "machine_run: %s needs a positive number\n", arg.c_str()); return 2; }
+            (arg == "--frames" ? o.frames : o.cycles) = n;
+        } else if (arg == "--screenshot") {
+            std::fprintf(stderr, "machine_run: --screenshot: the frame renderer is not built yet\n");
+            return 2;
+        } else if (arg == "--disk") {
+            std::fprintf(stderr, "machine_run: --disk: the floppy drive is not built yet\n");
+            return 2;
+        } else if (arg == "--keys") {
+            std::fprintf(stderr, "machine_run: --keys: the keyboard processor is not built yet\n");
+            return 2;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (o.rom.empty()) {
+        Usage();
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (const int rc = Parse(argc, argv, o)) return rc;
+
+    g_Machine = o.machine;
+    g_RAMSize = o.ramCode;
+    if (!CreateMachine(g_RAMSize)) {
+        std::fprintf(stderr, "machine_run: cannot allocate the ST's memory\n");
+        return 1;
+    }
+    if (!LoadTosImage(o.rom.c_str())) {
+        std::fprintf(stderr, "machine_run: %s: not a loadable TOS image\n", o.rom.c_str());
+        return 1;
+    }
+    LoadCartridgeImage(nullptr);
+    PowerOnMachine();
+    SetRunState(kRunRunning);
+
+    const int64_t frames = o.cycles ? (o.cycles + kFrameCycles - 1) / kFrameCycles : o.frames;
+    const int32_t firstFrame = g_FrameCount;
+    const auto start = std::chrono::steady_clock::now();
+    while (g_FrameCount - firstFrame < frames && g_RunState == kRunRunning && RunLoopPass()) {
+    }
+    const double hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int64_t ran = g_FrameCount - firstFrame;
+
+    std::printf("machine: %s, %u KB RAM\n", (g_Machine & 1) ? "STE" : "ST", g_RamBytes / 1024);
+    std::printf("frames run: %lld\n", static_cast<long long>(ran));
+    std::printf("emulated seconds: %.3f\n", static_cast<double>(ran) * kFrameCycles / kCpuHz);
+    std::printf("host seconds: %.3f\n", hostSeconds);
+    std::printf("frames per second: %.1f\n", hostSeconds > 0 ? static_cast<double>(ran) / hostSeconds : 0.0);
+    if (g_RunState != kRunRunning) {
+        std::printf("stopped: the CPU halted at PC $%08x (crash log written)\n", g_Cpu.pc);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,24 @@
+#include "machine/machine_setup.h"
+
+#include "cpu/cpu.h"
+#include "machine/devices.h"
+#include "machine/machine_control.h"
+#include "machine/memory_maps.h"
+#include "machine/scheduler.h"
+#include "machine/st_memory.h"
+
+bool CreateMachine(int32_t ramSizeCode) {
+    if (!StMemoryAllocate()) return false;
+    BuildMemoryMaps();
+    CpuBuildJumpTable();
+    ApplyRamSize(ramSizeCode);
+    return true;
+}
+
+void PowerOnMachine() {
+    g_FrameVideoBase = g_VideoBase;
+    RegWriteLogRestart(g_VideoLog, g_VideoLogBuffer);
+    RegWriteLogRestart(g_YmLog, g_YmLogBuffer);
+    DmaSoundReset();
+    ResetMachine(true);
+}

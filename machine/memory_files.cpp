@@ -1,0 +1,54 @@
+#include "machine/memory_files.h"
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "cpu/cpu.h"
+#include "machine/st_memory.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+int32_t LoadFileSwapped(const char* path, uint8_t* destination, uint32_t capacity) {
+    if (!path || !path[0] || !path[1]) return -1;
+    File f(std::fopen(path, "rb"));
+    if (!f) return -1;
+    if (std::fseek(f.get(), 0, SEEK_END) != 0) return -1;
+    const long size = std::ftell(f.get());
+    if (size < 0 || static_cast<unsigned long>(size) > capacity) return -1;
+    std::rewind(f.get());
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return -1;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        destination[i + 1] = bytes[i];
+        destination[i] = bytes[i + 1];
+    }
+    if (bytes.size() & 1) destination[bytes.size()] = bytes.back();  // odd host byte of the last word
+    return static_cast<int32_t>(size);
+}
+
+bool DumpMemorySwapped(const char* path, uint32_t address, uint32_t size) {
+    if (address > kStRamBytes || size > kStRamBytes - address) return false;
+    std::vector<uint8_t> bytes(size);
+    for (uint32_t i = 0; i < size; ++i) bytes[i] = g_StRamHost[(address + i) ^ 1];
+    File f(std::fopen(path, "wb"));
+    if (!f) return false;
+    return std::fwrite(bytes.data(), 1, size, f.get()) == size;
+}
+
+void WriteCrashLog(const char* path) {
+    File f(std::fopen(path, "w+"));
+    if (!f) return;
+    std::fprintf(f.get(), "PC: $%08x  SR: $%04x\n", g_Cpu.pc, g_Cpu.sr);
+    for (int n = 0; n < 8; ++n) std::fprintf(f.get(), "D%d: $%08x  A%d: $%08x\n", n, g_Cpu.d[n], n, g_Cpu.a[n]);
+    std::fprintf(f.get(), "ASP: $%08x\n", g_Cpu.otherSp);
+    std::fprintf(f.get(), "Odometer: $%08x\n", static_cast<uint32_t>(g_Cpu.elapsedCycles));
+    std::fprintf(f.get(), "$466 = $%08x\n", StRamReadLong(0x466));
+}

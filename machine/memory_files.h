@@ -1,0 +1,15 @@
+// Files into and out of emulated memory, and the crash log.
+#pragma once
+
+#include <cstdint>
+
+// Loads a file into host memory in the word-swapped layout. The size of the file, or -1 when the
+// path is shorter than 2 characters, the file does not open or read, or it is longer than
+// capacity (then nothing is written).
+int32_t LoadFileSwapped(const char* path, uint8_t* destination, uint32_t capacity);
+
+// Writes size bytes of ST RAM from address on in 68000 byte order; ranges outside the 4 MB of
+// RAM are refused. False when refused or the file does not open or write.
+bool DumpMemorySwapped(const char* path, uint32_t address, uint32_t size);
+
+void WriteCrashLog(const char* path);

@@ -1,0 +1,35 @@
+// The ST's six memory maps as the CPU sees them, and the bounds that move: the RAM size, the
+// TOS window and the 64 KB logged-write window that follows the screen.
+#pragma once
+
+#include <cstdint>
+
+#include "cpu/cpu.h"
+
+extern FetchRegion g_FetchMap[4];
+extern MemRegion g_ReadByteMap[5];
+extern MemRegion g_SuperReadWordMap[5];
+extern MemRegion g_UserReadWordMap[6];
+extern MemRegion g_WriteByteMap[4];
+extern MemRegion g_WriteWordMap[4];
+
+extern const uint32_t g_RamSizeTable[4];
+extern uint32_t g_RamBytes;
+
+// Builds the maps over g_StMemory and installs them in g_Cpu (supervisor and user sets, the
+// reset-instruction callback, elapsed cycles 0).
+void BuildMemoryMaps();
+
+// First entry of a data map whose host base is hostBase; null when none.
+MemRegion* FindMapEntry(MemRegion* map, const uint8_t* hostBase);
+
+// RAM size code 0-3 (3 runs as 2 MB): the RAM bound of the fetch and read maps.
+void ApplyRamSize(int32_t code);
+
+// Moves the ROM entries to [base, base + bytes - 1].
+void MoveRomWindow(uint32_t base, uint32_t bytes);
+
+// Moves the logged-write window of both write maps to the 64 KB at base (even, 22 bits).
+void MoveLoggedWriteWindow(uint32_t base);
+
+uint32_t UserLowMemoryBusError(uint32_t address, const MemRegion* region, int32_t cycle);

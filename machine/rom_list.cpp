@@ -1,0 +1,181 @@
+#include "machine/rom_list.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "machine/memory_files.h"
+#include "machine/memory_maps.h"
+#include "machine/st_memory.h"
+
+bool g_TosLoaded;
+std::string g_TosPath;
+uint32_t g_RomBase;
+
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+bool IsCartridge(int32_t kind) { return kind == kRomDiagnosticCart || kind == kRomApplicationCart; }
+
+// Reads up to 64 bytes of the file's start; the count read, or -1 when it does not open.
+long ReadHeader(const char* path, uint8_t* header, long* fileSize) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return -1;
+    std::memset(header, 0, kRomHeaderBytes);
+    const long n = static_cast<long>(std::fread(header, 1, kRomHeaderBytes, f));
+    long size = -1;
+    if (fileSize && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    if (fileSize) *fileSize = size;
+    std::fclose(f);
+    return n;
+}
+
+bool SameText(const std::string& a, const char* b) {
+    const size_t n = std::strlen(b);
+    return a.size() == n && std::equal(a.begin(), a.end(), b, [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool TosPlacementValid(uint32_t base, uint32_t bytes) {
+    const uint64_t end = static_cast<uint64_t>(base) + bytes;  // one past the last byte
+    if (base & 1) return false;
+    if (base < kStRamBytes || end > 0xFF0000) return false;
+    const bool overlapsCart = base < kCartBase + kStCartBytes && end > kCartBase;
+    return !overlapsCart;
+}
+
+}  // namespace
+
+int32_t RomKindOf(const uint8_t* header, size_t bytes) {
+    if (bytes >= 2) {
+        const uint32_t word = (static_cast<uint32_t>(header[0]) << 8) | header[1];
+        if (word == 0x602E || word == 0x601E) return kRomTos;
+    }
+    if (bytes >= 4) {
+        const uint32_t first = BigEndian32(header);
+        if (first == 0xFA52235F) return kRomDiagnosticCart;
+        if (first == 0xABCDEF42) return kRomApplicationCart;
+    }
+    return -1;
+}
+
+void CRomList::Clear() {
+    m_entries.clear();
+    m_nextId = 0;
+}
+
+int32_t CRomList::Add(const char* path) {
+    if (!path || std::strlen(path) > kRomPathMax) return -1;
+    for (const RomEntry& e : m_entries)
+        if (SameText(e.path, path)) return -1;
+    RomEntry entry{};
+    const long n = ReadHeader(path, entry.header, nullptr);
+    if (n < 0) return -1;
+    entry.kind = RomKindOf(entry.header, static_cast<size_t>(n));
+    if (entry.kind < 0) return -1;
+    entry.path = path;
+    entry.id = m_nextId++;
+    entry.active = 0;
+    m_entries.push_front(entry);
+    return entry.id;
+}
+
+void CRomList::Remove(int32_t id) {
+    m_entries.remove_if([id](const RomEntry& e) { return e.id == id; });
+}
+
+const RomEntry* CRomList::Find(int32_t id) const {
+    for (const RomEntry& e : m_entries)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
+const uint8_t* CRomList::GetHeader(int32_t id) const {
+    const RomEntry* e = Find(id);
+    return e ? e->header : nullptr;
+}
+
+int32_t CRomList::GetKind(int32_t id) const {
+    const RomEntry* e = Find(id);
+    return e ? e->kind : -1;
+}
+
+int32_t CRomList::Count() const { return static_cast<int32_t>(m_entries.size()); }
+
+int32_t CRomList::IdAt(int32_t index) const {
+    if (index < 0) return -1;
+    for (const RomEntry& e : m_entries)
+        if (index-- == 0) return e.id;
+    return -1;
+}
+
+const char* CRomList::GetPath(int32_t id) const {
+    const RomEntry* e = Find(id);
+    return e ? e->path.c_str() : nullptr;
+}
+
+int32_t CRomList::IsActive(int32_t id) const {
+    const RomEntry* e = Find(id);
+    return e ? e->active : 0;
+}
+
+void CRomList::SetActive(int32_t id) {
+    const RomEntry* target = Find(id);
+    if (!target) {
+        for (RomEntry& e : m_entries)
+            if (IsCartridge(e.kind)) e.active = 0;
+        return;
+    }
+    const bool tos = target->kind == kRomTos;
+    for (RomEntry& e : m_entries) {
+        if (e.id == id) e.active = tos ? 1 : !e.active;
+        else if (tos ? e.kind == kRomTos : IsCartridge(e.kind)) e.active = 0;
+    }
+}
+
+int32_t CRomList::FindActive(int32_t which) const {
+    for (const RomEntry& e : m_entries)
+        if (e.active && (which == 0 ? e.kind == kRomTos : IsCartridge(e.kind))) return e.id;
+    return -1;
+}
+
+bool LoadTosImage(const char* path) {
+    g_TosLoaded = false;
+    std::memset(g_StRomHost, 0xFF, kStRomBytes);
+    if (!path) return false;
+    uint8_t header[kRomHeaderBytes];
+    long size = -1;
+    const long n = ReadHeader(path, header, &size);
+    if (n < 12 || size <= 0 || size > static_cast<long>(kStRomBytes)) return false;
+    if (RomKindOf(header, static_cast<size_t>(n)) != kRomTos) return false;
+    const uint32_t base = BigEndian32(header + 8);
+    // The window holds whole words: an odd-sized image still maps its last word.
+    const uint32_t windowBytes = (static_cast<uint32_t>(size) + 1) & ~1u;
+    if (!TosPlacementValid(base, windowBytes)) return false;
+    if (LoadFileSwapped(path, g_StRomHost, kStRomBytes) != size) {
+        std::memset(g_StRomHost, 0xFF, kStRomBytes);
+        return false;
+    }
+    g_RomBase = base;
+    MoveRomWindow(base, windowBytes);
+    std::memcpy(g_StRamHost, g_StRomHost, 8);
+    g_TosPath = path;
+    g_TosLoaded = true;
+    return true;
+}
+
+bool LoadCartridgeImage(const char* path) {
+    std::memset(g_StCartHost, 0xFF, kStCartBytes);
+    if (!path) return false;
+    if (LoadFileSwapped(path, g_StCartHost, kStCartBytes) < 0) {
+        std::memset(g_StCartHost, 0xFF, kStCartBytes);
+        return false;
+    }
+    return true;
+}

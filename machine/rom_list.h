@@ -1,0 +1,59 @@
+// The list of known TOS and cartridge images, and loading them into the ROM and cartridge areas.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+enum RomKind : int32_t { kRomTos = 0, kRomDiagnosticCart = 1, kRomApplicationCart = 2 };
+
+constexpr size_t kRomPathMax = 255;  // characters of a RomEntry path
+constexpr size_t kRomHeaderBytes = 64;
+
+struct RomEntry {
+    int32_t active;
+    int32_t id;
+    int32_t kind;
+    std::string path;
+    uint8_t header[kRomHeaderBytes];  // the file's first bytes as they stand in it
+};
+
+// The kind told by a file's first bytes (68000 order); -1 when it is no ROM image.
+int32_t RomKindOf(const uint8_t* header, size_t bytes);
+
+class CRomList {
+public:
+    CRomList() = default;
+    void Clear();
+    int32_t Add(const char* path);
+    void Remove(int32_t id);
+    const uint8_t* GetHeader(int32_t id) const;
+    int32_t GetKind(int32_t id) const;
+    int32_t Count() const;
+    int32_t IdAt(int32_t index) const;
+    const char* GetPath(int32_t id) const;
+    int32_t IsActive(int32_t id) const;
+    void SetActive(int32_t id);
+    // which = 0: the first active TOS; otherwise the first active cartridge; -1 when none.
+    int32_t FindActive(int32_t which) const;
+
+private:
+    const RomEntry* Find(int32_t id) const;
+    int32_t m_nextId = 0;
+    std::list<RomEntry> m_entries;  // newest first
+};
+
+extern CRomList g_RomList;
+
+extern bool g_TosLoaded;
+extern std::string g_TosPath;
+extern uint32_t g_RomBase;
+
+// Loads a TOS image into the ROM area and moves the ROM window to its base. The image must be a
+// TOS by its first word, at most 256 KB, with an even base outside RAM, the cartridge and the
+// I/O page and ending below $FF0000. The ROM area is all $FF before the load and after a failure.
+bool LoadTosImage(const char* path);
+
+// Loads a cartridge image (at most 128 KB) into the cartridge area; the area is all $FF before
+// the load and after a failure. A null path only empties the area.
+bool LoadCartridgeImage(const char* path);

@@ -1,0 +1,140 @@
+#include "machine/run_loop.h"
+
+#include "cpu/cpu.h"
+#include "machine/debug_stops.h"
+#include "machine/devices.h"
+#include "machine/host.h"
+#include "machine/machine_control.h"
+#include "machine/memory_files.h"
+#include "machine/scheduler.h"
+#include "machine/settings.h"
+
+int32_t g_StopPage = 1;
+
+namespace {
+
+constexpr int32_t kDebugStep = 4;  // one instruction
+
+bool ShiftDown() { return IsKeyDown(kKeyLeftShift) || IsKeyDown(kKeyRightShift); }
+
+// True the first pass after the state changed (its entry actions are due).
+bool Entering() {
+    if (g_RunStateSeen == g_RunState) return false;
+    g_RunStateSeen = g_RunState;
+    return true;
+}
+
+void ResetFromKey(int32_t nextState) {
+    ResetMachine(ShiftDown());
+    DisplayClear(true);
+    SetRunState(nextState);
+}
+
+// After an abnormal run: the crash log and a cold reset. A machine that halts again at once
+// (an odd reset PC) would only do the same in every pass, so it stops to the pages.
+void RecoverFromCrash() {
+    WriteCrashLog("crashLog.txt");
+    ResetMachine(true);
+    if (CpuIsHalted()) StopToPages();
+}
+
+bool PassStopped() {
+    if (Entering()) {
+        DisplayClear(true);
+        ShowPage(g_StopPage);
+    } else {
+        HostSleep(kStoppedSleepMs);
+    }
+    return true;
+}
+
+bool PassRunning() {
+    if (Entering()) DisplayClear(true);
+    if (IsKeyDown(kKeyF11)) {
+        ResetFromKey(kRunWaitResetKey);
+        return true;
+    }
+    if (IsKeyDown(kKeyF12)) {
+        if (g_OptAutorun) return false;
+        ScreenShotCapture();
+        StopToPages();
+        return true;
+    }
+    if (IsKeyDown(kKeyPause)) {
+        ScreenShotCapture();
+        ScreenShotSave(nullptr, true);
+    }
+    if (!RunFrame()) RecoverFromCrash();
+    return true;
+}
+
+bool PassWaitResetKey(int32_t nextState) {
+    Entering();
+    HostInputPollKeyboard();
+    if (IsKeyDown(kKeyF11)) HostSleep(kResetKeySleepMs);
+    else SetRunState(nextState);
+    return true;
+}
+
+bool AtBreakpoint(uint32_t pc) {
+    const int32_t count = g_BreakpointCount < 0 ? 0 : g_BreakpointCount > kMaxBreakpoints ? kMaxBreakpoints : g_BreakpointCount;
+    for (int32_t i = 0; i < count; ++i)
+        if (g_Breakpoints[i] == (pc & 0xFFFFFF)) return true;
+    return false;
+}
+
+bool PassDebug() {
+    Entering();
+    const int32_t n = ScheduleNextSlice();
+    if (n == -1) return true;
+    if (n == 0) {
+        CpuServiceIrq();
+        if (g_EventKind >= 0 && g_EventKind < 8 && g_BreakOnIrq[g_EventKind]) {
+            StopToPages();
+            return true;
+        }
+    }
+    if (CpuRun(kDebugStep) != kCpuRunNormal) {
+        ResetMachine(true);
+        return true;
+    }
+    MfpCatchUp(g_Cpu.elapsedCycles);
+    if (IsKeyDown(kKeyF12)) {
+        ScreenShotCapture();
+        StopToPages();
+    } else if (g_Cpu.pc == g_RunToAddress) {
+        ScreenShotCapture();
+        StopToPages();
+    } else if (IsKeyDown(kKeyF11)) {
+        ResetFromKey(kRunWaitResetKeyDebug);
+    } else if (g_CycleTarget > 0 && g_Cpu.elapsedCycles >= g_CycleTarget) {
+        g_CycleTarget = -1;
+        StopToPages();
+    } else if (AtBreakpoint(g_Cpu.pc)) {
+        StopToPages();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RunFrame() {
+    for (int32_t n = ScheduleNextSlice(); n != -1; n = ScheduleNextSlice()) {
+        if (n == 0) continue;
+        if (CpuRun(n) != kCpuRunNormal) return false;
+        MfpCatchUp(g_Cpu.elapsedCycles);
+    }
+    return true;
+}
+
+bool RunLoopPass() {
+    if (PumpMessages()) return false;
+    switch (g_RunState) {
+        case kRunStopped: return PassStopped();
+        case kRunRunning: return PassRunning();
+        case kRunWaitResetKey: return PassWaitResetKey(kRunRunning);
+        case kRunWaitResetKeyDebug: return PassWaitResetKey(kRunDebug);
+        case kRunDebug: return PassDebug();
+        default: return true;
+    }
+}

@@ -1,0 +1,201 @@
+#include "machine/scheduler.h"
+
+#include "cpu/cpu.h"
+#include "machine/devices.h"
+
+int32_t g_EventKind = 0;
+int32_t g_IkbdNextCatchUp = 5013;
+int32_t g_NextVbl = 80;
+int32_t g_NextHbl = 16;
+int32_t g_FrameCount = 330;
+int32_t g_Line = 0;
+int32_t g_LineStart = 0;
+uint8_t g_FastForward = 0;
+int32_t g_FastForwardPhase = 0;
+
+const int32_t g_LineJitter[33] = {0, 0, 0, 0, 4, 0, 4, 0, 0, 4, 0, 4, 0, 4, 0, 0, 4,
+                                  0, 4, 0, 4, 0, 0, 4, 0, 4, 0, 4, 0, 0, 4, 0, 4};
+
+void RegWriteLogRestart(RegWriteLog& log, RegWriteRecord* buffer) {
+    log.next = buffer;
+    log.lastCycle = 0;
+}
+
+namespace {
+
+constexpr int32_t kIrqLevelMfp = 6;
+constexpr double kCyclesPerMicrosecond = 8.021247;
+
+// Folds a modulo that may be negative (a frame count loaded from a snapshot) into 0-32.
+int32_t JitterAt(int32_t index) {
+    const int32_t m = index % 33;
+    return g_LineJitter[m < 0 ? m + 33 : m];
+}
+
+uint8_t& Reg(int32_t offset) { return g_MfpRegs[offset]; }
+
+int32_t CpuMask() { return (g_Cpu.sr >> 8) & 7; }
+
+// 1 + the highest MFP channel in service, 0 when none.
+int32_t InServiceLevel() {
+    uint32_t mask = (static_cast<uint32_t>(Reg(kMfpIsra)) << 8) | Reg(kMfpIsrb);
+    int32_t level = 0;
+    while (mask) {
+        ++level;
+        mask >>= 1;
+    }
+    return level;
+}
+
+bool RaiseMfpChannel(int32_t channel) {
+    return CpuRaiseIrq(kIrqLevelMfp, (Reg(kMfpVr) & 0xF0) | channel) == 0;
+}
+
+// One MFP interrupt source of the scheduler's scan.
+struct MfpSource {
+    int32_t bank;     // 0: registers A (IERA, IPRA ...), 1: registers B
+    uint8_t bit;
+    int32_t channel;
+    int32_t levelLimit;  // raised only while the in-service level is below it
+    bool cpuMaskTest;    // also only while the CPU's mask is below 6
+    int32_t timer;       // the MFP timer acknowledged, or -1: the scheduler acknowledges itself
+    int32_t kind;
+};
+
+constexpr MfpSource kFdc = {1, 0x80, 7, 8, true, -1, kEventFdc};
+constexpr MfpSource kTimerBSource = {0, 0x01, 8, 9, true, kTimerB, kEventTimerB};
+constexpr MfpSource kTimerASource = {0, 0x20, 13, 9, true, kTimerA, kEventTimerA};
+constexpr MfpSource kAcia = {1, 0x40, 6, 7, false, -1, kEventAcia};
+constexpr MfpSource kTimerCSource = {1, 0x20, 5, 9, true, kTimerC, kEventTimerC};
+constexpr MfpSource kTimerDSource = {1, 0x10, 4, 9, true, kTimerD, kEventTimerD};
+
+int32_t Ier(const MfpSource& s) { return s.bank ? kMfpIerb : kMfpIera; }
+int32_t Ipr(const MfpSource& s) { return s.bank ? kMfpIprb : kMfpIpra; }
+int32_t Isr(const MfpSource& s) { return s.bank ? kMfpIsrb : kMfpIsra; }
+int32_t Imr(const MfpSource& s) { return s.bank ? kMfpImrb : kMfpImra; }
+
+void Acknowledge(const MfpSource& s) {
+    if (s.timer >= 0) {
+        MfpAckTimer(s.timer);
+        return;
+    }
+    Reg(Ipr(s)) &= static_cast<uint8_t>(~s.bit);
+    if (Reg(kMfpVr) & 0x08) Reg(Isr(s)) |= s.bit;
+}
+
+// Raises the source when it is pending, unmasked and enabled and its level passes; true when raised.
+bool TryRaise(const MfpSource& s, int32_t level) {
+    if (!(Reg(Ipr(s)) & Reg(Imr(s)) & Reg(Ier(s)) & s.bit)) return false;
+    if (level >= s.levelLimit) return false;
+    if (s.cpuMaskTest && CpuMask() >= 6) return false;
+    if (!RaiseMfpChannel(s.channel)) return false;
+    Acknowledge(s);
+    g_EventKind = s.kind;
+    return true;
+}
+
+// The earliest event offered so far; a later step replaces it only when strictly earlier.
+struct NextEvent {
+    int32_t cycle = kFrameCycles;
+    void Offer(int32_t candidate, int32_t kind) {
+        if (candidate < cycle) {
+            cycle = candidate;
+            g_EventKind = kind;
+        }
+    }
+};
+
+void HandleLineEnd(int32_t line) {
+    g_LineStart += kLineCycles;
+    if (line <= 33) g_TopBorderOpen = (g_ShifterRegs[0x0A] & 2) ? 0 : 1;
+    if ((line == 34 && g_TopBorderOpen) || line == 63) g_DisplayEnable = 1;
+    g_Line = line + 1;
+    if (g_Line >= (g_BottomBorderOpen ? 311 : 264)) g_DisplayEnable = 0;
+    if ((Reg(kMfpTbcr) & 0x08) && g_DisplayEnable && g_Line > 34) MfpTimerCountEvent(kTimerB);
+}
+
+// Floppy controller, channel 7; true when it raised.
+bool FloppyStep(int32_t cycle, int32_t level) {
+    if (!DriveHasStxImage()) {
+        DriveUpdate(cycle);
+        return TryRaise(kFdc, level);
+    }
+    FdcHbl();
+    const uint8_t bit = kFdc.bit;
+    if ((Reg(kMfpIprb) & Reg(kMfpImrb) & Reg(kMfpIerb) & bit) && level < kFdc.levelLimit) {
+        g_PastiIrqPending = 0;
+        if (RaiseMfpChannel(kFdc.channel)) {
+            Acknowledge(kFdc);
+            g_EventKind = kEventFdc;
+            return true;
+        }
+    }
+    if (!g_PastiIrqPending) return false;
+    g_PastiIrqPending = 0;
+    if (!(Reg(kMfpIerb) & bit)) return false;  // the library's request is dropped
+    if ((Reg(kMfpImrb) & bit) && level < kFdc.levelLimit && RaiseMfpChannel(kFdc.channel)) {
+        if (Reg(kMfpVr) & 0x08) Reg(kMfpIsrb) |= bit;
+        g_EventKind = kEventFdc;
+        return true;
+    }
+    Reg(kMfpIprb) |= bit;
+    return false;
+}
+
+// VBL or HBL: due → raised (true) or dropped while its level is still pending; else a candidate.
+bool AutovectorStep(int32_t cycle, int32_t& due, int32_t period, int32_t level, int32_t kind,
+                    NextEvent& next) {
+    if (cycle < due) {
+        next.Offer(due, kind);
+        return false;
+    }
+    due += period;
+    if (CpuRaiseIrq(level, -1) != 0) return false;
+    g_EventKind = kind;
+    return true;
+}
+
+}  // namespace
+
+int32_t ScheduleNextSlice() {
+    g_EventKind = kEventNone;
+    const int32_t cycle = g_Cpu.elapsedCycles;
+    if (cycle >= kFrameCycles) {
+        RunFrameEnd();
+        return -1;
+    }
+    NextEvent next;
+    const int32_t level = InServiceLevel();
+
+    if (g_Line < kFrameLines) {
+        const int32_t lineEnd = g_LineStart + g_LineWindows[g_Line].end + JitterAt(g_FrameCount - g_Line);
+        if (cycle >= lineEnd) HandleLineEnd(g_Line);
+        if (lineEnd < kFrameCycles) next.Offer(lineEnd, kEventTimerB);
+    }
+
+    if (FloppyStep(cycle, level)) return 0;
+
+    if (TryRaise(kTimerBSource, level)) return 0;
+    next.Offer(MfpTimerNextEvent(kTimerB, cycle), kEventTimerB);
+
+    if (TryRaise(kTimerASource, level)) return 0;
+    next.Offer(MfpTimerNextEvent(kTimerA, cycle), kEventTimerA);
+
+    if (cycle >= g_IkbdNextCatchUp)
+        g_IkbdNextCatchUp += static_cast<int32_t>(IkbdCatchUp() * kCyclesPerMicrosecond);
+
+    if (TryRaise(kAcia, level)) return 0;
+    next.Offer(g_IkbdNextCatchUp, kEventAcia);
+
+    if (TryRaise(kTimerCSource, level)) return 0;
+    next.Offer(MfpTimerNextEvent(kTimerC, cycle), kEventTimerC);
+
+    if (TryRaise(kTimerDSource, level)) return 0;
+    next.Offer(MfpTimerNextEvent(kTimerD, cycle), kEventTimerD);
+
+    if (AutovectorStep(cycle, g_NextVbl, kFrameCycles, 4, kEventVbl, next)) return 0;
+    if (AutovectorStep(cycle, g_NextHbl, kLineCycles, 2, kEventHbl, next)) return 0;
+
+    const int32_t run = (next.cycle - cycle + 3) & ~3;
+    return run < 4 ? 4 : run;
+}

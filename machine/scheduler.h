@@ -1,0 +1,44 @@
+// The frame and event scheduler: between CPU runs it performs what is due at the CPU's cycle
+// position, raises at most one interrupt, and says how far the CPU may run.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kFrameCycles = 160256;  // 313 lines of 512 cycles
+constexpr int32_t kLineCycles = 512;
+
+enum EventKind : int32_t {
+    kEventVbl = 0,
+    kEventHbl = 1,
+    kEventTimerA = 2,
+    kEventTimerB = 3,  // also the end of a display line
+    kEventTimerC = 4,
+    kEventTimerD = 5,
+    kEventAcia = 6,  // also the keyboard processor's catch-up
+    kEventFdc = 7,
+    kEventNone = 8,
+};
+
+extern int32_t g_EventKind;
+extern int32_t g_IkbdNextCatchUp;
+extern int32_t g_NextVbl;
+extern int32_t g_NextHbl;
+extern int32_t g_FrameCount;
+extern int32_t g_Line;
+extern int32_t g_LineStart;
+extern uint8_t g_FastForward;
+extern int32_t g_FastForwardPhase;
+
+extern const int32_t g_LineJitter[33];
+
+// -1: the frame ended (the frame-end sequence ran); 0: one interrupt was made pending;
+// n > 0: run the CPU n cycles (a multiple of 4, at least 4).
+int32_t ScheduleNextSlice();
+
+// The frame-end sequence (frame_end.cpp).
+void RunFrameEnd();
+
+// Restarts a register-write log at the beginning of its buffer.
+struct RegWriteLog;
+struct RegWriteRecord;
+void RegWriteLogRestart(RegWriteLog& log, RegWriteRecord* buffer);

@@ -1,0 +1,51 @@
+// The settings, one global per key with its default, and the command-line switches. The stores
+// that load and save them come with the settings store; until then they keep their defaults.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// "Graphics"
+extern int32_t g_ForceVBLSync;
+extern int32_t g_FrameSkip;
+extern int32_t g_VideoDevice;
+extern int32_t g_VideoAdapter;
+extern int32_t g_VideoRefresh;
+extern int32_t g_bFullscreen;
+extern int32_t g_bAskFullscreen;
+extern int32_t g_bConfirmQuit;
+extern int32_t g_bForceDesktop;
+extern int32_t g_VideoRate;
+extern int32_t g_nCurrentSlot;
+
+// "Machine"
+extern int32_t g_RAMSize;
+extern int32_t g_FastDisk;
+extern int32_t g_YMSound;
+extern int32_t g_bDacSound;
+extern int32_t g_bLowPass;
+extern int32_t g_bProfile;
+extern int32_t g_bSoundDebug;
+extern int32_t g_DiskSound;
+extern int32_t g_Machine;  // bit 0: STE
+extern int32_t g_bDontShow;
+extern int32_t g_bSoundStickyFocus;
+extern int32_t g_bSoundStereo;
+extern int32_t g_bDefautMemRun;
+extern int32_t g_bUseJoystick;
+extern int32_t g_bArrowForJoystick;
+extern int32_t g_bUseTexture;
+extern int32_t g_bUseTextureFiltering;
+extern int32_t g_FullSpeed;
+
+// "Disks"
+extern std::string g_DriveA;
+extern std::string g_Directory;
+extern int32_t g_AutoInsertDiskA;
+extern int32_t g_FloppyAProtected;
+extern int32_t g_AutoAskReset;
+
+// Command-line switches.
+extern bool g_OptDebug;
+extern bool g_OptFloppy;
+extern bool g_OptAutorun;

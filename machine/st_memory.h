@@ -1,0 +1,32 @@
+// g_StMemory: the ST's RAM, TOS ROM and cartridge in one host block, 68000 words in host byte
+// order (the ST byte at offset a is the host byte at a ^ 1).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr uint32_t kStRamBytes = 0x400000;
+constexpr uint32_t kStRomBytes = 0x40000;
+constexpr uint32_t kStCartBytes = 0x20000;
+constexpr uint32_t kStMemoryBytes = kStRamBytes + kStRomBytes + kStCartBytes;  // $460000
+// Past the cartridge area: all ones, so an access that runs a few bytes past an area
+// stays inside the block.
+constexpr uint32_t kStMemoryGuardBytes = 0x1000;
+
+constexpr uint32_t kCartBase = 0xFA0000;
+constexpr uint32_t kIoBase = 0xFF8000;
+
+extern uint8_t* g_StMemory;
+extern uint8_t* g_StRamHost;
+extern uint8_t* g_StRomHost;
+extern uint8_t* g_StCartHost;
+
+// Allocates the block (RAM zeroed, ROM and cartridge all $FF); false when it cannot.
+bool StMemoryAllocate();
+void StMemoryFree();
+
+// ST-order access to RAM (address taken modulo 4 MB), for the core and the tests.
+uint8_t StRamReadByte(uint32_t address);
+void StRamWriteByte(uint32_t address, uint8_t value);
+uint16_t StRamReadWord(uint32_t address);
+uint32_t StRamReadLong(uint32_t address);
