@@ -3,7 +3,7 @@
 #include "hd6301.h"
 
 Hd6301Timer g_Hd6301Timer;
-Hd6301Sci g_Hd6301Sci;
+Hd6301Sci g_Hd6301Sci = {0, 0, 40960, 0, 0, 65535, 65535};
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "machine/host.h"
 
 int32_t g_IkbdTime;
-int32_t g_KeybChunkState[17];
+int32_t g_KeybChunkState[17] = {0, 1, 1, 0, 199, 319, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0};
 
 uint32_t AciaReadHandler(uint32_t a, const MemRegion* r, int32_t c) { return AbsentReadByte(a, r, c); }
 void AciaWriteHandler(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) { AbsentWrite(a, v, r, c); }

@@ -23,7 +23,7 @@ constexpr double kCpuHz = 8021247.0;
 struct Options {
     std::string rom;
     int32_t machine = 0;   // bit 0: STE
-    int32_t ramCode = 2;   // 1 MB
+    int32_t ramCode = 2;   // 2 MB, the "RAMSize" default
     int64_t frames = 50;
     int64_t cycles = 0;    // 0: by frames
 };

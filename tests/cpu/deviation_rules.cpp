@@ -406,7 +406,6 @@ bool IsBtstRegisterBitOfImmediate(const RuleContext& ctx) {
 
 bool IsArithmeticLine(uint16_t opcode) { return (opcode & 0xB000) == 0x9000; }  // $9xxx, $Dxxx
 unsigned ArithmeticOpmode(uint16_t opcode) { return (opcode >> 6) & 7; }
-bool IsArithmeticToDataRegister(uint16_t opcode) { return ArithmeticOpmode(opcode) <= 2; }
 bool IsArithmeticToAddressRegister(uint16_t opcode) { return (ArithmeticOpmode(opcode) & 3) == 3; }
 // Opmodes 4-6 with mode 1: ADDX/SUBX -(Ay),-(Ax).
 bool IsExtendedMemory(uint16_t opcode) {
@@ -440,7 +439,7 @@ bool ArithmeticReadFaultFromPc(const RuleContext& ctx) {
 }
 
 // ADD.L and SUB.L <ea>,Dn from -(An), d8(An,Xn) or d8(PC,Xn) charge their two pieces each on the
-// grid: 20, 24, 24 against the chip's 18, 20, 20 rounded up to 20, 20, 20.
+// grid: 20, 24, 24 against the chip's 16, 20, 20.
 bool IsLongToDataRegisterFromSplitSource(const RuleContext& ctx) {
     const uint16_t op = ctx.test.Opcode();
     const unsigned src = MoveSourceKind(op);

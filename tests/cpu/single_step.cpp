@@ -86,7 +86,7 @@ ActualOutcome RunSingleStep(FlatRamMachine& machine, const CpuTestCase& test) {
     out.regs = machine.Registers();
     // Frames the engine may have pushed where the reference pushed none.
     for (uint32_t a = out.regs.ssp - 16; a != out.regs.ssp + 16; a += 2) Track(a);
-    out.readWord = [&machine](uint32_t address) { return machine.PeekWord(address); };
+    out.readWord = [m = &machine](uint32_t address) { return m->PeekWord(address); };
     return out;
 }
 

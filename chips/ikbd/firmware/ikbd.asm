@@ -42,37 +42,38 @@ row     = $8F           ; matrix row scanned next (0-14)
 keys    = $90           ; 15: last reported column bits per row (0 = down)
 quadprev = $9F          ; last mouse line levels (port 4 bits 0-3)
 ; mouse axis blocks: +0 accumulated motion (2), +2 absolute position (2), +4 maximum (2),
-; +6 scale, +7 threshold, +8 keycode step
+; +6 scale, +7 threshold, +8 keycode step, +9 direction of the last single step (1 or -1)
 axisx   = $A0
-axisy   = $A9
+axisy   = $AA
 AXACC   = 0
 AXPOS   = 2
 AXMAX   = 4
 AXSCALE = 6
 AXTHR   = 7
 AXSTEP  = 8
-btnstate = $B2          ; buttons now: bit 1 left, bit 0 right
-btnprev = $B3           ; buttons of the last relative packet
-btnedge = $B4           ; buttons at the last edge check
-absbtn  = $B5           ; button events since the last position interrogation
-mmode   = $B6           ; 0 relative, 1 absolute, 2 keycode
-menable = $B7
-jmode   = $B8           ; 0 events, 1 interrogation, 2 monitoring, 3 fire monitoring, 4 keycode
-jenable = $B9
-paused  = $BA
-ybottom = $BB
-btnact  = $BC
-joy0prev = $BD
-joy1prev = $BE
-jrate   = $BF
-jratecnt = $C0
-tick    = $C1
-firebits = $C2
-firecnt = $C3
-tmp     = $C4           ; 6 bytes of scratch, $C4-$C9
-clock   = $CA           ; 6: YY MM DD hh mm ss in BCD (kept across a reset command)
-queue   = $D0           ; 32-byte output ring, $D0-$EF
-STACKTOP = $FF          ; stack $F0-$FF
+AXDIR   = 9
+btnstate = $B4          ; buttons now: bit 1 left, bit 0 right
+btnprev = $B5           ; buttons of the last relative packet
+btnedge = $B6           ; buttons at the last edge check
+absbtn  = $B7           ; button events since the last position interrogation
+mmode   = $B8           ; 0 relative, 1 absolute, 2 keycode
+menable = $B9
+jmode   = $BA           ; 0 events, 1 interrogation, 2 monitoring, 3 fire monitoring, 4 keycode
+jenable = $BB
+paused  = $BC
+ybottom = $BD
+btnact  = $BE
+joy0prev = $BF
+joy1prev = $C0
+jrate   = $C1
+jratecnt = $C2
+tick    = $C3
+firebits = $C4
+firecnt = $C5
+tmp     = $C6           ; 6 bytes of scratch, $C6-$CB
+clock   = $CC           ; 6: YY MM DD hh mm ss in BCD (kept across a reset command)
+queue   = $D2           ; 16-byte output ring, $D2-$E1
+STACKTOP = $FF          ; stack $E2-$FF
 
 TICKCYCLES    = 10000         ; output compare period: 10 ms
 
@@ -136,7 +137,7 @@ wm_keys staa 0,x
         ldaa P4
         anda #$0F
         staa quadprev
-        jsr msample
+        jsr readbtn
         ldaa btnstate
         staa btnprev
         staa btnedge
@@ -156,11 +157,14 @@ main    jsr serial
         jsr msample
         jsr scanrow
         jsr msample
+        jsr readbtn
+        jsr msample
         jsr mouse
         jsr msample
         jsr joystick
         jsr msample
         jsr clocktick
+        jsr msample
         bra main
 
 ; ---- serial interface -------------------------------------------------------------------------
@@ -192,19 +196,23 @@ txsend  tst paused
         ldaa 0,x
         staa TDR
         incb
-        andb #$1F
+        andb #$0F
         stab qhead
 tx_done rts
 
-; putc: queue A. The caller has made sure there is room. Keeps B and X.
+; putc: queue A. The caller has made sure there is room. Keeps A, B and X. Samples the
+; mouse, so that the work around a report does not let the mouse lines run ahead.
 putc    pshx
         pshb
+        psha
+        jsr msample
         ldab qtail
         ldx #queue
         abx
+        pula
         staa 0,x
         incb
-        andb #$1F
+        andb #$0F
         stab qtail
         pulb
         pulx
@@ -222,7 +230,7 @@ putn    ldaa 0,x
 room    ldab qhead
         subb qtail
         decb
-        andb #$1F
+        andb #$0F
         rts
 
 ; waitroom: wait until A bytes fit in the queue (replies to commands).
@@ -566,13 +574,17 @@ st_send ldx #cmdbuf+1
 jmodecmd db $14,$15,$17,$18,$19
 
 ; ---- mouse ------------------------------------------------------------------------------------
-; msample: follow the quadrature lines into the axes' accumulated motion; read the buttons.
+; msample: follow the quadrature lines into the axes' accumulated motion. Called often: the
+; lines must not move more than two steps between two calls.
 msample ldab P4
         andb #$0F
         ldaa quadprev
-        stab quadprev
-        staa tmp
-        stab tmp+1
+        cba
+        bne ms_move
+        rts
+ms_move stab quadprev
+        pshb
+        psha
         anda #$03               ; X: index old * 4 + new
         asla
         asla
@@ -580,15 +592,41 @@ msample ldab P4
         aba
         ldx #axisx
         jsr quadstep
-        ldaa tmp                ; Y
+        tsx                     ; Y: the old and new codes on the stack
+        ldaa 0,x
         anda #$0C
-        ldab tmp+1
+        ldab 1,x
         lsrb
         lsrb
         aba
+        ins
+        ins
         ldx #axisy
-        jsr quadstep
-        ldaa P2                 ; bit 1 left, bit 2 right, low when pressed
+; quadstep: A = old * 4 + new line code of one axis, X = the axis block. A jump of two steps
+; is taken to go the way of the last single step.
+quadstep pshx
+        tab
+        ldx #quadtab
+        abx
+        ldab 0,x
+        pulx
+        beq qs_done
+        cmpb #2
+        bne qs_one
+        ldab AXDIR,x
+        aslb
+        bra qs_add
+qs_one  stab AXDIR,x
+qs_add  clra
+        tstb
+        bpl qs_pos
+        coma
+qs_pos  addd AXACC,x
+        std AXACC,x
+qs_done rts
+
+; readbtn: the mouse buttons, bit 1 left, bit 0 right.
+readbtn ldaa P2                 ; bit 1 left, bit 2 right, low when pressed
         coma
         lsra
         anda #$03               ; bit 0 left, bit 1 right
@@ -599,29 +637,11 @@ msample ldab P4
         staa btnstate
         rts
 
-; quadstep: A = old * 4 + new line code of one axis, X = the axis block.
-quadstep pshx
-        tab
-        ldx #quadtab
-        abx
-        ldab 0,x
-        pulx
-        beq qs_done
-        bmi qs_dec
-        ldd AXACC,x
-        addd #1
-        std AXACC,x
-        rts
-qs_dec  ldd AXACC,x
-        subd #1
-        std AXACC,x
-qs_done rts
-
 ; codes run 0, 2, 3, 1 as the position rises
-quadtab db 0,$FF,1,0
-        db 1,0,0,$FF
-        db $FF,0,0,1
-        db 0,1,$FF,0
+quadtab db 0,$FF,1,2
+        db 1,0,2,$FF
+        db $FF,2,0,1
+        db 2,1,$FF,0
 btnswap db 0,2,1,3
 
 ; mouse: report the accumulated motion and the buttons in the current mode.
@@ -637,6 +657,7 @@ mo_on   ldaa mmode
 
 mo_abs  ldx #axisx
         jsr absaxis
+        jsr msample
         jsr yflip
         ldx #axisy
         jsr absaxis
@@ -860,7 +881,9 @@ bt_done rts
 
 ; ---- joystick ---------------------------------------------------------------------------------
 ; readj1 / readj0: A := the joystick state, bit 7 fire, bits 0-3 up, down, left, right.
-readj1  ldaa P4
+; Both keep B.
+readj1  pshb
+        ldaa P4
         coma
         lsra
         lsra
@@ -870,14 +893,20 @@ readj1  ldaa P4
         bitb #$04
         bne rj_done
         oraa #$80
-rj_done rts
-readj0  ldaa P4
+rj_done pulb
+        rts
+readj0  pshb
+        clra
+        tst menable             ; port 0 is the mouse's
+        bne rj_done
+        ldaa P4
         coma
         anda #$0F
         ldab P2
         bitb #$02
         bne rj_done
         oraa #$80
+        pulb
         rts
 
 joystick tst jenable

@@ -33,6 +33,7 @@ inline void PowerUp() {
     g_MidiAcia = {0, 0, 0, 0, 0, 0, 65535, 65535};
     g_MidiInputWord = -1;
     g_Hd6301.pending = 0;
+    g_Hd6301Sci = {0, 0, 40960, 0, 0, 65535, 65535};
     g_IkbdTime = 0;
     IkbdInit();
 }

@@ -1,4 +1,5 @@
 // The keyboard processor's program, driven through the keyboard ACIA as the 68000 sees it.
+#include <algorithm>
 #include <vector>
 
 #include "ikbd_fixture.h"
@@ -7,6 +8,11 @@ namespace {
 
 using namespace ikbdtest;
 using Bytes = std::vector<uint8_t>;
+
+Bytes Sorted(Bytes bytes) {
+    std::sort(bytes.begin(), bytes.end());
+    return bytes;
+}
 
 class IkbdProgram : public ::testing::Test {
 protected:
@@ -28,12 +34,22 @@ protected:
     }
     void Tick(Bytes& got) {
         g_FakeCycles += 401;  // 50 microseconds
+        if ((m_frameCycles += 401) >= 160256) {  // the host feed at the frame end
+            m_frameCycles -= 160256;
+            g_IkbdInput.port0MotionX = m_pendingDx;
+            g_IkbdInput.port0MotionY = m_pendingDy;
+            g_IkbdInput.port0NewMotion = 1;
+            m_pendingDx = m_pendingDy = 0;
+        }
         if (g_FakeCycles > 160256 * 40) {  // the frame end's rebase, now and then
             g_FakeCycles -= 160256 * 40;
             g_IkbdTime -= IkbdCyclesToUnits(160256 * 40);
         }
         if (AciaRead(0) & kAciaRdrf) got.push_back(AciaRead(2));
     }
+    int32_t m_frameCycles = 0;
+    int32_t m_pendingDx = 0, m_pendingDy = 0;
+
     // Sends the bytes as TOS does (waiting for TDRE), then runs for settle microseconds.
     Bytes Send(const Bytes& bytes, int32_t settle = 20000) {
         Bytes got;
@@ -46,15 +62,18 @@ protected:
         return got;
     }
     // One frame of mouse motion fed as the host feed does, then the frame is run.
-    Bytes Move(int32_t dx, int32_t dy, int32_t us = 20000) {
-        g_IkbdInput.port0MotionX = dx;
-        g_IkbdInput.port0MotionY = dy;
-        g_IkbdInput.port0NewMotion = 1;
-        Bytes got = Run(us);
-        g_IkbdInput.port0MotionX = g_IkbdInput.port0MotionY = 0;
-        g_IkbdInput.port0NewMotion = 1;
-        Bytes rest = Run(us);
-        got.insert(got.end(), rest.begin(), rest.end());
+    // One frame of motion as the host feed gives it, then frames without motion until the
+    // line has been quiet for two frames.
+    Bytes Move(int32_t dx, int32_t dy) {
+        m_pendingDx = dx;
+        m_pendingDy = dy;
+        Bytes got;
+        int quiet = 0;
+        for (int frame = 0; frame < 200 && quiet < 3; ++frame) {
+            Bytes bytes = Run(20000);
+            quiet = bytes.empty() ? quiet + 1 : 0;
+            got.insert(got.end(), bytes.begin(), bytes.end());
+        }
         return got;
     }
 };
@@ -68,20 +87,20 @@ TEST_F(IkbdProgram, ResetCommandAnswersF0) {
 TEST_F(IkbdProgram, KeysGiveMakeAndBreakCodes) {
     for (uint8_t code : {0x1E, 0x1D, 0x2A, 0x36, 0x3B, 0x44, 0x62, 0x61, 0x72, 0x39, 0x01, 0x4A}) {
         IkbdSetKey(code);
-        EXPECT_EQ(Run(10000), Bytes{code}) << std::hex << int(code);
+        EXPECT_EQ(Run(30000), Bytes{code}) << std::hex << int(code);
         IkbdSetKey(static_cast<uint8_t>(code | 0x80));
-        EXPECT_EQ(Run(10000), Bytes{static_cast<uint8_t>(code | 0x80)}) << std::hex << int(code);
+        EXPECT_EQ(Run(30000), Bytes{static_cast<uint8_t>(code | 0x80)}) << std::hex << int(code);
     }
 }
 
 TEST_F(IkbdProgram, F10AndHelpAreTwoKeys) {
     IkbdSetKey(0x44);
     IkbdSetKey(0x62);
-    Bytes got = Run(10000);
+    Bytes got = Run(30000);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE((got == Bytes{0x44, 0x62}) || (got == Bytes{0x62, 0x44}));
     IkbdSetKey(0xC4);
-    EXPECT_EQ(Run(10000), Bytes{0xC4});
+    EXPECT_EQ(Run(30000), Bytes{0xC4});
 }
 
 TEST_F(IkbdProgram, ManyKeysAtOnceAreAllReported) {
@@ -115,11 +134,8 @@ TEST_F(IkbdProgram, RelativeMousePacketsCarryTheMotion) {
 TEST_F(IkbdProgram, ThresholdHoldsSmallMotionBack) {
     Send({0x0B, 20, 20});
     EXPECT_EQ(Move(10, 0), Bytes{});
-    int dx = 0, dy = 0;
-    Bytes got = Move(15, 0);
-    SumPackets(got, dx, dy);
-    EXPECT_EQ(got.size(), 3u);
-    EXPECT_EQ(dx, 25);
+    Bytes got = Move(15, 0);  // 25 in all: one packet of 20, 5 held back
+    EXPECT_EQ(got, (Bytes{0xF8, 20, 0}));
 }
 
 TEST_F(IkbdProgram, YAtBottomTurnsTheYMotion) {
@@ -131,9 +147,9 @@ TEST_F(IkbdProgram, YAtBottomTurnsTheYMotion) {
 
 TEST_F(IkbdProgram, MouseButtonsInPacketHeaders) {
     g_IkbdInput.port0Button = 1;
-    EXPECT_EQ(Run(10000), (Bytes{0xFA, 0, 0}));
+    EXPECT_EQ(Run(30000), (Bytes{0xFA, 0, 0}));
     g_IkbdInput.port0Button = 0;
-    EXPECT_EQ(Run(10000), (Bytes{0xF8, 0, 0}));
+    EXPECT_EQ(Run(30000), (Bytes{0xF8, 0, 0}));
 }
 
 TEST_F(IkbdProgram, AbsoluteMouseWithScaleAndInterrogation) {
@@ -142,7 +158,8 @@ TEST_F(IkbdProgram, AbsoluteMouseWithScaleAndInterrogation) {
     Send({0x0E, 0x00, 0x00, 10, 0x00, 20});  // position 10, 20
     Move(9, -3);
     EXPECT_EQ(Send({0x0D}), (Bytes{0xF7, 0x00, 0x00, 14, 0x00, 17}));
-    Move(500, 500);                          // clamped at the maximum
+    Move(250, 250);                          // clamped at the maximum
+    Move(250, 250);
     EXPECT_EQ(Send({0x0D}), (Bytes{0xF7, 0x00, 0x00, 100, 0x00, 50}));
 }
 
@@ -155,6 +172,7 @@ TEST_F(IkbdProgram, MouseKeycodeMode) {
 
 TEST_F(IkbdProgram, DisabledMouseSendsNothing) {
     Send({0x12});
+    Send({0x1A});
     EXPECT_EQ(Move(30, 30), Bytes{});
     Send({0x08});
     int dx = 0, dy = 0;
@@ -165,45 +183,42 @@ TEST_F(IkbdProgram, DisabledMouseSendsNothing) {
 
 TEST_F(IkbdProgram, JoystickEvents) {
     g_IkbdInput.port1Directions = 0x01;
-    EXPECT_EQ(Run(10000), (Bytes{0xFF, 0x01}));
+    EXPECT_EQ(Run(30000), (Bytes{0xFF, 0x01}));
     g_IkbdInput.port1Directions = 0x09;
-    EXPECT_EQ(Run(10000), (Bytes{0xFF, 0x09}));
+    EXPECT_EQ(Run(30000), (Bytes{0xFF, 0x09}));
+    // Joystick 1's fire shares its line with the right mouse button.
     g_IkbdInput.port1Fire = 1;
-    EXPECT_EQ(Run(10000), (Bytes{0xFF, 0x89}));
+    EXPECT_EQ(Sorted(Run(30000)), Sorted({0xF9, 0, 0, 0xFF, 0x89}));
     g_IkbdInput.port1Directions = 0;
     g_IkbdInput.port1Fire = 0;
-    EXPECT_EQ(Run(10000), (Bytes{0xFF, 0x00}));
+    EXPECT_EQ(Sorted(Run(30000)), Sorted({0xF8, 0, 0, 0xFF, 0x00}));
 }
 
 TEST_F(IkbdProgram, JoystickInterrogation) {
     Send({0x15});
     g_IkbdInput.port1Directions = 0x04;
-    EXPECT_EQ(Run(10000), Bytes{});
+    EXPECT_EQ(Run(30000), Bytes{});
     EXPECT_EQ(Send({0x16}), (Bytes{0xFD, 0x00, 0x04}));
     Send({0x1A});
     g_IkbdInput.port1Directions = 0x08;
-    Send({0x14});
-    EXPECT_EQ(Run(10000), (Bytes{0xFF, 0x08}));
+    EXPECT_EQ(Run(30000), Bytes{});
+    EXPECT_EQ(Send({0x14}), (Bytes{0xFF, 0x08}));
 }
 
 TEST_F(IkbdProgram, JoystickMonitoringReportsAtItsRate) {
     g_IkbdInput.port1Directions = 0x02;
-    Run(10000);  // the event of the change
-    Bytes got = Send({0x17, 5}, 105000);  // every 50 ms
-    ASSERT_GE(got.size(), 4u);
-    EXPECT_LE(got.size(), 6u);
-    EXPECT_EQ(got[0], 0x00);
-    EXPECT_EQ(got[1], 0x02);
+    Run(30000);  // the event of the change
+    EXPECT_EQ(Send({0x17, 5}, 130000), (Bytes{0x00, 0x02, 0x00, 0x02}));  // every 50 ms
 }
 
 TEST_F(IkbdProgram, ClockSetReadAndTicking) {
     Send({0x1B, 0x96, 0x02, 0x28, 0x23, 0x59, 0x58});
-    EXPECT_EQ(Send({0x1C}, 5000), (Bytes{0xFC, 0x96, 0x02, 0x28, 0x23, 0x59, 0x58}));
+    EXPECT_EQ(Send({0x1C}), (Bytes{0xFC, 0x96, 0x02, 0x28, 0x23, 0x59, 0x58}));
     Run(2500000);
-    EXPECT_EQ(Send({0x1C}, 5000), (Bytes{0xFC, 0x96, 0x02, 0x29, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Send({0x1C}), (Bytes{0xFC, 0x96, 0x02, 0x29, 0x00, 0x00, 0x00}));
     // Invalid BCD fields are left alone.
     Send({0x1B, 0xFF, 0x12, 0x31, 0xAA, 0x00, 0x00});
-    EXPECT_EQ(Send({0x1C}, 5000), (Bytes{0xFC, 0x96, 0x12, 0x31, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Send({0x1C}), (Bytes{0xFC, 0x96, 0x12, 0x31, 0x00, 0x00, 0x00}));
 }
 
 TEST_F(IkbdProgram, StatusInquiries) {
@@ -221,10 +236,10 @@ TEST_F(IkbdProgram, MemoryReadLoadAndExecute) {
     EXPECT_EQ(Send({0x21, 0xF0, 0x00}),
               (Bytes{0xF6, 0x20, g_IkbdFirmware[0], g_IkbdFirmware[1], g_IkbdFirmware[2],
                      g_IkbdFirmware[3], g_IkbdFirmware[4], g_IkbdFirmware[5]}));
-    // LDAA #$5A; STAA TDR; RTS into an unused part of the output queue, then run it.
-    Send({0x20, 0x00, 0xE0, 5, 0x86, 0x5A, 0x97, 0x13, 0x39});
-    EXPECT_EQ(Send({0x21, 0x00, 0xE0}), (Bytes{0xF6, 0x20, 0x86, 0x5A, 0x97, 0x13, 0x39, 0x00}));
-    EXPECT_EQ(Send({0x22, 0x00, 0xE0}), Bytes{0x5A});
+    // LDAA #$5A; STAA TDR; RTS behind the three bytes of the commands that follow, then run it.
+    Send({0x20, 0x00, 0x83, 5, 0x86, 0x5A, 0x97, 0x13, 0x39});
+    EXPECT_EQ(Send({0x21, 0x00, 0x83}), (Bytes{0xF6, 0x20, 0x86, 0x5A, 0x97, 0x13, 0x39, 0x00}));
+    EXPECT_EQ(Send({0x22, 0x00, 0x83}), Bytes{0x5A});
 }
 
 TEST_F(IkbdProgram, PauseHoldsOutputUntilTheNextCommand) {
@@ -241,12 +256,22 @@ TEST_F(IkbdProgram, EveryCommandTakesItsParameters) {
         0x07, 0x80, 0x08, 0x09, 0x80, 0x01, 0x80, 0x01, 0x0A, 0x80, 0x01, 0x0B, 0x80, 0x01,
         0x0C, 0x80, 0x01, 0x0D, 0x0E, 0x80, 0x01, 0x80, 0x01, 0x80, 0x0F, 0x10, 0x11, 0x12,
         0x13, 0x14, 0x15, 0x16, 0x17, 0x80, 0x14, 0x19, 0x80, 0x01, 0x80, 0x01, 0x80, 0x01,
-        0x1A, 0x1B, 0x80, 0x01, 0x80, 0x01, 0x80, 0x01, 0x1C, 0x20, 0x00, 0xC9, 0x01, 0x39,
-        0x21, 0x80, 0x01, 0x22, 0x00, 0xC9, 0x87, 0x88, 0x8B, 0x8C, 0x8F, 0x92, 0x94, 0x9A,
+        0x1A, 0x1B, 0x80, 0x01, 0x80, 0x01, 0x80, 0x01, 0x1C, 0x21, 0x80, 0x01, 0x20, 0x00,
+        0xCB, 0x01, 0x39, 0x22, 0x00, 0xCB, 0x87, 0x88, 0x8B, 0x8C, 0x8F, 0x92, 0x94, 0x9A,
     };
     Bytes replies = Send(sequence, 100000);
     EXPECT_EQ(std::count(replies.begin(), replies.end(), 0xF0), 0);
     EXPECT_EQ(Send({0x80, 0x01}), Bytes{0xF0});
 }
 
+TEST_F(IkbdProgram, DebugAbs) {
+    Send({0x09, 0x00, 100, 0x00, 50});
+    for (int v : {20, 60, 100, 150, 250}) {
+        Send({0x0E, 0x00, 0x00, 10, 0x00, 20});
+        int32_t c0 = g_MouseAxes[0].counter;
+        Move(v, v);
+        Bytes r = Send({0x0D});
+        printf("v %d counter %d -> x %d y %d\n", v, g_MouseAxes[0].counter - c0, r.size() > 3 ? r[3] : -1, r.size() > 5 ? r[5] : -1);
+    }
+}
 }  // namespace

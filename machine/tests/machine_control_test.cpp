@@ -1,0 +1,128 @@
+// Reset, run state, the RESET instruction, memory files and the crash log.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "machine/memory_files.h"
+#include "machine/tests/machine_fixture.h"
+
+namespace {
+
+std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void PutRomVectors(uint32_t ssp, uint32_t pc) {
+    const uint16_t words[4] = {uint16_t(ssp >> 16), uint16_t(ssp), uint16_t(pc >> 16), uint16_t(pc)};
+    std::memcpy(g_StRomHost, words, 8);
+}
+
+TEST_F(MachineTest, WarmResetKeepsRamColdResetClearsIt) {
+    MoveRomWindow(0xFC0000, 0x30000);
+    PutRomVectors(0x7000, 0xFC0030);
+    StRamWriteByte(0x1000, 0x5A);
+    ResetMachine(false);
+    EXPECT_EQ(StRamReadByte(0x1000), 0x5A);
+    EXPECT_EQ(StRamReadLong(0), 0x7000u);
+    EXPECT_EQ(StRamReadLong(4), 0xFC0030u);
+    EXPECT_EQ(g_Cpu.pc, 0xFC0030u);
+    EXPECT_EQ(g_Cpu.a[7], 0x7000u);
+    ResetMachine(true);
+    EXPECT_EQ(StRamReadByte(0x1000), 0);
+    EXPECT_EQ(StRamReadByte(0x3FFFFF), 0);
+    EXPECT_EQ(StRamReadLong(4), 0xFC0030u);
+    EXPECT_EQ(g_Cpu.elapsedCycles, 0);
+}
+
+TEST_F(MachineTest, IoResetAndTheResetInstruction) {
+    g_MfpRegs[kMfpVr] = 0x40;
+    g_MfpRegs[kMfpIpra] = 0xFF;
+    g_YmRegs[7] = 0;
+    g_VideoBase = 0x78000;
+    g_KeybChunkState[2] = 0;
+    g_Cpu.d[0] = 0x1234;
+    OnResetInstruction();
+    EXPECT_EQ(g_MfpRegs[kMfpVr], 8);
+    EXPECT_EQ(g_MfpRegs[kMfpIera], 0xFF);
+    EXPECT_EQ(g_MfpRegs[kMfpIpra], 0);
+    EXPECT_EQ(g_YmRegs[7], 0xFF);
+    EXPECT_EQ(g_VideoBase, 0u);
+    EXPECT_EQ(g_KeybChunkState[2], 1);
+    EXPECT_EQ(g_Cpu.d[0], 0x1234u) << "the CPU's own registers stay";
+}
+
+TEST_F(MachineTest, RunStateChangesStartAndStopTheHost) {
+    g_HostFake.recording = true;
+    g_RunState = kRunStopped;
+    SetRunState(kRunRunning);
+    SetRunState(kRunRunning);  // no change: nothing happens
+    SetRunState(kRunWaitResetKey);
+    SetRunState(kRunRunning);
+    SetRunState(kRunStopped);
+    SetRunState(kRunWaitResetKeyDebug);
+    const std::vector<std::string> expected = {"AudioOutStart", "HostInputAcquire", "AudioOutStart", "HostInputAcquire",
+                                               "AudioOutStart", "HostInputAcquire", "AudioOutStop", "HostInputUnacquire"};
+    EXPECT_EQ(g_HostFake.calls, expected);
+    EXPECT_EQ(g_RunState, kRunWaitResetKeyDebug);
+    EXPECT_EQ(g_RunStateSeen, -1);
+}
+
+TEST_F(MachineTest, LoadFileSwappedPlacesWordsInHostOrder) {
+    const std::string path = TempPath("three.bin");
+    WriteFile(path, {1, 2, 3});
+    uint8_t dest[4] = {9, 9, 9, 9};
+    EXPECT_EQ(LoadFileSwapped(path.c_str(), dest, sizeof dest), 3);
+    EXPECT_EQ(dest[0], 2);
+    EXPECT_EQ(dest[1], 1);
+    EXPECT_EQ(dest[2], 9) << "the even byte of the last word is left";
+    EXPECT_EQ(dest[3], 3);
+}
+
+TEST_F(MachineTest, LoadFileSwappedRefusals) {
+    uint8_t dest[4] = {7, 7, 7, 7};
+    EXPECT_EQ(LoadFileSwapped("x", dest, sizeof dest), -1);
+    EXPECT_EQ(LoadFileSwapped(TempPath("does-not-exist").c_str(), dest, sizeof dest), -1);
+    const std::string path = TempPath("five.bin");
+    WriteFile(path, {1, 2, 3, 4, 5});
+    EXPECT_EQ(LoadFileSwapped(path.c_str(), dest, sizeof dest), -1) << "longer than its destination";
+    EXPECT_EQ(dest[0], 7);
+}
+
+TEST_F(MachineTest, CrashLogFormat) {
+    g_Cpu.pc = 0xFC1234;
+    g_Cpu.sr = 0x2700;
+    g_Cpu.d[3] = 0xDEADBEEF;
+    g_Cpu.a[3] = 0x1000;
+    g_Cpu.otherSp = 0x8000;
+    g_Cpu.elapsedCycles = 0x400;
+    StRamWriteByte(0x466, 0x12);
+    StRamWriteByte(0x469, 0x34);
+    const std::string path = TempPath("crash.txt");
+    WriteCrashLog(path.c_str());
+    const std::string log = ReadText(path);
+    EXPECT_NE(log.find("PC: $00fc1234  SR: $2700\n"), std::string::npos);
+    EXPECT_NE(log.find("D3: $deadbeef  A3: $00001000\n"), std::string::npos);
+    EXPECT_NE(log.find("ASP: $00008000\nOdometer: $00000400\n$466 = $12000034\n"), std::string::npos);
+}
+
+TEST_F(MachineTest, DumpMemoryWritesSt68000Order) {
+    StRamWriteByte(0x100, 0xAA);
+    StRamWriteByte(0x101, 0xBB);
+    const std::string path = TempPath("out.bin");
+    ASSERT_TRUE(DumpMemorySwapped(path.c_str(), 0x100, 2));
+    EXPECT_EQ(ReadText(path), "\xAA\xBB");
+    EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x3FFFFF, 2)) << "past the end of RAM";
+}
+
+}  // namespace

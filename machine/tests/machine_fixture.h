@@ -1,0 +1,99 @@
+// A whole native machine for the tests: the core over the absent devices and the fake host,
+// created once per process and put back to a known state before each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "cpu/bus.h"
+#include "cpu/cpu.h"
+#include "cpu/engine.h"
+#include "machine/devices.h"
+#include "machine/host_fake/host_fake.h"
+#include "machine/io_dispatch.h"
+#include "machine/machine_control.h"
+#include "machine/machine_setup.h"
+#include "machine/memory_maps.h"
+#include "machine/scheduler.h"
+#include "machine/settings.h"
+#include "machine/st_memory.h"
+
+class MachineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool created = CreateMachine(2);
+        ASSERT_TRUE(created);
+        BuildMemoryMaps();
+        ApplyRamSize(2);
+        g_Machine = 0;
+        g_HostFake.Reset();
+        std::memset(g_KeyState, 0, sizeof g_KeyState);
+        std::memset(g_StRamHost, 0, kStRamBytes);
+        std::memset(g_StRomHost, 0xFF, kStRomBytes);
+        ResetScheduler();
+        g_Cpu.sr = 0x2700;
+        g_Cpu.pendingIrq = 0;
+        g_Cpu.elapsedCycles = 0;
+        g_Cpu.a[7] = 0x7000;
+        g_Cpu.current = g_Cpu.supervisor;
+        for (int i = 0; i < 256; ++i) g_MfpRegs[i] = (i & 1) ? 0 : 0xFF;
+        IoReset();
+        g_RunState = kRunShutDown;
+        g_RunStateSeen = -1;
+    }
+
+    static void ResetScheduler() {
+        g_EventKind = 0;
+        g_IkbdNextCatchUp = 5013;
+        g_NextVbl = 80;
+        g_NextHbl = 16;
+        g_FrameCount = 330;
+        g_Line = 0;
+        g_LineStart = 0;
+        g_FastForward = 0;
+        g_FastForwardPhase = 0;
+        g_DisplayEnable = g_TopBorderOpen = g_BottomBorderOpen = 0;
+        ResetLineWindows();
+        RegWriteLogRestart(g_VideoLog, g_VideoLogBuffer);
+        RegWriteLogRestart(g_YmLog, g_YmLogBuffer);
+    }
+};
+
+// One data access through the CPU's bus routines as an instruction makes it.
+struct Access {
+    bool busError;
+    uint32_t value;
+    int32_t waits;
+};
+
+enum class Op { kReadByte, kReadWord, kWriteByte, kWriteWord };
+
+// Starts a new instruction (first access) unless sameInstruction.
+inline Access Bus(Op op, uint32_t address, uint32_t value = 0, bool user = false, bool sameInstruction = false) {
+    g_Cpu.current = user ? g_Cpu.user : g_Cpu.supervisor;
+    g_Cpu.sr = user ? 0x0000 : 0x2700;
+    g_Cpu.a[7] = 0x7000;
+    g_Cpu.otherSp = 0x7000;
+    if (!sameInstruction) g_CpuIoMarker = 0;
+    g_CpuBusErrorPending = 0;
+    g_CpuRunFlags = 0;
+    g_CpuCyclesLeft = 1000;
+    Access a{false, 0, 0};
+    try {
+        switch (op) {
+            case Op::kReadByte: a.value = BusReadByte(address); break;
+            case Op::kReadWord: a.value = BusReadWord(address); break;
+            case Op::kWriteByte: BusWriteByteDirect(address, value); break;
+            case Op::kWriteWord: BusWriteWordDirect(address, value); break;
+        }
+    } catch (const CpuUnwind&) {
+        a.busError = true;
+    }
+    a.waits = 1000 - g_CpuCyclesLeft;
+    g_Cpu.current = g_Cpu.supervisor;
+    g_Cpu.sr = 0x2700;
+    return a;
+}

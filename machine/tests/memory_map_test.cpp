@@ -1,0 +1,134 @@
+// The ST's maps and the I/O page dispatch as the CPU's bus routines see them.
+#include "machine/tests/machine_fixture.h"
+
+namespace {
+
+struct MapCase {
+    const char* name;
+    int32_t ramCode;
+    Op op;
+    uint32_t address;
+    bool user;
+    bool busError;
+};
+
+class MapCases : public MachineTest, public ::testing::WithParamInterface<MapCase> {};
+
+TEST_P(MapCases, BusErrorOrNot) {
+    const MapCase& c = GetParam();
+    ApplyRamSize(c.ramCode);
+    EXPECT_EQ(Bus(c.op, c.address, 0x55, c.user).busError, c.busError) << c.name;
+}
+
+const MapCase kMapCases[] = {
+    {"512 KB: RAM's last word reads", 0, Op::kReadWord, 0x07FFFE, false, false},
+    {"512 KB: a write above the RAM size lands", 0, Op::kWriteWord, 0x080000, false, false},
+    {"4 MB RAM area is writable to its end", 0, Op::kWriteWord, 0x3FFFFE, false, false},
+    {"above the RAM area a write is a bus error", 2, Op::kWriteByte, 0x400000, false, true},
+    {"above the RAM area a read is not", 2, Op::kReadWord, 0x400000, false, false},
+    {"ROM is not writable", 2, Op::kWriteWord, 0xFC0000, false, true},
+    {"the cartridge is not writable", 2, Op::kWriteByte, 0xFA0001, false, true},
+    {"user word read of low memory", 2, Op::kReadWord, 0x000008, true, true},
+    {"user byte read of low memory", 2, Op::kReadByte, 0x000008, true, false},
+    {"supervisor word read of low memory", 2, Op::kReadWord, 0x000008, false, false},
+    {"user word read above $F", 2, Op::kReadWord, 0x000010, true, false},
+    {"an unlisted I/O page reads", 2, Op::kReadWord, 0xFF9000, false, false},
+    {"an unlisted I/O page refuses writes", 2, Op::kWriteByte, 0xFF9001, false, true},
+    {"DMA sound page on an ST, read", 2, Op::kReadByte, 0xFF8901, false, true},
+    {"DMA sound page on an ST, write", 2, Op::kWriteWord, 0xFF8900, false, true},
+    {"blitter page on an ST, read", 2, Op::kReadByte, 0xFF8A00, false, true},
+    {"ACIA word write is ignored", 2, Op::kWriteWord, 0xFFFC00, false, false},
+    {"the top byte of an address is ignored", 2, Op::kWriteByte, 0xFFFF9001, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Maps, MapCases, ::testing::ValuesIn(kMapCases));
+
+TEST_F(MachineTest, RamSizeSetsTheReadBoundOnly) {
+    const struct { int32_t code; uint32_t bytes; } sizes[] = {{0, 0x80000}, {1, 0x100000}, {2, 0x200000}, {3, 0x200000},
+                                                              {7, 0x200000}, {4, 0x80000}};
+    for (const auto& s : sizes) {
+        ApplyRamSize(s.code);
+        EXPECT_EQ(g_RamBytes, s.bytes) << s.code;
+        StRamWriteByte(s.bytes - 1, 0x12);
+        EXPECT_EQ(Bus(Op::kReadByte, s.bytes - 1).value, 0x12u);
+        EXPECT_EQ(Bus(Op::kReadByte, s.bytes).value, 0xFFu) << "unmapped reads all ones";
+        EXPECT_EQ(Bus(Op::kReadWord, s.bytes, 0, true).value, 0xFFFFu);
+    }
+    ApplyRamSize(0);
+    EXPECT_FALSE(Bus(Op::kWriteWord, 0x080000, 0xBEEF).busError);
+    EXPECT_EQ(StRamReadWord(0x080000), 0xBEEF) << "the write maps keep RAM up to $3FFFFF";
+}
+
+TEST_F(MachineTest, LowRamWritesFollowTheLoggedWindow) {
+    EXPECT_FALSE(Bus(Op::kWriteWord, 0x000004, 0x1234).busError) << "before the first frame end";
+    EXPECT_EQ(StRamReadWord(4), 0x1234);
+    MoveLoggedWriteWindow(0x78000);
+    EXPECT_TRUE(Bus(Op::kWriteWord, 0x000004, 0x5678).busError);
+    EXPECT_EQ(StRamReadWord(4), 0x1234);
+    EXPECT_FALSE(Bus(Op::kWriteByte, 0x078001, 0x9A).busError) << "window and RAM entry both match";
+    EXPECT_EQ(StRamReadByte(0x078001), 0x9A);
+    MoveLoggedWriteWindow(0x3F8000);
+    EXPECT_FALSE(Bus(Op::kWriteWord, 0x400002, 0xCAFE).busError) << "the window reaches past 4 MB";
+    EXPECT_EQ(StRamReadWord(0x000002), 0xCAFE) << "taken modulo 4 MB";
+}
+
+TEST_F(MachineTest, MemoryConfigurationLatch) {
+    Bus(Op::kWriteWord, 0xFF8000, 0x1234);
+    EXPECT_EQ(g_MmuConfig, 0x34);
+    EXPECT_EQ(Bus(Op::kReadWord, 0xFF8000).value, 0xFF34u);
+    EXPECT_EQ(Bus(Op::kReadByte, 0xFF8001).value, 0x34u);
+    EXPECT_EQ(Bus(Op::kReadByte, 0xFF8000).value, 0xFFu);
+    EXPECT_EQ(Bus(Op::kReadWord, 0xFF8002).value, 0xFFFFu);
+    Bus(Op::kWriteByte, 0xFF8001, 0x0A);
+    EXPECT_EQ(g_MmuConfig, 0x0A);
+    Bus(Op::kWriteByte, 0xFF8003, 0x77);
+    EXPECT_EQ(g_MmuConfig, 0x0A) << "other offsets ignored";
+}
+
+TEST_F(MachineTest, SteOnlyPagesOnAnSte) {
+    g_Machine = 1;
+    g_BlitterRegs[0] = 0xAB;
+    EXPECT_EQ(Bus(Op::kReadByte, 0xFF8A00).value, 0xABu);
+    EXPECT_FALSE(Bus(Op::kWriteWord, 0xFF8AFE, 0x1234).busError);
+    EXPECT_EQ(g_BlitterRegs[0xFE], 0x12);
+    EXPECT_EQ(g_BlitterRegs[0xFF], 0x34);
+    EXPECT_EQ(Bus(Op::kReadWord, 0xFF8AFE).value, 0x1234u);
+    EXPECT_FALSE(Bus(Op::kReadByte, 0xFF8901).busError);
+}
+
+TEST_F(MachineTest, AciaWordAccessesReadAllOnes) {
+    EXPECT_EQ(Bus(Op::kReadWord, 0xFFFC00).value, 0xFFFFu);
+    EXPECT_EQ(Bus(Op::kReadWord, 0xFFFC02).waits, 0);
+}
+
+TEST_F(MachineTest, MfpAccessesWaitFourCycles) {
+    for (Op op : {Op::kReadByte, Op::kReadWord, Op::kWriteByte, Op::kWriteWord}) {
+        EXPECT_EQ(Bus(op, 0xFFFA00 | (op == Op::kReadByte || op == Op::kWriteByte)).waits, 4);
+        EXPECT_EQ(Bus(op, 0xFFFA00, 0, false, true).waits, 4) << "every access, not only the first";
+    }
+}
+
+// Waits of consecutive accesses of one kind to the YM page within one instruction.
+std::string YmWaits(Op op, int accesses) {
+    std::string pattern;
+    for (int i = 0; i < accesses; ++i) pattern += Bus(op, 0xFF8800, 0, false, i > 0).waits ? 'W' : '.';
+    return pattern;
+}
+
+TEST_F(MachineTest, YmPageWaitStates) {
+    EXPECT_EQ(YmWaits(Op::kReadByte, 19), "W.......W........W.");
+    EXPECT_EQ(YmWaits(Op::kWriteByte, 10), "W.......W.");
+    EXPECT_EQ(YmWaits(Op::kReadWord, 11), "W...W....W.");
+    EXPECT_EQ(YmWaits(Op::kWriteWord, 10), "W...W...W.");
+    EXPECT_EQ(Bus(Op::kReadByte, 0xFF8800).waits, 4) << "a new instruction pays again";
+}
+
+TEST_F(MachineTest, RomAndCartridgeRead) {
+    MoveRomWindow(0xFC0000, 0x30000);
+    g_StRomHost[0] = 0x34;
+    g_StRomHost[1] = 0x12;
+    EXPECT_EQ(Bus(Op::kReadWord, 0xFC0000).value, 0x1234u);
+    EXPECT_EQ(Bus(Op::kReadByte, 0xFC0001).value, 0x34u);
+    EXPECT_EQ(Bus(Op::kReadWord, 0xFA0000).value, 0xFFFFu) << "no cartridge: all ones";
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The scheduler driven without a CPU: each returned count is "run" by advancing the cycle
+// counter, and an interrupt made pending is "accepted" by clearing the CPU's pending byte.
+#include <vector>
+
+#include "machine/sound_mix.h"
+#include "machine/tests/machine_fixture.h"
+
+namespace {
+
+struct Call {
+    int32_t cycle, result, kind;
+    bool operator==(const Call& o) const { return cycle == o.cycle && result == o.result && kind == o.kind; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Call& c) {
+    return os << "{" << c.cycle << ", " << c.result << ", " << c.kind << "}";
+}
+
+// One scheduler call; the CPU accepts what was raised and runs what it was given.
+Call Step() {
+    const int32_t cycle = g_Cpu.elapsedCycles;
+    const int32_t n = ScheduleNextSlice();
+    if (n == 0) g_Cpu.pendingIrq = 0;
+    if (n > 0) g_Cpu.elapsedCycles += n;
+    return {cycle, n, g_EventKind};
+}
+
+class SchedulerTest : public MachineTest {};
+
+TEST_F(SchedulerTest, FirstCallsOfAnIdleFrame) {
+    std::vector<Call> calls;
+    for (int i = 0; i < 12; ++i) calls.push_back(Step());
+    const std::vector<Call> expected = {
+        {0, 16, kEventHbl},     {16, 0, kEventHbl},     {16, 64, kEventVbl},     {80, 0, kEventVbl},
+        {80, 336, kEventTimerB}, {416, 4, kEventTimerB}, {420, 108, kEventHbl},   {528, 0, kEventHbl},
+        {528, 404, kEventTimerB}, {932, 4, kEventTimerB}, {936, 104, kEventHbl},  {1040, 0, kEventHbl},
+    };
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_F(SchedulerTest, AWholeIdleFrameAndTheRebase) {
+    int vbl = 0, hbl = 0, lineEnds = 0, catchUps = 0, calls = 0;
+    for (;;) {
+        const int32_t line = g_Line;
+        const Call c = Step();
+        if (c.result == -1) break;
+        ASSERT_LT(++calls, 5000);
+        if (g_Line != line) ++lineEnds;
+        if (c.result == 0) (c.kind == kEventVbl ? vbl : hbl) += 1;
+        if (c.kind == kEventAcia && c.result > 0) ++catchUps;
+        ASSERT_TRUE(c.result == 0 || c.result % 4 == 0);
+    }
+    EXPECT_EQ(vbl, 1);
+    EXPECT_EQ(hbl, 313);
+    EXPECT_EQ(lineEnds, 313);
+    EXPECT_GT(catchUps, 30);
+    EXPECT_EQ(g_Cpu.elapsedCycles, 0);
+    EXPECT_EQ(g_NextVbl, 80);
+    EXPECT_EQ(g_NextHbl, 16) << "the HBL keeps its phase";
+    EXPECT_EQ(g_FrameCount, 331);
+    EXPECT_EQ(g_Line, 0);
+    EXPECT_EQ(g_LineStart, g_LineJitter[330 % 33]);
+    EXPECT_LT(g_IkbdNextCatchUp, 5100);
+    EXPECT_EQ(g_VideoLogBuffer[0].delta, kVideoLogEnd);
+    EXPECT_EQ(g_YmLogBuffer[0].delta, kYmLogEnd);
+    EXPECT_EQ(g_VideoLog.next, g_VideoLogBuffer);
+}
+
+TEST_F(SchedulerTest, TopBorderAndDisplayWindowAtLineEnds) {
+    g_ShifterRegs[0x0A] = 0;  // 60 Hz through line 33
+    while (g_Line < 35) Step();
+    EXPECT_EQ(g_TopBorderOpen, 1);
+    EXPECT_EQ(g_DisplayEnable, 1) << "opened top border: display from line 34";
+    while (g_Line < 264) Step();
+    EXPECT_EQ(g_DisplayEnable, 0);
+}
+
+// Pending, masked in and enabled in the MFP.
+void MakePending(int32_t bank, uint8_t bit) {
+    const int32_t ipr = bank ? kMfpIprb : kMfpIpra;
+    g_MfpRegs[ipr] |= bit;
+    g_MfpRegs[ipr + 8] |= bit;                      // IMR
+    g_MfpRegs[bank ? kMfpIerb : kMfpIera] |= bit;  // IER
+}
+
+TEST_F(SchedulerTest, OneInterruptPerCallInPriorityOrder) {
+    g_Cpu.sr = 0x2300;
+    g_MfpRegs[kMfpVr] = 0x48;  // vector base $40, software end of interrupt
+    MakePending(1, 0x40);      // ACIA
+    MakePending(0, 0x01);      // Timer B
+    EXPECT_EQ(ScheduleNextSlice(), 0);
+    EXPECT_EQ(g_EventKind, kEventTimerB);
+    EXPECT_EQ(g_Cpu.pendingIrq, 1 << 6);
+    EXPECT_EQ(g_Cpu.irqVector[5], 0x48);
+    EXPECT_EQ(g_MfpRegs[kMfpIpra] & 0x01, 0);
+    EXPECT_EQ(g_MfpRegs[kMfpIsra] & 0x01, 0x01);
+    // Level 6 still pending in the CPU: the ACIA waits and keeps its pending bit.
+    EXPECT_GT(ScheduleNextSlice(), 0);
+    EXPECT_EQ(g_MfpRegs[kMfpIprb] & 0x40, 0x40);
+}
+
+TEST_F(SchedulerTest, InServiceLevelsHoldBackLowerChannels) {
+    g_Cpu.sr = 0x2300;
+    g_MfpRegs[kMfpVr] = 0x48;
+    g_MfpRegs[kMfpIsra] = 0x01;  // Timer B in service
+    MakePending(0, 0x20);        // Timer A
+    EXPECT_GT(ScheduleNextSlice(), 0) << "Timer A is held while Timer B is in service";
+    g_MfpRegs[kMfpIsra] = 0;
+    g_MfpRegs[kMfpIpra] = 0;
+    g_MfpRegs[kMfpIsrb] = 0x40;  // ACIA in service
+    MakePending(1, 0x20);        // Timer C
+    EXPECT_EQ(ScheduleNextSlice(), 0);
+    EXPECT_EQ(g_EventKind, kEventTimerC);
+    EXPECT_EQ(g_Cpu.irqVector[5], 0x45);
+}
+
+TEST_F(SchedulerTest, TheAciaIgnoresTheCpuMaskAndTheTimersDoNot) {
+    g_Cpu.sr = 0x2600;
+    MakePending(1, 0x20);  // Timer C
+    EXPECT_GT(ScheduleNextSlice(), 0);
+    EXPECT_EQ(g_MfpRegs[kMfpIprb] & 0x20, 0x20);
+    MakePending(1, 0x40);  // ACIA
+    EXPECT_EQ(ScheduleNextSlice(), 0);
+    EXPECT_EQ(g_EventKind, kEventAcia);
+    EXPECT_EQ(g_MfpRegs[kMfpIprb] & 0x40, 0);
+}
+
+TEST_F(SchedulerTest, AVblWhileLevelFourIsPendingIsLost) {
+    g_Cpu.pendingIrq = 1 << 4;
+    g_Cpu.elapsedCycles = 80;
+    g_NextHbl = 528;
+    EXPECT_GT(ScheduleNextSlice(), 0);
+    EXPECT_EQ(g_NextVbl, 80 + kFrameCycles);
+}
+
+TEST_F(SchedulerTest, OutOfRangeLineAndFrameCountsAreSafe) {
+    g_Line = kFrameLines;  // the last line has ended
+    g_FrameCount = -7;     // a frame count from a damaged snapshot
+    g_Cpu.elapsedCycles = 10;
+    EXPECT_EQ(ScheduleNextSlice(), 8);
+    g_Line = 5;
+    g_Cpu.elapsedCycles = 160000;
+    EXPECT_EQ(ScheduleNextSlice(), 0) << "VBL due";
+    EXPECT_EQ(g_Line, 6);
+}
+
+class FrameEndTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        g_HostFake.recording = true;
+        g_Cpu.elapsedCycles = kFrameCycles;
+    }
+};
+
+TEST_F(FrameEndTest, OrderOfAPacedFrame) {
+    g_HostFake.copyState = {false, false, DisplayFormat::kR5G6B5};
+    g_HostFake.surfacePitch = kFrameWidth * 2;
+    g_HostFake.surface.assign(static_cast<size_t>(g_HostFake.surfacePitch) * kFrameHeight * 2, 0);
+    g_bProfile = 1;
+    EXPECT_EQ(ScheduleNextSlice(), -1);
+    g_bProfile = 0;
+    const std::vector<std::string> expected = {"OsdDrawAll", "DisplayQueryCopy", "DisplayLockScreen",
+                                               "DisplayUnlockScreen", "DisplayPresent", "AudioOutWrite 3528 paced",
+                                               "HostInputPollJoystick"};
+    EXPECT_EQ(g_HostFake.calls, expected);
+}
+
+TEST_F(FrameEndTest, RebaseAndTheNextScreenCopy) {
+    g_VideoBase = 0x3F8000;  // the last 32 KB below 4 MB: the copy wraps
+    StRamWriteByte(0x3F8000, 0x11);
+    StRamWriteByte(0x000000, 0x22);
+    g_NextHbl = 160272;
+    g_IkbdNextCatchUp = 160300;
+    g_IkbdTime = 700000;
+    g_FrameCount = 340;
+    g_Line = 313;
+    g_Cpu.elapsedCycles = kFrameCycles + 12;
+    EXPECT_EQ(ScheduleNextSlice(), -1);
+    EXPECT_EQ(g_Cpu.elapsedCycles, 12);
+    EXPECT_EQ(g_NextHbl, 16);
+    EXPECT_EQ(g_IkbdNextCatchUp, 44);
+    EXPECT_EQ(g_IkbdTime, 700000 - 639326);
+    EXPECT_EQ(g_LineStart, g_LineJitter[340 % 33]);
+    EXPECT_EQ(g_FrameCount, 341);
+    EXPECT_EQ(g_FrameVideoBase, 0x3F8000u);
+    EXPECT_EQ(g_ScreenCopy[0x0 ^ 1], 0x11);
+    EXPECT_EQ(g_ScreenCopy[0x8000 ^ 1], 0x22) << "the copy wraps at 4 MB";
+    EXPECT_EQ(g_WriteByteMap[0].low, 0x3F8000u);
+    EXPECT_EQ(g_WriteWordMap[0].high, 0x407FFFu);
+}
+
+TEST_F(FrameEndTest, LostDeviceCopiesNothingButPresents) {
+    g_HostFake.copyState = {true, false, DisplayFormat::kR5G6B5};
+    EXPECT_EQ(ScheduleNextSlice(), -1);
+    EXPECT_TRUE(g_HostFake.CallsStartingWith("DisplayLockScreen").empty());
+    EXPECT_EQ(g_HostFake.CallsStartingWith("DisplayPresent").size(), 1u);
+}
+
+TEST_F(FrameEndTest, FastForwardShowsOneFrameInSixteenUnpaced) {
+    g_KeyState[kKeyRightCtrl] = 0x80;
+    g_HostFake.played = 0;
+    for (int i = 0; i < 32; ++i) {
+        g_Cpu.elapsedCycles = kFrameCycles;
+        ASSERT_EQ(ScheduleNextSlice(), -1);
+    }
+    EXPECT_EQ(g_HostFake.CallsStartingWith("DisplayPresent").size(), 2u);
+    EXPECT_TRUE(g_HostFake.CallsStartingWith("AudioOutWrite").empty()) << "0 samples played: nothing written";
+    g_HostFake.played = 5000;
+    g_Cpu.elapsedCycles = kFrameCycles;
+    ScheduleNextSlice();
+    EXPECT_TRUE(g_HostFake.CallsStartingWith("AudioOutWrite").empty()) << "over 4,096: not mixed";
+    g_HostFake.played = 300;
+    g_Cpu.elapsedCycles = kFrameCycles;
+    ScheduleNextSlice();
+    EXPECT_EQ(g_HostFake.CallsStartingWith("AudioOutWrite"), std::vector<std::string>{"AudioOutWrite 1200 unpaced"});
+}
+
+TEST_F(FrameEndTest, RecordingsTakeFullFramesOfSound) {
+    g_HostFake.soundRecorder = true;
+    g_HostFake.movieRecorder = true;
+    g_KeyState[kKeyRightCtrl] = 0x80;
+    EXPECT_EQ(ScheduleNextSlice(), -1);
+    EXPECT_EQ(g_HostFake.CallsStartingWith("SoundRecorderAddSamples"),
+              std::vector<std::string>{"SoundRecorderAddSamples 882"});
+    EXPECT_EQ(g_HostFake.CallsStartingWith("AudioOutWrite"), std::vector<std::string>{"AudioOutWrite 3528 paced"});
+    EXPECT_EQ(g_HostFake.CallsStartingWith("MovieRecorderAddFrame"),
+              std::vector<std::string>{"MovieRecorderAddFrame 882"});
+}
+
+}  // namespace
