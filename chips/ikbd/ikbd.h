@@ -82,3 +82,36 @@ bool IsKeyDown(int32_t dikCode);
 
 // The program image placed at $F000 (generated at build time from firmware/ikbd.asm).
 extern const uint8_t g_IkbdFirmware[4096];
+
+// ---- Snapshot chunks ("ACIA" and "KEYB") ----------------------------------------------------
+// The byte stream of a snapshot file as the snapshot helpers give it. Every operation returns
+// false on failure. readPackedBlock must decompress with a bounds-checked decompressor into at
+// most capacity bytes and return the block's stored raw size through rawSize.
+struct IkbdChunkStream {
+    void* file;
+    bool (*writeU32)(void* file, uint32_t value);
+    bool (*readU32)(void* file, uint32_t* value);
+    bool (*writeBlock)(void* file, const void* data, uint32_t size);
+    bool (*readBlock)(void* file, void* data, uint32_t size);
+    bool (*writePackedBlock)(void* file, const void* data, uint32_t size);
+    bool (*readPackedBlock)(void* file, void* data, uint32_t capacity, uint32_t* rawSize);
+};
+
+// The whole keyboard subsystem (processor, registers, ports, mouse, serial link, both ACIAs).
+// A load that fails changes nothing.
+bool SaveAciaChunk(const IkbdChunkStream& stream);
+bool LoadAciaChunk(const IkbdChunkStream& stream);
+
+// 17 values kept for snapshots only (the keyboard commands run in the processor's program).
+enum KeybChunkField {
+    kKeybMouseMode, kKeybYOriginTop, kKeybMouseEnabled, kKeybMouseButtonAction, kKeybAbsMaxY,
+    kKeybAbsMaxX, kKeybKeycodeStepY, kKeybKeycodeStepX, kKeybThresholdY, kKeybThresholdX,
+    kKeybScaleY, kKeybScaleX, kKeybAbsY, kKeybAbsX, kKeybJoystickMode, kKeybJoystickEnabled,
+    kKeybOutputPaused, kKeybFieldCount
+};
+struct KeybChunkState {
+    int32_t values[kKeybFieldCount];  // by KeybChunkField; IoReset sets kKeybMouseEnabled to 1
+};
+extern KeybChunkState g_KeybChunkState;
+bool SaveKeybChunk(const IkbdChunkStream& stream);
+bool LoadKeybChunk(const IkbdChunkStream& stream);

@@ -17,7 +17,7 @@ std::string MakeImage(const std::string& name, uint32_t size, uint16_t first, ui
     const uint8_t header[12] = {uint8_t(first >> 8), uint8_t(first), 1, 0, uint8_t(base >> 24), uint8_t(base >> 16),
                                 uint8_t(base >> 8), uint8_t(base + 0x30), uint8_t(base >> 24), uint8_t(base >> 16),
                                 uint8_t(base >> 8), uint8_t(base)};
-    std::memcpy(bytes.data(), header, std::min<size_t>(size, sizeof header));
+    if (size) std::memcpy(bytes.data(), header, std::min<size_t>(size, sizeof header));
     const std::string path = TempPath(name);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), size);
     return path;

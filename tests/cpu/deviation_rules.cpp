@@ -3,6 +3,8 @@
 // fault timing is one entry of kChargedBeforeFault.
 #include "deviation_rules.h"
 
+#include "cpu/and_mul/bcd.h"
+
 namespace cputest {
 namespace {
 
@@ -503,37 +505,51 @@ uint32_t InitialAddressRegister(const CpuTestCase& test, unsigned an) {
 }
 bool HasNonDecimalDigit(uint32_t byte) { return (byte & 0x0F) > 9 || (byte >> 4) > 9; }
 
-// ABCD and SBCD adjust every digit as a decimal one; the chip's result and flags differ where an
-// operand holds a digit above 9. Only the result byte and the condition codes may differ.
-bool IsDecimalOnNonDecimalDigits(const RuleContext& ctx) {
-    const CpuTestCase& t = ctx.test;
+// The operands of an ABCD or SBCD as the test begins: destination byte, source byte, X.
+struct DecimalOperands {
+    uint32_t d, s, x;
+};
+DecimalOperands DecimalOperandsOf(const CpuTestCase& t) {
     const uint16_t op = t.Opcode();
-    if (!IsDecimal(ctx) || HasAddressFault(ctx)) return false;
     const unsigned x = (op >> 9) & 7, y = op & 7;
-    uint32_t d, s;
-    if (!(op & 0x08)) {
-        d = t.initial.regs.d[x] & 0xFF;
-        s = t.initial.regs.d[y] & 0xFF;
-    } else {
-        const uint32_t source = InitialAddressRegister(t, y) - (y == 7 ? 2 : 1);
-        const uint32_t destinationBase = x == y ? source : InitialAddressRegister(t, x);
-        s = InitialByte(t, source);
-        d = InitialByte(t, destinationBase - (x == 7 ? 2 : 1));
-    }
-    return HasNonDecimalDigit(d) || HasNonDecimalDigit(s);
+    const uint32_t extend = (t.initial.regs.sr >> 4) & 1;
+    if (!(op & 0x08)) return {t.initial.regs.d[x] & 0xFF, t.initial.regs.d[y] & 0xFF, extend};
+    const uint32_t source = InitialAddressRegister(t, y) - (y == 7 ? 2 : 1);
+    const uint32_t destinationBase = x == y ? source : InitialAddressRegister(t, x);
+    return {InitialByte(t, destinationBase - (x == 7 ? 2 : 1)), InitialByte(t, source), extend};
+}
+bcd::Result DesignedDecimalResult(const CpuTestCase& t) {
+    const DecimalOperands o = DecimalOperandsOf(t);
+    return (t.Opcode() & 0xF000) == 0xC000 ? bcd::Add(o.d, o.s, o.x) : bcd::Subtract(o.d, o.s, o.x);
+}
+
+// ABCD and SBCD apply their two digit corrections to any byte, a digit above 9 included; where an
+// operand holds such a digit the chip's result byte and flags can differ. The engine's must be the
+// designed rule's: the result byte, X = C = its carry, N = bit 7, Z kept or cleared, V = 0.
+bool IsDecimalOnNonDecimalDigits(const RuleContext& ctx) {
+    if (!IsDecimal(ctx) || HasAddressFault(ctx)) return false;
+    const DecimalOperands o = DecimalOperandsOf(ctx.test);
+    return HasNonDecimalDigit(o.d) || HasNonDecimalDigit(o.s);
 }
 bool ExplainsDecimalResultByte(const RuleContext& ctx, const Difference& d) {
     const uint16_t op = ctx.test.Opcode();
+    const bcd::Result r = DesignedDecimalResult(ctx.test);
     switch (d.kind) {
-        case DiffKind::Sr: return (d.actual & ~0x1Fu) == (d.expected & ~0x1Fu);
+        case DiffKind::Sr: {
+            const uint32_t z = (ctx.test.initial.regs.sr & 0x04) && r.value == 0 ? 0x04 : 0;
+            const uint32_t ccr = (r.carry ? 0x11 : 0) | (r.value & 0x80 ? 0x08 : 0) | z;
+            return (d.actual & ~0x1Fu) == (d.expected & ~0x1Fu) && (d.actual & 0x1F) == ccr;
+        }
         case DiffKind::Register:
-            return !(op & 0x08) && d.reg == int((op >> 9) & 7) && (d.actual & ~0xFFu) == (d.expected & ~0xFFu);
+            return !(op & 0x08) && d.reg == int((op >> 9) & 7) && d.actual == ((d.expected & ~0xFFu) | r.value);
         case DiffKind::Memory: {
             const unsigned x = (op >> 9) & 7;
-            const uint32_t destination = RegisterValue(ctx.actual.regs, x < 7 ? 8 + int(x) : ((ctx.actual.regs.sr & 0x2000) ? kRegSsp : kRegUsp));
+            const int reg = x < 7 ? 8 + int(x) : ((ctx.actual.regs.sr & 0x2000) ? kRegSsp : kRegUsp);
+            const uint32_t destination = RegisterValue(ctx.actual.regs, reg) & 0xFFFFFF;
             if ((op & 0x08) == 0 || d.address != (destination & 0xFFFFFE)) return false;
-            const uint32_t other = (destination & 1) ? 0xFF00u : 0x00FFu;
-            return (d.actual & other) == (d.expected & other);
+            const unsigned shift = (destination & 1) ? 0 : 8;
+            return (d.actual & ~(0xFFu << shift)) == (d.expected & ~(0xFFu << shift)) &&
+                   ((d.actual >> shift) & 0xFF) == r.value;
         }
         default: return false;
     }

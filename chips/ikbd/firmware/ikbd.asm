@@ -575,7 +575,7 @@ jmodecmd db $14,$15,$17,$18,$19
 
 ; ---- mouse ------------------------------------------------------------------------------------
 ; msample: follow the quadrature lines into the axes' accumulated motion. Called often: the
-; lines must not move more than two steps between two calls.
+; lines must not move more than two steps between two calls. Keeps nothing.
 msample ldab P4
         andb #$0F
         ldaa quadprev
@@ -583,35 +583,28 @@ msample ldab P4
         bne ms_move
         rts
 ms_move stab quadprev
-        pshb
+        asla                    ; old * 16 + new
+        asla
+        asla
+        asla
+        aba
         psha
-        anda #$03               ; X: index old * 4 + new
-        asla
-        asla
-        andb #$03
-        aba
-        ldx #axisx
-        jsr quadstep
-        tsx                     ; Y: the old and new codes on the stack
-        ldaa 0,x
-        anda #$0C
-        ldab 1,x
-        lsrb
-        lsrb
-        aba
-        ins
-        ins
-        ldx #axisy
-; quadstep: A = old * 4 + new line code of one axis, X = the axis block. A jump of two steps
-; is taken to go the way of the last single step.
-quadstep pshx
         tab
-        ldx #quadtab
+        ldx #quadx
         abx
         ldab 0,x
-        pulx
-        beq qs_done
-        cmpb #2
+        beq ms_y
+        ldx #axisx
+        bsr qsapply
+ms_y    pulb
+        ldx #quady
+        abx
+        ldab 0,x
+        beq ms_done
+        ldx #axisy
+; qsapply: add the step B (1, -1, or 2 for a jump of two steps, taken to go the way of the
+; last single step) to the axis at X.
+qsapply cmpb #2
         bne qs_one
         ldab AXDIR,x
         aslb
@@ -623,7 +616,42 @@ qs_add  clra
         coma
 qs_pos  addd AXACC,x
         std AXACC,x
-qs_done rts
+ms_done rts
+
+; steps of each axis by old * 16 + new line levels: the codes run 0, 2, 3, 1 as the position
+; rises; 2 marks a jump of two steps
+quadx   db $00,$FF,$01,$02,$00,$FF,$01,$02,$00,$FF,$01,$02,$00,$FF,$01,$02
+        db $01,$00,$02,$FF,$01,$00,$02,$FF,$01,$00,$02,$FF,$01,$00,$02,$FF
+        db $FF,$02,$00,$01,$FF,$02,$00,$01,$FF,$02,$00,$01,$FF,$02,$00,$01
+        db $02,$01,$FF,$00,$02,$01,$FF,$00,$02,$01,$FF,$00,$02,$01,$FF,$00
+        db $00,$FF,$01,$02,$00,$FF,$01,$02,$00,$FF,$01,$02,$00,$FF,$01,$02
+        db $01,$00,$02,$FF,$01,$00,$02,$FF,$01,$00,$02,$FF,$01,$00,$02,$FF
+        db $FF,$02,$00,$01,$FF,$02,$00,$01,$FF,$02,$00,$01,$FF,$02,$00,$01
+        db $02,$01,$FF,$00,$02,$01,$FF,$00,$02,$01,$FF,$00,$02,$01,$FF,$00
+        db $00,$FF,$01,$02,$00,$FF,$01,$02,$00,$FF,$01,$02,$00,$FF,$01,$02
+        db $01,$00,$02,$FF,$01,$00,$02,$FF,$01,$00,$02,$FF,$01,$00,$02,$FF
+        db $FF,$02,$00,$01,$FF,$02,$00,$01,$FF,$02,$00,$01,$FF,$02,$00,$01
+        db $02,$01,$FF,$00,$02,$01,$FF,$00,$02,$01,$FF,$00,$02,$01,$FF,$00
+        db $00,$FF,$01,$02,$00,$FF,$01,$02,$00,$FF,$01,$02,$00,$FF,$01,$02
+        db $01,$00,$02,$FF,$01,$00,$02,$FF,$01,$00,$02,$FF,$01,$00,$02,$FF
+        db $FF,$02,$00,$01,$FF,$02,$00,$01,$FF,$02,$00,$01,$FF,$02,$00,$01
+        db $02,$01,$FF,$00,$02,$01,$FF,$00,$02,$01,$FF,$00,$02,$01,$FF,$00
+quady   db $00,$00,$00,$00,$FF,$FF,$FF,$FF,$01,$01,$01,$01,$02,$02,$02,$02
+        db $00,$00,$00,$00,$FF,$FF,$FF,$FF,$01,$01,$01,$01,$02,$02,$02,$02
+        db $00,$00,$00,$00,$FF,$FF,$FF,$FF,$01,$01,$01,$01,$02,$02,$02,$02
+        db $00,$00,$00,$00,$FF,$FF,$FF,$FF,$01,$01,$01,$01,$02,$02,$02,$02
+        db $01,$01,$01,$01,$00,$00,$00,$00,$02,$02,$02,$02,$FF,$FF,$FF,$FF
+        db $01,$01,$01,$01,$00,$00,$00,$00,$02,$02,$02,$02,$FF,$FF,$FF,$FF
+        db $01,$01,$01,$01,$00,$00,$00,$00,$02,$02,$02,$02,$FF,$FF,$FF,$FF
+        db $01,$01,$01,$01,$00,$00,$00,$00,$02,$02,$02,$02,$FF,$FF,$FF,$FF
+        db $FF,$FF,$FF,$FF,$02,$02,$02,$02,$00,$00,$00,$00,$01,$01,$01,$01
+        db $FF,$FF,$FF,$FF,$02,$02,$02,$02,$00,$00,$00,$00,$01,$01,$01,$01
+        db $FF,$FF,$FF,$FF,$02,$02,$02,$02,$00,$00,$00,$00,$01,$01,$01,$01
+        db $FF,$FF,$FF,$FF,$02,$02,$02,$02,$00,$00,$00,$00,$01,$01,$01,$01
+        db $02,$02,$02,$02,$01,$01,$01,$01,$FF,$FF,$FF,$FF,$00,$00,$00,$00
+        db $02,$02,$02,$02,$01,$01,$01,$01,$FF,$FF,$FF,$FF,$00,$00,$00,$00
+        db $02,$02,$02,$02,$01,$01,$01,$01,$FF,$FF,$FF,$FF,$00,$00,$00,$00
+        db $02,$02,$02,$02,$01,$01,$01,$01,$FF,$FF,$FF,$FF,$00,$00,$00,$00
 
 ; readbtn: the mouse buttons, bit 1 left, bit 0 right.
 readbtn ldaa P2                 ; bit 1 left, bit 2 right, low when pressed
@@ -637,11 +665,6 @@ readbtn ldaa P2                 ; bit 1 left, bit 2 right, low when pressed
         staa btnstate
         rts
 
-; codes run 0, 2, 3, 1 as the position rises
-quadtab db 0,$FF,1,2
-        db 1,0,2,$FF
-        db $FF,2,0,1
-        db 2,1,$FF,0
 btnswap db 0,2,1,3
 
 ; mouse: report the accumulated motion and the buttons in the current mode.
@@ -674,11 +697,27 @@ yflip   tst ybottom
 yf_done rts
 
 ; absaxis: move the absolute position of axis X by whole scale units, within 0..maximum.
-absaxis clra
-        ldab AXSCALE,x
-        bne aa_1
-        incb
-aa_1    std tmp
+absaxis ldab AXSCALE,x
+        cmpb #1
+        bhi aa_scaled
+        ldd AXPOS,x             ; one click a unit: position + motion, limited
+        addd AXACC,x
+        bmi aa_zero
+        std tmp
+        subd AXMAX,x
+        bcs aa_in
+        ldd AXMAX,x
+        bra aa_set
+aa_zero clra
+        clrb
+        bra aa_set
+aa_in   ldd tmp
+aa_set  std AXPOS,x
+        clr AXACC,x
+        clr AXACC+1,x
+        rts
+aa_scaled clra
+        std tmp
 aa_up   ldd AXACC,x
         subd tmp
         bmi aa_dn

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "hd6301.h"
 
@@ -48,6 +49,9 @@ protected:
         g_Hd6301.ccr = 0xD0;  // I set, other flags clear
     }
     void Load(std::initializer_list<uint8_t> bytes, uint16_t at = 0xF000) {
+        for (uint8_t b : bytes) g_IkbdMemory[at++] = b;
+    }
+    void Load(const std::vector<uint8_t>& bytes, uint16_t at = 0xF000) {
         for (uint8_t b : bytes) g_IkbdMemory[at++] = b;
     }
     // Runs one step; returns its cycles.

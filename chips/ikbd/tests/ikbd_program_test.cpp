@@ -158,9 +158,12 @@ TEST_F(IkbdProgram, AbsoluteMouseWithScaleAndInterrogation) {
     Send({0x0E, 0x00, 0x00, 10, 0x00, 20});  // position 10, 20
     Move(9, -3);
     EXPECT_EQ(Send({0x0D}), (Bytes{0xF7, 0x00, 0x00, 14, 0x00, 17}));
-    Move(250, 250);                          // clamped at the maximum
-    Move(250, 250);
+    Send({0x0E, 0x00, 0x00, 97, 0x00, 48});
+    Move(12, 5);                             // held at the maximum
     EXPECT_EQ(Send({0x0D}), (Bytes{0xF7, 0x00, 0x00, 100, 0x00, 50}));
+    Send({0x0E, 0x00, 0x00, 1, 0x00, 2});
+    Move(-4, -4);                            // and at 0
+    EXPECT_EQ(Send({0x0D}), (Bytes{0xF7, 0x00, 0x00, 0, 0x00, 0}));
 }
 
 TEST_F(IkbdProgram, MouseKeycodeMode) {
@@ -264,14 +267,4 @@ TEST_F(IkbdProgram, EveryCommandTakesItsParameters) {
     EXPECT_EQ(Send({0x80, 0x01}), Bytes{0xF0});
 }
 
-TEST_F(IkbdProgram, DebugAbs) {
-    Send({0x09, 0x00, 100, 0x00, 50});
-    for (int v : {20, 60, 100, 150, 250}) {
-        Send({0x0E, 0x00, 0x00, 10, 0x00, 20});
-        int32_t c0 = g_MouseAxes[0].counter;
-        Move(v, v);
-        Bytes r = Send({0x0D});
-        printf("v %d counter %d -> x %d y %d\n", v, g_MouseAxes[0].counter - c0, r.size() > 3 ? r[3] : -1, r.size() > 5 ? r[5] : -1);
-    }
-}
 }  // namespace

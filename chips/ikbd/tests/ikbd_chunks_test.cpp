@@ -1,0 +1,145 @@
+// The "ACIA" and "KEYB" chunks through an in-memory stream.
+#include <vector>
+
+#include "ikbd_fixture.h"
+
+namespace {
+
+using namespace ikbdtest;
+
+// A byte stream in memory; packed blocks are stored raw behind their size.
+struct MemoryStream {
+    std::vector<uint8_t> bytes;
+    size_t pos = 0;
+    bool Read(void* d, size_t n) {
+        if (bytes.size() - pos < n) return false;
+        std::memcpy(d, &bytes[pos], n);
+        pos += n;
+        return true;
+    }
+    void Write(const void* d, size_t n) {
+        auto p = static_cast<const uint8_t*>(d);
+        bytes.insert(bytes.end(), p, p + n);
+    }
+    IkbdChunkStream Stream() {
+        return {this,
+                [](void* f, uint32_t v) { static_cast<MemoryStream*>(f)->Write(&v, 4); return true; },
+                [](void* f, uint32_t* v) { return static_cast<MemoryStream*>(f)->Read(v, 4); },
+                [](void* f, const void* d, uint32_t n) { static_cast<MemoryStream*>(f)->Write(d, n); return true; },
+                [](void* f, void* d, uint32_t n) { return static_cast<MemoryStream*>(f)->Read(d, n); },
+                [](void* f, const void* d, uint32_t n) {
+                    auto* s = static_cast<MemoryStream*>(f);
+                    s->Write(&n, 4);
+                    s->Write(d, n);
+                    return true;
+                },
+                [](void* f, void* d, uint32_t capacity, uint32_t* raw) {
+                    auto* s = static_cast<MemoryStream*>(f);
+                    if (!s->Read(raw, 4) || *raw > capacity) return false;
+                    return s->Read(d, *raw);
+                }};
+    }
+    // Offset of u32 field n (1-based) of an "ACIA" body with a 28-byte input block.
+    static size_t Field(int n) { return n <= 3 ? (n - 1) * 4 : n == 4 ? 8 + 28 : 8 + 28 + 4 + 4 + 256 + (n - 6) * 4; }
+    void Put(int field, uint32_t v) { std::memcpy(&bytes[Field(field)], &v, 4); }
+};
+
+class Chunks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PowerUp();
+        AciaWrite(0, 0x03);
+        AciaWrite(0, 0x96);
+        g_IkbdInput.port0Device = 2;
+        g_FakeCycles = 160256 * 3;
+        IkbdCatchUp();
+    }
+};
+
+TEST_F(Chunks, AciaRoundTrip) {
+    IkbdSetKey(0x1E);
+    g_FakeCycles += 80000;
+    IkbdCatchUp();
+    MemoryStream saved;
+    ASSERT_TRUE(SaveAciaChunk(saved.Stream()));
+    const Hd6301State cpu = g_Hd6301;
+    std::vector<uint8_t> low(g_IkbdMemory, g_IkbdMemory + 256);
+    const int32_t time = g_IkbdTime;
+    // Run on for less than a frame, then load the saved state back.
+    g_FakeCycles += 100000;
+    IkbdCatchUp();
+    ASSERT_TRUE(LoadAciaChunk(saved.Stream()));
+    EXPECT_EQ(g_Hd6301.pc, cpu.pc);
+    EXPECT_EQ(g_Hd6301.sp, cpu.sp);
+    EXPECT_EQ(g_IkbdTime, time);
+    EXPECT_EQ(std::vector<uint8_t>(g_IkbdMemory, g_IkbdMemory + 256), low);
+    MemoryStream again;
+    ASSERT_TRUE(SaveAciaChunk(again.Stream()));
+    EXPECT_EQ(again.bytes, saved.bytes);
+}
+
+TEST_F(Chunks, RefusedChunksChangeNothing) {
+    MemoryStream saved;
+    ASSERT_TRUE(SaveAciaChunk(saved.Stream()));
+    const uint16_t pc = g_Hd6301.pc;
+
+    MemoryStream bigInput = saved;
+    bigInput.Put(2, 29);
+    EXPECT_FALSE(LoadAciaChunk(bigInput.Stream()));
+    MemoryStream version0 = saved;
+    version0.Put(1, 0);
+    EXPECT_FALSE(LoadAciaChunk(version0.Stream()));
+    MemoryStream truncated = saved;
+    truncated.bytes.resize(truncated.bytes.size() - 5);
+    g_Hd6301.pc = 0x1234;
+    EXPECT_FALSE(LoadAciaChunk(truncated.Stream()));
+    EXPECT_EQ(g_Hd6301.pc, 0x1234);  // nothing half applied
+    MemoryStream shortBlock = saved;
+    uint32_t raw = 200;
+    std::memcpy(&shortBlock.bytes[8 + 28 + 4], &raw, 4);
+    EXPECT_FALSE(LoadAciaChunk(shortBlock.Stream()));
+    g_Hd6301.pc = pc;
+}
+
+TEST_F(Chunks, HostileValuesAreTamed) {
+    MemoryStream saved;
+    ASSERT_TRUE(SaveAciaChunk(saved.Stream()));
+    saved.Put(20, 0xFF);          // pending interrupts
+    saved.Put(26, 0x0000F000);    // an operand byte in the program
+    saved.Put(4, 0x7FFFFFFF);     // the processor's clock far ahead
+    saved.Put(45, 1);             // port 0 X step interval 1 ...
+    saved.Put(44, 0x7FFFFFFF);    // ... with a huge accumulated time
+    ASSERT_TRUE(LoadAciaChunk(saved.Stream()));
+    EXPECT_EQ(g_Hd6301.pending, 0x0F);
+    EXPECT_EQ(g_Hd6301.operandByte, &g_Hd6301.discard);
+    EXPECT_LE(g_IkbdTime, IkbdCyclesToUnits(g_FakeCycles) + kIkbdFrameUnits);
+    EXPECT_LT(g_MouseAxes[0].accumulated, 1);
+    g_FakeCycles += 1000;
+    IkbdCatchUp();  // returns
+}
+
+TEST_F(Chunks, VersionOneKeepsTheLatches) {
+    MemoryStream saved;
+    ASSERT_TRUE(SaveAciaChunk(saved.Stream()));
+    saved.Put(1, 1);
+    saved.bytes.resize(saved.bytes.size() - 12);
+    g_Hd6301Timer.statusLatch = 0xA0;
+    ASSERT_TRUE(LoadAciaChunk(saved.Stream()));
+    EXPECT_EQ(g_Hd6301Timer.statusLatch, 0xA0);
+}
+
+TEST(KeybChunk, RoundTripAndTruncation) {
+    MemoryStream s;
+    g_KeybChunkState.values[kKeybThresholdX] = 7;
+    ASSERT_TRUE(SaveKeybChunk(s.Stream()));
+    g_KeybChunkState.values[kKeybThresholdX] = 1;
+    ASSERT_TRUE(LoadKeybChunk(s.Stream()));
+    EXPECT_EQ(g_KeybChunkState.values[kKeybThresholdX], 7);
+    MemoryStream shortOne;
+    shortOne.bytes.assign(s.bytes.begin(), s.bytes.end() - 4);
+    g_KeybChunkState.values[kKeybThresholdX] = 3;
+    EXPECT_FALSE(LoadKeybChunk(shortOne.Stream()));
+    EXPECT_EQ(g_KeybChunkState.values[kKeybThresholdX], 3);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+
+// The decoder's state block and its decoding tables, shared by the decoder and the table builder.
+
+#include "inflate.h"
+
+#include <cstdint>
+
+// Operation bytes of a table entry.
+enum : uint8_t {
+    kInflateOpLiteral = 16,    // value is the byte (or the plain symbol of a code-length code)
+    kInflateOpEndOfBlock = 15,
+    // 0-13: a length or distance whose base is the value, with that many extra bits.
+    // 16 + n (n >= 1): link to a sub-table of n index bits at offset value.
+    kInflateOpInvalid = 99,
+};
+
+struct InflateEntry {
+    uint8_t op;
+    uint8_t bits;    // code bits this entry consumes (for an invalid entry: the bits its table indexes)
+    uint16_t value;
+};
+
+constexpr int kInflateMaxLookupBits = 9;
+
+// Builds the two-level table of a canonical Huffman code (lengths 0-15). Symbols below
+// `plainCount` are literals (symbol 256 the end of block when plainCount is 257); the others take
+// operation and value from `extraBits` and `bases` (symbols beyond `valueCount` of them are invalid).
+// `lookupBits` comes in as the wanted first-level width and goes out as the one used.
+// Result: 0 complete (or no codes at all: no table), 1 incomplete (unassigned entries invalid),
+// 2 over-subscribed, 3 allocation failure.
+int InflateBuildTable(const uint8_t* lengths, int count, int plainCount, const uint16_t* bases,
+                      const uint8_t* extraBits, int valueCount, int* lookupBits, InflateEntry** table,
+                      InflateAllocFn alloc);
+
+constexpr uint32_t kInflateGuard = 0xABCDABCD;
+constexpr uint32_t kInflateRingSize = 16384;
+constexpr uint32_t kInflateWindowSize = 32768;
+
+struct InflateRollback {
+    uint32_t bitBuffer;
+    int bitCount;
+    uint32_t ringRead;
+    uint32_t ringCount;
+};
+
+struct InflateState {
+    uint32_t guardHead;
+    int error;
+    int blockState;  // -1 header; 0, 1, 2 set-up of stored, fixed, dynamic; 10, 11, 12 their data
+    InflateEntry* literalTable;
+    InflateEntry* distanceTable;
+    int literalBits;
+    int distanceBits;
+    uint32_t storedLeft;
+    int finalBlock;
+    uint32_t bitBuffer;
+    int bitCount;
+    uint32_t ringRead;
+    uint32_t ringCount;
+    uint8_t ring[kInflateRingSize];
+    InflateRollback rollback;
+    uint32_t windowWrite;
+    uint32_t windowFlush;
+    uint64_t produced;   // decoded bytes so far: back-references may not reach before the first
+    int inputAfterEnd;   // bytes were given after the final block
+    uint8_t window[kInflateWindowSize];
+    void* user;
+    InflateOutputFn output;
+    InflateAllocFn alloc;
+    InflateReleaseFn release;
+    uint32_t guardTail;
+};
