@@ -1,6 +1,7 @@
 #include "inflate_state.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 

@@ -96,6 +96,12 @@ void Hd6301Push(uint8_t value);
 uint8_t Hd6301Pull();
 void Hd6301EnterInterrupt();
 void Hd6301EnterTrap();
+// Operand helpers of the interpreter: each advances PC over the instruction and adds the
+// addressing mode's cycles.
+uint8_t Hd6301FetchByteOperand();
+uint16_t Hd6301FetchWordOperand();
+uint8_t Hd6301LocateOperand();  // read-modify-write: records where the operand lives
+void Hd6301StoreOperand(uint8_t value);
 void Hd6301Step(int32_t target);  // one catch-up step's instruction or interrupt entry
 
 // On-chip registers, timer and serial interface (hd6301_registers.cpp).

@@ -100,12 +100,15 @@ constexpr int MoveDestinationTime(Mode m, bool isLong) {
 
 // The charge pieces of MOVE: before the source read the source's EA time on the grid; before
 // the destination access 4 for Dn, else the destination time on the grid; 4 after a memory write.
+// A long move shifts its pieces by 4 (its second word is read or written 4 cycles later).
 template <class S, Mode Src, Mode Dst>
 struct MoveTiming {
-    static constexpr int kBeforeRead = RoundUp4(EaTimeFor<S>(Src));
+    // A long move reads its source 4 cycles earlier and ends 4 cycles later than a word move.
+    static constexpr int kLongShift = S::kIsLong ? 4 : 0;
+    static constexpr int kBeforeRead = RoundUp4(EaTimeFor<S>(Src)) - kLongShift;
     static constexpr int kBeforeWrite =
-        Dst == Mode::Dn ? 4 : RoundUp4(MoveDestinationTime(Dst, S::kIsLong));
-    static constexpr int kAfter = Dst == Mode::Dn ? 0 : 4;
+        Dst == Mode::Dn ? 4 + kLongShift : RoundUp4(MoveDestinationTime(Dst, S::kIsLong));
+    static constexpr int kAfter = Dst == Mode::Dn ? 0 : 4 + kLongShift;
     static constexpr int kNominal = 4 + EaTimeFor<S>(Src) + MoveDestinationTime(Dst, S::kIsLong);
 };
 

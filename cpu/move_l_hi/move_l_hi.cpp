@@ -8,22 +8,10 @@ namespace {
 
 using kit::Mode;
 
-// Charge pieces of a long move: 4 cycles of the source's addressing time overlap the opcode
-// fetch (a register source gives them back), so the read comes 4 earlier and the end 4 later
-// than the word moves place them. d8(An,Xn) is rounded by itself, which makes the three
-// credit-taking sources into d8(An,Xn) cost 4 more than their nominal count rounded up.
-template <Mode Src, Mode Dst>
-struct LongMoveTiming {
-    static constexpr int kBeforeRead = kit::RoundUp4(kit::EaTime(Src, true)) - 4;
-    static constexpr int kBeforeWrite = Dst == Mode::Dn ? 8 : kit::RoundUp4(kit::MoveDestinationTime(Dst, true));
-    static constexpr int kAfter = 8;
-    static constexpr int kNominal = kit::MoveTiming<kit::Long, Src, Dst>::kNominal;
-};
-
 template <Mode Src, Mode Dst, unsigned kReg>
 constexpr OpcodeHandler HandlerFor() {
     if constexpr (Dst == Mode::An) return kit::MoveToAddressRegister<kit::Long, Src, kReg>;
-    else return kit::Move<kit::Long, Src, Dst, kReg, LongMoveTiming<Src, Dst>>;
+    else return kit::Move<kit::Long, Src, Dst, kReg>;
 }
 
 }  // namespace

@@ -5,22 +5,9 @@
 #include "cpu/kit/kit.h"
 #include "cpu/move_l_lo/source_kind.h"
 
-// Charge pieces of a long move: 4 cycles of the source's addressing time overlap the opcode
-// fetch (a register source gives them back), so the read comes 4 earlier and the end 4 later
-// than the word moves place them. d8(An,Xn) is rounded by itself, which makes the three
-// credit-taking sources into d8(An,Xn) cost 4 more than their nominal count rounded up.
-template <kit::Mode Src, kit::Mode Dst>
-struct MoveLongTiming {
-    static constexpr int kBeforeRead = kit::RoundUp4(kit::EaTime(Src, true)) - 4;
-    static constexpr int kBeforeWrite =
-        Dst == kit::Mode::Dn ? 8 : kit::RoundUp4(kit::MoveDestinationTime(Dst, true));
-    static constexpr int kAfter = 8;
-    static constexpr int kNominal = kit::MoveTiming<kit::Long, Src, Dst>::kNominal;
-};
-
 template <SourceKind K, kit::Mode Dst, unsigned kReg>
 constexpr OpcodeHandler kMoveLong =
-    kit::Move<kit::Long, SourceMode(K), Dst, kReg, MoveLongTiming<SourceMode(K), Dst>>;
+    kit::Move<kit::Long, SourceMode(K), Dst, kReg>;
 
 template <SourceKind K, unsigned kDn>
 constexpr OpcodeHandler MoveLToDn = kMoveLong<K, kit::Mode::Dn, kDn>;

@@ -740,7 +740,12 @@ aa_dn   ldd AXACC,x
         bra aa_dn
 aa_done rts
 
-mo_rel  ldaa btnstate
+mo_rel  ldaa btnstate             ; buttons that act as keys are not in the packets
+        ldab btnact
+        bitb #$04
+        beq mr_btn
+        clra
+mr_btn  staa tmp+4
         cmpa btnprev
         bne mr_send
         ldd axisx+AXACC
@@ -762,7 +767,7 @@ mr_x    ldd axisx+AXACC
 mr_send jsr room
         cmpb #3
         bcs mr_done
-        ldaa btnstate
+        ldaa tmp+4
         staa btnprev
         oraa #$F8
         jsr putc

@@ -134,6 +134,24 @@ TEST_F(Registers, SecondByteWaitsInTdr) {
     EXPECT_EQ(g_KeyboardAcia.rxData, 0x02);
 }
 
+TEST_F(Registers, SerialInterruptSources) {
+    W(kTrcsr, kTrTe | kTrTie);  // TDRE is set after a reset
+    EXPECT_TRUE(g_Hd6301.pending & kIrqSerial);
+    W(kTrcsr, kTrTe);
+    EXPECT_FALSE(g_Hd6301.pending & kIrqSerial);
+}
+
+TEST_F(Registers, TimerOverflowInterruptThroughTheCatchUp) {
+    SetVector(0xFFF2, 0xF800);
+    Load({0x0E, 0x20, 0xFE});  // CLI; BRA *
+    Load({0x20, 0xFE}, 0xF800);
+    W(kTcsr, kTcsrEtoi);
+    g_FakeCycles = 600000;  // about 74,800 processor cycles
+    IkbdCatchUp();
+    EXPECT_EQ(g_Hd6301.pc, 0xF800);
+    EXPECT_TRUE(g_IkbdMemory[kTcsr] & kTcsrTof);
+}
+
 TEST_F(Registers, ReceiverOverrun) {
     ConfigureLink();
     Hd6301WriteRegister(kTrcsr, kTrTe | kTrRe | kTrRie);

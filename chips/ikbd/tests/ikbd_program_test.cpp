@@ -152,6 +152,14 @@ TEST_F(IkbdProgram, MouseButtonsInPacketHeaders) {
     EXPECT_EQ(Run(30000), (Bytes{0xF8, 0, 0}));
 }
 
+TEST_F(IkbdProgram, ButtonsAsKeys) {
+    Send({0x07, 0x04});
+    g_IkbdInput.port0Button = 1;
+    EXPECT_EQ(Run(30000), Bytes{0x74});
+    g_IkbdInput.port0Button = 0;
+    EXPECT_EQ(Run(30000), Bytes{0xF4});
+}
+
 TEST_F(IkbdProgram, AbsoluteMouseWithScaleAndInterrogation) {
     Send({0x09, 0x00, 100, 0x00, 50});       // absolute, maximum 100 x 50
     Send({0x0C, 2, 1});                      // two clicks per X unit

@@ -1,0 +1,98 @@
+#include "disk_image.h"
+
+#include "image_probe.h"
+#include "image_stream.h"
+#include "msa_codec.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int kDimHeaderBytes = 32;
+
+bool ReadWholeStream(ZipFile* stream, const std::string& path, std::vector<uint8_t>& bytes, std::string& message)
+{
+    int64_t length = -1;
+    if (ZipSeek(stream, 0, 2) == 0)
+        length = ZipTell(stream);
+    if (length < 0 || ZipSeek(stream, 0, 0) != 0) {
+        message = "Unable to read the disk image " + path + ".";
+        return false;
+    }
+    if (length > kMaxImageFileBytes) {
+        message = "The disk image " + path + " is larger than 16 MB.";
+        return false;
+    }
+    bytes.assign(std::max<size_t>(static_cast<size_t>(length), kImageBufferBytes), 0);
+    if (length > 0 && ZipRead(bytes.data(), static_cast<size_t>(length), 1, stream) != 1) {
+        const ZipError error = ZipLastError(stream);
+        message = "Unable to read the disk image " + path +
+                  (error != ZipError::kNone ? std::string(": ") + ZipErrorText(error) : std::string()) + ".";
+        return false;
+    }
+    return true;
+}
+
+size_t Capacity(const DiskImage& image)
+{
+    return static_cast<size_t>(image.sides) * static_cast<size_t>(image.tracks) *
+           static_cast<size_t>(image.sectorsPerTrack) * kSectorBytes;
+}
+
+} // namespace
+
+bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& message)
+{
+    image = DiskImage{};
+    ZipFile* stream = OpenImageStream(path);
+    if (stream == nullptr) {
+        message = "Unable to open the disk image " + path + ".";
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    const bool read = ReadWholeStream(stream, path, bytes, message);
+    const int64_t fileSize = ZipSeek(stream, 0, 2) == 0 ? ZipTell(stream) : -1;
+    const bool inArchive = ZipIsArchive(stream) != 0;
+    ZipClose(stream);
+    if (!read)
+        return false;
+    DiskInfo info;
+    if (!RecogniseImage(bytes.data(), static_cast<size_t>(fileSize), fileSize, inArchive, info)) {
+        message = "The file " + path + " is not a disk image.";
+        return false;
+    }
+
+    DiskImage loaded;
+    loaded.type = info.imageType;
+    loaded.size = static_cast<int>(fileSize);
+    loaded.sides = info.sides;
+    loaded.tracks = info.tracks;
+    loaded.sectorsPerTrack = info.sectorsPerTrack;
+    switch (info.imageType) {
+    case kDiskImageSt:
+    case kDiskImageStx:
+        loaded.data = std::move(bytes);
+        break;
+    case kDiskImageMsa:
+        if (!DecodeMsa(bytes.data(), static_cast<size_t>(fileSize), loaded, message))
+            return false;
+        break;
+    case kDiskImageDim:
+        // The header goes; sectors beyond a short file read as zeros.
+        std::memmove(bytes.data(), bytes.data() + kDimHeaderBytes, bytes.size() - kDimHeaderBytes);
+        std::fill(bytes.end() - kDimHeaderBytes, bytes.end(), 0);
+        loaded.data = std::move(bytes);
+        break;
+    default:
+        message = "The disk image " + path + " is of an unknown kind.";
+        return false;
+    }
+    if (Capacity(loaded) > loaded.data.size()) {
+        message = "The disk image " + path + " gives a geometry larger than its data.";
+        return false;
+    }
+    loaded.writable = info.writable != 0;
+    image = std::move(loaded);
+    return true;
+}

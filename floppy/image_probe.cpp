@@ -1,0 +1,122 @@
+#include "image_probe.h"
+
+#include "image_stream.h"
+
+#include <climits>
+
+namespace {
+
+constexpr int kMaxStSectors = 1826;
+
+int Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
+int Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+bool ProbeMsa(const uint8_t* head, DiskInfo& info)
+{
+    if (head[0] != 0x0E || head[1] != 0x0F || Be16(head + 6) != 0)
+        return false;
+    info.imageType = kDiskImageMsa;
+    info.sectorsPerTrack = Be16(head + 2);
+    info.sides = Be16(head + 4) + 1;
+    info.tracks = Be16(head + 8) + 1;
+    return true;
+}
+
+bool ProbeDim(const uint8_t* head, DiskInfo& info)
+{
+    if (head[0] != 0x42 || head[1] != 0x42)
+        return false;
+    const int sides = Le16(head + 6);
+    const int sectors = Le16(head + 8);
+    const int lastTrack = Le16(head + 12);
+    if (sides > 1 || sectors > 11 || Le16(head + 10) != 0 || lastTrack > 84)
+        return false;
+    info.imageType = kDiskImageDim;
+    info.sides = sides + 1;
+    info.tracks = lastTrack + 1;
+    info.sectorsPerTrack = sectors;
+    return true;
+}
+
+bool ProbeStx(const uint8_t* head, DiskInfo& info)
+{
+    if (head[0] != 'R' || head[1] != 'S' || head[2] != 'Y' || head[3] != 0)
+        return false;
+    info.imageType = kDiskImageStx;
+    info.sides = info.tracks = info.sectorsPerTrack = 0;
+    return true;
+}
+
+bool ProbeStBootSector(const uint8_t* head, int64_t fileSize, DiskInfo& info)
+{
+    const int sectors = Le16(head + 24);
+    const int sides = Le16(head + 26);
+    const int total = Le16(head + 19);
+    if (sectors < 9 || sectors > 11 || sides < 1 || sides > 2 || total < 1 || total > kMaxStSectors ||
+        fileSize != static_cast<int64_t>(total) * kSectorBytes)
+        return false;
+    info.imageType = kDiskImageSt;
+    info.sides = sides;
+    info.sectorsPerTrack = sectors;
+    info.tracks = total / (sides * sectors);
+    return true;
+}
+
+bool ProbeStSize(int64_t fileSize, DiskInfo& info)
+{
+    if (fileSize % kSectorBytes != 0 || fileSize > static_cast<int64_t>(kMaxStSectors) * kSectorBytes)
+        return false;
+    const int sectors = static_cast<int>(fileSize / kSectorBytes);
+    const int sides = sectors >= 913 ? 2 : 1;
+    const int perSide = sectors / sides;
+    int perTrack = 0;
+    for (int candidate : {11, 10, 9}) {
+        if (perSide % candidate == 0) {
+            perTrack = candidate;
+            break;
+        }
+    }
+    if (perTrack == 0)
+        return false;
+    info.imageType = kDiskImageSt;
+    info.sides = sides;
+    info.sectorsPerTrack = perTrack;
+    info.tracks = static_cast<int>(fileSize / (static_cast<int64_t>(sides) * perTrack * kSectorBytes));
+    return true;
+}
+
+} // namespace
+
+bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, bool inArchive, DiskInfo& info)
+{
+    info.fillPercent = 100.0f;
+    info.fileSize = fileSize > INT_MAX ? INT_MAX : static_cast<int>(fileSize);
+    const bool recognised = headBytes >= static_cast<size_t>(kProbeBytes) &&
+                            (ProbeMsa(head, info) || ProbeDim(head, info) || ProbeStx(head, info) ||
+                             ProbeStBootSector(head, fileSize, info) || ProbeStSize(fileSize, info));
+    if (recognised) {
+        const double capacity = static_cast<double>(info.sides) * info.tracks * info.sectorsPerTrack * kSectorBytes;
+        if (capacity != 0.0) {
+            const double percent = static_cast<double>(fileSize) * 100.0 / capacity;
+            info.fillPercent = percent > 100.0 ? 100.0f : static_cast<float>(percent);
+        }
+        info.writable = (!inArchive && (info.imageType == kDiskImageSt || info.imageType == kDiskImageMsa)) ? 1 : 0;
+    }
+    return recognised;
+}
+
+bool ProbeDiskImage(const std::string& path, DiskInfo& info)
+{
+    info.fillPercent = 100.0f;
+    ZipFile* stream = OpenImageStream(path);
+    if (stream == nullptr)
+        return false;
+    uint8_t head[kProbeBytes];
+    const size_t headBytes = ZipRead(head, 1, sizeof head, stream);
+    int64_t fileSize = 0;
+    if (ZipSeek(stream, 0, 2) == 0)
+        fileSize = ZipTell(stream);
+    const bool recognised = RecogniseImage(head, headBytes, fileSize < 0 ? 0 : fileSize, ZipIsArchive(stream) != 0, info);
+    ZipClose(stream);
+    return recognised;
+}

@@ -1,0 +1,68 @@
+#include "image_stream.h"
+
+#include <cstring>
+
+namespace {
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(const std::string& a, const char* b)
+{
+    const size_t length = std::strlen(b);
+    if (a.size() != length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
+}
+
+bool EndsWithZip(const std::string& folder)
+{
+    return folder.size() >= 4 && EqualIgnoringCase(folder.substr(folder.size() - 4), ".zip");
+}
+
+} // namespace
+
+bool SplitArchiveMemberPath(const std::string& path, std::string& archive, std::string& member)
+{
+    const size_t separator = path.find_last_of("\\/");
+    if (separator == std::string::npos)
+        return false;
+    const std::string folder = path.substr(0, separator);
+    if (!EndsWithZip(folder))
+        return false;
+    archive = folder;
+    member = path.substr(separator + 1);
+    return true;
+}
+
+bool IsOfferedMemberName(const char* name)
+{
+    if (name == nullptr || *name == '\0')
+        return false;
+    return std::strpbrk(name, "\\/:") == nullptr && std::strstr(name, "..") == nullptr;
+}
+
+ZipFile* OpenImageStream(const std::string& path)
+{
+    std::string archivePath;
+    std::string member;
+    const bool memberPath = SplitArchiveMemberPath(path, archivePath, member);
+    ZipFile* zip = ZipOpen(memberPath ? archivePath : path, "rb");
+    if (zip == nullptr || (!memberPath && !ZipIsArchive(zip)))
+        return zip;
+    auto wanted = [&](const char* name) {
+        return IsOfferedMemberName(name) && (!memberPath || EqualIgnoringCase(member, name));
+    };
+    while (!wanted(ZipMemberName(zip))) {
+        if (ZipNextMember(zip) != 0) {
+            ZipClose(zip);
+            return nullptr;
+        }
+    }
+    return zip;
+}

@@ -1,0 +1,111 @@
+#include "disk_image.h"
+
+#include "msa_codec.h"
+#include "stx_insert.h"
+#include "temp_folder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string LoadFailure(const std::string& path)
+{
+    DiskImage image;
+    std::string message;
+    EXPECT_FALSE(LoadDiskImage(path, image, message)) << path;
+    EXPECT_TRUE(image.data.empty());
+    return message;
+}
+
+} // namespace
+
+TEST(ImageLoader, LoadsStAndMsa)
+{
+    const Bytes blank = ReadFile(FLOPPY_BLANK_DISK);
+    TempFolder folder;
+    for (const auto& [name, file, type] : {std::tuple{"blank.st", blank, kDiskImageSt},
+                                           std::tuple{"blank.msa", EncodeMsa(blank.data(), 2, 80, 9), kDiskImageMsa}}) {
+        DiskImage image;
+        std::string message;
+        ASSERT_TRUE(LoadDiskImage(folder.Write(name, file), image, message)) << message;
+        EXPECT_EQ(image.type, type);
+        EXPECT_EQ(image.size, 737280);
+        EXPECT_EQ(image.sides, 2);
+        EXPECT_EQ(image.tracks, 80);
+        EXPECT_EQ(image.sectorsPerTrack, 9);
+        EXPECT_TRUE(image.writable);
+        ASSERT_GE(image.data.size(), static_cast<size_t>(kImageBufferBytes));
+        EXPECT_TRUE(std::equal(blank.begin(), blank.end(), image.data.begin()));
+    }
+}
+
+TEST(ImageLoader, StripsTheDimHeaderAndZeroesWhatAShortFileLacks)
+{
+    Bytes dim(32 + 3 * 512, 0x77);
+    std::fill(dim.begin(), dim.begin() + 32, 0);
+    dim[0] = dim[1] = 0x42;
+    dim[6] = 1;
+    dim[8] = 9;
+    dim[12] = 79;
+    TempFolder folder;
+    DiskImage image;
+    std::string message;
+    ASSERT_TRUE(LoadDiskImage(folder.Write("a.dim", dim), image, message)) << message;
+    EXPECT_EQ(image.type, kDiskImageDim);
+    EXPECT_EQ(image.size, static_cast<int>(dim.size()));
+    EXPECT_FALSE(image.writable);
+    EXPECT_EQ(image.data[0], 0x77);
+    EXPECT_EQ(image.data[3 * 512 - 1], 0x77);
+    EXPECT_EQ(image.data[3 * 512], 0);
+    EXPECT_GE(image.data.size(), static_cast<size_t>(2 * 80 * 9 * 512));
+}
+
+TEST(ImageLoader, LoadsArchiveMembersReadOnly)
+{
+    DiskImage image;
+    std::string message;
+    ASSERT_TRUE(LoadDiskImage(Fixture("members.zip") + "\\BLANK.ST", image, message)) << message;
+    EXPECT_FALSE(image.writable);
+    const Bytes blank = ReadFile(FLOPPY_BLANK_DISK);
+    EXPECT_TRUE(std::equal(blank.begin(), blank.end(), image.data.begin()));
+}
+
+TEST(ImageLoader, RefusesDamagedOrUntrustedImagesWithAMessage)
+{
+    EXPECT_NE(LoadFailure(Fixture("badcrc_deflated.zip") + "\\disk.st").find("CRC-32"), std::string::npos);
+    EXPECT_NE(LoadFailure(Fixture("badcrc_stored.zip") + "\\disk.st").find("CRC-32"), std::string::npos);
+    EXPECT_FALSE(LoadFailure(Fixture("huge.zip") + "\\disk.st").empty());
+    EXPECT_FALSE(LoadFailure(Fixture("missing.st")).empty());
+
+    TempFolder folder;
+    Bytes msa = {0x0E, 0x0F, 0, 9, 0, 1, 0, 0, 0, 79};
+    msa.resize(2000, 0);
+    EXPECT_NE(LoadFailure(folder.Write("cut.msa", msa)).find("reads past the end"), std::string::npos);
+    msa[9] = 120;
+    EXPECT_NE(LoadFailure(folder.Write("big.msa", msa)).find("larger than 1 MB"), std::string::npos);
+
+    const std::string huge = folder.Path("huge.stx");
+    folder.Write("huge.stx", {'R', 'S', 'Y', 0});
+    std::filesystem::resize_file(huge, 17 * 1024 * 1024);
+    EXPECT_NE(LoadFailure(huge).find("larger than 16 MB"), std::string::npos);
+}
+
+TEST(ImageLoader, StxLoadsButCannotBeInsertedYet)
+{
+    Bytes stx(5000, 1);
+    stx[0] = 'R', stx[1] = 'S', stx[2] = 'Y', stx[3] = 0;
+    TempFolder folder;
+    DiskImage image;
+    std::string message;
+    ASSERT_TRUE(LoadDiskImage(folder.Write("game.stx", stx), image, message)) << message;
+    EXPECT_EQ(image.type, kDiskImageStx);
+    EXPECT_EQ(image.size, 5000);
+    std::string text;
+    std::string caption;
+    EXPECT_FALSE(InsertStxImage(image, text, caption));
+    EXPECT_EQ(text, "Unable to load Pasti.dll ( STX image disk file support).");
+    EXPECT_EQ(caption, "PASTI.DLL !");
+}

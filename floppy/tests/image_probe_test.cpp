@@ -1,0 +1,124 @@
+#include "disk_image.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes BootSectorImage(size_t size, int sectorsPerTrack, int sides, int totalSectors)
+{
+    Bytes bytes(size, 0);
+    bytes[24] = static_cast<uint8_t>(sectorsPerTrack);
+    bytes[26] = static_cast<uint8_t>(sides);
+    bytes[19] = static_cast<uint8_t>(totalSectors);
+    bytes[20] = static_cast<uint8_t>(totalSectors >> 8);
+    return bytes;
+}
+
+Bytes MsaHeader(size_t size, int sectorsPerTrack, int sides, int startTrack, int endTrack)
+{
+    Bytes bytes(size, 0);
+    const int fields[] = {0x0E0F, sectorsPerTrack, sides - 1, startTrack, endTrack};
+    for (int i = 0; i < 5; ++i) {
+        bytes[2 * i] = static_cast<uint8_t>(fields[i] >> 8);
+        bytes[2 * i + 1] = static_cast<uint8_t>(fields[i]);
+    }
+    return bytes;
+}
+
+Bytes DimHeader(size_t size, int sides, int sectorsPerTrack, int lastTrack)
+{
+    Bytes bytes(size, 0);
+    bytes[0] = bytes[1] = 0x42;
+    bytes[6] = static_cast<uint8_t>(sides - 1);
+    bytes[8] = static_cast<uint8_t>(sectorsPerTrack);
+    bytes[12] = static_cast<uint8_t>(lastTrack);
+    return bytes;
+}
+
+} // namespace
+
+TEST(ImageProbe, RecognisesEachFormatByItsRules)
+{
+    const struct {
+        const char* what;
+        Bytes file;
+        bool recognised;
+        int type, sides, tracks, sectors;
+    } cases[] = {
+        {"720 KB without boot sector: 10 sectors", Bytes(737280, 0), true, kDiskImageSt, 2, 72, 10},
+        {"360 KB", Bytes(368640, 0), true, kDiskImageSt, 1, 72, 10},
+        {"880 KB: 11 sectors", Bytes(901120, 0), true, kDiskImageSt, 2, 80, 11},
+        {"boot sector 9 x 2 x 1440", BootSectorImage(737280, 9, 2, 1440), true, kDiskImageSt, 2, 80, 9},
+        {"boot sector not matching the size", BootSectorImage(737280 + 512 * 20, 9, 2, 1440), true, kDiskImageSt, 2, 38, 10},
+        {"size not a sector multiple", Bytes(737281, 0), false, 0, 0, 0, 0},
+        {"too large for ST", Bytes(934912 + 512, 0), false, 0, 0, 0, 0},
+        {"MSA", MsaHeader(4000, 9, 2, 0, 79), true, kDiskImageMsa, 2, 80, 9},
+        {"MSA with start track 1", MsaHeader(512, 9, 2, 1, 79), false, 0, 0, 0, 0},
+        {"DIM", DimHeader(600, 2, 9, 79), true, kDiskImageDim, 2, 80, 9},
+        {"DIM with last track 85", DimHeader(512, 2, 9, 85), false, 0, 0, 0, 0},
+        {"DIM with 12 sectors", DimHeader(512, 2, 12, 79), false, 0, 0, 0, 0},
+        {"STX shorter than 512 bytes", Bytes{'R', 'S', 'Y', 0, 3, 0}, false, 0, 0, 0, 0},
+        {"short file", Bytes(511, 0), false, 0, 0, 0, 0},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        DiskInfo info;
+        EXPECT_EQ(ProbeDiskImage(folder.Write("image", c.file), info), c.recognised) << c.what;
+        EXPECT_EQ(info.fileSize, static_cast<int>(c.file.size())) << c.what;
+        if (!c.recognised)
+            continue;
+        EXPECT_EQ(info.imageType, c.type) << c.what;
+        EXPECT_EQ(info.sides, c.sides) << c.what;
+        EXPECT_EQ(info.tracks, c.tracks) << c.what;
+        EXPECT_EQ(info.sectorsPerTrack, c.sectors) << c.what;
+    }
+}
+
+TEST(ImageProbe, StxIsRecognisedAtFullFill)
+{
+    TempFolder folder;
+    Bytes stx(2000, 0);
+    stx[0] = 'R', stx[1] = 'S', stx[2] = 'Y';
+    DiskInfo info;
+    ASSERT_TRUE(ProbeDiskImage(folder.Write("game.stx", stx), info));
+    EXPECT_EQ(info.imageType, kDiskImageStx);
+    EXPECT_EQ(info.sides + info.tracks + info.sectorsPerTrack, 0);
+    EXPECT_FLOAT_EQ(info.fillPercent, 100.0f);
+    EXPECT_EQ(info.writable, 0);
+}
+
+TEST(ImageProbe, FillAndWritable)
+{
+    TempFolder folder;
+    DiskInfo info;
+    ASSERT_TRUE(ProbeDiskImage(folder.Write("a.msa", MsaHeader(300000, 9, 2, 0, 79)), info));
+    EXPECT_NEAR(info.fillPercent, 40.69, 0.01);
+    EXPECT_EQ(info.writable, 1);
+    ASSERT_TRUE(ProbeDiskImage(folder.Write("a.st", Bytes(737280, 0)), info));
+    EXPECT_FLOAT_EQ(info.fillPercent, 100.0f);
+    EXPECT_EQ(info.writable, 1);
+    ASSERT_TRUE(ProbeDiskImage(folder.Write("a.dim", DimHeader(600, 2, 9, 79)), info));
+    EXPECT_EQ(info.writable, 0);
+}
+
+TEST(ImageProbe, ArchiveMembersAreNeverWritable)
+{
+    DiskInfo info;
+    ASSERT_TRUE(ProbeDiskImage(Fixture("members.zip") + "\\blank.st", info));
+    EXPECT_EQ(info.imageType, kDiskImageSt);
+    EXPECT_EQ(info.fileSize, 737280);
+    EXPECT_EQ(info.writable, 0);
+}
+
+TEST(ImageProbe, HugeMsaGeometryDoesNotOverflow)
+{
+    TempFolder folder;
+    DiskInfo info;
+    ASSERT_TRUE(ProbeDiskImage(folder.Write("a.msa", MsaHeader(512, 0xFFFF, 2, 0, 0xFFFF)), info));
+    EXPECT_GT(info.fillPercent, 0.0f);
+    EXPECT_LT(info.fillPercent, 0.01f);
+}

@@ -1,0 +1,80 @@
+#include "image_stream.h"
+
+#include "temp_folder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+TEST(ImageStream, SplitsArchiveMemberPaths)
+{
+    const struct {
+        const char* path;
+        bool member;
+        const char* archive;
+        const char* name;
+    } cases[] = {
+        {"C:\\games\\pack.zip\\disk1.msa", true, "C:\\games\\pack.zip", "disk1.msa"},
+        {"/games/PACK.ZIP/disk1.msa", true, "/games/PACK.ZIP", "disk1.msa"},
+        {"pack.zip\\", true, "pack.zip", ""},
+        {"C:\\games\\pack.zip", false, "", ""},
+        {"C:\\games\\disk1.msa", false, "", ""},
+        {"zip\\disk1.msa", false, "", ""},
+        {"pack.zip\\sub\\disk1.msa", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string archive;
+        std::string member;
+        EXPECT_EQ(SplitArchiveMemberPath(c.path, archive, member), c.member) << c.path;
+        if (c.member) {
+            EXPECT_EQ(archive, c.archive);
+            EXPECT_EQ(member, c.name);
+        }
+    }
+}
+
+TEST(ImageStream, OffersNoMemberNameThatCouldLeaveTheArchive)
+{
+    for (const char* name : {"../evil.st", "sub/inner.st", "c:drive.st", "back\\slash.st", "dots..st", "..", ""})
+        EXPECT_FALSE(IsOfferedMemberName(name)) << name;
+    EXPECT_FALSE(IsOfferedMemberName(nullptr));
+    for (const char* name : {"DISK1.MSA", "a.b.st", ".hidden"})
+        EXPECT_TRUE(IsOfferedMemberName(name)) << name;
+}
+
+TEST(ImageStream, OpensAMemberByNameIgnoringCase)
+{
+    ZipFile* zip = OpenImageStream(Fixture("members.zip") + "\\disk1.msa");
+    ASSERT_NE(zip, nullptr);
+    EXPECT_STREQ(ZipMemberName(zip), "DISK1.MSA");
+    ZipClose(zip);
+    zip = OpenImageStream(Fixture("members.zip") + "/DISK2.ST");
+    ASSERT_NE(zip, nullptr);
+    EXPECT_STREQ(ZipMemberName(zip), "disk2.st");
+    ZipClose(zip);
+}
+
+TEST(ImageStream, AnArchiveGivenDirectlyReadsAsItsFirstOfferedMember)
+{
+    ZipFile* zip = OpenImageStream(Fixture("members.zip"));
+    ASSERT_NE(zip, nullptr);
+    EXPECT_STREQ(ZipMemberName(zip), "DISK1.MSA");
+    ZipClose(zip);
+}
+
+TEST(ImageStream, MissingOrUnofferedMembersGiveNothing)
+{
+    for (const char* member : {"\\nothing.st", "\\dots..st", "\\c:drive.st", "\\"})
+        EXPECT_EQ(OpenImageStream(Fixture("members.zip") + member), nullptr) << member;
+    EXPECT_EQ(OpenImageStream(Fixture("missing.zip") + "\\disk1.msa"), nullptr);
+}
+
+TEST(ImageStream, NeverFallsBackToAHostFileThroughDotZip)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path("fake.zip"));
+    folder.Write("fake.zip/disk.st", std::vector<uint8_t>(737280, 0));
+    EXPECT_EQ(OpenImageStream(folder.Path("fake.zip/disk.st")), nullptr);
+    // A plain file named like an archive has no members either.
+    folder.Write("plain.zip", std::vector<uint8_t>(737280, 0));
+    EXPECT_EQ(OpenImageStream(folder.Path("plain.zip/disk.st")), nullptr);
+}

@@ -1,0 +1,118 @@
+#include "image_writer.h"
+
+#include "msa_codec.h"
+#include "temp_folder.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+DiskImage ImageOf(const Bytes& sectors, int type)
+{
+    DiskImage image;
+    image.data = sectors;
+    image.data.resize(kImageBufferBytes, 0);
+    image.size = static_cast<int>(sectors.size());
+    image.type = type;
+    image.sides = 2;
+    image.tracks = 80;
+    image.sectorsPerTrack = 9;
+    image.writable = true;
+    return image;
+}
+
+// Files beyond `limit` bytes cannot be written while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(ImageWriter, WritesStAndMsaBackThroughANewFile)
+{
+    Bytes sectors = ReadFile(FLOPPY_BLANK_DISK);
+    sectors[5000] = 0x12;
+    TempFolder folder;
+    std::string message;
+
+    const std::string st = folder.Write("disk.st", ReadFile(FLOPPY_BLANK_DISK));
+    ASSERT_TRUE(WriteBackDiskImage(st, ImageOf(sectors, kDiskImageSt), message)) << message;
+    EXPECT_EQ(ReadFile(st), sectors);
+
+    const std::string msa = folder.Write("disk.msa", {1, 2, 3});
+    ASSERT_TRUE(WriteBackDiskImage(msa, ImageOf(sectors, kDiskImageMsa), message)) << message;
+    const Bytes file = ReadFile(msa);
+    DiskImage decoded;
+    ASSERT_TRUE(DecodeMsa(file.data(), file.size(), decoded, message));
+    EXPECT_TRUE(std::equal(sectors.begin(), sectors.end(), decoded.data.begin()));
+
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"disk.msa", "disk.st"}));
+}
+
+TEST(ImageWriter, AFailedWriteLeavesTheImageAsItWas)
+{
+    const Bytes original = ReadFile(FLOPPY_BLANK_DISK);
+    Bytes changed = original;
+    changed[100] ^= 0xFF;
+    TempFolder folder;
+    const std::string st = folder.Write("disk.st", original);
+    std::string message;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(WriteBackDiskImage(st, ImageOf(changed, kDiskImageSt), message));
+    }
+    EXPECT_NE(message.find("unchanged"), std::string::npos);
+    EXPECT_EQ(ReadFile(st), original);
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"disk.st"}));
+
+    // A target that cannot be replaced.
+    std::filesystem::create_directory(folder.Path("folder.st"));
+    folder.Write("folder.st/keep", {1});
+    EXPECT_FALSE(WriteBackDiskImage(folder.Path("folder.st"), ImageOf(changed, kDiskImageSt), message));
+    EXPECT_EQ(ReadFile(folder.Path("folder.st/keep")), Bytes{1});
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"disk.st", "folder.st"}));
+    EXPECT_FALSE(ReplaceFileContents(folder.Path("no folder/disk.st"), {1}));
+}
+
+TEST(ImageWriter, NeverWritesIntoArchivesNorOtherKinds)
+{
+    TempFolder folder;
+    const std::string archive = folder.Write("pack.zip", ReadFile(Fixture("members.zip")));
+    const DiskImage image = ImageOf(ReadFile(FLOPPY_BLANK_DISK), kDiskImageSt);
+    std::string message;
+    EXPECT_FALSE(WriteBackDiskImage(archive + "\\blank.st", image, message));
+    EXPECT_NE(message.find("never written back"), std::string::npos);
+    EXPECT_FALSE(WriteBackDiskImage(archive, image, message));
+    EXPECT_EQ(ReadFile(archive), ReadFile(Fixture("members.zip")));
+
+    DiskImage dim = image;
+    dim.type = kDiskImageDim;
+    EXPECT_FALSE(WriteBackDiskImage(folder.Path("a.dim"), dim, message));
+    DiskImage wide = image;
+    wide.type = kDiskImageMsa;
+    wide.sectorsPerTrack = 26;
+    EXPECT_FALSE(WriteBackDiskImage(folder.Path("a.msa"), wide, message));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"pack.zip"}));
+}

@@ -1,0 +1,229 @@
+#include "inflate.h"
+
+#include "zlib_reference.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <random>
+#include <zlib.h>
+
+namespace {
+
+// Writes deflate bit fields, least significant bit first; Huffman codes most significant first.
+class BitWriter {
+public:
+    void Bits(uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Bit((value >> i) & 1);
+    }
+    void Code(uint32_t code, int length)
+    {
+        for (int i = length - 1; i >= 0; --i)
+            Bit((code >> i) & 1);
+    }
+    Bytes Done() const { return bytes_; }
+
+private:
+    void Bit(uint32_t bit)
+    {
+        if (used_ == 0)
+            bytes_.push_back(0);
+        bytes_.back() |= static_cast<uint8_t>(bit << used_);
+        used_ = (used_ + 1) & 7;
+    }
+    Bytes bytes_;
+    int used_ = 0;
+};
+
+// Fixed-code symbols: literal/length codes of RFC 1951.
+void FixedSymbol(BitWriter& w, int symbol)
+{
+    if (symbol < 144)
+        w.Code(0x30 + symbol, 8);
+    else if (symbol < 256)
+        w.Code(0x190 + symbol - 144, 9);
+    else if (symbol < 280)
+        w.Code(symbol - 256, 7);
+    else
+        w.Code(0xC0 + symbol - 280, 8);
+}
+
+
+const int kStrategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
+
+} // namespace
+
+TEST(Inflate, MatchesZlibAtEveryLevelAndStrategy)
+{
+    const Bytes inputs[] = {Bytes{}, Bytes{42}, RandomBytes(70000, 1), StructuredBytes(70000, 2),
+                            Bytes(70000, 0xE5)};
+    for (const Bytes& data : inputs)
+        for (int level = 0; level <= 9; ++level)
+            for (int strategy : kStrategies) {
+                const Bytes stream = ZlibDeflate(data, level, strategy);
+                const InflateRun run = RunInflate(stream);
+                ASSERT_TRUE(run.fedCleanly) << "size " << data.size() << " level " << level << " strategy " << strategy;
+                EXPECT_EQ(run.endResult, 0);
+                EXPECT_EQ(run.output, data);
+            }
+}
+
+TEST(Inflate, ChunksOfEverySizeGiveTheSameOutput)
+{
+    const Bytes data = StructuredBytes(6000, 3);
+    for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {
+        const Bytes stream = ZlibDeflate(data, 9, strategy);
+        for (size_t chunk = 1; chunk <= stream.size(); ++chunk) {
+            const InflateRun run = RunInflate(stream, chunk);
+            ASSERT_TRUE(run.fedCleanly && run.endResult == 0 && run.output == data) << "chunk " << chunk;
+        }
+    }
+    // Stored blocks and inputs larger than the input ring.
+    const Bytes large = RandomBytes(200000, 4);
+    for (int level : {0, 6})
+        for (size_t chunk : {1u, 3u, 4095u, 16383u, 16384u, 16385u, 65536u}) {
+            const InflateRun run = RunInflate(ZlibDeflate(large, level, Z_DEFAULT_STRATEGY), chunk);
+            ASSERT_TRUE(run.fedCleanly && run.endResult == 0 && run.output == large) << level << " " << chunk;
+        }
+}
+
+TEST(Inflate, OutputComesInWindowSizedPieces)
+{
+    const InflateRun run = RunInflate(ZlibDeflate(StructuredBytes(100000, 5), 6, Z_DEFAULT_STRATEGY));
+    EXPECT_EQ(run.pieces, (std::vector<size_t>{32768, 32768, 32768, 1696}));
+}
+
+TEST(Inflate, EndsExactlyAtTheLastByte)
+{
+    const Bytes stream = ZlibDeflate(StructuredBytes(20000, 6), 9, Z_DEFAULT_STRATEGY);
+    EXPECT_EQ(RunInflate(stream).endResult, 0);
+
+    Bytes trailing = stream;
+    trailing.push_back(0);
+    const InflateRun withTrailing = RunInflate(trailing);
+    EXPECT_TRUE(withTrailing.fedCleanly);  // ignored while feeding...
+    EXPECT_EQ(withTrailing.endResult, 1);  // ...but not a clean end
+    // Also when the extra byte comes in a later piece.
+    EXPECT_EQ(RunInflate(trailing, stream.size()).endResult, 1);
+}
+
+TEST(Inflate, TruncatedStreamsNeverEndCleanly)
+{
+    const Bytes data = StructuredBytes(5000, 7);
+    for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {
+        const Bytes stream = ZlibDeflate(data, 6, strategy);
+        for (size_t length = 0; length < stream.size(); ++length) {
+            const InflateRun run = RunInflate(Bytes(stream.begin(), stream.begin() + length));
+            EXPECT_EQ(run.endResult, 1) << length;
+            ASSERT_LE(run.output.size(), data.size());
+            EXPECT_TRUE(std::equal(run.output.begin(), run.output.end(), data.begin())) << length;
+        }
+    }
+}
+
+TEST(Inflate, CorruptStreamsDecodeWhateverZlibDecodes)
+{
+    const Bytes data = StructuredBytes(4000, 8);
+    std::mt19937 generator(9);
+    for (int strategy : kStrategies) {
+        const Bytes stream = ZlibDeflate(data, 6, strategy);
+        for (int trial = 0; trial < 300; ++trial) {
+            Bytes damaged = stream;
+            for (int flips = 1 + generator() % 3; flips > 0; --flips)
+                damaged[generator() % damaged.size()] ^= static_cast<uint8_t>(1u << (generator() % 8));
+            Bytes reference;
+            const bool zlibDecodes = ZlibInflate(damaged, reference);
+            const InflateRun run = RunInflate(damaged, 1 + generator() % 64);
+            if (zlibDecodes) {
+                EXPECT_TRUE(run.fedCleanly && run.endResult == 0) << trial;
+                EXPECT_EQ(run.output, reference) << trial;
+            }
+        }
+    }
+}
+
+TEST(Inflate, RefusesInvalidBlocks)
+{
+    struct Case {
+        const char* what;
+        Bytes stream;
+    };
+    auto stored = [](uint16_t length, uint16_t complement) {
+        return Bytes{0x01, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                     static_cast<uint8_t>(complement), static_cast<uint8_t>(complement >> 8), 'a'};
+    };
+    auto fixed = [](std::initializer_list<int> symbols, std::initializer_list<std::pair<uint32_t, int>> raw) {
+        BitWriter w;
+        w.Bits(1, 1);
+        w.Bits(1, 2);
+        for (int symbol : symbols)
+            FixedSymbol(w, symbol);
+        for (auto [bits, count] : raw)
+            w.Bits(bits, count);
+        return w.Done();
+    };
+    const Case cases[] = {
+        {"stored block whose NLEN is not LEN's complement", stored(1, 0x0000)},
+        {"block type 3", Bytes{0x07, 0x00}},
+        {"length symbol 286", fixed({'a', 286}, {})},
+        {"length symbol 287", fixed({'a', 287}, {})},
+        // Literal 'a', then length 3 with the 5-bit distance code 30 (written most significant first).
+        {"distance symbol 30", [] { BitWriter w; w.Bits(1, 1); w.Bits(1, 2); FixedSymbol(w, 'a'); FixedSymbol(w, 257); w.Code(30, 5); FixedSymbol(w, 256); return w.Done(); }()},
+        {"distance before the first byte", [] { BitWriter w; w.Bits(1, 1); w.Bits(1, 2); FixedSymbol(w, 'a'); FixedSymbol(w, 257); w.Code(1, 5); FixedSymbol(w, 256); return w.Done(); }()},
+    };
+    ASSERT_TRUE(RunInflate(stored(1, 0xFFFE)).fedCleanly);
+    for (const Case& c : cases) {
+        const InflateRun run = RunInflate(c.stream);
+        EXPECT_FALSE(run.fedCleanly) << c.what;
+        EXPECT_EQ(run.endResult, 1) << c.what;
+    }
+}
+
+TEST(Inflate, DistanceOneRepeatsTheLastByte)
+{
+    BitWriter w;
+    w.Bits(1, 1);
+    w.Bits(1, 2);
+    FixedSymbol(w, 'x');
+    FixedSymbol(w, 285);  // length 258
+    w.Code(0, 5);         // distance 1
+    FixedSymbol(w, 256);
+    const InflateRun run = RunInflate(w.Done());
+    ASSERT_TRUE(run.fedCleanly);
+    EXPECT_EQ(run.endResult, 0);
+    EXPECT_EQ(run.output, Bytes(259, 'x'));
+}
+
+TEST(Inflate, AnOutputCallbackThatAbortsFailsEveryLaterFeed)
+{
+    const Bytes stream = ZlibDeflate(StructuredBytes(100000, 10), 6, Z_DEFAULT_STRATEGY);
+    int calls = 0;
+    InflateState* state = InflateCreate(&calls, [](void* user, const uint8_t*, size_t) { return ++*static_cast<int*>(user); },
+                                        std::malloc, std::free);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(InflateFeed(state, stream.data(), stream.size() / 2), 1);
+    EXPECT_EQ(InflateFeed(state, stream.data() + stream.size() / 2, stream.size() - stream.size() / 2), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(InflateEnd(state), 1);
+}
+
+TEST(Inflate, CreateNeedsEveryCallbackAndFeedANonNullState)
+{
+    EXPECT_EQ(InflateCreate(nullptr, nullptr, std::malloc, std::free), nullptr);
+    EXPECT_EQ(InflateCreate(nullptr, [](void*, const uint8_t*, size_t) { return 0; }, nullptr, std::free), nullptr);
+    EXPECT_EQ(InflateFeed(nullptr, nullptr, 0), 1);
+    EXPECT_EQ(InflateEnd(nullptr), 1);
+}
+
+TEST(Inflate, AllocationFailureFailsTheBlock)
+{
+    static int allowed;
+    allowed = 1;  // the state itself, then no table
+    auto limited = [](size_t size) -> void* { return allowed-- > 0 ? std::malloc(size) : nullptr; };
+    InflateState* state = InflateCreate(nullptr, [](void*, const uint8_t*, size_t) { return 0; }, limited, std::free);
+    ASSERT_NE(state, nullptr);
+    const Bytes stream = ZlibDeflate(StructuredBytes(3000, 11), 6, Z_DEFAULT_STRATEGY);
+    EXPECT_EQ(InflateFeed(state, stream.data(), stream.size()), 1);
+    EXPECT_EQ(InflateEnd(state), 1);
+}

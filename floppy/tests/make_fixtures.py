@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Writes the floppy tests' fixtures: zip archives made with zipfile (some patched after writing),
+the raw contents of their members, and an MSA image made by Pellow.
+
+make_fixtures.py <output folder> <pellow program> <blank ST image>
+"""
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import zipfile
+
+out, pellow, blank = sys.argv[1], sys.argv[2], sys.argv[3]
+os.makedirs(out, exist_ok=True)
+
+
+def structured(size, seed):
+    rng = random.Random(seed)
+    words = [b"SECTOR", b"TRACK", b"\xe5" * 7, b"\x00" * 40, b"boot", b"FAT12 ", b"\xff\xfe"]
+    data = bytearray()
+    while len(data) < size:
+        data += rng.choice(words) if rng.random() < 0.8 else bytes([rng.randrange(256)])
+    return bytes(data[:size])
+
+
+def noise(size, seed):
+    return random.Random(seed).randbytes(size)
+
+
+def write(name, data):
+    with open(os.path.join(out, name), "wb") as f:
+        f.write(data)
+
+
+def make_zip(name, members, **options):
+    path = os.path.join(out, name)
+    with zipfile.ZipFile(path, "w") as z:
+        for member, data, method in members:
+            info = zipfile.ZipInfo(member, date_time=(2020, 1, 1, 0, 0, 0))
+            info.compress_type = method
+            z.writestr(info, data, **options)
+    return path
+
+
+def patch_local_header(path, offset, fmt, value):
+    """Overwrites a field of the first local header."""
+    with open(path, "r+b") as f:
+        f.seek(offset)
+        f.write(struct.pack(fmt, value))
+
+
+stored = zipfile.ZIP_STORED
+deflated = zipfile.ZIP_DEFLATED
+small = structured(5000, 1)
+medium = structured(100000, 2)
+large = noise(150000, 3) + structured(150000, 4)
+blank_image = open(blank, "rb").read()
+write("small.bin", small)
+write("medium.bin", medium)
+write("large.bin", large)
+
+make_zip("members.zip", [
+    ("../evil.st", small, stored),
+    ("sub/inner.st", small, stored),
+    ("c:drive.st", small, stored),
+    ("back\\slash.st", small, stored),
+    ("dots..st", small, stored),
+    ("DISK1.MSA", small, stored),
+    ("disk2.st", medium, deflated),
+    ("large.st", large, deflated),
+    ("blank.st", blank_image, deflated),
+])
+make_zip("empty_member.zip", [("empty.st", b"", deflated)])
+
+# CRC-32 at offset 14 of the local header.
+for name, method in (("badcrc_deflated.zip", deflated), ("badcrc_stored.zip", stored)):
+    path = make_zip(name, [("disk.st", blank_image, method)])
+    patch_local_header(path, 14, "<I", zipfile.crc32(blank_image) ^ 1)
+
+with zipfile.ZipFile(os.path.join(out, "zip64.zip"), "w") as z:
+    with z.open(zipfile.ZipInfo("disk.st", date_time=(2020, 1, 1, 0, 0, 0)), "w", force_zip64=True) as f:
+        f.write(small)
+
+# Uncompressed size at offset 22: 20 MB declared for a small stored member.
+path = make_zip("huge.zip", [("disk.st", small, stored)])
+patch_local_header(path, 22, "<I", 20 * 1024 * 1024)
+patch_local_header(path, 18, "<I", 20 * 1024 * 1024)
+# Flags at offset 6: bit 0, encrypted.
+path = make_zip("encrypted.zip", [("disk.st", small, stored)])
+patch_local_header(path, 6, "<H", 1)
+make_zip("bzip2.zip", [("disk.st", small, zipfile.ZIP_BZIP2)])
+
+# A Pellow image of a small folder.
+folder = os.path.join(out, "pellow_disk")
+shutil.rmtree(folder, ignore_errors=True)
+os.makedirs(os.path.join(folder, "GAMES"))
+write("pellow_disk/README.TXT", b"A disk made by Pellow.\r\n" * 40)
+write("pellow_disk/GAMES/DATA.BIN", noise(30000, 5))
+write("pellow_disk/GAMES/ZEROS.BIN", bytes(20000))
+subprocess.run([pellow, folder], check=True, stdout=subprocess.DEVNULL)

@@ -1,0 +1,145 @@
+#include "zip_reader.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> ReadMember(ZipFile* zip)
+{
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[3000];
+    for (size_t got; (got = ZipRead(buffer, 1, sizeof buffer, zip)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    return bytes;
+}
+
+} // namespace
+
+TEST(ZipReader, PlainFileReadsAsItself)
+{
+    ZipFile* zip = ZipOpen(Fixture("medium.bin"), "rb");
+    ASSERT_NE(zip, nullptr);
+    EXPECT_EQ(ZipIsArchive(zip), 0);
+    EXPECT_EQ(ZipMemberName(zip), nullptr);
+    EXPECT_EQ(ReadMember(zip), ReadFile(Fixture("medium.bin")));
+    EXPECT_EQ(ZipNextMember(zip), -1);
+    ZipClose(zip);
+    EXPECT_EQ(ZipOpen(Fixture("no such file"), "rb"), nullptr);
+}
+
+TEST(ZipReader, WalksMembersAndReadsStoredAndDeflatedOnes)
+{
+    ZipFile* zip = ZipOpen(Fixture("members.zip"), "rb");
+    ASSERT_NE(zip, nullptr);
+    EXPECT_EQ(ZipIsArchive(zip), 1);
+    std::vector<std::string> names;
+    do {
+        names.push_back(ZipMemberName(zip));
+        const std::string& name = names.back();
+        const char* expected = name == "DISK1.MSA" ? "small.bin"
+                               : name == "disk2.st" ? "medium.bin"
+                               : name == "large.st" ? "large.bin"
+                                                    : nullptr;
+        if (expected != nullptr) {
+            EXPECT_EQ(ReadMember(zip), ReadFile(Fixture(expected))) << name;
+        }
+        EXPECT_EQ(ZipLastError(zip), ZipError::kNone) << name;
+    } while (ZipNextMember(zip) == 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"../evil.st", "sub/inner.st", "c:drive.st", "back\\slash.st", "dots..st",
+                                               "DISK1.MSA", "disk2.st", "large.st", "blank.st"}));
+    ZipClose(zip);
+}
+
+TEST(ZipReader, SeekTellAndWholeElements)
+{
+    ZipFile* zip = ZipOpen(Fixture("members.zip"), "rb");
+    ASSERT_NE(zip, nullptr);
+    while (std::string(ZipMemberName(zip)) != "disk2.st")
+        ASSERT_EQ(ZipNextMember(zip), 0);
+    const std::vector<uint8_t> expected = ReadFile(Fixture("medium.bin"));
+    const int64_t length = static_cast<int64_t>(expected.size());
+    EXPECT_EQ(ZipSeek(zip, 0, 2), 0);
+    EXPECT_EQ(ZipTell(zip), length);
+    EXPECT_EQ(ZipSeek(zip, -10, 2), 0);
+    EXPECT_EQ(ZipTell(zip), length - 10);
+    EXPECT_EQ(ZipSeek(zip, 1, 2), -1);
+    EXPECT_EQ(ZipSeek(zip, -1, 0), -1);
+    EXPECT_EQ(ZipSeek(zip, 0, 3), -1);
+
+    ASSERT_EQ(ZipSeek(zip, length - 700, 0), 0);
+    uint8_t buffer[1024];
+    EXPECT_EQ(ZipRead(buffer, 512, 2, zip), 1u);
+    EXPECT_EQ(ZipTell(zip), length - 700 + 512);
+    EXPECT_TRUE(std::equal(buffer, buffer + 512, expected.end() - 700));
+    // Seeking back costs nothing and reads the same bytes.
+    ASSERT_EQ(ZipSeek(zip, -512, 1), 0);
+    EXPECT_EQ(ZipRead(buffer, 1, 512, zip), 512u);
+    EXPECT_TRUE(std::equal(buffer, buffer + 512, expected.end() - 700));
+    EXPECT_EQ(ZipClose(zip), 0);
+}
+
+TEST(ZipReader, RefusesMembersItCannotTrust)
+{
+    const struct {
+        const char* archive;
+        ZipError error;
+    } cases[] = {
+        {"badcrc_deflated.zip", ZipError::kCrcMismatch},
+        {"badcrc_stored.zip", ZipError::kCrcMismatch},
+        {"zip64.zip", ZipError::kZip64},
+        {"huge.zip", ZipError::kTooLarge},
+        {"encrypted.zip", ZipError::kUnreadable},
+        {"bzip2.zip", ZipError::kUnreadable},
+    };
+    for (const auto& c : cases) {
+        ZipFile* zip = ZipOpen(Fixture(c.archive), "rb");
+        ASSERT_NE(zip, nullptr) << c.archive;
+        uint8_t buffer[512];
+        EXPECT_EQ(ZipRead(buffer, 1, sizeof buffer, zip), 0u) << c.archive;
+        EXPECT_EQ(ZipLastError(zip), c.error) << c.archive;
+        EXPECT_EQ(ZipTell(zip), -1) << c.archive;
+        EXPECT_NE(ZipClose(zip), 0) << c.archive;
+    }
+}
+
+TEST(ZipReader, EmptyMemberReadsNothingCleanly)
+{
+    ZipFile* zip = ZipOpen(Fixture("empty_member.zip"), "rb");
+    ASSERT_NE(zip, nullptr);
+    uint8_t byte;
+    EXPECT_EQ(ZipRead(&byte, 1, 1, zip), 0u);
+    EXPECT_EQ(ZipLastError(zip), ZipError::kNone);
+    EXPECT_EQ(ZipClose(zip), 0);
+}
+
+TEST(ZipReader, TruncatedAndDamagedArchivesFailWithoutHarm)
+{
+    const std::vector<uint8_t> archive = ReadFile(Fixture("members.zip"));
+    const std::vector<uint8_t> medium = ReadFile(Fixture("medium.bin"));
+    TempFolder folder;
+    for (size_t length = 0; length < archive.size(); length += 997) {
+        for (bool damage : {false, true}) {
+            std::vector<uint8_t> bytes(archive.begin(), archive.begin() + length);
+            if (damage && length > 100)
+                for (size_t at = 50; at < length; at += length / 7)
+                    bytes[at] ^= 0x5A;
+            ZipFile* zip = ZipOpen(folder.Write("cut.zip", bytes), "rb");
+            ASSERT_NE(zip, nullptr);
+            int members = 0;
+            do {
+                const char* name = ZipMemberName(zip);
+                const std::vector<uint8_t> got = ReadMember(zip);
+                if (!damage && name != nullptr && std::string(name) == "disk2.st" && !got.empty()) {
+                    EXPECT_EQ(got, medium);
+                }
+                ++members;
+            } while (ZipNextMember(zip) == 0 && members < 100);
+            EXPECT_LT(members, 100);
+            ZipClose(zip);
+        }
+    }
+}
