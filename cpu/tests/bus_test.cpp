@@ -93,8 +93,8 @@ TEST_F(Bus, LongReadFromACallbackIsTwoWordCallsFourCyclesApart) {
     ASSERT_EQ(TestMachine::ioLog.size(), 2u);
     EXPECT_EQ(TestMachine::ioLog[0].address, 0xFF8000u);
     EXPECT_EQ(TestMachine::ioLog[1].address, 0xFF8002u);
-    EXPECT_EQ(TestMachine::ioLog[0].position, 16);  // MOVE.L charges 16 before its read
-    EXPECT_EQ(TestMachine::ioLog[1].position, 20);
+    EXPECT_EQ(TestMachine::ioLog[0].position, 12);  // MOVE.L (xxx).L charges 12 before its read
+    EXPECT_EQ(TestMachine::ioLog[1].position, 16);
 }
 
 TEST_F(Bus, LongWriteWithNeitherWordMappedIsABusError) {
