@@ -3,7 +3,7 @@
 # kovra_add_gtest(NAME SOURCES... [LIBS libs...])
 #   Builds a GoogleTest executable (linked with gtest_main) and registers it with CTest
 #   where this build's programs can run: natively, and for win64 under Wine. The win32
-#   build compiles and links its tests but registers none (32-bit code cannot run here).
+#   build registers none (32-bit code cannot run here) and builds them only on request.
 #
 # KOVRA_TESTS_RUN is true where tests are registered. In the win64 build,
 # CMAKE_CROSSCOMPILING_EMULATOR is the Wine runner (scripts/wine-run.sh, a list of words);
@@ -38,7 +38,12 @@ endif()
 
 function(kovra_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  if(KOVRA_TESTS_RUN)
+    add_executable(${name} ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  else()
+    # Nothing can run them: built on request only (`cmake --build ... --target NAME`).
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
+  endif()
   target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
   if(KOVRA_TESTS_RUN)
     add_test(NAME ${name} COMMAND ${name})

@@ -11,6 +11,7 @@ packages=(
   wine wine64 xvfb xauth libgl1-mesa-dri                 # running the win64 build here
   binutils-m68k-linux-gnu crasm                          # 68000 and 6301 test programs
   mtools dosfstools                                      # checking floppy images
+  zlib1g-dev                                             # deflate reference of the floppy tests
   clang-14 libclang-rt-14-dev                            # fuzzing
 )
 

@@ -38,11 +38,6 @@ void ExtendedMemory(uint32_t opcode) {
     kit::FinishWith<T>();
 }
 
-template <class S>
-constexpr uint32_t SizeField() {
-    return S::kBytes == 1 ? 0x00 : S::kBytes == 2 ? 0x40 : 0x80;
-}
-
 // Opmodes 0-2: <ea>,Dn (no An source for a byte).
 template <class Family, class S, unsigned kReg>
 void RegisterToDataRegister(OpcodeTableBuilder& b, uint32_t base) {
@@ -85,14 +80,14 @@ void RegisterArithmeticLine(OpcodeTableBuilder& b, uint32_t line) {
     kit::StaticFor<8>([&](auto field) {
         constexpr unsigned kReg = decltype(field)::value;
         const uint32_t base = line | (kReg << 9);
-        RegisterToDataRegister<Family, kit::Byte, kReg>(b, base | SizeField<kit::Byte>());
-        RegisterToDataRegister<Family, kit::Word, kReg>(b, base | SizeField<kit::Word>());
-        RegisterToDataRegister<Family, kit::Long, kReg>(b, base | SizeField<kit::Long>());
+        RegisterToDataRegister<Family, kit::Byte, kReg>(b, base | kit::SizeField<kit::Byte>());
+        RegisterToDataRegister<Family, kit::Word, kReg>(b, base | kit::SizeField<kit::Word>());
+        RegisterToDataRegister<Family, kit::Long, kReg>(b, base | kit::SizeField<kit::Long>());
         RegisterToAddressRegister<Family, kit::Word, kReg>(b, base | 0x0C0);
         RegisterToAddressRegister<Family, kit::Long, kReg>(b, base | 0x1C0);
-        RegisterToMemory<Family, kit::Byte, kReg>(b, base | 0x100 | SizeField<kit::Byte>());
-        RegisterToMemory<Family, kit::Word, kReg>(b, base | 0x100 | SizeField<kit::Word>());
-        RegisterToMemory<Family, kit::Long, kReg>(b, base | 0x100 | SizeField<kit::Long>());
+        RegisterToMemory<Family, kit::Byte, kReg>(b, base | 0x100 | kit::SizeField<kit::Byte>());
+        RegisterToMemory<Family, kit::Word, kReg>(b, base | 0x100 | kit::SizeField<kit::Word>());
+        RegisterToMemory<Family, kit::Long, kReg>(b, base | 0x100 | kit::SizeField<kit::Long>());
     });
 }
 

@@ -8,22 +8,16 @@ namespace arithmetic {
 
 using kit::Mode;
 
-// The operation's own time: 4 for a byte or word, 8 for a long.
-template <class S>
-constexpr int OperationTime() {
-    return S::kIsLong ? 8 : 4;
-}
-
 // <ea>,Dn: the source's EA time on the grid before the read, the operation's time after it; the
 // 68000's count as the nominal one (6 + EA for a long from memory, 8 + EA otherwise). No grid
 // rounding (every piece is a multiple of 4) and the credit untouched.
 template <class S, Mode Src>
 constexpr int ToRegisterNominal() {
-    const int base = S::kIsLong && kit::IsMemoryMode(Src) ? 6 : OperationTime<S>();
+    const int base = S::kIsLong && kit::IsMemoryMode(Src) ? 6 : kit::OperationTime<S>();
     return base + kit::EaTimeFor<S>(Src);
 }
 template <class S, Mode Src>
-using ToRegisterTiming = kit::Timing<kit::RoundUp4(kit::EaTimeFor<S>(Src)), 0, OperationTime<S>(),
+using ToRegisterTiming = kit::Timing<kit::RoundUp4(kit::EaTimeFor<S>(Src)), 0, kit::OperationTime<S>(),
                                      ToRegisterNominal<S, Src>(), kit::CreditKeep, kit::StoreNominal,
                                      false>;
 
@@ -31,7 +25,7 @@ using ToRegisterTiming = kit::Timing<kit::RoundUp4(kit::EaTimeFor<S>(Src)), 0, O
 // and the write, the operation's time after the write; no nominal count, no rounding, the credit
 // untouched.
 template <class S, Mode Dst>
-using ToMemoryTiming = kit::Timing<4 + kit::RoundUp4(kit::EaTimeFor<S>(Dst)), 0, OperationTime<S>(), 0,
+using ToMemoryTiming = kit::Timing<4 + kit::RoundUp4(kit::EaTimeFor<S>(Dst)), 0, kit::OperationTime<S>(), 0,
                                    kit::CreditKeep, kit::KeepNominal, false>;
 
 // Counts of <ea>,An that are not the published 8 + EA (word) or 6 + EA / 8 + EA (long).
@@ -53,16 +47,13 @@ constexpr int ToAddressCycles() {
 }
 // <ea>,An: everything after the read, the count stored, grid rounding, the base credit rule.
 template <class S, Mode Src>
-using ToAddressTiming =
-    kit::Timing<0, 0, ToAddressCycles<S, Src>(), ToAddressCycles<S, Src>(), kit::CreditBase>;
+using ToAddressTiming = kit::AfterAccesses<ToAddressCycles<S, Src>(), kit::CreditBase>;
 
 // The extended forms: Dy,Dx 4 (long 8) with the credit cleared; -(Ay),-(Ax) 18 (long 30) after
 // the write with the credit untouched. Both store their count and round.
 template <class S>
-using ExtendedRegisterTiming =
-    kit::Timing<0, 0, OperationTime<S>(), OperationTime<S>(), kit::CreditClear>;
+using ExtendedRegisterTiming = kit::AfterAccesses<kit::OperationTime<S>(), kit::CreditClear>;
 template <class S>
-using ExtendedMemoryTiming =
-    kit::Timing<0, 0, S::kIsLong ? 30 : 18, S::kIsLong ? 30 : 18, kit::CreditKeep>;
+using ExtendedMemoryTiming = kit::AfterAccesses<S::kIsLong ? 30 : 18, kit::CreditKeep>;
 
 }  // namespace arithmetic

@@ -12,13 +12,6 @@ namespace {
 
 using namespace kit;
 
-struct AndBits {
-    static uint32_t Of(uint32_t src, uint32_t dst) { return dst & src; }
-};
-struct DecimalAdd {
-    static bcd::Result Of(uint32_t d, uint32_t s, uint32_t x) { return bcd::Add(d, s, x); }
-};
-
 // EXG: both registers read before both are written (register numbers 0-15: D0-D7, A0-A7); 6
 // cycles, counted and rounded, and the pairing credit set.
 template <unsigned kFixed, unsigned kOtherBase>
@@ -44,10 +37,10 @@ void RegisterAndMulHandlers(OpcodeTableBuilder& b) {
     StaticFor<8>([&](auto field) {
         constexpr unsigned kReg = decltype(field)::value;
         const uint32_t base = 0xC000 | (kReg << 9);
-        logical::RegisterBothDirections<logical::Operation<AndBits>, kReg>(b, base);
+        logical::RegisterBothDirections<And, kReg>(b, base);
         RegisterMultiply<multiply::Unsigned, kReg>(b, base | 0x0C0);
         RegisterMultiply<multiply::Signed, kReg>(b, base | 0x1C0);
-        bcd::RegisterForms<bcd::Operation<DecimalAdd>, kReg>(b, base);
+        bcd::RegisterForms<AddDecimal, kReg>(b, base);
         ClaimEa(b, base | 0x140, Mode::Dn, Exchange<kReg, 0>);      // EXG Dx,Dy
         ClaimEa(b, base | 0x140, Mode::An, Exchange<8 + kReg, 8>);  // EXG Ax,Ay
         ClaimEa(b, base | 0x180, Mode::An, Exchange<kReg, 8>);      // EXG Dx,Ay

@@ -1,5 +1,5 @@
 // The logical half of lines C and 8: AND and OR in both directions are the same templates with
-// the operation's bits as a parameter. Their charges are the split charge the arithmetic lines
+// the kit operation (kit::And, kit::Or) as a parameter. Their charges are the split charge the arithmetic lines
 // use (source or destination EA time on the grid before the first access, 4 or 8 after the last;
 // the credit untouched, no nominal count for a memory destination).
 #pragma once
@@ -15,18 +15,6 @@ namespace logical {
 
 using kit::Mode;
 
-// A kit operation from Bits::Of(src, dst): N and Z of the result, V and C cleared, X kept.
-template <class Bits>
-struct Operation {
-    static constexpr bool kWritesResult = true;
-    template <class S>
-    static uint32_t Apply(uint32_t src, uint32_t dst) {
-        const uint32_t r = Bits::Of(src, dst) & S::kMask;
-        kit::SetFlagsLogical<S>(r);
-        return r;
-    }
-};
-
 // Opmodes 0-2 (<ea>,Dn, every data source) and 4-6 (Dn,<ea>, every alterable memory destination)
 // of register field kReg; the Dn and An fields of opmodes 4-6 belong to the line's other families.
 template <class Op, unsigned kReg>
@@ -34,7 +22,7 @@ void RegisterBothDirections(OpcodeTableBuilder& b, uint32_t base) {
     kit::StaticFor<3>([&](auto size) {
         using S = std::conditional_t<decltype(size)::value == 0, kit::Byte,
                                      std::conditional_t<decltype(size)::value == 1, kit::Word, kit::Long>>;
-        const uint32_t sized = base | arithmetic::SizeField<S>();
+        const uint32_t sized = base | kit::SizeField<S>();
         modes::ForData([&](auto m) {
             constexpr Mode M = decltype(m)::value;
             kit::ClaimEa(b, sized, M,

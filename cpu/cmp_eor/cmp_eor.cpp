@@ -14,27 +14,6 @@ using cmp_eor::CompareMemoryTiming;
 using cmp_eor::CompareTiming;
 using cmp_eor::EorTiming;
 
-// dst - src for the condition codes alone; X untouched.
-struct Comparison {
-    static constexpr bool kWritesResult = false;
-    template <class S>
-    static uint32_t Apply(uint32_t src, uint32_t dst) {
-        const uint32_t r = (dst - src) & S::kMask;
-        SetFlagsCompare<S>(src, dst, r);
-        return r;
-    }
-};
-
-struct ExclusiveOr {
-    static constexpr bool kWritesResult = true;
-    template <class S>
-    static uint32_t Apply(uint32_t src, uint32_t dst) {
-        const uint32_t r = (src ^ dst) & S::kMask;
-        SetFlagsLogical<S>(r);
-        return r;
-    }
-};
-
 // CMPA: a word source sign-extended, compared with the whole An read after the source's
 // (An)+ or -(An) step; the word immediate read from memory, not the latch.
 template <class S, Mode Src, unsigned kAn>
@@ -42,7 +21,7 @@ void CompareAddress(uint32_t opcode) {
     using T = CompareAddressTiming<S, Src>;
     constexpr bool kLatchImmediate = S::kIsLong;
     const uint32_t v = Operand<Src, S, kLatchImmediate>::Locate(opcode & 7).Read();
-    Comparison::Apply<Long>(S::kIsLong ? v : SignExtend<S>(v), g_Cpu.a[kAn]);
+    Compare::Apply<Long>(S::kIsLong ? v : SignExtend<S>(v), g_Cpu.a[kAn]);
     Charge(T::kAfter);
     FinishWith<T>();
 }
@@ -53,14 +32,9 @@ void CompareMemory(uint32_t opcode) {
     using T = CompareMemoryTiming<S>;
     const uint32_t s = Operand<Mode::PostInc, S>::Locate(opcode & 7).Read();
     const uint32_t d = Operand<Mode::PostInc, S>::Locate(kAx).Read();
-    Comparison::Apply<S>(s, d);
+    Compare::Apply<S>(s, d);
     Charge(T::kAfter);
     FinishWith<T>();
-}
-
-template <class S>
-constexpr uint32_t SizeField() {
-    return S::kBytes == 1 ? 0x00 : S::kBytes == 2 ? 0x40 : 0x80;
 }
 
 // Opmodes 0-2: CMP <ea>,Dn, every source but An for a byte.
@@ -68,7 +42,7 @@ template <class S, unsigned kReg>
 void RegisterCompare(OpcodeTableBuilder& b, uint32_t base) {
     const auto claim = [&](auto m) {
         constexpr Mode M = decltype(m)::value;
-        ClaimEa(b, base, M, EaToDataRegister<Comparison, S, M, kReg, CompareTiming<S, M>>);
+        ClaimEa(b, base, M, EaToDataRegister<Compare, S, M, kReg, CompareTiming<S, M>>);
     };
     modes::ForData(claim);
     if constexpr (S::kBytes > 1) claim(ModeConstant<Mode::An>{});
@@ -90,7 +64,7 @@ template <class S, unsigned kReg>
 void RegisterEor(OpcodeTableBuilder& b, uint32_t base) {
     modes::ForDataAlterable([&](auto m) {
         constexpr Mode M = decltype(m)::value;
-        ClaimEa(b, base, M, DataRegisterToEa<ExclusiveOr, S, M, kReg, EorTiming<S, M>>);
+        ClaimEa(b, base, M, DataRegisterToEa<Eor, S, M, kReg, EorTiming<S, M>>);
     });
     ClaimEa(b, base, Mode::An, CompareMemory<S, kReg>);
 }

@@ -9,12 +9,6 @@ namespace cmp_eor {
 
 using kit::Mode;
 
-// The operation's own time: 4 for a byte or word, 8 for a long.
-template <class S>
-constexpr int OperationTime() {
-    return S::kIsLong ? 8 : 4;
-}
-
 // CMP <ea>,Dn: the source's EA time on the grid before the read (before the immediate's words
 // for #imm), the operation's time after it. The 68000's count (4 + EA, a long 6 + EA) is stored;
 // the credit is set when that count is off the grid and left otherwise.
@@ -23,7 +17,7 @@ constexpr int CompareNominal() {
     return (S::kIsLong ? 6 : 4) + kit::EaTimeFor<S>(Src);
 }
 template <class S, Mode Src>
-using CompareTiming = kit::Timing<kit::RoundUp4(kit::EaTimeFor<S>(Src)), 0, OperationTime<S>(),
+using CompareTiming = kit::Timing<kit::RoundUp4(kit::EaTimeFor<S>(Src)), 0, kit::OperationTime<S>(),
                                   CompareNominal<S, Src>(), kit::CreditSetIfOdd, kit::StoreNominal,
                                   false>;
 
@@ -34,8 +28,7 @@ constexpr int CompareAddressCycles() {
     return 6 + kit::EaTimeFor<S>(Src);
 }
 template <class S, Mode Src>
-using CompareAddressTiming = kit::Timing<0, 0, CompareAddressCycles<S, Src>(), CompareAddressCycles<S, Src>(),
-                                         kit::CreditSetOrClear>;
+using CompareAddressTiming = kit::AfterAccesses<CompareAddressCycles<S, Src>(), kit::CreditSetOrClear>;
 
 // CMPM (Ay)+,(Ax)+: 4 plus two (An)+ operand times after both reads (12, 12, 20), stored,
 // rounded, the base credit rule (every count is on the grid, so the credit is cleared).
@@ -44,8 +37,7 @@ constexpr int CompareMemoryCycles() {
     return 4 + 2 * kit::EaTimeFor<S>(Mode::PostInc);
 }
 template <class S>
-using CompareMemoryTiming =
-    kit::Timing<0, 0, CompareMemoryCycles<S>(), CompareMemoryCycles<S>(), kit::CreditBase>;
+using CompareMemoryTiming = kit::AfterAccesses<CompareMemoryCycles<S>(), kit::CreditBase>;
 
 // EOR Dn,<ea>. Into Dy: 4 before the operation, a long 4 more after it. Into memory: 4 plus the
 // destination's EA time on the grid before the read, nothing between read and write, the
@@ -56,7 +48,7 @@ constexpr int EorBefore() {
 }
 template <class S, Mode Dst>
 constexpr int EorAfter() {
-    return Dst == Mode::Dn ? OperationTime<S>() - 4 : OperationTime<S>();
+    return Dst == Mode::Dn ? kit::OperationTime<S>() - 4 : kit::OperationTime<S>();
 }
 template <class S, Mode Dst>
 using EorTiming = kit::Timing<EorBefore<S, Dst>(), 0, EorAfter<S, Dst>(), 0, kit::CreditKeep,

@@ -8,61 +8,6 @@ namespace {
 
 using namespace kit;
 
-struct Or {
-    static constexpr bool kWritesResult = true;
-    template <class S>
-    static uint32_t Apply(uint32_t imm, uint32_t dst) {
-        const uint32_t r = dst | imm;
-        SetFlagsLogical<S>(r);
-        return r;
-    }
-};
-struct And {
-    static constexpr bool kWritesResult = true;
-    template <class S>
-    static uint32_t Apply(uint32_t imm, uint32_t dst) {
-        const uint32_t r = dst & imm;
-        SetFlagsLogical<S>(r);
-        return r;
-    }
-};
-struct Eor {
-    static constexpr bool kWritesResult = true;
-    template <class S>
-    static uint32_t Apply(uint32_t imm, uint32_t dst) {
-        const uint32_t r = dst ^ imm;
-        SetFlagsLogical<S>(r);
-        return r;
-    }
-};
-struct Sub {
-    static constexpr bool kWritesResult = true;
-    template <class S>
-    static uint32_t Apply(uint32_t imm, uint32_t dst) {
-        const uint32_t r = (dst - imm) & S::kMask;
-        SetFlagsSub<S>(imm, dst, r);
-        return r;
-    }
-};
-struct Add {
-    static constexpr bool kWritesResult = true;
-    template <class S>
-    static uint32_t Apply(uint32_t imm, uint32_t dst) {
-        const uint32_t r = (dst + imm) & S::kMask;
-        SetFlagsAdd<S>(imm, dst, r);
-        return r;
-    }
-};
-struct Cmp {
-    static constexpr bool kWritesResult = false;
-    template <class S>
-    static uint32_t Apply(uint32_t imm, uint32_t dst) {
-        const uint32_t r = (dst - imm) & S::kMask;
-        SetFlagsCompare<S>(imm, dst, r);
-        return r;
-    }
-};
-
 // Published counts: on Dn 8 (long 16, CMPI.L 14); on memory 12 (long 20) plus the EA time,
 // CMPI 8 (long 12) plus the EA time, which writes nothing back.
 template <class Op, class S, Mode M>
@@ -75,12 +20,11 @@ constexpr int PublishedCycles() {
 
 // Everything is charged after the accesses; the base credit rule.
 template <uint32_t kOpcode, class Op, class S, Mode M>
-using ImmediateTiming = Timing<0, 0, NominalCycles(kOpcode, PublishedCycles<Op, S, M>()),
-                               NominalCycles(kOpcode, PublishedCycles<Op, S, M>()), CreditBase>;
+using ImmediateTiming = AfterAccesses<NominalCycles(kOpcode, PublishedCycles<Op, S, M>()), CreditBase>;
 
 template <uint32_t kOperation, class Op, class S>
 void RegisterSize(OpcodeTableBuilder& b) {
-    constexpr uint32_t kBase = kOperation | (S::kBytes == 1 ? 0x00 : S::kBytes == 2 ? 0x40 : 0x80);
+    constexpr uint32_t kBase = kOperation | SizeField<S>();
     ForModes<Mode::Dn, Mode::Ind, Mode::PostInc, Mode::PreDec, Mode::Disp16, Mode::Index, Mode::AbsW,
              Mode::AbsL>([&](auto m) {
         constexpr Mode M = decltype(m)::value;
@@ -100,10 +44,10 @@ void RegisterOperation(OpcodeTableBuilder& b) {
 void RegisterImmediateHandlers(OpcodeTableBuilder& b) {
     RegisterOperation<0x0000, Or>(b);
     RegisterOperation<0x0200, And>(b);
-    RegisterOperation<0x0400, Sub>(b);
+    RegisterOperation<0x0400, Subtract>(b);
     RegisterOperation<0x0600, Add>(b);
     RegisterOperation<0x0A00, Eor>(b);
-    RegisterOperation<0x0C00, Cmp>(b);
+    RegisterOperation<0x0C00, Compare>(b);
 }
 
 }  // namespace imm_bit_shift

@@ -45,7 +45,7 @@ struct OnePlace {
 
 // <ea>: 8 plus the EA time, all after the write; the base credit rule.
 template <Mode M>
-using MemoryShiftTiming = Timing<0, 0, 8 + EaTimeFor<Word>(M), 8 + EaTimeFor<Word>(M), CreditBase>;
+using MemoryShiftTiming = AfterAccesses<8 + EaTimeFor<Word>(M), CreditBase>;
 
 // Register forms: $E000 | count field << 9 | direction << 8 | size << 6 | i << 5 | kind << 3.
 template <class Kind, uint32_t kBase, class S>

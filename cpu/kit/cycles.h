@@ -39,6 +39,12 @@ struct CreditSet {
     static void Apply(uint32_t) { g_CpuPairingCredit = 4; }
 };
 
+// The ALU's own time in the two-operand instructions: 4 for a byte or word, 8 for a long.
+template <class S>
+constexpr int OperationTime() {
+    return S::kIsLong ? 8 : 4;
+}
+
 // ---- nominal-count policies -------------------------------------------------------------------
 
 struct StoreNominal {

@@ -29,6 +29,10 @@ struct Timing {
     using Nominal = NominalC;
 };
 
+// The whole count charged after the accesses, stored as the nominal one, the budget rounded.
+template <int kCycles, class Credit>
+using AfterAccesses = Timing<0, 0, kCycles, kCycles, Credit>;
+
 template <class T>
 inline void FinishWith() {
     g_CpuIoMarker = 0;

@@ -3,6 +3,7 @@
 
 #include "cpu/bus.h"
 #include "cpu/engine.h"
+#include "cpu/kit/alu.h"
 #include "cpu/kit/control_flow.h"
 #include "cpu/kit/cycles.h"
 #include "cpu/kit/flags.h"

@@ -48,6 +48,12 @@ template <class S>
 inline bool IsNegative(uint32_t v) {
     return (v & S::kSign) != 0;
 }
+// The size field of most instructions, bits 7-6: 0 byte, 1 word, 2 long.
+template <class S>
+constexpr uint32_t SizeField() {
+    return S::kBytes == 1 ? 0x00 : S::kBytes == 2 ? 0x40 : 0x80;
+}
+
 // A byte or word result replaces the low bits of a data register; a long replaces it all.
 template <class S>
 inline uint32_t MergeInto(uint32_t reg, uint32_t v) {

@@ -7,30 +7,6 @@ namespace {
 
 using namespace kit;
 
-struct NegOp {
-    template <class S>
-    static uint32_t Apply(uint32_t v) {
-        const uint32_t r = (0u - v) & S::kMask;
-        SetFlagsSub<S>(v, 0, r);
-        return r;
-    }
-};
-struct NegxOp {
-    template <class S>
-    static uint32_t Apply(uint32_t v) {
-        const uint32_t r = (0u - v - g_CpuFlagX) & S::kMask;
-        SetFlagsSubX<S>(v, 0, r);
-        return r;
-    }
-};
-struct NotOp {
-    template <class S>
-    static uint32_t Apply(uint32_t v) {
-        const uint32_t r = ~v & S::kMask;
-        SetFlagsLogical<S>(r);
-        return r;
-    }
-};
 struct TasOp {
     template <class S>
     static uint32_t Apply(uint32_t v) {
@@ -38,28 +14,6 @@ struct TasOp {
         return v | 0x80;
     }
 };
-// Decimal 0 - operand - X.
-struct NbcdOp {
-    template <class S>
-    static uint32_t Apply(uint32_t b) {
-        const uint32_t x = g_CpuFlagX;
-        uint32_t d = 0u - b - x;
-        if ((b & 0x0F) + x > 0) d -= 6;
-        const uint8_t borrow = b + x > 0;
-        if (borrow) d -= 0x60;
-        d &= 0xFF;
-        g_CpuCc.c = borrow;
-        g_CpuFlagX = borrow;
-        g_CpuCc.n = static_cast<uint8_t>(d >> 7);
-        g_CpuCc.v = 0;
-        if (d) g_CpuCc.z = 0;
-        return d;
-    }
-};
-
-// All cycles after the accesses; nominal = charged.
-template <int kCycles>
-using AfterAccesses = Timing<0, 0, kCycles, kCycles, CreditBase>;
 
 // NEGX, NEG, NOT: 4 (6 long) on Dn, else 8 (12 long) plus the operand's EA time. CLR.L Dn is 8.
 template <class S, Mode M, int kDnLong = 6>
@@ -119,20 +73,15 @@ void ExtLong(uint32_t opcode) {
 }
 
 template <class S>
-constexpr uint32_t SizeField() {
-    return S::kBytes == 1 ? 0x00 : S::kBytes == 2 ? 0x40 : 0x80;
-}
-
-template <class S>
 void RegisterSized(OpcodeTableBuilder& b) {
     constexpr uint32_t size = SizeField<S>();
     modes::ForDataAlterable([&](auto m) {
         constexpr Mode M = decltype(m)::value;
         constexpr int kUnary = UnaryCycles<S, M>();
-        ClaimEa(b, 0x4000 | size, M, ReadModifyWrite<NegxOp, S, M, AfterAccesses<kUnary>>);
+        ClaimEa(b, 0x4000 | size, M, ReadModifyWrite<NegateExtended, S, M, AfterAccesses<kUnary, CreditBase>>);
         ClaimEa(b, 0x4200 | size, M, Clr<S, M>);
-        ClaimEa(b, 0x4400 | size, M, ReadModifyWrite<NegOp, S, M, AfterAccesses<kUnary>>);
-        ClaimEa(b, 0x4600 | size, M, ReadModifyWrite<NotOp, S, M, AfterAccesses<kUnary>>);
+        ClaimEa(b, 0x4400 | size, M, ReadModifyWrite<Negate, S, M, AfterAccesses<kUnary, CreditBase>>);
+        ClaimEa(b, 0x4600 | size, M, ReadModifyWrite<Not, S, M, AfterAccesses<kUnary, CreditBase>>);
         ClaimEa(b, 0x4A00 | size, M, Tst<S, M>);
     });
 }
@@ -147,8 +96,8 @@ void RegisterSingleOperandHandlers(OpcodeTableBuilder& b) {
         constexpr Mode M = decltype(m)::value;
         constexpr bool kDn = M == Mode::Dn;
         // TAS to memory costs 14 plus the EA time.
-        ClaimEa(b, 0x4AC0, M, ReadModifyWrite<TasOp, Byte, M, AfterAccesses<kDn ? 4 : 14 + EaTimeFor<Byte>(M)>>);
-        ClaimEa(b, 0x4800, M, ReadModifyWrite<NbcdOp, Byte, M, AfterAccesses<kDn ? 6 : 8 + EaTimeFor<Byte>(M)>>);
+        ClaimEa(b, 0x4AC0, M, ReadModifyWrite<TasOp, Byte, M, AfterAccesses<kDn ? 4 : 14 + EaTimeFor<Byte>(M), CreditBase>>);
+        ClaimEa(b, 0x4800, M, ReadModifyWrite<NegateDecimal, Byte, M, AfterAccesses<kDn ? 6 : 8 + EaTimeFor<Byte>(M), CreditBase>>);
     });
     b.ClaimRegisterField(0x4840, Swap);
     b.ClaimRegisterField(0x4880, ExtWord);

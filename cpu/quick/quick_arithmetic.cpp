@@ -7,25 +7,6 @@ namespace {
 
 using namespace kit;
 
-template <uint32_t kData>
-struct AddQuick {
-    template <class S>
-    static uint32_t Apply(uint32_t v) {
-        const uint32_t r = (v + kData) & S::kMask;
-        SetFlagsAdd<S>(kData, v, r);
-        return r;
-    }
-};
-template <uint32_t kData>
-struct SubQuick {
-    template <class S>
-    static uint32_t Apply(uint32_t v) {
-        const uint32_t r = (v - kData) & S::kMask;
-        SetFlagsSub<S>(kData, v, r);
-        return r;
-    }
-};
-
 // 4 on Dn (8 long), 8 plus the EA time on memory (12 long); everything after the accesses.
 template <class S, Mode M>
 constexpr int QuickCycles() {
@@ -33,7 +14,7 @@ constexpr int QuickCycles() {
     else return (S::kIsLong ? 12 : 8) + EaTimeFor<S>(M);
 }
 template <class S, Mode M>
-using QuickTiming = Timing<0, 0, QuickCycles<S, M>(), QuickCycles<S, M>(), CreditBase>;
+using QuickTiming = AfterAccesses<QuickCycles<S, M>(), CreditBase>;
 
 // An address register gains or loses the data in all 32 bits, word or long; no flag changes.
 template <int32_t kDelta>
@@ -44,11 +25,11 @@ void QuickToAddressRegister(uint32_t opcode) {
 
 template <class S, uint32_t kData>
 void RegisterSize(OpcodeTableBuilder& b, uint32_t base) {
-    constexpr uint32_t size = S::kBytes == 1 ? 0x00 : S::kBytes == 2 ? 0x40 : 0x80;
+    constexpr uint32_t size = SizeField<S>();
     modes::ForDataAlterable([&](auto m) {
         constexpr Mode M = decltype(m)::value;
-        ClaimEa(b, base | size, M, ReadModifyWrite<AddQuick<kData>, S, M, QuickTiming<S, M>>);
-        ClaimEa(b, base | 0x100 | size, M, ReadModifyWrite<SubQuick<kData>, S, M, QuickTiming<S, M>>);
+        ClaimEa(b, base | size, M, ReadModifyWrite<FixedSource<Add, kData>, S, M, QuickTiming<S, M>>);
+        ClaimEa(b, base | 0x100 | size, M, ReadModifyWrite<FixedSource<Subtract, kData>, S, M, QuickTiming<S, M>>);
     });
     if constexpr (S::kBytes > 1) {
         ClaimEa(b, base | size, Mode::An, QuickToAddressRegister<static_cast<int32_t>(kData)>);

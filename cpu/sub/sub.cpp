@@ -5,29 +5,9 @@ namespace {
 
 using namespace kit;
 
-struct Subtraction {
-    static constexpr bool kWritesResult = true;
-    template <class S>
-    static uint32_t Apply(uint32_t src, uint32_t dst) {
-        const uint32_t r = (dst - src) & S::kMask;
-        SetFlagsSub<S>(src, dst, r);
-        return r;
-    }
-};
-
-struct SubtractionWithExtend {
-    static constexpr bool kWritesResult = true;
-    template <class S>
-    static uint32_t Apply(uint32_t src, uint32_t dst) {
-        const uint32_t r = (dst - src - g_CpuFlagX) & S::kMask;
-        SetFlagsSubX<S>(src, dst, r);
-        return r;
-    }
-};
-
 struct SubFamily {
-    using Operation = Subtraction;
-    using Extended = SubtractionWithExtend;
+    using Operation = Subtract;
+    using Extended = SubtractExtended;
     static uint32_t Address(uint32_t an, uint32_t src) { return an - src; }
 };
 

@@ -80,11 +80,19 @@ uint32_t TestMachine::PeekWord(uint32_t address) const {
 uint32_t TestMachine::PeekLong(uint32_t address) const {
     return (PeekWord(address) << 16) | PeekWord(address + 2);
 }
-void TestMachine::PokeCode(uint32_t address, std::initializer_list<uint16_t> words) {
+void TestMachine::PokeCode(uint32_t address, const std::vector<uint16_t>& words) {
     for (uint16_t w : words) {
         PokeWord(address, w);
         address += 2;
     }
+}
+uint8_t TestMachine::PeekByte(uint32_t address) const {
+    const uint32_t w = PeekWord(address & ~1u);
+    return static_cast<uint8_t>((address & 1) ? w : w >> 8);
+}
+void TestMachine::PokeByte(uint32_t address, uint32_t value) {
+    const uint32_t w = PeekWord(address & ~1u);
+    PokeWord(address & ~1u, (address & 1) ? (w & 0xFF00) | (value & 0xFF) : (w & 0x00FF) | (value & 0xFF) << 8);
 }
 
 void TestMachine::Start(uint32_t pc, uint32_t sp, uint16_t sr) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "cpu/cpu.h"
@@ -26,7 +25,10 @@ public:
     void PokeLong(uint32_t address, uint32_t value);
     uint32_t PeekWord(uint32_t address) const;
     uint32_t PeekLong(uint32_t address) const;
-    void PokeCode(uint32_t address, std::initializer_list<uint16_t> words);
+    void PokeCode(uint32_t address, const std::vector<uint16_t>& words);
+    // Bytes of the 68000 address space (RAM holds host-order words).
+    uint8_t PeekByte(uint32_t address) const;
+    void PokeByte(uint32_t address, uint32_t value);
 
     // Sets up a supervisor CPU at pc with SSP sp and the condition codes clear, engine words clean.
     void Start(uint32_t pc, uint32_t sp = 0x8000, uint16_t sr = 0x2700);

@@ -53,7 +53,7 @@ TEST(ImageProbe, RecognisesEachFormatByItsRules)
         {"360 KB", Bytes(368640, 0), true, kDiskImageSt, 1, 72, 10},
         {"880 KB: 11 sectors", Bytes(901120, 0), true, kDiskImageSt, 2, 80, 11},
         {"boot sector 9 x 2 x 1440", BootSectorImage(737280, 9, 2, 1440), true, kDiskImageSt, 2, 80, 9},
-        {"boot sector not matching the size", BootSectorImage(737280 + 512 * 20, 9, 2, 1440), true, kDiskImageSt, 2, 38, 10},
+        {"boot sector not matching the size", BootSectorImage(737280 + 512 * 20, 9, 2, 1440), true, kDiskImageSt, 2, 73, 10},
         {"size not a sector multiple", Bytes(737281, 0), false, 0, 0, 0, 0},
         {"too large for ST", Bytes(934912 + 512, 0), false, 0, 0, 0, 0},
         {"MSA", MsaHeader(4000, 9, 2, 0, 79), true, kDiskImageMsa, 2, 80, 9},

@@ -8,7 +8,7 @@ namespace {
 // RESET pulses the reset line of devices this machine does not have.
 void IgnoreResetInstruction() {}
 
-FlatRamMachine* g_Machine = nullptr;
+FlatRamMachine* g_CurrentMachine = nullptr;
 
 }  // namespace
 
@@ -21,7 +21,7 @@ FlatRamMachine::FlatRamMachine() : ram_(kRamSize / 2) {
     recordingWordWrites_[0] = {0, kRamSize - 1, nullptr, RecordWordWrite, host};
     recordingWordWrites_[1] = data_[0];
     recordingWordWrites_[2] = data_[1];
-    g_Machine = this;
+    g_CurrentMachine = this;
     const CpuMaps maps{fetch_, data_, data_, data_, data_};
     g_Cpu.supervisor = maps;
     g_Cpu.user = maps;
@@ -31,7 +31,7 @@ FlatRamMachine::FlatRamMachine() : ram_(kRamSize / 2) {
 }
 
 FlatRamMachine::~FlatRamMachine() {
-    g_Machine = nullptr;
+    g_CurrentMachine = nullptr;
     g_Cpu.supervisor = CpuMaps{};
     g_Cpu.user = CpuMaps{};
     g_Cpu.current = CpuMaps{};
@@ -78,7 +78,7 @@ FlatRamMachine::StepResult FlatRamMachine::StepOne() {
 
 // Listed ahead of the plain entry, so it runs before the word is stored.
 void FlatRamMachine::RecordWordWrite(uint32_t address, uint32_t, const MemRegion*, int32_t) {
-    g_Machine->replaced_.push_back({address, g_Machine->PeekWord(address)});
+    g_CurrentMachine->replaced_.push_back({address, g_CurrentMachine->PeekWord(address)});
 }
 
 void FlatRamMachine::RecordWordWrites(bool on) {

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the image fuzzer with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and
+# runs it for a bounded time over a seed corpus.
+#   run_fuzzer.sh <clang++> <floppy source folder> <work folder> <seconds> <seed folder>...
+set -euo pipefail
+clang="$1" source="$2" work="$3" seconds="$4"
+shift 4
+mkdir -p "$work/corpus"
+sources=("$source"/*.cpp "$source/fuzz/image_fuzzer.cpp")
+if [[ ! -x "$work/image_fuzzer" ]] || [[ -n "$(find "${sources[@]}" "$source"/*.h -newer "$work/image_fuzzer")" ]]; then
+  "$clang" -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I"$source" "${sources[@]}" -o "$work/image_fuzzer"
+fi
+for seeds in "$@"; do
+  find "$seeds" -maxdepth 1 -type f -size -2M -exec cp -n {} "$work/corpus/" \;
+done
+cd "$work"
+exec ./image_fuzzer -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=1024 -print_final_stats=1 corpus
