@@ -18,6 +18,18 @@ void EnterSupervisorMode() {
     g_CpuFetchWords = 0;  // the next fetch translates through the new fetch map
 }
 
+// The common start of every exception frame: supervisor mode, trace off, then the PC and the
+// given SR image pushed. Returns the stack pointer from before the push.
+uint32_t PushProgramCounterAndStatus(uint32_t srImage) {
+    EnterSupervisorMode();
+    g_Cpu.sr &= 0x27FF;
+    g_CpuTraceLatch = 0;
+    const uint32_t sp = g_Cpu.a[7];
+    BusWriteLongDirect(sp - 4, g_CpuPc);
+    BusWriteWordDirect(sp - 6, srImage);
+    return sp;
+}
+
 void RaiseAccessFault(uint32_t vector) {
     g_CpuPrefetchLatch.pos = kLatchNone;
     if (g_CpuRunFlags & kRunAccessFault) CpuHalt();
@@ -25,13 +37,7 @@ void RaiseAccessFault(uint32_t vector) {
     g_Cpu.pendingIrq &= ~kCpuStopped;
     g_CpuRunFlags |= kRunAccessFault;
     const uint32_t newPc = BusReadLongFromMap(g_Cpu.supervisor.readWord, vector * 4);
-    const uint32_t srImage = CurrentSr();
-    EnterSupervisorMode();
-    g_Cpu.sr &= 0x27FF;
-    g_CpuTraceLatch = 0;
-    const uint32_t sp = g_Cpu.a[7];
-    BusWriteLongDirect(sp - 4, g_CpuPc);
-    BusWriteWordDirect(sp - 6, srImage);
+    const uint32_t sp = PushProgramCounterAndStatus(CurrentSr());
     BusWriteWordDirect(sp - 8, g_CpuOpcode);
     BusWriteLongDirect(sp - 12, g_CpuFaultAddress & 0xFFFFFF);
     BusWriteWordDirect(sp - 14, (g_CpuOpcode & 0xFFE0) | 5);
@@ -62,13 +68,7 @@ void EnterException(uint32_t vector) {
     if (g_CpuRunFlags & kRunAccessFault) CpuHalt();
     g_Cpu.pendingIrq &= ~kCpuStopped;
     const uint32_t newPc = BusReadLong(vector * 4);
-    const uint32_t srImage = CurrentSr();
-    EnterSupervisorMode();
-    g_Cpu.sr &= 0x27FF;
-    g_CpuTraceLatch = 0;
-    const uint32_t sp = g_Cpu.a[7];
-    BusWriteLongDirect(sp - 4, g_CpuPc);
-    BusWriteWordDirect(sp - 6, srImage);
+    const uint32_t sp = PushProgramCounterAndStatus(CurrentSr());
     g_Cpu.a[7] = sp - 6;
     g_CpuPc = newPc;
 }

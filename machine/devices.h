@@ -121,16 +121,14 @@ void BlitterReset();
 
 // ---- keyboard processor, ACIAs and the host input feed ------------------------------------
 
-extern int32_t g_IkbdTime;
-extern int32_t g_KeybChunkState[17];
+// g_IkbdTime, g_KeybChunkState, IkbdCatchUp, IkbdReset, PollIkbdInput, IsKeyDown.
+#include "chips/ikbd/ikbd.h"
 
+// The I/O page's forms of the ACIA handlers (machine/ikbd_wiring.cpp).
 uint32_t AciaReadHandler(uint32_t address, const MemRegion* region, int32_t cycle);
 void AciaWriteHandler(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
-// Runs the keyboard processor up to the 68000's time; microseconds (1-626) to its next event.
-int32_t IkbdCatchUp();
-void IkbdReset();
-void PollIkbdInput();
-bool IsKeyDown(int32_t keyCode);
+// Start-up: connects the keyboard processor to the machine and the host input, then creates it.
+bool KeyboardInit();
 
 // ---- floppy controller and drive ----------------------------------------------------------
 

@@ -48,11 +48,24 @@ constexpr int32_t kKeyRightShift = 0x36;
 constexpr int32_t kKeyRightCtrl = 0x9D;
 constexpr int32_t kKeyPause = 0xC5;
 
+// The state of the poll before the last one, and the ST scancode of each key code (0 = none).
+extern uint8_t g_PrevKeyState[256];
+extern uint8_t g_DikToStScan[256];
+
+// One mouse read: motion since the previous read, the buttons and whether they changed.
+struct MouseState {
+    int32_t dx, dy;
+    uint8_t left, right, leftChanged, rightChanged;
+};
+
 void HostInputAcquire();
 void HostInputUnacquire();
 void HostInputRelease();
 void HostInputPollKeyboard();
 void HostInputPollJoystick();
+void HostInputReadMouse(MouseState* out);
+// Joystick bits of the last poll: 1 up, 2 down, 4 left, 8 right, $80 fire.
+uint8_t HostInputJoystickBits();
 
 // ---- window and pages ---------------------------------------------------------------------
 

@@ -186,7 +186,7 @@ void IoReset() {
     g_YmRegs[7] = 0xFF;
     g_YmRegs[8] = g_YmRegs[9] = g_YmRegs[10] = 0;
 
-    g_KeybChunkState[2] = 1;  // field 3: mouse enabled
+    g_KeybChunkState.values[kKeybMouseEnabled] = 1;
 
     FdcReset();
 }

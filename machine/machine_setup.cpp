@@ -12,7 +12,7 @@ bool CreateMachine(int32_t ramSizeCode) {
     BuildMemoryMaps();
     CpuBuildJumpTable();
     ApplyRamSize(ramSizeCode);
-    return true;
+    return KeyboardInit();
 }
 
 void PowerOnMachine() {

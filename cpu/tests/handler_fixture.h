@@ -59,6 +59,24 @@ protected:
     HandlerIoTest() : HandlerTest(TestMachine::kWithIo) {}
 };
 
+// The I/O machine with its vectors set and the CPU started at kCode on construction; tests place
+// their code with Code() and restart with m.Start() where they need to.
+class StartedIoTest : public HandlerIoTest {
+protected:
+    StartedIoTest() {
+        m.SetVectors(kHandlers);
+        m.Start(kCode, kStack);
+    }
+    void Code(const std::vector<uint16_t>& words) { m.PokeCode(kCode, words); }
+    // Runs one slice from the current PC with the given budget (0 or less: one instruction) and
+    // returns the cycles it used; the slice's count starts at 0, so callback positions do too.
+    int32_t Run(int32_t budget = 0) {
+        g_Cpu.elapsedCycles = 0;
+        CpuRun(budget);
+        return g_Cpu.elapsedCycles;
+    }
+};
+
 // One row of a cycle table: the instruction, the cycles charged before rounding, the nominal
 // count stored, and whether a pairing credit of 4 survives it.
 struct CycleCase {

@@ -5,6 +5,32 @@
 
 HostFake g_HostFake;
 uint8_t g_KeyState[256];
+uint8_t g_PrevKeyState[256];
+
+namespace {
+// The front end's key map: identity for the main block, the rest by table; arrows to the cursor keys.
+struct KeyMap {
+    uint8_t scan[256] = {};
+    KeyMap() {
+        for (int c = 1; c <= 68; ++c) scan[c] = c == 55 ? 0 : static_cast<uint8_t>(c);
+        scan[74] = 74;
+        scan[78] = 78;
+        static const uint8_t kPairs[][2] = {
+            {0xC7, 0x48}, {0xD3, 0x4B}, {0xD1, 0x4D}, {0xCF, 0x50}, {0xD2, 0x52}, {0xC9, 0x53}, {0x46, 0x61},
+            {0xB7, 0x62}, {0xB5, 0x65}, {0x37, 0x66}, {0x47, 0x67}, {0x48, 0x68}, {0x49, 0x69}, {0x4B, 0x6A},
+            {0x4C, 0x6B}, {0x4D, 0x6C}, {0x4F, 0x6D}, {0x50, 0x6E}, {0x51, 0x6F}, {0x52, 0x70},
+            {0xC8, 0x48}, {0xD0, 0x50}, {0xCB, 0x4B}, {0xCD, 0x4D}};
+        for (const auto& p : kPairs) scan[p[0]] = p[1];
+    }
+};
+}  // namespace
+
+uint8_t g_DikToStScan[256];
+static const bool g_keyMapBuilt = [] {
+    const KeyMap map;
+    for (int c = 0; c < 256; ++c) g_DikToStScan[c] = map.scan[c];
+    return true;
+}();
 
 void HostFake::Reset() { *this = HostFake{}; }
 
@@ -52,7 +78,13 @@ void AudioOutRelease() { g_HostFake.Record("AudioOutRelease"); }
 void HostInputAcquire() { g_HostFake.Record("HostInputAcquire"); }
 void HostInputUnacquire() { g_HostFake.Record("HostInputUnacquire"); }
 void HostInputRelease() { g_HostFake.Record("HostInputRelease"); }
-void HostInputPollKeyboard() { g_HostFake.Record("HostInputPollKeyboard"); }
+void HostInputPollKeyboard() {
+    g_HostFake.Record("HostInputPollKeyboard");
+    std::memcpy(g_PrevKeyState, g_KeyState, sizeof g_KeyState);
+    if (g_HostFake.typing) std::memcpy(g_KeyState, g_HostFake.keyboard, sizeof g_KeyState);
+}
+void HostInputReadMouse(MouseState* out) { *out = MouseState{}; }
+uint8_t HostInputJoystickBits() { return 0; }
 void HostInputPollJoystick() { g_HostFake.Record("HostInputPollJoystick"); }
 
 bool PumpMessages() {

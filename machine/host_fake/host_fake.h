@@ -22,6 +22,10 @@ struct HostFake {
     bool movieRecorder = false;
     uint32_t sleptMs = 0;
     uint64_t counts[2] = {0, 0};  // AudioOutWrite calls, sample frames written
+    // The host keyboard: while typing, each keyboard poll reads it into g_KeyState (otherwise
+    // g_KeyState keeps what was set).
+    bool typing = false;
+    uint8_t keyboard[256] = {};
 
     void Reset();
     void Record(const std::string& call);

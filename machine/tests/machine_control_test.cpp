@@ -50,7 +50,7 @@ TEST_F(MachineTest, IoResetAndTheResetInstruction) {
     g_MfpRegs[kMfpIpra] = 0xFF;
     g_YmRegs[7] = 0;
     g_VideoBase = 0x78000;
-    g_KeybChunkState[2] = 0;
+    g_KeybChunkState.values[kKeybMouseEnabled] = 0;
     g_Cpu.d[0] = 0x1234;
     OnResetInstruction();
     EXPECT_EQ(g_MfpRegs[kMfpVr], 8);
@@ -58,7 +58,7 @@ TEST_F(MachineTest, IoResetAndTheResetInstruction) {
     EXPECT_EQ(g_MfpRegs[kMfpIpra], 0);
     EXPECT_EQ(g_YmRegs[7], 0xFF);
     EXPECT_EQ(g_VideoBase, 0u);
-    EXPECT_EQ(g_KeybChunkState[2], 1);
+    EXPECT_EQ(g_KeybChunkState.values[kKeybMouseEnabled], 1);
     EXPECT_EQ(g_Cpu.d[0], 0x1234u) << "the CPU's own registers stay";
 }
 

@@ -134,8 +134,6 @@ TEST_P(ArithmeticBehaviour, WriteFaultStacksTheFlagsOfTheResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ArithmeticBehaviour, ::testing::Values(kAddLine, kSubLine),
-                         [](const ::testing::TestParamInfo<uint16_t>& info) {
-                             return info.param == kAddLine ? "LineD" : "Line9";
-                         });
+                         LineName);
 
 }  // namespace

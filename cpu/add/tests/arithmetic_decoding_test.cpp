@@ -21,27 +21,20 @@ class ArithmeticDecoding : public ::testing::TestWithParam<uint16_t> {};
 TEST_P(ArithmeticDecoding, ClaimsExactlyTheInstructions) {
     CpuBuildJumpTable();
     const uint32_t line = GetParam();
-    uint32_t claimed = 0;
-    for (uint32_t op = line; op < line + 0x1000; ++op) {
-        const bool legal = g_OpcodeTable[op] != IllegalInstruction;
-        EXPECT_EQ(legal, IsArithmeticInstruction(static_cast<uint16_t>(op))) << std::hex << op;
-        claimed += legal;
-    }
+    const uint32_t claimed = ExpectClaimsExactly(line, IsArithmeticInstruction);
     EXPECT_EQ(claimed, 3768u);
     EXPECT_EQ(claimed, CpuOpcodeCensus().claimedPerLine[line >> 12]);
 }
 
 TEST_P(ArithmeticDecoding, IllegalFormTakesVector4) {
     TestMachine m;
-    handler_test::Load(m, {OnLine(0xD008, GetParam())});  // byte from an address register
-    handler_test::Step();
-    EXPECT_EQ(g_Cpu.pc, handler_test::HandlerOf(4));
-    EXPECT_EQ(m.PeekLong(handler_test::kStack - 4), handler_test::kCode);
+    Load(m, {OnLine(0xD008, GetParam())});  // byte from an address register
+    Step();
+    EXPECT_EQ(g_Cpu.pc, HandlerOf(4));
+    EXPECT_EQ(m.PeekLong(kStack - 4), kCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ArithmeticDecoding, ::testing::Values(kAddLine, kSubLine),
-                         [](const ::testing::TestParamInfo<uint16_t>& info) {
-                             return info.param == kAddLine ? "LineD" : "Line9";
-                         });
+                         LineName);
 
 }  // namespace

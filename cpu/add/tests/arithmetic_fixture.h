@@ -6,20 +6,21 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
-#include "cpu/misc/tests/handler_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace arithmetic_test {
 
+using namespace handler_test;
+
+// An ADD opcode moved to line 9 (OnLine) is the SUB of the same form.
 constexpr uint16_t kAddLine = 0xD000;
 constexpr uint16_t kSubLine = 0x9000;
-
-// An ADD opcode moved to line 9 is the SUB of the same form.
-constexpr uint16_t OnLine(uint16_t addOpcode, uint16_t line) {
-    return static_cast<uint16_t>((addOpcode & 0x0FFF) | line);
+// Names a test run for both lines.
+inline std::string LineName(const ::testing::TestParamInfo<uint16_t>& info) {
+    return info.param == kAddLine ? "LineD" : "Line9";
 }
-
-constexpr uint8_t X = 0x10, N = 0x08, Z = 0x04, V = 0x02, C = 0x01;
 
 struct Registers {
     uint32_t d0, d1, a0;
@@ -38,11 +39,11 @@ inline void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
 
 inline void ExpectFlags(const FlagCase& c) {
     TestMachine m;
-    handler_test::Load(m, {c.opcode}, static_cast<uint16_t>(0x2700 | c.ccrBefore));
+    Load(m, {c.opcode}, static_cast<uint16_t>(0x2700 | c.ccrBefore));
     g_Cpu.d[0] = c.before.d0;
     g_Cpu.d[1] = c.before.d1;
     g_Cpu.a[0] = c.before.a0;
-    handler_test::Step();
+    Step();
     EXPECT_EQ(g_Cpu.d[0], c.d0After) << c.name;
     EXPECT_EQ(g_Cpu.a[0], c.a0After) << c.name;
     EXPECT_EQ(g_Cpu.d[1], c.before.d1) << c.name;

@@ -188,6 +188,6 @@ TEST_P(ArithmeticTiming, ChargesAroundTheAccesses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, ArithmeticTiming, ::testing::ValuesIn(AllCases()),
-                         [](const ::testing::TestParamInfo<TimingCase>& info) { return info.param.name; });
+                         handler_test::CaseName());
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cpu/and_mul/bcd.h"
-#include "cpu/misc/tests/handler_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ TEST_P(DecimalMemory, ReadsSourceThenDestinationAndWritesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, DecimalMemory, ::testing::ValuesIn(kMemoryForms),
-                         [](const ::testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
+                         handler_test::CaseName());
 
 // A chain over four bytes started with X = 0, Z = 1: Z survives only an all-zero result.
 TEST(Decimal, ChainKeepsZOnlyOverZeroBytes) {

@@ -2,7 +2,7 @@
 // grid), 6 recorded, the pairing credit set to 4 and the condition codes untouched.
 #include <string>
 
-#include "cpu/misc/tests/handler_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_P(Exchange, SwapsWholeRegisters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Exchange, ::testing::ValuesIn(kForms),
-                         [](const ::testing::TestParamInfo<ExchangeCase>& info) { return std::string(info.param.name); });
+                         handler_test::CaseName());
 
 // With MOVE.B -(A1),D0 after it, the pair costs the sum of the nominal 6 and 10.
 TEST(ExchangeCredit, GivenBackByTheNextMove) {

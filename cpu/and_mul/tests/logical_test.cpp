@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "cpu/misc/tests/handler_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace {
 
 using handler_test::kData;
+using handler_test::OnLine;
 
 constexpr uint16_t kAndLine = 0xC000, kOrLine = 0x8000;
-constexpr uint16_t OnLine(uint16_t andOpcode, uint16_t line) { return static_cast<uint16_t>((andOpcode & 0x0FFF) | line); }
 
 struct ResultCase {
     const char* name;
@@ -45,7 +45,7 @@ TEST_P(LogicalResult, CombinesAndSetsNZ) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LogicalResult, ::testing::ValuesIn(kResults),
-                         [](const ::testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
+                         handler_test::CaseName());
 
 constexpr int kNoNominal = -1;
 struct TimingCase {
@@ -103,7 +103,7 @@ TEST_P(LogicalTiming, SplitChargeAroundTheAccesses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, LogicalTiming, ::testing::ValuesIn(kTimings),
-                         [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
+                         handler_test::CaseName());
 
 // Byte steps: A7 by 2, A6 by 1, in both directions.
 TEST(LogicalSteps, ByteThroughA7StepsByTwo) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cpu/misc/tests/handler_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST_P(Multiply, ChargesByTheSourceBitPattern) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, Multiply, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<MultiplyCase>& info) { return std::string(info.param.name); });
+                         handler_test::CaseName());
 
 // The charge is rounded before the budget is: 15 - 44 = -29, realigned to -32.
 TEST(MultiplyRounding, ChargeRoundedBeforeTheBudget) {

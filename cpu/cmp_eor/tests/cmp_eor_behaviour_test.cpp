@@ -123,11 +123,7 @@ TEST_F(LineBTest, WaitStatesComeOnTopAndMoveLaterAccesses) {
 
 // ---- faults -------------------------------------------------------------------------------------
 
-class LineBFaultTest : public LineBTest {
-protected:
-    uint32_t FrameWord(uint32_t offset) const { return m.PeekWord(kFrame + offset); }
-    uint32_t FrameLong(uint32_t offset) const { return m.PeekLong(kFrame + offset); }
-};
+class LineBFaultTest : public LineBTest {};
 
 // A word or long read at an odd address: the address error with the codes from before the
 // instruction, the PC of the next instruction, (An)+ unstepped, -(An) stepped; nothing after it.
@@ -162,11 +158,7 @@ TEST_F(LineBFaultTest, OddReadEndsTheInstructionAtTheRead) {
         EXPECT_EQ(g_Cpu.a[c.reg], c.regAfter);
         EXPECT_EQ(g_Cpu.pc, HandlerOf(3));
         EXPECT_EQ(g_Cpu.a[7], kFrame);
-        EXPECT_EQ(FrameWord(0), (c.opcode & 0xFFE0u) | 5u);
-        EXPECT_EQ(FrameLong(2), c.faultAddress);
-        EXPECT_EQ(FrameWord(6), c.opcode);
-        EXPECT_EQ(FrameWord(8), 0x2700u | X | N | V);
-        EXPECT_EQ(FrameLong(10), kCode + 2);
+        ExpectFaultFrame(m, c.opcode, c.faultAddress, 0x2700 | X | N | V, kCode + 2);
         EXPECT_EQ(Ccr(), X | N | V);
         EXPECT_TRUE(std::equal(ram.begin() + kData - 4, ram.begin() + kData + 8, m.ram.begin() + kData - 4));
     }

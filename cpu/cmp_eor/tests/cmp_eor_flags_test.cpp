@@ -174,7 +174,7 @@ TEST_P(FlagTable, SetsTheCodesAndChangesOnlyWhatItShould) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlagTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
+                         handler_test::CaseName());
 
 }  // namespace
 }  // namespace cmp_eor_test

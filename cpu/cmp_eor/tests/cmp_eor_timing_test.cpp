@@ -225,7 +225,7 @@ TEST_P(TimingTable, EveryRegisterFieldChargesTheRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, TimingTable, ::testing::ValuesIn(AllRows()),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         handler_test::CaseName());
 
 // Pairing: CMP.L D0,Dn leaves 4 that a MOVE.B -(A1),D0 right after it takes back (the pair 16);
 // CMP.B -(A0),D4 with MOVE.B -(A1),D0: 20.

@@ -1,9 +1,9 @@
 // BTST, BCHG, BCLR and BSET in their static and dynamic forms, and MOVEP.
-#include "group_fixture.h"
+#include "cpu/imm_bit_shift/tests/group_fixture.h"
 
 namespace {
 
-constexpr uint16_t Z = 0x04;
+using namespace handler_test;
 
 class Bits : public GroupFixture {};
 class WithIo : public GroupFixture {
@@ -81,7 +81,7 @@ TEST_F(Bits, OnMemoryBytes) {
         g_Cpu.d[7] = c.bit;
         g_Cpu.a[0] = c.a0;
         EXPECT_EQ(Step(), c.cycles) << c.what;
-        EXPECT_EQ(PeekByte(0x2000), c.after) << c.what;
+        EXPECT_EQ(m.PeekByte(0x2000), c.after) << c.what;
         EXPECT_EQ(g_Cpu.a[0], c.a0After) << c.what;
         EXPECT_EQ(Ccr(), c.z ? Z : 0) << c.what;
         EXPECT_EQ(g_CpuNominalCycles, c.nominal) << c.what;

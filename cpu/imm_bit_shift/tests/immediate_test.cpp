@@ -1,9 +1,9 @@
 // ORI, ANDI, SUBI, ADDI, EORI and CMPI, and their CCR and SR forms.
-#include "group_fixture.h"
+#include "cpu/imm_bit_shift/tests/group_fixture.h"
 
 namespace {
 
-constexpr uint16_t X = 0x10, N = 0x08, Z = 0x04, V = 0x02, C = 0x01;
+using namespace handler_test;
 
 class Immediate : public GroupFixture {};
 
@@ -148,6 +148,7 @@ TEST_F(Immediate, SrFormsInUserModeArePrivilegeViolations) {
     for (const uint16_t opcode : {uint16_t{0x007C}, uint16_t{0x027C}, uint16_t{0x0A7C}}) {
         Load({opcode, 0xFFFF}, 0x0015);
         g_Cpu.a[7] = 0x5000;
+        g_Cpu.otherSp = 0x6000;  // the supervisor stack
         g_CpuPairingCredit = 4;
         EXPECT_EQ(Step(), 36) << std::hex << opcode;
         EXPECT_EQ(g_Cpu.pc, kHandlers + 4 * 8);

@@ -1,9 +1,9 @@
 // ASd, LSd, ROXd and ROd on data registers and on memory.
-#include "group_fixture.h"
+#include "cpu/imm_bit_shift/tests/group_fixture.h"
 
 namespace {
 
-constexpr uint16_t X = 0x10, N = 0x08, Z = 0x04, V = 0x02, C = 0x01;
+using namespace handler_test;
 
 enum class Credit { Cleared, Set, Kept };
 

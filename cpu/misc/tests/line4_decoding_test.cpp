@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cpu/opcode_table.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace {
 
@@ -37,19 +38,12 @@ bool IsLine4Instruction(uint16_t op) {
     }
 }
 
+// $4AFB is illegal, with a handler of its own.
+bool IsClaimedInLine4(uint16_t op) { return op == 0x4AFB || IsLine4Instruction(op); }
+
 TEST(Line4Decoding, ClaimsExactlyTheInstructions) {
     CpuBuildJumpTable();
-    uint32_t claimed = 0;
-    for (uint32_t op = 0x4000; op < 0x5000; ++op) {
-        const bool illegal = g_OpcodeTable[op] == IllegalInstruction;
-        if (op == 0x4AFB) {  // illegal, with a handler of its own
-            EXPECT_FALSE(illegal);
-            continue;
-        }
-        EXPECT_EQ(!illegal, IsLine4Instruction(static_cast<uint16_t>(op))) << std::hex << op;
-        claimed += !illegal;
-    }
-    EXPECT_EQ(claimed + 1, CpuOpcodeCensus().claimedPerLine[4]);
+    EXPECT_EQ(handler_test::ExpectClaimsExactly(0x4000, IsClaimedInLine4), CpuOpcodeCensus().claimedPerLine[4]);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // MOVEM: walk order, register rules, cycles, access positions and faults.
-#include "handler_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // JMP, JSR, RTS, LEA, PEA, LINK, UNLK, CHK, TRAP and the illegal instructions.
-#include "handler_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace {
 

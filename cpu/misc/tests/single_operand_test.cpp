@@ -1,5 +1,5 @@
 // NEGX, CLR, NEG, NOT, TST, TAS, NBCD, SWAP, EXT: flags, cycles, access order and faults.
-#include "handler_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace {
 
@@ -27,8 +27,6 @@ TEST_P(SingleOperandFlags, ResultAndFlags) {
     EXPECT_EQ(g_Cpu.d[0], c.d0After);
     EXPECT_EQ(g_Cpu.sr & 0x1F, c.ccrAfter);
 }
-
-constexpr uint8_t X = 0x10, N = 0x08, Z = 0x04, V = 0x02, C = 0x01;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SingleOperandFlags,

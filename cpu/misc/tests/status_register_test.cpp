@@ -1,5 +1,5 @@
 // MOVE from/to SR and CCR, MOVE USP, NOP, RESET, STOP, RTE, RTR, TRAPV.
-#include "handler_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace {
 

@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "cpu/opcode_table.h"
-#include "move_b_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace move_b_test {
+
+using namespace handler_test;
+using MoveByteTest = StartedIoTest;
+
 namespace {
 
 using RegisterValues = std::vector<std::pair<int, uint32_t>>;  // regs[] index: D0-D7 0-7, A0-A7 8-15
@@ -36,12 +40,12 @@ TEST_F(MoveByteTest, OpcodesWithoutAByteMoveAreIllegal) {
     for (uint16_t opcode : opcodes) {
         SCOPED_TRACE(opcode);
         Code({opcode});
-        machine.Start(kCode, kStack);
+        m.Start(kCode, kStack);
         g_Cpu.d[0] = 0x12345678;
         g_Cpu.a[0] = 0x000000AB;
         EXPECT_EQ(Run(), 36);
         EXPECT_EQ(g_Cpu.pc, kHandlers + 4 * 4);
-        EXPECT_EQ(machine.PeekLong(kStack - 4), kCode);
+        EXPECT_EQ(m.PeekLong(kStack - 4), kCode);
         EXPECT_EQ(g_Cpu.d[0], 0x12345678u);
     }
 }
@@ -66,7 +70,7 @@ TEST_F(MoveByteTest, ConditionCodesComeFromTheMovedByteAndKeepX) {
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(c.name);
         Code({c.opcode, c.immediate});
-        machine.Start(kCode, kStack, c.srBefore);
+        m.Start(kCode, kStack, c.srBefore);
         g_Cpu.d[0] = c.d0;
         g_Cpu.d[1] = c.d1;
         Run();
@@ -130,18 +134,18 @@ TEST_F(MoveByteTest, AddressesAndRegisterSteps) {
     for (const RegisterCase& c : cases) {
         SCOPED_TRACE(c.name);
         Code(c.code);
-        machine.Start(kCode, kStack);
+        m.Start(kCode, kStack);
         for (auto [reg, value] : c.before) g_Cpu.regs[reg] = value;
-        for (auto [address, value] : c.memory) PokeByte(address, value);
+        for (auto [address, value] : c.memory) m.PokeByte(address, value);
         TestMachine::ioLog.clear();
         Run();
         for (auto [reg, value] : c.after) EXPECT_EQ(g_Cpu.regs[reg], value) << "register " << reg;
-        for (auto [address, value] : c.memoryAfter) EXPECT_EQ(PeekByte(address), value) << address;
+        for (auto [address, value] : c.memoryAfter) EXPECT_EQ(m.PeekByte(address), value) << address;
         ASSERT_EQ(TestMachine::ioLog.size(), c.deviceAccesses.size());
         for (size_t i = 0; i < c.deviceAccesses.size(); ++i)
             EXPECT_EQ(TestMachine::ioLog[i].address, c.deviceAccesses[i]);
-        for (auto [address, value] : c.memory) PokeByte(address, 0);
-        for (auto [address, value] : c.memoryAfter) PokeByte(address, 0);
+        for (auto [address, value] : c.memory) m.PokeByte(address, 0);
+        for (auto [address, value] : c.memoryAfter) m.PokeByte(address, 0);
     }
 }
 
@@ -195,7 +199,7 @@ TEST_F(MoveByteTest, ABusErrorEndsTheMoveAtTheFaultingAccess) {
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         Code(c.code);
-        machine.Start(kCode, kStack, c.user ? 0x0705 : 0x2705);
+        m.Start(kCode, kStack, c.user ? 0x0705 : 0x2705);
         g_Cpu.otherSp = kStack;
         for (auto [reg, value] : c.before) g_Cpu.regs[reg] = value;
         TestMachine::ioLog.clear();
@@ -213,7 +217,7 @@ TEST_F(MoveByteTest, ABusErrorEndsTheMoveAtTheFaultingAccess) {
         EXPECT_EQ(FrameWord(8), c.stackedSr);
         EXPECT_EQ(FrameLong(10), c.stackedPc);
         for (auto [reg, value] : c.after) EXPECT_EQ(g_Cpu.regs[reg], value) << "register " << reg;
-        EXPECT_EQ(machine.PeekWord(0x1234), 0u);  // nothing written after a faulting read
+        EXPECT_EQ(m.PeekWord(0x1234), 0u);  // nothing written after a faulting read
         EXPECT_EQ(TestMachine::ioLog.size(), c.deviceBusError ? 1u : 0u);
     }
 }

@@ -4,9 +4,13 @@
 // from memory.
 #include <vector>
 
-#include "move_b_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace move_b_test {
+
+using namespace handler_test;
+using MoveByteTest = StartedIoTest;
+
 namespace {
 
 constexpr int kD5 = 5, kD6 = 6;
@@ -41,8 +45,8 @@ TEST_F(MoveByteTest, WritesIntoTheFollowingInstruction) {
         std::vector<uint16_t> code = c.writer;
         code.insert(code.end(), c.next.begin(), c.next.end());
         Code(code);
-        machine.PokeWord(0x3000, 0x7C22);
-        machine.Start(kCode, kStack);
+        m.PokeWord(0x3000, 0x7C22);
+        m.Start(kCode, kStack);
         g_Cpu.a[0] = c.a0;
         g_Cpu.d[1] = c.d1;
         g_Cpu.d[5] = 0xFFFF0000;
@@ -76,7 +80,7 @@ TEST_F(MoveByteTest, OnlyAbsoluteLongDestinationsWithAMemorySourceClearTheLatch)
     for (const LatchStateCase& c : cases) {
         SCOPED_TRACE(c.name);
         Code(c.code);
-        machine.Start(kCode, kStack);
+        m.Start(kCode, kStack);
         g_Cpu.a[0] = 0x3001;
         g_Cpu.a[1] = 0xFF8200;
         g_CpuPrefetchLatch = {0x2000, 0x4E71, 0x4E71};
@@ -102,10 +106,10 @@ TEST_F(MoveByteTest, AnAbsoluteLongSourceTakesItsLowWordFromMemory) {
     for (const AbsoluteSourceCase& c : cases) {
         SCOPED_TRACE(c.name);
         Code({0x1081, 0x1039, 0x0000, 0x3001});  // MOVE.B D1,(A0); MOVE.B $00003001.L,D0
-        PokeByte(0x3001, 0x5A);
-        PokeByte(0x13001, 0xA5);
-        PokeByte(0x2001, 0xC3);
-        machine.Start(kCode, kStack);
+        m.PokeByte(0x3001, 0x5A);
+        m.PokeByte(0x13001, 0xA5);
+        m.PokeByte(0x2001, 0xC3);
+        m.Start(kCode, kStack);
         g_Cpu.a[0] = c.writeAt;
         g_Cpu.d[1] = c.d1;
         Run();
@@ -115,7 +119,7 @@ TEST_F(MoveByteTest, AnAbsoluteLongSourceTakesItsLowWordFromMemory) {
     }
     // The opcode itself comes from the latch when the latch is armed for its address.
     Code({0x4E71, 0x0000, 0x3001});
-    machine.Start(kCode, kStack);
+    m.Start(kCode, kStack);
     g_CpuPrefetchLatch = {kCode, 0x1039, 0x0000};  // MOVE.B (xxx).L,D0 stood there
     Run();
     EXPECT_EQ(g_Cpu.d[0] & 0xFF, 0x5Au);

@@ -3,9 +3,13 @@
 // region sees the read and the write, and the credit left behind.
 #include <vector>
 
-#include "move_b_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace move_b_test {
+
+using namespace handler_test;
+using MoveByteTest = StartedIoTest;
+
 namespace {
 
 enum Src { kSDn, kSInd, kSPostInc, kSPreDec, kSDisp, kSIndex, kSAbsW, kSAbsL, kSPcDisp, kSPcIndex, kSImm };
@@ -95,7 +99,7 @@ protected:
         words.insert(words.end(), src.ext.begin(), src.ext.end());
         words.insert(words.end(), dst.ext.begin(), dst.ext.end());
         Code(words);
-        machine.Start(kCode, kStack);
+        m.Start(kCode, kStack);
         g_Cpu.d[0] = 0xF0;
         g_Cpu.d[1] = 0xFFFFFF00 | kValue;
         g_Cpu.d[2] = 0x12345678;

@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "cpu/opcode_table.h"
-#include "move_w_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace move_w_test {
+
+using namespace handler_test;
+using MoveWordTest = StartedIoTest;
+
 namespace {
 
 using RegisterValues = std::vector<std::pair<int, uint32_t>>;  // regs[] index: D0-D7 0-7, A0-A7 8-15
@@ -34,7 +38,7 @@ TEST_F(MoveWordTest, AnOperandlessSourceTakesTheIllegalInstructionException) {
     Code({0x303D});
     EXPECT_EQ(Run(), 36);
     EXPECT_EQ(g_Cpu.pc, 0x40000u + 4 * 4);
-    EXPECT_EQ(machine.PeekLong(kStack - 4), kCode);  // the frame holds the opcode's address
+    EXPECT_EQ(m.PeekLong(kStack - 4), kCode);  // the frame holds the opcode's address
 }
 
 struct FlagCase {
@@ -55,7 +59,7 @@ TEST_F(MoveWordTest, ConditionCodesComeFromTheMovedWordAndKeepX) {
     for (const FlagCase& c : cases) {
         SCOPED_TRACE(c.opcode);
         Code({c.opcode});
-        machine.Start(kCode, kStack, c.srBefore);
+        m.Start(kCode, kStack, c.srBefore);
         g_Cpu.d[0] = c.d0;
         Run();
         EXPECT_EQ(g_Cpu.sr & 0x1F, c.ccrAfter);
@@ -111,19 +115,19 @@ TEST_F(MoveWordTest, RegistersNamedOnBothSides) {
     };
     for (const RegisterCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (size_t i = 0; i < c.code.size(); ++i) machine.PokeWord(kCode + 2 * i, c.code[i]);
-        machine.Start(kCode, kStack);
+        for (size_t i = 0; i < c.code.size(); ++i) m.PokeWord(kCode + 2 * i, c.code[i]);
+        m.Start(kCode, kStack);
         for (auto [reg, value] : c.before) g_Cpu.regs[reg] = value;
-        for (auto [address, value] : c.memory) machine.PokeWord(address, value);
+        for (auto [address, value] : c.memory) m.PokeWord(address, value);
         TestMachine::ioLog.clear();
         Run();
         for (auto [reg, value] : c.after) EXPECT_EQ(g_Cpu.regs[reg], value) << "register " << reg;
-        for (auto [address, value] : c.memoryAfter) EXPECT_EQ(machine.PeekWord(address), value) << address;
+        for (auto [address, value] : c.memoryAfter) EXPECT_EQ(m.PeekWord(address), value) << address;
         ASSERT_EQ(TestMachine::ioLog.size(), c.deviceAccesses.size());
         for (size_t i = 0; i < c.deviceAccesses.size(); ++i)
             EXPECT_EQ(TestMachine::ioLog[i].address, c.deviceAccesses[i]);
-        for (auto [address, value] : c.memory) machine.PokeWord(address, 0);
-        for (auto [address, value] : c.memoryAfter) machine.PokeWord(address, 0);
+        for (auto [address, value] : c.memory) m.PokeWord(address, 0);
+        for (auto [address, value] : c.memoryAfter) m.PokeWord(address, 0);
     }
 }
 
@@ -147,8 +151,8 @@ TEST_F(MoveWordTest, MoveaRoundsTheBudgetDown) {
     for (const RoundingCase& c : cases) {
         for (int32_t budget = 0; budget < 4; ++budget) {
             SCOPED_TRACE(testing::Message() << c.name << " from " << budget);
-            for (size_t i = 0; i < c.code.size(); ++i) machine.PokeWord(kCode + 2 * i, c.code[i]);
-            machine.Start(kCode, kStack);
+            for (size_t i = 0; i < c.code.size(); ++i) m.PokeWord(kCode + 2 * i, c.code[i]);
+            m.Start(kCode, kStack);
             g_Cpu.a[1] = 0x3002;
             EXPECT_EQ(Run(budget), c.cost[budget]);
             EXPECT_EQ(g_CpuNominalCycles, c.nominal);
@@ -156,7 +160,7 @@ TEST_F(MoveWordTest, MoveaRoundsTheBudgetDown) {
     }
     // From a budget of 4, -(A1) leaves -6, rounded to -8: the slice ends after it.
     Code({0x3061});
-    machine.Start(kCode, kStack);
+    m.Start(kCode, kStack);
     g_Cpu.a[1] = 0x3002;
     EXPECT_EQ(Run(4), 12);
 }
@@ -175,7 +179,7 @@ TEST_F(MoveWordTest, MoveaReadsAtTheStartAndRoundsOverWaitStates) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wait);
         Code({c.opcode});
-        machine.Start(kCode, kStack);
+        m.Start(kCode, kStack);
         g_Cpu.a[1] = c.a1;
         TestMachine::ioLog.clear();
         TestMachine::ioWaitStates = c.wait;
@@ -231,8 +235,8 @@ TEST_F(MoveWordTest, AFaultEndsTheMoveAtTheFaultingAccess) {
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (size_t i = 0; i < c.code.size(); ++i) machine.PokeWord(kCode + 2 * i, c.code[i]);
-        machine.Start(kCode, kStack, 0x2705);
+        for (size_t i = 0; i < c.code.size(); ++i) m.PokeWord(kCode + 2 * i, c.code[i]);
+        m.Start(kCode, kStack, 0x2705);
         for (auto [reg, value] : c.before) g_Cpu.regs[reg] = value;
         g_CpuPairingCredit = 4;
         const int32_t cost = Run();
@@ -245,7 +249,7 @@ TEST_F(MoveWordTest, AFaultEndsTheMoveAtTheFaultingAccess) {
         EXPECT_EQ(FrameWord(8), c.stackedSr);
         EXPECT_EQ(FrameLong(10), c.stackedPc);
         for (auto [reg, value] : c.after) EXPECT_EQ(g_Cpu.regs[reg], value) << "register " << reg;
-        EXPECT_EQ(machine.PeekWord(0x1234), 0u);  // nothing written
+        EXPECT_EQ(m.PeekWord(0x1234), 0u);  // nothing written
         // MOVE.W settles the credit before its first access; MOVEA.W only after its read.
         EXPECT_EQ(g_CpuPairingCredit, c.code[0] == 0x3051 ? 4u : 0u);
     }
@@ -266,7 +270,7 @@ TEST_F(MoveWordTest, ABusErrorLeavesPostIncrementStepped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Code({c.opcode});
-        machine.Start(kCode, kStack);
+        m.Start(kCode, kStack);
         g_Cpu.a[1] = 0xFF8100;
         g_Cpu.d[0] = 0x8000;
         TestMachine::ioSignalBusError = true;

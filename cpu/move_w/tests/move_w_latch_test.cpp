@@ -3,9 +3,13 @@
 // (xxx).L destination with a memory source clears the latch after its write.
 #include <vector>
 
-#include "move_w_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace move_w_test {
+
+using namespace handler_test;
+using MoveWordTest = StartedIoTest;
+
 namespace {
 
 constexpr int kD5 = 5, kA5 = 13;
@@ -45,10 +49,10 @@ TEST_F(MoveWordTest, WritesIntoTheFollowingInstruction) {
         SCOPED_TRACE(c.name);
         std::vector<uint16_t> code = c.writer;
         code.insert(code.end(), c.next.begin(), c.next.end());
-        for (size_t i = 0; i < code.size(); ++i) machine.PokeWord(kCode + 2 * i, code[i]);
-        machine.PokeWord(0x3000, 0x2222);
-        machine.PokeWord(0x3002, 0x7A33);
-        machine.Start(kCode, kStack);
+        for (size_t i = 0; i < code.size(); ++i) m.PokeWord(kCode + 2 * i, code[i]);
+        m.PokeWord(0x3000, 0x2222);
+        m.PokeWord(0x3002, 0x7A33);
+        m.Start(kCode, kStack);
         g_Cpu.a[0] = c.a0;
         g_Cpu.d[1] = c.d1;
         g_Cpu.d[5] = 0xFFFF0000;
@@ -65,8 +69,8 @@ TEST_F(MoveWordTest, AWriteIntoALaterExtensionWordTakesEffect) {
     g_Cpu.d[1] = 0x0500;
     Run();
     Run();
-    EXPECT_EQ(machine.PeekWord(0x0500), 0x1111u);
-    EXPECT_EQ(machine.PeekWord(0x0400), 0u);
+    EXPECT_EQ(m.PeekWord(0x0500), 0x1111u);
+    EXPECT_EQ(m.PeekWord(0x0400), 0u);
 }
 
 struct LatchStateCase {
@@ -88,8 +92,8 @@ TEST_F(MoveWordTest, OnlyAbsoluteLongDestinationsWithAMemorySourceClearTheLatch)
     };
     for (const LatchStateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (size_t i = 0; i < c.code.size(); ++i) machine.PokeWord(kCode + 2 * i, c.code[i]);
-        machine.Start(kCode, kStack);
+        for (size_t i = 0; i < c.code.size(); ++i) m.PokeWord(kCode + 2 * i, c.code[i]);
+        m.Start(kCode, kStack);
         g_Cpu.a[0] = 0x3000;
         g_CpuPrefetchLatch = {0x2000, 0x4E71, 0x4E71};
         Run();

@@ -3,9 +3,13 @@
 // the callback region sees the read and the write, and the credit left behind.
 #include <vector>
 
-#include "move_w_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace move_w_test {
+
+using namespace handler_test;
+using MoveWordTest = StartedIoTest;
+
 namespace {
 
 enum Src { kSDn, kSAn, kSInd, kSPostInc, kSPreDec, kSDisp, kSIndex, kSAbsW, kSAbsL, kSPcDisp, kSPcIndex, kSImm };
@@ -106,8 +110,8 @@ protected:
         std::vector<uint16_t> words = {static_cast<uint16_t>(0x3000 | dst.field | src.field)};
         words.insert(words.end(), src.ext.begin(), src.ext.end());
         words.insert(words.end(), dst.ext.begin(), dst.ext.end());
-        for (size_t i = 0; i < words.size(); ++i) machine.PokeWord(kCode + 2 * i, words[i]);
-        machine.Start(kCode, kStack);
+        for (size_t i = 0; i < words.size(); ++i) m.PokeWord(kCode + 2 * i, words[i]);
+        m.Start(kCode, kStack);
         g_Cpu.d[0] = 0xF0;
         g_Cpu.d[1] = 0xFFFF0000 | kValue;
         g_Cpu.d[2] = 0x12345678;

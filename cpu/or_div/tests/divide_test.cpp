@@ -3,14 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "cpu/misc/tests/handler_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 
 namespace {
 
-using handler_test::kData;
+using namespace handler_test;
 
 constexpr uint16_t kDivu = 0x80C1, kDivs = 0x81C1;  // <D1>,D0
-constexpr uint8_t X = 0x10, N = 0x08, Z = 0x04, V = 0x02, C = 0x01;
 
 struct DivideCase {
     const char* name;
@@ -54,7 +53,7 @@ TEST_P(Divide, QuotientRemainderOrOverflow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Divide, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<DivideCase>& info) { return std::string(info.param.name); });
+                         handler_test::CaseName());
 
 // DIVU D0,D0 with 5: quotient 1, remainder 0.
 TEST(DivideSameRegister, DividesByItself) {
@@ -103,7 +102,7 @@ TEST_P(DivideCost, FixedCountAfterTheRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, DivideCost, ::testing::ValuesIn(kCosts),
-                         [](const ::testing::TestParamInfo<CostCase>& info) { return std::string(info.param.name); });
+                         handler_test::CaseName());
 
 // DIVU #0,D1: vector 5 with the PC after the immediate, 42 (44 on the grid), D1 and every flag
 // kept, C included.

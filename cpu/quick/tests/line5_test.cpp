@@ -1,5 +1,5 @@
 // ADDQ, SUBQ, Scc and DBcc: decoding, flags, cycles, access order and faults.
-#include "cpu/misc/tests/handler_fixture.h"
+#include "cpu/tests/handler_fixture.h"
 #include "cpu/opcode_table.h"
 
 namespace {
@@ -17,13 +17,7 @@ bool IsLine5Instruction(uint16_t op) {
 
 TEST(Line5Decoding, ClaimsExactlyTheInstructions) {
     CpuBuildJumpTable();
-    uint32_t claimed = 0;
-    for (uint32_t op = 0x5000; op < 0x6000; ++op) {
-        const bool legal = g_OpcodeTable[op] != IllegalInstruction;
-        EXPECT_EQ(legal, IsLine5Instruction(static_cast<uint16_t>(op))) << std::hex << op;
-        claimed += legal;
-    }
-    EXPECT_EQ(claimed, CpuOpcodeCensus().claimedPerLine[5]);
+    EXPECT_EQ(ExpectClaimsExactly(0x5000, IsLine5Instruction), CpuOpcodeCensus().claimedPerLine[5]);
 }
 
 struct FlagCase {
@@ -47,8 +41,6 @@ TEST_P(QuickFlags, ResultAndFlags) {
     EXPECT_EQ(g_Cpu.regs[address ? 8 : 0], c.after);
     EXPECT_EQ(g_Cpu.sr & 0x1F, c.ccrAfter);
 }
-
-constexpr uint8_t X = 0x10, N = 0x08, Z = 0x04, V = 0x02, C = 0x01;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QuickFlags,

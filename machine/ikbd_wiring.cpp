@@ -1,0 +1,49 @@
+// The keyboard processor and ACIAs wired into the machine: the 68000's clock, the ACIA interrupt
+// line on MFP GPIP bit 4, the I/O page's handler forms and the host input feed.
+#include "chips/ikbd/ikbd.h"
+#include "cpu/cpu.h"
+#include "machine/devices.h"
+#include "machine/host.h"
+#include "machine/machine_control.h"
+#include "machine/settings.h"
+
+namespace {
+
+constexpr int32_t kMfpGpip = 0x01;
+constexpr uint8_t kGpipAcia = 0x10;
+constexpr uint8_t kIerbAcia = 0x40;
+
+int32_t MachineElapsedCycles() { return g_Cpu.elapsedCycles; }
+
+void DriveAciaIrqLine(bool low) {
+    if (low) {
+        g_MfpRegs[kMfpGpip] &= static_cast<uint8_t>(~kGpipAcia);
+        if (g_MfpRegs[kMfpIerb] & kIerbAcia) g_MfpRegs[kMfpIprb] |= kIerbAcia;
+    } else {
+        g_MfpRegs[kMfpGpip] |= kGpipAcia;
+    }
+    CpuEndRun();
+}
+
+int32_t CurrentRunState() { return g_RunState; }
+int32_t ArrowForJoystick() { return g_bArrowForJoystick; }
+
+void ReadMouse(IkbdMouseRead* out) {
+    MouseState m{};
+    HostInputReadMouse(&m);
+    *out = {m.dx, m.dy, m.left != 0, m.right != 0, m.leftChanged != 0, m.rightChanged != 0};
+}
+
+}  // namespace
+
+uint32_t AciaReadHandler(uint32_t address, const MemRegion*, int32_t) { return AciaReadHandler(address); }
+void AciaWriteHandler(uint32_t address, uint32_t value, const MemRegion*, int32_t) {
+    AciaWriteHandler(address, value);
+}
+
+bool KeyboardInit() {
+    IkbdConnect({MachineElapsedCycles, DriveAciaIrqLine});
+    IkbdConnectHostInput({CurrentRunState, HostInputPollKeyboard, g_KeyState, g_PrevKeyState, g_DikToStScan,
+                          ArrowForJoystick, HostInputJoystickBits, ReadMouse});
+    return IkbdInit();
+}
