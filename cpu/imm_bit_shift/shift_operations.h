@@ -79,19 +79,24 @@ struct Lsr {
     }
 };
 
-// X and the operand form a ring of w + 1 bits, X on top.
+// X and the operand form a ring of w + 1 bits, X on top; a right rotation by k is a left
+// rotation by w + 1 - k. The last bit rotated out ends in the X position.
+template <class S>
+inline uint32_t RotateLeftThroughX(uint32_t v, unsigned k) {
+    constexpr unsigned w = S::kBits;
+    const uint64_t ringMask = (uint64_t{1} << (w + 1)) - 1;
+    uint64_t ring = (uint64_t{g_CpuFlagX} << w) | v;
+    if (k) ring = ((ring << k) | (ring >> (w + 1 - k))) & ringMask;
+    const uint32_t r = static_cast<uint32_t>(ring) & S::kMask;
+    SetResultFlagsAndX<S>(r, static_cast<uint32_t>(ring >> w), 0);
+    return r;
+}
+
 struct Roxl {
     static constexpr bool kCountZeroCarryIsX = true;
     template <class S>
     static uint32_t Shift(uint32_t v, unsigned n) {
-        constexpr unsigned w = S::kBits;
-        const unsigned k = n % (w + 1);
-        const uint64_t ringMask = (uint64_t{1} << (w + 1)) - 1;
-        uint64_t ring = (uint64_t{g_CpuFlagX} << w) | v;
-        if (k) ring = ((ring << k) | (ring >> (w + 1 - k))) & ringMask;
-        const uint32_t r = static_cast<uint32_t>(ring) & S::kMask;
-        SetResultFlagsAndX<S>(r, static_cast<uint32_t>(ring >> w), 0);
-        return r;
+        return RotateLeftThroughX<S>(v, n % (S::kBits + 1));
     }
 };
 
@@ -99,14 +104,8 @@ struct Roxr {
     static constexpr bool kCountZeroCarryIsX = true;
     template <class S>
     static uint32_t Shift(uint32_t v, unsigned n) {
-        constexpr unsigned w = S::kBits;
-        const unsigned k = n % (w + 1);
-        const uint64_t ringMask = (uint64_t{1} << (w + 1)) - 1;
-        uint64_t ring = (uint64_t{g_CpuFlagX} << w) | v;
-        if (k) ring = ((ring >> k) | (ring << (w + 1 - k))) & ringMask;
-        const uint32_t r = static_cast<uint32_t>(ring) & S::kMask;
-        SetResultFlagsAndX<S>(r, static_cast<uint32_t>(ring >> w), 0);
-        return r;
+        const unsigned k = n % (S::kBits + 1);
+        return RotateLeftThroughX<S>(v, k ? S::kBits + 1 - k : 0);
     }
 };
 
