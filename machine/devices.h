@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "cpu/cpu.h"
+#include "machine/snapshot/snapshot_stream.h"
 
 // ---- register-write logs (shifter, YM2149, DMA sound) -------------------------------------
 
@@ -55,6 +56,10 @@ extern int32_t g_ShifterResolution;
 extern int32_t g_FrameSyncMode;  // the last rendered frame: non-zero 50 Hz, 0 60 Hz
 extern uint8_t g_ScreenCopy[kScreenCopyBytes];
 extern uint16_t g_FrameBuffer[kFrameWidth * kFrameHeight];
+// The RGB565 colour of each palette entry twice in 32 bits: the palette at the frame's start
+// and the palette as the line being drawn has it.
+extern uint32_t g_HostPalette[16];
+extern uint32_t g_LinePalette[16];
 
 uint32_t ShifterPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
 uint32_t ShifterPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
@@ -89,6 +94,9 @@ void MfpCatchUp(int32_t cycle);
 int32_t MfpTimerNextEvent(int32_t timer, int32_t cycle);
 void MfpTimerCountEvent(int32_t timer);
 void MfpAckTimer(int32_t timer);
+// The timer state block of the "MFP!" chunk (its own version word and the four timers).
+bool MfpSaveTimerState(SnapshotStream& file);
+bool MfpLoadTimerState(SnapshotStream& file);
 
 // ---- YM2149 -------------------------------------------------------------------------------
 
@@ -101,6 +109,9 @@ void YmPageWriteWord(uint32_t address, uint32_t value, const MemRegion* region, 
 // CYm2149::Reset and CYm2149::Render of g_Ym.
 void YmReset();
 void YmRender(const RegWriteRecord* records, int32_t* out, int32_t count);
+// CYm2149::SaveState and CYm2149::LoadState of g_Ym: the body inside the "SND!" chunk.
+bool YmSaveState(SnapshotStream& file);
+bool YmLoadState(SnapshotStream& file);
 
 // ---- STE DMA sound and Microwire ----------------------------------------------------------
 
@@ -112,12 +123,16 @@ void DmaSoundReset();
 void DmaSoundEndFrame();
 void DmaSoundNewFrame();
 void DmaSoundMix(int32_t* stereo, int32_t count);
+bool SaveDacChunk(SnapshotStream& file);
+bool LoadDacChunk(SnapshotStream& file);
 
 // ---- blitter (STE) ------------------------------------------------------------------------
 
 extern uint8_t g_BlitterRegs[256];
 void BlitterRun();
 void BlitterReset();
+bool SaveBlitterChunk(SnapshotStream& file);
+bool LoadBlitterChunk(SnapshotStream& file);
 
 // ---- keyboard processor, ACIAs and the host input feed ------------------------------------
 
@@ -144,6 +159,9 @@ void FdcHbl();
 bool DriveHasStxImage();
 // CDiskDrive::Update of g_Drive with the frame cycle position.
 void DriveUpdate(int32_t cycle);
+// CDiskDrive::SaveState and CDiskDrive::LoadState of g_Drive: the "FDC!" chunk's body.
+bool DriveSaveState(SnapshotStream& file);
+bool DriveLoadState(SnapshotStream& file);
 
 // ---- drive noise and mix helpers ----------------------------------------------------------
 

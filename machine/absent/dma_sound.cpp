@@ -12,3 +12,6 @@ void DmaSoundReset() {}
 void DmaSoundEndFrame() {}
 void DmaSoundNewFrame() {}
 void DmaSoundMix(int32_t*, int32_t) {}
+
+bool SaveDacChunk(SnapshotStream& f) { return AbsentSaveState(f); }
+bool LoadDacChunk(SnapshotStream& f) { return AbsentLoadState(f); }

@@ -14,3 +14,6 @@ void FdcReset() {}
 void FdcHbl() {}
 bool DriveHasStxImage() { return false; }
 void DriveUpdate(int32_t) {}
+
+bool DriveSaveState(SnapshotStream& f) { return AbsentSaveState(f); }
+bool DriveLoadState(SnapshotStream& f) { return AbsentLoadState(f); }

@@ -31,3 +31,6 @@ void MfpAckTimer(int32_t timer) {
     g_MfpRegs[t.ipr] &= static_cast<uint8_t>(~t.bit);
     if (g_MfpRegs[kMfpVr] & 0x08) g_MfpRegs[t.isr] |= t.bit;
 }
+
+bool MfpSaveTimerState(SnapshotStream& f) { return AbsentSaveState(f); }
+bool MfpLoadTimerState(SnapshotStream& f) { return AbsentLoadState(f); }

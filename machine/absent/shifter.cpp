@@ -20,6 +20,8 @@ int32_t g_ShifterResolution;
 int32_t g_FrameSyncMode = 1;
 uint8_t g_ScreenCopy[kScreenCopyBytes];
 uint16_t g_FrameBuffer[kFrameWidth * kFrameHeight];
+uint32_t g_HostPalette[16];
+uint32_t g_LinePalette[16];
 
 namespace {
 struct DefaultWindows {

@@ -19,3 +19,6 @@ void YmReset() {}
 void YmRender(const RegWriteRecord*, int32_t* out, int32_t count) {
     std::memset(out, 0, sizeof(int32_t) * static_cast<size_t>(count));
 }
+
+bool YmSaveState(SnapshotStream& f) { return AbsentSaveState(f); }
+bool YmLoadState(SnapshotStream& f) { return AbsentLoadState(f); }

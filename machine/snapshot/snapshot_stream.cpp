@@ -1,0 +1,121 @@
+#include "machine/snapshot/snapshot_stream.h"
+
+#include <lzo/lzo1x.h>
+
+#include <cstring>
+
+namespace {
+
+// Worst case of LZO1X-1 on incompressible input.
+size_t PackedBound(size_t size) { return size + size / 16 + 64 + 3; }
+
+}  // namespace
+
+SnapshotStream::SnapshotStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+bool SnapshotStream::take(void* out, size_t n) {
+    if (failed_ || remaining() < n) {
+        failed_ = true;
+        return false;
+    }
+    if (n != 0) std::memcpy(out, bytes_.data() + position_, n);
+    position_ += n;
+    return true;
+}
+
+void SnapshotStream::put(const void* data, size_t n) {
+    if (failed_ || n == 0) return;
+    if (position_ + n > bytes_.size()) bytes_.resize(position_ + n);
+    std::memcpy(bytes_.data() + position_, data, n);
+    position_ += n;
+}
+
+void SnapshotWriteU32(SnapshotStream& file, uint32_t value) {
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                              uint8_t(value >> 24)};
+    file.put(bytes, 4);
+}
+
+uint32_t SnapshotReadU32(SnapshotStream& file) {
+    uint8_t b[4];
+    if (!file.take(b, 4)) return 0;
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+void SnapshotWriteBlock(SnapshotStream& file, const void* data, uint32_t size) {
+    file.put(data, size);
+}
+
+void SnapshotReadBlock(SnapshotStream& file, void* data, uint32_t size) {
+    file.take(data, size);
+}
+
+uint32_t SnapshotWritePackedBlock(SnapshotStream& file, const void* data, uint32_t size) {
+    // One global work area: snapshots are written on the main thread only.
+    static std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
+    std::vector<uint8_t> packed(PackedBound(size));
+    lzo_uint packedSize = packed.size();
+    if (lzo_init() != LZO_E_OK ||
+        lzo1x_1_compress(static_cast<const uint8_t*>(data), size, packed.data(), &packedSize,
+                         work.data()) != LZO_E_OK) {
+        file.fail();
+        return 0;
+    }
+    SnapshotWriteU32(file, size);
+    SnapshotWriteU32(file, uint32_t(packedSize));
+    file.put(packed.data(), packedSize);
+    return uint32_t(packedSize);
+}
+
+bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t capacity,
+                             uint32_t* rawSize) {
+    const uint32_t storedRaw = SnapshotReadU32(file);
+    const uint32_t packedSize = SnapshotReadU32(file);
+    if (rawSize) *rawSize = storedRaw;
+    if (file.failed() || packedSize > file.remaining() || storedRaw > capacity) {
+        file.fail();
+        return false;
+    }
+    const uint8_t* packed = file.bytes().data() + file.position();
+    file.seek(file.position() + packedSize);
+    lzo_uint outSize = capacity;
+    const int result = lzo1x_decompress_safe(packed, packedSize, static_cast<uint8_t*>(destination),
+                                             &outSize, nullptr);
+    if (result != LZO_E_OK || outSize != storedRaw) {
+        file.fail();
+        return false;
+    }
+    return true;
+}
+
+void SnapshotWriteString(SnapshotStream& file, const std::string& text) {
+    SnapshotWriteU32(file, uint32_t(text.size() + 1));
+    file.put(text.c_str(), text.size() + 1);
+}
+
+void SnapshotReadString(SnapshotStream& file, char* buffer, uint32_t size) {
+    const uint32_t stored = SnapshotReadU32(file);
+    if (file.failed() || stored == 0 || stored > file.remaining()) {
+        file.fail();
+        if (buffer && size) buffer[0] = 0;
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(file.bytes().data() + file.position());
+    file.seek(file.position() + stored);
+    if (!buffer || size == 0) return;
+    size_t length = 0;
+    while (length < stored - 1 && length < size - 1 && text[length] != 0) ++length;
+    std::memcpy(buffer, text, length);
+    buffer[length] = 0;
+}
+
+std::string SnapshotReadString(SnapshotStream& file, uint32_t maxLength) {
+    const uint32_t stored = SnapshotReadU32(file);
+    if (file.failed() || stored == 0 || stored - 1 > maxLength || stored > file.remaining()) {
+        file.fail();
+        return {};
+    }
+    const char* text = reinterpret_cast<const char*>(file.bytes().data() + file.position());
+    file.seek(file.position() + stored);
+    return std::string(text, strnlen(text, stored - 1));
+}

@@ -1,0 +1,71 @@
+// The byte stream a snapshot chunk reads or writes its body through. A save builds the whole
+// file in memory and a load reads the whole file before any chunk sees it, so a stream is a
+// byte buffer with a position. Every helper is a no-op once the stream has failed (a read past
+// the end, a packed block that does not fit), and the failure sticks: a chunk loader checks
+// `SnapshotFailed` before it applies what it read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SnapshotStream {
+public:
+    SnapshotStream() = default;                                  // empty, for writing
+    explicit SnapshotStream(std::vector<uint8_t> bytes);        // for reading from the start
+
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    std::vector<uint8_t>& bytes() { return bytes_; }
+    size_t position() const { return position_; }
+    void seek(size_t position) { position_ = position; }
+    // Reads stop here (a chunk's body end while its loader runs); SIZE_MAX means the buffer end.
+    void setReadLimit(size_t limit) { readLimit_ = limit; }
+    size_t readLimit() const { return readLimit_ < bytes_.size() ? readLimit_ : bytes_.size(); }
+    size_t remaining() const { return position_ < readLimit() ? readLimit() - position_ : 0; }
+
+    bool failed() const { return failed_; }
+    void fail() { failed_ = true; }
+
+    // Raw access for the helpers below.
+    bool take(void* out, size_t n);      // false (and failed) when fewer than n bytes remain
+    void put(const void* data, size_t n);
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t position_ = 0;
+    size_t readLimit_ = SIZE_MAX;
+    bool failed_ = false;
+};
+
+inline bool SnapshotFailed(const SnapshotStream& file) { return file.failed(); }
+
+// u32: 4 bytes little-endian. A failed read returns 0.
+void SnapshotWriteU32(SnapshotStream& file, uint32_t value);
+uint32_t SnapshotReadU32(SnapshotStream& file);
+
+// Raw block: the bytes as they are in memory. A failed read leaves the destination untouched.
+void SnapshotWriteBlock(SnapshotStream& file, const void* data, uint32_t size);
+void SnapshotReadBlock(SnapshotStream& file, void* data, uint32_t size);
+
+// Packed block: u32 raw size, u32 packed size, LZO1X-1 data. Returns the packed size.
+uint32_t SnapshotWritePackedBlock(SnapshotStream& file, const void* data, uint32_t size);
+// Decompresses into at most `capacity` bytes of `destination` with LZO's bounds-checked
+// decompressor; true when the stored raw size fits, the data decompresses without error and
+// to exactly that size. The raw size is stored through rawSize when given. On false the stream
+// has failed and the destination may hold a partial block: decode into scratch memory when
+// the destination is live state.
+bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t capacity,
+                             uint32_t* rawSize = nullptr);
+
+// String: u32 n = length + 1, then the text and its NUL.
+void SnapshotWriteString(SnapshotStream& file, const std::string& text);
+// Copies at most size - 1 characters and terminates; the rest of the stored text is skipped.
+// A null buffer skips the whole element. A stored length of 0 or one past the stream fails.
+void SnapshotReadString(SnapshotStream& file, char* buffer, uint32_t size);
+// The whole text, for callers that keep std::string (at most `maxLength` characters accepted;
+// longer fails the stream).
+std::string SnapshotReadString(SnapshotStream& file, uint32_t maxLength);
+
+// A chunk's body callbacks.
+using ChunkLoadFn = bool (*)(SnapshotStream& file);
+using ChunkSaveFn = bool (*)(SnapshotStream& file);
