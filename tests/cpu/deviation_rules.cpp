@@ -175,18 +175,6 @@ bool ExplainsOpcodeInFrame(const RuleContext& ctx, const Difference& d) {
     return d.kind == DiffKind::Memory && d.address == FrameAddress(ctx, 6) && d.actual == ctx.test.Opcode();
 }
 
-// A faulting d16(PC) or d8(PC,Xn) source read is a data read in program space, not a fetch:
-// the engine stacks the PC after the source's extension word.
-bool WordMoveReadFaultFromPc(const RuleContext& ctx) {
-    const unsigned src = MoveSourceKind(ctx.test.Opcode());
-    return WordMoveFaults(ctx) && !ctx.addressFault->write && (src == 9 || src == 10);
-}
-bool ExplainsStackedPcAfterSource(const RuleContext& ctx, const Difference& d) {
-    if (d.kind != DiffKind::Memory) return false;
-    if (d.address != FrameAddress(ctx, 10) && d.address != FrameAddress(ctx, 12)) return false;
-    return ActualLong(ctx, FrameAddress(ctx, 10)) == InstructionAddress(ctx.test) + 4;
-}
-
 // MOVE.W to d8(An,Xn) from -(An), d8(An,Xn) or d8(PC,Xn) is charged 4 more than the chip's
 // count when no pairing credit is given back (24, 28, 28 against 20, 24, 24).
 bool IsIndexedMoveFromCreditSource(const RuleContext& ctx) {
@@ -229,12 +217,6 @@ bool IsIndexedLongMoveFromCreditSource(const RuleContext& ctx) {
     const unsigned src = MoveSourceKind(op);
     return IsLongMove(op) && !HasAddressFault(ctx) && MoveDestinationKind(op) == 6 &&
            (src == 4 || src == 6 || src == 10);
-}
-
-// A faulting d16(PC) or d8(PC,Xn) source read of MOVE.L or MOVEA.L: as for the word moves.
-bool LongMoveReadFaultFromPc(const RuleContext& ctx) {
-    const unsigned src = MoveSourceKind(ctx.test.Opcode());
-    return LongMoveFaults(ctx) && !ctx.addressFault->write && (src == 9 || src == 10);
 }
 
 // The long a MOVE.L moves: its source register, its immediate, or the two words the chip read
@@ -371,22 +353,6 @@ bool ExplainsFaultAddressTwoLower(const RuleContext& ctx, const Difference& d) {
     return d.kind == DiffKind::Memory && d.address == FrameAddress(ctx, 4) && d.actual == d.expected - 2;
 }
 
-// A line 4 read through d16(PC) or d8(PC,Xn) that faults is a program-space access for the
-// chip; the engine's frame holds the PC after the instruction's extension words, and the fault
-// costs 56 alone.
-bool IsLine4PcRelativeReadFault(const RuleContext& ctx) {
-    const uint16_t op = ctx.test.Opcode();
-    return (op & 0xF000) == 0x4000 && (op & 0x3E) == 0x3A && HasAddressFault(ctx) &&
-           ctx.addressFault->instructionFetch;
-}
-bool ExplainsPcRelativeReadFault(const RuleContext& ctx, const Difference& d) {
-    if (d.kind == DiffKind::Cycles) return d.actual == 56;
-    if (d.kind != DiffKind::Memory) return false;
-    if (d.address != FrameAddress(ctx, 10) && d.address != FrameAddress(ctx, 12)) return false;
-    const uint32_t offset = ActualLong(ctx, FrameAddress(ctx, 10)) - InstructionAddress(ctx.test);
-    return !(offset & 1) && offset >= 4 && offset <= 8;
-}
-
 // ---- lines 0 and E --------------------------------------------------------------------------
 
 // BCLR on a data register costs as BCHG and BSET do (8, static 12) whatever the bit number;
@@ -434,12 +400,6 @@ bool ExplainsArithmeticFaultTiming(const RuleContext& ctx, const Difference& d) 
     return d.kind == DiffKind::Cycles && d.actual == ArithmeticChargeBeforeFault(ctx.test.Opcode()) + 56;
 }
 
-// A faulting d16(PC) or d8(PC,Xn) source read: as for the word moves.
-bool ArithmeticReadFaultFromPc(const RuleContext& ctx) {
-    const unsigned src = MoveSourceKind(ctx.test.Opcode());
-    return ArithmeticFaults(ctx) && (src == 9 || src == 10);
-}
-
 // ADD.L and SUB.L <ea>,Dn from -(An), d8(An,Xn) or d8(PC,Xn) charge their two pieces each on the
 // grid: 20, 24, 24 against the chip's 16, 20, 20.
 bool IsLongToDataRegisterFromSplitSource(const RuleContext& ctx) {
@@ -475,12 +435,6 @@ bool ExplainsExtendedPreDecrementKept(const RuleContext& ctx, const Difference& 
 
 bool IsLogicalLine(uint16_t opcode) { return (opcode & 0xB000) == 0x8000; }  // $8xxx, $Cxxx
 bool LogicalLineFaults(const RuleContext& ctx) { return HasAddressFault(ctx) && IsLogicalLine(ctx.test.Opcode()); }
-
-// A faulting d16(PC) or d8(PC,Xn) source read: as for the word moves.
-bool LogicalLineReadFaultFromPc(const RuleContext& ctx) {
-    const unsigned src = MoveSourceKind(ctx.test.Opcode());
-    return LogicalLineFaults(ctx) && (src == 9 || src == 10);
-}
 
 // AND.L and OR.L <ea>,Dn from -(An), d8(An,Xn) or d8(PC,Xn): the two pieces each on the grid.
 bool IsLogicalLongFromSplitSource(const RuleContext& ctx) {
@@ -598,11 +552,6 @@ bool ExplainsFlagsKept(const RuleContext& ctx, const Difference& d) {
 bool IsCompareLine(uint16_t opcode) { return (opcode & 0xF000) == 0xB000; }
 bool CompareLineFaults(const RuleContext& ctx) { return HasAddressFault(ctx) && IsCompareLine(ctx.test.Opcode()); }
 
-// A faulting d16(PC) or d8(PC,Xn) source read of CMP or CMPA: as for the word moves.
-bool CompareLineReadFaultFromPc(const RuleContext& ctx) {
-    const unsigned src = MoveSourceKind(ctx.test.Opcode());
-    return CompareLineFaults(ctx) && (src == 9 || src == 10);
-}
 
 // CMP.L <ea>,Dn from -(An), d8(An,Xn) or d8(PC,Xn): the two pieces each on the grid, 20, 24, 24
 // against the chip's 16, 20, 20.
@@ -624,7 +573,6 @@ const std::vector<DeviationRule> kRules = {
     {"word-move-fault-timing", WordMoveFaults, ExplainsWordMoveFaultTiming},
     {"word-move-frame-opcode", WordMoveWriteFaultToPreDecrement, ExplainsOpcodeInFrame},
     {"word-move-indexed-destination-4-more", IsIndexedMoveFromCreditSource, ExplainsFourMore},
-    {"word-move-pc-relative-read-frame", WordMoveReadFaultFromPc, ExplainsStackedPcAfterSource},
     {"tas-memory-14-plus-ea", IsTasToMemory, ExplainsFourMore},
     {"lea-indexed-16", IsLeaIndexed, ExplainsFourMore},
     {"trapv-trap-38", IsTrapvTaken, ExplainsFourMore},
@@ -633,10 +581,8 @@ const std::vector<DeviationRule> kRules = {
     {"dbcc-odd-target-counts", IsDbccToOddTarget, ExplainsCounterDecremented},
     {"chk-trap-40-plus-ea", IsChkTrap, ExplainsFourMore},
     {"movem-long-predecrement-high-word-first", IsMovemLongPreDecrementFault, ExplainsFaultAddressTwoLower},
-    {"line4-pc-relative-read-fault", IsLine4PcRelativeReadFault, ExplainsPcRelativeReadFault},
     {"long-move-fault-timing", LongMoveFaults, ExplainsLongMoveFaultTiming},
     {"long-move-indexed-destination-4-more", IsIndexedLongMoveFromCreditSource, ExplainsFourMore},
-    {"long-move-pc-relative-read-frame", LongMoveReadFaultFromPc, ExplainsStackedPcAfterSource},
     {"long-move-write-fault-flags-of-the-long", LongMoveWriteFaults, ExplainsFlagsOfTheLong},
     {"long-move-predecrement-kept-on-write-fault", LongMoveWriteFaultToPreDecrement, ExplainsPreDecrementKept},
     {"long-move-predecrement-low-word-first", LongMoveWriteFaultToPreDecrement, ExplainsFaultAddressTwoLower},
@@ -644,13 +590,11 @@ const std::vector<DeviationRule> kRules = {
     {"btst-register-bit-of-immediate-8", IsBtstRegisterBitOfImmediate, ExplainsFourLess},
     {"byte-move-indexed-destination-4-more", IsIndexedByteMoveFromCreditSource, ExplainsFourMore},
     {"arithmetic-fault-timing", ArithmeticFaults, ExplainsArithmeticFaultTiming},
-    {"arithmetic-pc-relative-read-frame", ArithmeticReadFaultFromPc, ExplainsStackedPcAfterSource},
     {"arithmetic-long-split-source-4-more", IsLongToDataRegisterFromSplitSource, ExplainsFourMore},
     {"address-arithmetic-long-indexed-22", IsLongToAddressRegisterIndexed, ExplainsFourMore},
     {"extended-long-predecrement-kept", IsExtendedLongMemoryFault, ExplainsExtendedPreDecrementKept},
     {"extended-long-predecrement-low-word-first", IsExtendedLongMemoryFault, ExplainsFaultAddressTwoLower},
     {"logical-line-fault-timing", LogicalLineFaults, ExplainsArithmeticFaultTiming},
-    {"logical-line-pc-relative-read-frame", LogicalLineReadFaultFromPc, ExplainsStackedPcAfterSource},
     {"logical-long-split-source-4-more", IsLogicalLongFromSplitSource, ExplainsFourMore},
     {"decimal-overflow-cleared", IsDecimal, ExplainsOverflowCleared},
     {"decimal-adjust-of-non-decimal-digits", IsDecimalOnNonDecimalDigits, ExplainsDecimalResultByte},
@@ -658,7 +602,6 @@ const std::vector<DeviationRule> kRules = {
     {"divide-overflow-flags", IsDivideOverflow, ExplainsOverflowFlags},
     {"divide-by-zero-flags-kept", IsDivideByZero, ExplainsFlagsKept},
     {"compare-line-fault-timing", CompareLineFaults, ExplainsArithmeticFaultTiming},
-    {"compare-line-pc-relative-read-frame", CompareLineReadFaultFromPc, ExplainsStackedPcAfterSource},
     {"compare-long-split-source-4-more", IsCompareLongFromSplitSource, ExplainsFourMore},
 };
 

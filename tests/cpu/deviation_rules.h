@@ -21,7 +21,7 @@ namespace cputest {
 // An address error seen in the reference's bus cycles.
 struct ReferenceAddressFault {
     bool write = false;
-    bool instructionFetch = false;  // program space: a jump to an odd address
+    bool instructionFetch = false;  // the next fetch after a jump, branch or return to an odd address
     uint32_t cyclesBefore = 0;      // reference cycles before the faulting bus cycle
     uint32_t frame = 0;             // reference's final SSP: the status word of the 14-byte frame
 };

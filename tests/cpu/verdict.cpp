@@ -4,6 +4,16 @@
 #include "deviation_rules.h"
 
 namespace cputest {
+namespace {
+
+// Instructions whose next fetch can be at an odd address: branches, jumps, returns, DBcc. A
+// program-space fault of any other instruction is a PC-relative data read.
+bool ChangesFlow(uint16_t opcode) {
+    return (opcode & 0xF000) == 0x6000 || (opcode & 0xFF80) == 0x4E80 || opcode == 0x4E73 ||
+           opcode == 0x4E75 || opcode == 0x4E77 || (opcode & 0xF0F8) == 0x50C8;
+}
+
+}  // namespace
 
 std::optional<ReferenceAddressFault> FindAddressFault(const CpuTestCase& test) {
     uint32_t cycles = 0;
@@ -11,7 +21,7 @@ std::optional<ReferenceAddressFault> FindAddressFault(const CpuTestCase& test) {
         if (t.kind == BusKind::ReadAddressError || t.kind == BusKind::WriteAddressError) {
             ReferenceAddressFault fault;
             fault.write = t.kind == BusKind::WriteAddressError;
-            fault.instructionFetch = (t.functionCode & 3) == 2;
+            fault.instructionFetch = (t.functionCode & 3) == 2 && ChangesFlow(test.Opcode());
             fault.cyclesBefore = cycles;
             fault.frame = test.expected.regs.ssp;
             return fault;

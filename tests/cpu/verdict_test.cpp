@@ -55,6 +55,17 @@ TEST(CpuVerdict, FindsTheReferenceFaultAndItsFrame) {
     EXPECT_FALSE(FindAddressFault(plain).has_value());
 }
 
+// A program-space fault of an instruction that does not change the flow is its PC-relative
+// data read, not a fetch: MOVE.W d16(PC),D0 reading an odd address.
+TEST(CpuVerdict, PcRelativeReadIsADataFault) {
+    CpuTestCase t = OddBranchTest();
+    t.initial.prefetch[0] = 0x303A;
+    t.transactions = {{BusKind::ReadAddressError, 4, 6, 0x2101}};
+    auto fault = FindAddressFault(t);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_FALSE(fault->instructionFetch);
+}
+
 TEST(CpuVerdict, FrameAndTimingOfTheDesignAreADeviation) {
     const EngineFrame frame;
     const ActualOutcome actual = frame.Outcome(76);  // BSR 20, the fault 56
