@@ -17,6 +17,50 @@ void Load(TestMachine& m, const std::vector<uint16_t>& code, uint16_t sr) {
     g_Cpu.a[0] = kData;
 }
 
+uint32_t StartedIoTest::PlaceMoveCell(uint16_t line, const MoveSourceSetup& source,
+                                     const MoveDestinationSetup& destination, uint32_t credit, uint32_t d1,
+                                     uint32_t deviceReadValue) {
+    std::vector<uint16_t> words = {static_cast<uint16_t>(line | destination.field | source.field)};
+    words.insert(words.end(), source.ext.begin(), source.ext.end());
+    words.insert(words.end(), destination.ext.begin(), destination.ext.end());
+    Code(words);
+    m.Start(kCode, kStack);
+    g_Cpu.d[0] = 0xF0;
+    g_Cpu.d[1] = d1;
+    g_Cpu.d[2] = 0x12345678;
+    g_Cpu.d[3] = 0x1F0;
+    g_Cpu.d[4] = 0x8000;
+    g_Cpu.a[1] = source.a1;
+    g_Cpu.a[2] = destination.a2;
+    g_CpuPairingCredit = credit;
+    TestMachine::ioLog.clear();
+    TestMachine::ioReadValue = deviceReadValue;
+    return static_cast<uint32_t>(2 * words.size());
+}
+
+void StartedIoTest::ExpectRegisterCase(const RegisterCase& c, MemoryUnit unit) {
+    SCOPED_TRACE(c.name);
+    const auto poke = [&](uint32_t address, uint32_t value) {
+        unit == MemoryUnit::kByte ? m.PokeByte(address, value) : m.PokeWord(address, value);
+    };
+    const auto peek = [&](uint32_t address) {
+        return unit == MemoryUnit::kByte ? uint32_t(m.PeekByte(address)) : m.PeekWord(address);
+    };
+    Code(c.code);
+    m.Start(kCode, kStack);
+    for (auto [reg, value] : c.before) g_Cpu.regs[reg] = value;
+    for (auto [address, value] : c.memory) poke(address, value);
+    TestMachine::ioLog.clear();
+    Run();
+    for (auto [reg, value] : c.after) EXPECT_EQ(g_Cpu.regs[reg], value) << "register " << reg;
+    for (auto [address, value] : c.memoryAfter) EXPECT_EQ(peek(address), value) << address;
+    ASSERT_EQ(TestMachine::ioLog.size(), c.deviceAccesses.size());
+    for (size_t i = 0; i < c.deviceAccesses.size(); ++i)
+        EXPECT_EQ(TestMachine::ioLog[i].address, c.deviceAccesses[i]);
+    for (auto [address, value] : c.memory) poke(address, 0);
+    for (auto [address, value] : c.memoryAfter) poke(address, 0);
+}
+
 int32_t Step(int32_t budget) {
     const int32_t before = g_Cpu.elapsedCycles;
     CpuRun(budget);

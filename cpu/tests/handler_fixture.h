@@ -59,6 +59,41 @@ protected:
     HandlerIoTest() : HandlerTest(TestMachine::kWithIo) {}
 };
 
+// One row of a register-and-memory table: the code, registers (regs[] index: D0-D7 0-7, A0-A7
+// 8-15) and memory before, the registers and memory after, and the addresses the callback
+// region sees, in order. Memory values are bytes or words as the driver is told.
+constexpr int kA0 = 8, kA7 = 15;
+using RegisterValues = std::vector<std::pair<int, uint32_t>>;
+using MemoryValues = std::vector<std::pair<uint32_t, uint32_t>>;
+enum class MemoryUnit { kByte, kWord };
+struct RegisterCase {
+    const char* name;
+    std::vector<uint16_t> code;
+    RegisterValues before;
+    MemoryValues memory;
+    RegisterValues after;
+    MemoryValues memoryAfter;
+    std::vector<uint32_t> deviceAccesses;
+};
+
+// One side of a cell of a move's (source, destination) matrix: the effective-address field
+// (source bits 5-0 with register 1, destination bits 11-6 with register 2), its extension words,
+// the address register that aims it and its value after the move (0: not checked), and for a
+// source the address it reads (0: none).
+struct MoveSourceSetup {
+    uint16_t field;
+    std::vector<uint16_t> ext;
+    uint32_t a1;
+    uint32_t a1After;
+    uint32_t readAddress;
+};
+struct MoveDestinationSetup {
+    uint16_t field;
+    std::vector<uint16_t> ext;
+    uint32_t a2;
+    uint32_t a2After;
+};
+
 // The I/O machine with its vectors set and the CPU started at kCode on construction; tests place
 // their code with Code() and restart with m.Start() where they need to.
 class StartedIoTest : public HandlerIoTest {
@@ -75,6 +110,13 @@ protected:
         CpuRun(budget);
         return g_Cpu.elapsedCycles;
     }
+    // Places the move `line | destination | source` with both sides' extension words and starts
+    // it with D0.W = $F0 and D3.W = $1F0 (the indexes), D1 = d1, D2 = $12345678, D4 = $8000,
+    // A1, A2, the pairing credit and the value device reads return; the length in bytes.
+    uint32_t PlaceMoveCell(uint16_t line, const MoveSourceSetup& source, const MoveDestinationSetup& destination,
+                           uint32_t credit, uint32_t d1, uint32_t deviceReadValue);
+    // Runs the row's first instruction and checks what it says; clears its memory afterwards.
+    void ExpectRegisterCase(const RegisterCase& c, MemoryUnit unit);
 };
 
 // One row of a cycle table: the instruction, the cycles charged before rounding, the nominal

@@ -13,10 +13,6 @@ using MoveByteTest = StartedIoTest;
 
 namespace {
 
-using RegisterValues = std::vector<std::pair<int, uint32_t>>;  // regs[] index: D0-D7 0-7, A0-A7 8-15
-using MemoryBytes = std::vector<std::pair<uint32_t, uint8_t>>;
-constexpr int kA0 = 8, kA7 = 15;
-
 bool IsByteMove(uint32_t opcode) {
     const uint32_t dstMode = (opcode >> 6) & 7, dstReg = (opcode >> 9) & 7;
     const uint32_t srcMode = (opcode >> 3) & 7, srcReg = opcode & 7;
@@ -79,16 +75,6 @@ TEST_F(MoveByteTest, ConditionCodesComeFromTheMovedByteAndKeepX) {
     }
 }
 
-struct RegisterCase {
-    const char* name;
-    std::vector<uint16_t> code;
-    RegisterValues before;
-    MemoryBytes memory;
-    RegisterValues after;
-    MemoryBytes memoryAfter;
-    std::vector<uint32_t> deviceAccesses;  // addresses the callback region sees, in order
-};
-
 // Register steps and addresses: A7 steps by 2, every other register by 1; the destination sees
 // the source's update of a register named on both sides.
 TEST_F(MoveByteTest, AddressesAndRegisterSteps) {
@@ -131,22 +117,7 @@ TEST_F(MoveByteTest, AddressesAndRegisterSteps) {
         // A read where no region answers gives $FF and is no fault.
         {"MOVE.B $00200001.L,D0", {0x1039, 0x0020, 0x0001}, {{0, 0x12345600}}, {}, {{0, 0x123456FF}}, {}, {}},
     };
-    for (const RegisterCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Code(c.code);
-        m.Start(kCode, kStack);
-        for (auto [reg, value] : c.before) g_Cpu.regs[reg] = value;
-        for (auto [address, value] : c.memory) m.PokeByte(address, value);
-        TestMachine::ioLog.clear();
-        Run();
-        for (auto [reg, value] : c.after) EXPECT_EQ(g_Cpu.regs[reg], value) << "register " << reg;
-        for (auto [address, value] : c.memoryAfter) EXPECT_EQ(m.PeekByte(address), value) << address;
-        ASSERT_EQ(TestMachine::ioLog.size(), c.deviceAccesses.size());
-        for (size_t i = 0; i < c.deviceAccesses.size(); ++i)
-            EXPECT_EQ(TestMachine::ioLog[i].address, c.deviceAccesses[i]);
-        for (auto [address, value] : c.memory) m.PokeByte(address, 0);
-        for (auto [address, value] : c.memoryAfter) m.PokeByte(address, 0);
-    }
+    for (const RegisterCase& c : cases) ExpectRegisterCase(c, MemoryUnit::kByte);
 }
 
 // A credit left by the previous instruction is given back by the first MOVE.B from -(An) only;

@@ -48,16 +48,9 @@ constexpr int32_t kBeforeWrite[kDestinations] = {0, 4, 4, 4, 8, 12, 8, 12};
 constexpr uint32_t kValue = 0x81;        // the byte every cell moves
 constexpr uint32_t kWriteAt = 0xFF8201;  // where every memory destination writes (odd: bytes may)
 
-struct SourceSetup {
-    uint16_t field;
-    std::vector<uint16_t> ext;
-    uint32_t a1;
-    uint32_t a1After;
-    uint32_t readAddress;  // 0: no read
-};
 // Source register A1/D1; d8(A1,Xn) indexes with D0.W = $F0, d8(PC,Xn) with D4.W = $8000; the
 // PC-relative bases are $1002, so d16 = $8001 and a -$8000 index with d8 = 1 reach $FF9003.
-const SourceSetup kSourceSetups[kSources] = {
+const MoveSourceSetup kSourceSetups[kSources] = {
     {0x01, {}, 0, 0, 0},
     {0x11, {}, 0xFF8101, 0xFF8101, 0xFF8101},
     {0x19, {}, 0xFF8101, 0xFF8102, 0xFF8101},
@@ -71,14 +64,8 @@ const SourceSetup kSourceSetups[kSources] = {
     {0x3C, {0x7F00 | kValue}, 0, 0, 0},  // the high byte of the word is no part of the operand
 };
 
-struct DestinationSetup {
-    uint16_t field;  // bits 11-6, register 2 where there is one
-    std::vector<uint16_t> ext;
-    uint32_t a2;
-    uint32_t a2After;
-};
 // d8(A2,Xn) indexes with D3.W = $1F0.
-const DestinationSetup kDestinationSetups[kDestinations] = {
+const MoveDestinationSetup kDestinationSetups[kDestinations] = {
     {0x0400, {}, 0, 0},
     {0x0480, {}, 0xFF8201, 0xFF8201},
     {0x04C0, {}, 0xFF8201, 0xFF8202},
@@ -93,24 +80,9 @@ class CellTimingTest : public MoveByteTest {
 protected:
     // Places the cell's instruction and registers; returns the instruction's length in bytes.
     uint32_t Prepare(int s, int d, uint32_t credit) {
-        const SourceSetup& src = kSourceSetups[s];
-        const DestinationSetup& dst = kDestinationSetups[d];
-        std::vector<uint16_t> words = {static_cast<uint16_t>(0x1000 | dst.field | src.field)};
-        words.insert(words.end(), src.ext.begin(), src.ext.end());
-        words.insert(words.end(), dst.ext.begin(), dst.ext.end());
-        Code(words);
-        m.Start(kCode, kStack);
-        g_Cpu.d[0] = 0xF0;
-        g_Cpu.d[1] = 0xFFFFFF00 | kValue;
-        g_Cpu.d[2] = 0x12345678;
-        g_Cpu.d[3] = 0x1F0;
-        g_Cpu.d[4] = 0x8000;
-        g_Cpu.a[1] = src.a1;
-        g_Cpu.a[2] = dst.a2;
-        g_CpuPairingCredit = credit;
-        TestMachine::ioLog.clear();
-        TestMachine::ioReadValue = 0x7F00 | kValue;  // a byte read takes the low byte
-        return static_cast<uint32_t>(2 * words.size());
+        // A byte read takes the low byte of what the device returns.
+        return PlaceMoveCell(0x1000, kSourceSetups[s], kDestinationSetups[d], credit, 0xFFFFFF00 | kValue,
+                             0x7F00 | kValue);
     }
 };
 

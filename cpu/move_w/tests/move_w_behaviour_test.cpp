@@ -13,10 +13,6 @@ using MoveWordTest = StartedIoTest;
 
 namespace {
 
-using RegisterValues = std::vector<std::pair<int, uint32_t>>;  // regs[] index: D0-D7 0-7, A0-A7 8-15
-using MemoryWords = std::vector<std::pair<uint32_t, uint16_t>>;
-constexpr int kA0 = 8;
-
 bool IsWordMove(uint32_t opcode) {
     const uint32_t dstMode = (opcode >> 6) & 7, dstReg = (opcode >> 9) & 7;
     const uint32_t srcMode = (opcode >> 3) & 7, srcReg = opcode & 7;
@@ -66,16 +62,6 @@ TEST_F(MoveWordTest, ConditionCodesComeFromTheMovedWordAndKeepX) {
     }
 }
 
-struct RegisterCase {
-    const char* name;
-    std::vector<uint16_t> code;
-    RegisterValues before;
-    MemoryWords memory;
-    RegisterValues after;
-    MemoryWords memoryAfter;
-    std::vector<uint32_t> deviceAccesses;  // addresses the callback region sees, in order
-};
-
 // Every register the source step reads or steps is read or stepped before the destination's.
 TEST_F(MoveWordTest, RegistersNamedOnBothSides) {
     const RegisterCase cases[] = {
@@ -113,22 +99,7 @@ TEST_F(MoveWordTest, RegistersNamedOnBothSides) {
         {"MOVE.W (A0)+,-(A0)", {0x3118}, {{kA0, 0xFF8100}}, {}, {{kA0, 0xFF8100}}, {}, {0xFF8100, 0xFF8100}},
         {"MOVE.W -(A0),(A0)", {0x30A0}, {{kA0, 0xFF8102}}, {}, {{kA0, 0xFF8100}}, {}, {0xFF8100, 0xFF8100}},
     };
-    for (const RegisterCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (size_t i = 0; i < c.code.size(); ++i) m.PokeWord(kCode + 2 * i, c.code[i]);
-        m.Start(kCode, kStack);
-        for (auto [reg, value] : c.before) g_Cpu.regs[reg] = value;
-        for (auto [address, value] : c.memory) m.PokeWord(address, value);
-        TestMachine::ioLog.clear();
-        Run();
-        for (auto [reg, value] : c.after) EXPECT_EQ(g_Cpu.regs[reg], value) << "register " << reg;
-        for (auto [address, value] : c.memoryAfter) EXPECT_EQ(m.PeekWord(address), value) << address;
-        ASSERT_EQ(TestMachine::ioLog.size(), c.deviceAccesses.size());
-        for (size_t i = 0; i < c.deviceAccesses.size(); ++i)
-            EXPECT_EQ(TestMachine::ioLog[i].address, c.deviceAccesses[i]);
-        for (auto [address, value] : c.memory) m.PokeWord(address, 0);
-        for (auto [address, value] : c.memoryAfter) m.PokeWord(address, 0);
-    }
+    for (const RegisterCase& c : cases) ExpectRegisterCase(c, MemoryUnit::kWord);
 }
 
 struct RoundingCase {

@@ -59,37 +59,25 @@ constexpr bool kTakesCredit[kSources] = {false, false, false, false, true, false
 constexpr uint32_t kValue = 0x8001;     // the word every cell moves
 constexpr uint32_t kWriteAt = 0xFF8200; // where every memory destination writes
 
-struct SourceSetup {
-    uint16_t field;
-    std::vector<uint16_t> ext;
-    uint32_t a1;
-    uint32_t readAddress;  // 0: no read
-};
 // Source register A1/D1; d8(An,Xn) indexes with D0.W = $F0, d8(PC,Xn) with D4.W = $8000; the
 // PC-relative bases are $1002, so d16 = $8000 and a -$8000 index reach $FF9002.
-const SourceSetup kSourceSetups[kSources] = {
-    {0x01, {}, 0, 0},
-    {0x09, {}, 0x12348001, 0},
-    {0x11, {}, 0xFF8100, 0xFF8100},
-    {0x19, {}, 0xFF8100, 0xFF8100},
-    {0x21, {}, 0xFF8102, 0xFF8100},
-    {0x29, {0x0100}, 0xFF8000, 0xFF8100},
-    {0x31, {0x0010}, 0xFF8000, 0xFF8100},
-    {0x38, {0x8100}, 0, 0xFF8100},
-    {0x39, {0x00FF, 0x8100}, 0, 0xFF8100},
-    {0x3A, {0x8000}, 0, 0xFF9002},
-    {0x3B, {0x4000}, 0, 0xFF9002},
-    {0x3C, {kValue}, 0, 0},
+const MoveSourceSetup kSourceSetups[kSources] = {
+    {0x01, {}, 0, 0, 0},
+    {0x09, {}, 0x12348001, 0, 0},
+    {0x11, {}, 0xFF8100, 0, 0xFF8100},
+    {0x19, {}, 0xFF8100, 0, 0xFF8100},
+    {0x21, {}, 0xFF8102, 0, 0xFF8100},
+    {0x29, {0x0100}, 0xFF8000, 0, 0xFF8100},
+    {0x31, {0x0010}, 0xFF8000, 0, 0xFF8100},
+    {0x38, {0x8100}, 0, 0, 0xFF8100},
+    {0x39, {0x00FF, 0x8100}, 0, 0, 0xFF8100},
+    {0x3A, {0x8000}, 0, 0, 0xFF9002},
+    {0x3B, {0x4000}, 0, 0, 0xFF9002},
+    {0x3C, {kValue}, 0, 0, 0},
 };
 
-struct DestinationSetup {
-    uint16_t field;  // bits 11-6, register 2 where there is one
-    std::vector<uint16_t> ext;
-    uint32_t a2;
-    uint32_t a2After;
-};
 // d8(A2,Xn) indexes with D3.W = $1F0.
-const DestinationSetup kDestinationSetups[kDestinations] = {
+const MoveDestinationSetup kDestinationSetups[kDestinations] = {
     {0x0400, {}, 0, 0},
     {0x0440, {}, 0, 0xFFFF8001},
     {0x0480, {}, 0xFF8200, 0xFF8200},
@@ -105,24 +93,7 @@ class CellTimingTest : public MoveWordTest {
 protected:
     // Places the cell's instruction and registers; returns the instruction's length in bytes.
     uint32_t Prepare(int s, int d, uint32_t credit) {
-        const SourceSetup& src = kSourceSetups[s];
-        const DestinationSetup& dst = kDestinationSetups[d];
-        std::vector<uint16_t> words = {static_cast<uint16_t>(0x3000 | dst.field | src.field)};
-        words.insert(words.end(), src.ext.begin(), src.ext.end());
-        words.insert(words.end(), dst.ext.begin(), dst.ext.end());
-        for (size_t i = 0; i < words.size(); ++i) m.PokeWord(kCode + 2 * i, words[i]);
-        m.Start(kCode, kStack);
-        g_Cpu.d[0] = 0xF0;
-        g_Cpu.d[1] = 0xFFFF0000 | kValue;
-        g_Cpu.d[2] = 0x12345678;
-        g_Cpu.d[3] = 0x1F0;
-        g_Cpu.d[4] = 0x8000;
-        g_Cpu.a[1] = src.a1;
-        g_Cpu.a[2] = dst.a2;
-        g_CpuPairingCredit = credit;
-        TestMachine::ioLog.clear();
-        TestMachine::ioReadValue = kValue;
-        return static_cast<uint32_t>(2 * words.size());
+        return PlaceMoveCell(0x3000, kSourceSetups[s], kDestinationSetups[d], credit, 0xFFFF0000 | kValue, kValue);
     }
 };
 
