@@ -145,11 +145,12 @@ int main(int argc, char** argv) {
     const RunFigures counted = RunProgram(image, options, true);
 
     std::printf("instructions executed: %llu\n", static_cast<unsigned long long>(counted.instructions));
-    std::printf("emulated cycles:       %llu\n", static_cast<unsigned long long>(timed.cycles));
+    // The counting run's cycles: a slice that ends in STOP consumes its rest, which is no work.
+    std::printf("emulated cycles:       %llu\n", static_cast<unsigned long long>(counted.cycles));
     std::printf("host seconds:          %.6f\n", timed.seconds);
     std::printf("MIPS:                  %.2f\n",
                 timed.seconds > 0 ? counted.instructions / timed.seconds / 1e6 : 0.0);
-    std::printf("emulated MHz:          %.2f\n", timed.seconds > 0 ? timed.cycles / timed.seconds / 1e6 : 0.0);
+    std::printf("emulated MHz:          %.2f\n", timed.seconds > 0 ? counted.cycles / timed.seconds / 1e6 : 0.0);
     std::printf("ended by:              %s\n", timed.endedBy);
     std::printf("counting run:          %.6f host seconds, one instruction per CpuRun, %llu cycles\n",
                 counted.seconds, static_cast<unsigned long long>(counted.cycles));
