@@ -534,16 +534,6 @@ bool ExplainsOverflowFlags(const RuleContext& ctx, const Difference& d) {
            (d.actual & 0x10) == (ctx.test.initial.regs.sr & 0x10u);
 }
 
-// A zero divisor leaves N, Z, V and C as they were, in the SR and in the stacked SR; the chip
-// changes them before the trap.
-bool IsDivideByZero(const RuleContext& ctx) { return IsDivideCompleted(ctx) && DivideTrapsOnZero(ctx.test); }
-bool ExplainsFlagsKept(const RuleContext& ctx, const Difference& d) {
-    const uint32_t before = ctx.test.initial.regs.sr & 0x0Fu;
-    const bool stacked = d.kind == DiffKind::Memory && d.address == (ctx.actual.regs.ssp & 0xFFFFFF);
-    if (d.kind != DiffKind::Sr && !stacked) return false;
-    return (d.actual & ~0x0Fu) == (d.expected & ~0x0Fu) && (d.actual & 0x0Fu) == before;
-}
-
 // ---- line B: CMP, CMPA, CMPM, EOR -----------------------------------------------------------
 
 // Line B's opmodes have the layout of lines 9 and D (CMPA in 3 and 7, CMPM in the slot of the
@@ -600,7 +590,6 @@ const std::vector<DeviationRule> kRules = {
     {"decimal-adjust-of-non-decimal-digits", IsDecimalOnNonDecimalDigits, ExplainsDecimalResultByte},
     {"divide-fixed-timing", IsDivideCompleted, ExplainsDivideFixedTiming},
     {"divide-overflow-flags", IsDivideOverflow, ExplainsOverflowFlags},
-    {"divide-by-zero-flags-kept", IsDivideByZero, ExplainsFlagsKept},
     {"compare-line-fault-timing", CompareLineFaults, ExplainsArithmeticFaultTiming},
     {"compare-long-split-source-4-more", IsCompareLongFromSplitSource, ExplainsFourMore},
 };
