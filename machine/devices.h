@@ -24,14 +24,24 @@ struct RegWriteLog {
 
 constexpr int32_t kVideoLogRecords = 80128;
 constexpr int32_t kYmLogRecords = 20032;
+constexpr int32_t kDmaSoundLogRecords = 20032;
 constexpr uint32_t kVideoLogEnd = 0x7FFFFFFF;
 constexpr uint32_t kYmLogEnd = 0x7FFFFF;
+constexpr uint32_t kDmaSoundLogEnd = 0x7FFFFFFF;
 
-// One record more than a frame can fill: the end marker always has room.
+// One record more than the appends may fill: the end marker always has room.
 extern RegWriteRecord g_VideoLogBuffer[kVideoLogRecords + 1];
 extern RegWriteRecord g_YmLogBuffer[kYmLogRecords + 1];
+extern RegWriteRecord g_DmaSoundLogBuffer[kDmaSoundLogRecords + 1];
 extern RegWriteLog g_VideoLog;
 extern RegWriteLog g_YmLog;
+extern RegWriteLog g_DmaSoundLog;
+
+// Append {cycles since the log's last record (never negative), code, value} at frame position
+// now. A full log drops the record and returns false. The DMA-sound append also writes the end
+// marker into the record after the one it added. (chips/shifter)
+bool YmLogAppend(int32_t now, uint32_t reg, uint32_t value);
+bool DmaSoundLogAppend(int32_t now, uint32_t offset, uint32_t value);
 
 // ---- shifter and renderer ------------------------------------------------------------------
 
@@ -60,6 +70,7 @@ extern uint16_t g_FrameBuffer[kFrameWidth * kFrameHeight];
 // and the palette as the line being drawn has it.
 extern uint32_t g_HostPalette[16];
 extern uint32_t g_LinePalette[16];
+extern int32_t g_FrameHasMediumRes;  // a line of the last rendered frame was medium resolution
 
 uint32_t ShifterPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
 uint32_t ShifterPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
@@ -73,6 +84,11 @@ void ShifterRenderFrame(const uint8_t* screen);
 uint16_t* GetFrameBuffer();
 void CopyFrameToRgb32(void* destination, int32_t pitchBytes, const uint16_t* source);
 void ResetLineWindows();
+// The renderer's colour, bitplane and RGB565-to-XRGB8888 tables; already built when the program
+// starts, building again changes nothing.
+void BuildColourTable();
+void BuildPlaneTables();
+void BuildRgb32Table();
 
 // ---- MFP 68901 ----------------------------------------------------------------------------
 
@@ -100,7 +116,11 @@ bool MfpLoadTimerState(SnapshotStream& file);
 
 // ---- YM2149 -------------------------------------------------------------------------------
 
+// Registers 0-15 as the CPU last wrote them. Register 14 is port A, the floppy's drive and side
+// select (bit 0 low: side 1; bits 1 and 2 low: drive A, drive B): never logged, read by the
+// drive from here, and each write is handed to FdcPortAWrite.
 extern uint8_t g_YmRegs[16];
+constexpr int32_t kYmPortA = 14;
 
 uint32_t YmPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
 uint32_t YmPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
@@ -128,9 +148,13 @@ bool LoadDacChunk(SnapshotStream& file);
 
 // ---- blitter (STE) ------------------------------------------------------------------------
 
+// The register page $FF8A00-$FF8AFF in ST byte order (chips/blitter).
 extern uint8_t g_BlitterRegs[256];
+// After every store into the page: on an STE with BUSY set, the whole blit runs now and its
+// cycles are taken from g_CpuCyclesLeft.
 void BlitterRun();
 void BlitterReset();
+// The "BLT!" body; a load that returns false changes nothing.
 bool SaveBlitterChunk(SnapshotStream& file);
 bool LoadBlitterChunk(SnapshotStream& file);
 
@@ -155,6 +179,8 @@ void FdcWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int
 void FdcWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void FdcReset();
 void FdcHbl();
+// From the YM2149's data write when register 14 (port A: drive and side select) is written.
+void FdcPortAWrite(uint32_t ignored, uint32_t value);
 // g_Drive holds an STX image (image present, image type 4).
 bool DriveHasStxImage();
 // CDiskDrive::Update of g_Drive with the frame cycle position.
@@ -162,10 +188,42 @@ void DriveUpdate(int32_t cycle);
 // CDiskDrive::SaveState and CDiskDrive::LoadState of g_Drive: the "FDC!" chunk's body.
 bool DriveSaveState(SnapshotStream& file);
 bool DriveLoadState(SnapshotStream& file);
+// Start-up, once the memory block exists: connects the drive to the machine, creates the file-image drive g_Drive and calls
+// its Init; false when it does not start.
+bool DriveCreate();
+// CDiskDrive::InsertDisk of g_Drive (start-up, the "MAIN" chunk): ejects the present disk,
+// writing back its changes, then inserts the image; true when an image is now present.
+bool DriveInsertDisk(const std::string& path);
+// CDiskDrive::EjectDisk of g_Drive: unwritten changes are written back first.
+void DriveEjectDisk();
+// Shutdown: CDiskDrive::Shutdown of g_Drive, which writes unwritten changes back (a failure is
+// shown to the user).
+void DriveShutdown();
 
 // ---- drive noise and mix helpers ----------------------------------------------------------
 
+// One recorded drive noise (16-bit mono at 44.1 kHz) and what plays after its last sample:
+// another noise, itself (a loop) or nothing.
+struct DriveNoiseSample {
+    const int16_t* samples;
+    uint32_t count;
+    uint32_t position;  // the next sample to play
+    DriveNoiseSample* next;
+};
+
+extern DriveNoiseSample g_DriveNoiseMotorOn;    // then the running motor
+extern DriveNoiseSample g_DriveNoiseMotorRun;   // loops
+extern DriveNoiseSample g_DriveNoiseSeekShort;  // then the running motor
+extern DriveNoiseSample g_DriveNoiseSeekLong;   // then the running motor
+extern DriveNoiseSample g_DriveNoiseMotorOff;   // then silence
+extern DriveNoiseSample* g_DriveNoiseCurrent;   // null: nothing plays
+
+// Starts the noise from its first sample, cutting off whatever played.
+void PlayDriveNoise(DriveNoiseSample* noise);
+// Adds the next count samples of the playing chain into the mono sum.
 void MixDriveNoise(int32_t* mono, int32_t count);
 void MonoToStereo(const int32_t* mono, int32_t* stereo, int32_t count);
 void ClampToStereo16(const int32_t* stereo, int16_t* out, int32_t count);
+// Both channels, or the mono result, := (left + right) >> 1.
 void StereoToMonoInPlace(int16_t* pairs, int32_t count);
+void StereoToMono16(const int16_t* pairs, int16_t* mono, int32_t count);

@@ -45,6 +45,15 @@ private:
 
 extern CRomList g_RomList;
 
+class CUserProfile;
+
+// The "ROMS" settings section: "Count", then "ROM%d" (the path) and "Active%d" for each entry,
+// index 0 the newest. At most kMaxRomListEntries entries are read or written; an entry whose
+// file is gone, or is no ROM image, is dropped at load.
+constexpr int32_t kMaxRomListEntries = 256;
+void ReadRomListSection(CUserProfile& store, CRomList& list);
+void WriteRomListSection(CUserProfile& store, const CRomList& list);
+
 extern bool g_TosLoaded;
 extern std::string g_TosPath;
 extern uint32_t g_RomBase;

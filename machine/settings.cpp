@@ -40,3 +40,4 @@ int32_t g_AutoAskReset = 1;
 bool g_OptDebug = false;
 bool g_OptFloppy = false;
 bool g_OptAutorun = false;
+std::string g_AutorunIni;

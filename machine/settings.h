@@ -1,5 +1,5 @@
-// The settings, one global per key with its default, and the command-line switches. The stores
-// that load and save them come with the settings store; until then they keep their defaults.
+// The settings, one global per key with its default, and the command-line switches. They are
+// loaded at start-up and saved at exit by settings_io.h.
 #pragma once
 
 #include <cstdint>
@@ -49,3 +49,5 @@ extern int32_t g_AutoAskReset;
 extern bool g_OptDebug;
 extern bool g_OptFloppy;
 extern bool g_OptAutorun;
+// Under -autorun: the file named after the switch as ".\name"; the settings come from it.
+extern std::string g_AutorunIni;

@@ -1,5 +1,6 @@
 // machine_run: runs a whole machine natively on the core and the recording fake host, with
 // nothing pacing it, and prints what it ran and how fast.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +8,10 @@
 #include <string>
 
 #include "cpu/cpu.h"
+#include "machine/devices.h"
 #include "machine/host_fake/host_fake.h"
+#include "machine/machine_run/key_script.h"
+#include "machine/machine_run/png_writer.h"
 #include "machine/machine_control.h"
 #include "machine/machine_setup.h"
 #include "machine/memory_maps.h"
@@ -24,17 +28,25 @@ struct Options {
     std::string rom;
     int32_t machine = 0;   // bit 0: STE
     int32_t ramCode = 2;   // 2 MB, the "RAMSize" default
-    int64_t frames = 50;
+    int64_t frames = 0;    // 0: the default, or as long as the key script
     int64_t cycles = 0;    // 0: by frames
+    KeyScript keys;
+    std::string screenshot;  // empty: none
+    std::string disk;        // empty: none
 };
+
+constexpr int64_t kDefaultFrames = 50;
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: machine_run --rom FILE [--machine st|ste] [--ram 512|1024|2048|4096]\n"
-                 "                   [--frames N] [--cycles N] [--screenshot OUT.png|.ppm]\n"
+                 "                   [--frames N] [--cycles N] [--screenshot OUT.png]\n"
                  "                   [--disk FILE] [--keys SCRIPT]\n"
-                 "  --frames N   frames to run (default 50)\n"
-                 "  --cycles N   run whole frames until at least N cycles have run (instead of --frames)\n");
+                 "  --frames N   frames to run (default 50, or as long as the key script)\n"
+                 "  --cycles N   run whole frames until at least N cycles have run (instead of --frames)\n"
+                 "  --keys FILE  types a key script: lines 'wait FRAMES', 'down KEY', 'up KEY', 'key KEY'\n"
+                 "  --disk FILE  a disk image in drive A (written back at the end when it changed)\n"
+                 "  --screenshot FILE  the last frame as a PNG picture\n");
 }
 
 bool ParsePositive(const char* text, int64_t& out) {
@@ -42,6 +54,31 @@ bool ParsePositive(const char* text, int64_t& out) {
     const long long v = std::strtoll(text, &end, 10);
     if (!end || *end || v <= 0) return false;
     out = v;
+    return true;
+}
+
+bool LoadKeys(const char* path, KeyScript& keys) {
+    std::string text;
+    std::FILE* file = std::fopen(path, "rb");
+    bool read = file != nullptr;
+    for (char chunk[4096]; read;) {
+        const size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        text.append(chunk, n);
+        if (n < sizeof chunk) {
+            read = !std::ferror(file);
+            break;
+        }
+    }
+    if (file) std::fclose(file);
+    if (!read) {
+        std::fprintf(stderr, "machine_run: cannot read the key script %s\n", path);
+        return false;
+    }
+    std::string error;
+    if (!ParseKeyScript(text, keys, error)) {
+        std::fprintf(stderr, "machine_run: %s:%s\n", path, error.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -75,15 +112,12 @@ int Parse(int argc, char** argv, Options& o) {
             int64_t n = 0;
             if (!ParsePositive(value, n)) { std::fprintf(stderr, "machine_run: %s needs a positive number\n", arg.c_str()); return 2; }
             (arg == "--frames" ? o.frames : o.cycles) = n;
-        } else if (arg == "--screenshot") {
-            std::fprintf(stderr, "machine_run: --screenshot: the frame renderer is not built yet\n");
-            return 2;
-        } else if (arg == "--disk") {
-            std::fprintf(stderr, "machine_run: --disk: the floppy drive is not built yet\n");
-            return 2;
+        } else if (arg == "--screenshot" || arg == "--disk") {
+            if (!need()) return 2;
+            (arg == "--disk" ? o.disk : o.screenshot) = value;
         } else if (arg == "--keys") {
-            std::fprintf(stderr, "machine_run: --keys: the keyboard processor is not built yet\n");
-            return 2;
+            if (!need()) return 2;
+            if (!LoadKeys(value, o.keys)) return 2;
         } else {
             Usage();
             return 2;
@@ -112,26 +146,55 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "machine_run: %s: not a loadable TOS image\n", o.rom.c_str());
         return 1;
     }
+    if (!DriveCreate()) {
+        std::fprintf(stderr, "machine_run: cannot create the floppy drive\n");
+        return 1;
+    }
+    if (!o.disk.empty() && !DriveInsertDisk(o.disk)) {
+        std::fprintf(stderr, "machine_run: %s: not a disk image that can be inserted\n", o.disk.c_str());
+        return 1;
+    }
     LoadCartridgeImage(nullptr);
     PowerOnMachine();
     SetRunState(kRunRunning);
 
-    const int64_t frames = o.cycles ? (o.cycles + kFrameCycles - 1) / kFrameCycles : o.frames;
+    const int64_t frames = o.cycles ? (o.cycles + kFrameCycles - 1) / kFrameCycles
+                           : o.frames ? o.frames
+                                      : std::max(kDefaultFrames, o.keys.frames);
+    KeyScriptPlayer keys(o.keys);
+    g_HostFake.typing = true;
     const int32_t firstFrame = g_FrameCount;
     const auto start = std::chrono::steady_clock::now();
-    while (g_FrameCount - firstFrame < frames && g_RunState == kRunRunning && RunLoopPass()) {
+    while (g_FrameCount - firstFrame < frames && g_RunState == kRunRunning) {
+        keys.BeforeFrame(g_FrameCount - firstFrame, g_HostFake.keyboard);
+        if (!RunLoopPass()) break;
     }
     const double hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int64_t ran = g_FrameCount - firstFrame;
 
+    if (!o.keys.events.empty())
+        std::printf("key events: %llu of %llu\n", static_cast<unsigned long long>(keys.Played()),
+                    static_cast<unsigned long long>(o.keys.events.size()));
     std::printf("machine: %s, %u KB RAM\n", (g_Machine & 1) ? "STE" : "ST", g_RamBytes / 1024);
     std::printf("frames run: %lld\n", static_cast<long long>(ran));
     std::printf("emulated seconds: %.3f\n", static_cast<double>(ran) * kFrameCycles / kCpuHz);
     std::printf("host seconds: %.3f\n", hostSeconds);
     std::printf("frames per second: %.1f\n", hostSeconds > 0 ? static_cast<double>(ran) / hostSeconds : 0.0);
+    if (!keys.Done())
+        std::fprintf(stderr, "machine_run: the run ended before the key script (%lld frames)\n",
+                     static_cast<long long>(o.keys.frames));
+    DriveShutdown();  // writes a changed disk back
+    int rc = 0;
+    if (!o.screenshot.empty()) {
+        std::string error;
+        if (!WriteFileReplacing(o.screenshot, EncodePngRgb565(g_FrameBuffer, kFrameWidth, kFrameHeight), error)) {
+            std::fprintf(stderr, "machine_run: cannot write the screenshot %s\n", error.c_str());
+            rc = 1;
+        }
+    }
     if (g_RunState != kRunRunning) {
         std::printf("stopped: the CPU halted at PC $%08x (crash log written)\n", g_Cpu.pc);
         return 1;
     }
-    return 0;
+    return rc;
 }

@@ -51,9 +51,10 @@ void SnapshotReadBlock(SnapshotStream& file, void* data, uint32_t size) {
 }
 
 uint32_t SnapshotWritePackedBlock(SnapshotStream& file, const void* data, uint32_t size) {
-    // One global work area: snapshots are written on the main thread only.
+    // One global work area and scratch buffer: snapshots are written on the main thread only.
     static std::vector<uint8_t> work(LZO1X_1_MEM_COMPRESS);
-    std::vector<uint8_t> packed(PackedBound(size));
+    static std::vector<uint8_t> packed;
+    if (packed.size() < PackedBound(size)) packed.resize(PackedBound(size));
     lzo_uint packedSize = packed.size();
     if (lzo_init() != LZO_E_OK ||
         lzo1x_1_compress(static_cast<const uint8_t*>(data), size, packed.data(), &packedSize,
@@ -78,7 +79,8 @@ bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t c
     }
     const uint8_t* packed = file.bytes().data() + file.position();
     file.seek(file.position() + packedSize);
-    lzo_uint outSize = capacity;
+    // Bounded by the stored size: nothing past it is written even when the data says more.
+    lzo_uint outSize = storedRaw;
     const int result = lzo1x_decompress_safe(packed, packedSize, static_cast<uint8_t*>(destination),
                                              &outSize, nullptr);
     if (result != LZO_E_OK || outSize != storedRaw) {

@@ -25,6 +25,8 @@ public:
 
     bool failed() const { return failed_; }
     void fail() { failed_ = true; }
+    // For the snapshot manager only, before it hands the stream to the next chunk's loader.
+    void clearFailure() { failed_ = false; }
 
     // Raw access for the helpers below.
     bool take(void* out, size_t n);      // false (and failed) when fewer than n bytes remain

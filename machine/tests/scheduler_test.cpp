@@ -158,6 +158,7 @@ TEST_F(FrameEndTest, OrderOfAPacedFrame) {
     g_HostFake.surfacePitch = kFrameWidth * 2;
     g_HostFake.surface.assign(static_cast<size_t>(g_HostFake.surfacePitch) * kFrameHeight * 2, 0);
     g_bProfile = 1;
+    g_ShifterRegs[0x0A] = 2;  // a 50 Hz frame: 882 samples
     EXPECT_EQ(ScheduleNextSlice(), -1);
     g_bProfile = 0;
     const std::vector<std::string> expected = {"OsdDrawAll", "DisplayQueryCopy", "DisplayLockScreen",

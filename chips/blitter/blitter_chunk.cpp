@@ -1,0 +1,25 @@
+// The "BLT!" snapshot chunk body: a version word and the register image as it is.
+#include <cstring>
+
+#include "blitter.h"
+#include "machine/devices.h"
+
+namespace {
+constexpr uint32_t kBlitterChunkVersion = 1;
+}
+
+bool SaveBlitterChunk(SnapshotStream& file) {
+    SnapshotWriteU32(file, kBlitterChunkVersion);
+    SnapshotWriteBlock(file, g_BlitterRegs, sizeof g_BlitterRegs);
+    return true;
+}
+
+// A blit never outlives the write that started it, so a saved image never has BUSY set.
+bool LoadBlitterChunk(SnapshotStream& file) {
+    const uint32_t version = SnapshotReadU32(file);
+    uint8_t regs[sizeof g_BlitterRegs];
+    SnapshotReadBlock(file, regs, sizeof regs);
+    if (SnapshotFailed(file) || version != kBlitterChunkVersion || (regs[kBltControl] & kBltBusy)) return false;
+    std::memcpy(g_BlitterRegs, regs, sizeof regs);
+    return true;
+}

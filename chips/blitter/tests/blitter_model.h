@@ -1,0 +1,121 @@
+// An independent word-by-word model of a blit, written straight from the blitter's contract,
+// over its own copy of RAM and the TOS image. The tests run it beside the real blitter and
+// compare memory, registers and cost.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "machine/st_memory.h"
+
+struct BlitModel {
+    // Copies of the machine's blocks in their layout: the ST byte at a is the byte at a ^ 1.
+    std::vector<uint8_t> ram;
+    std::vector<uint8_t> rom;
+    uint32_t romBase = 0;
+    uint8_t regs[256] = {};
+    uint64_t cost = 0;
+
+    void CopyFromMachine(const uint8_t* blitterRegs, uint32_t base) {
+        ram.assign(g_StRamHost, g_StRamHost + kStRamBytes);
+        rom.assign(g_StRomHost, g_StRomHost + kStRomBytes);
+        std::memcpy(regs, blitterRegs, 256);
+        romBase = base;
+    }
+
+    bool RamMatchesMachine() const { return std::memcmp(ram.data(), g_StRamHost, kStRamBytes) == 0; }
+
+    uint32_t Reg16(uint32_t o) const { return (regs[o] << 8) | regs[o + 1]; }
+    static int64_t Signed(uint32_t w) { return static_cast<int16_t>(w & 0xFFFE); }
+
+    static uint16_t Word(const std::vector<uint8_t>& block, uint32_t a) {
+        return static_cast<uint16_t>((block[a ^ 1] << 8) | block[(a + 1) ^ 1]);
+    }
+    uint16_t Read(int64_t address) const {
+        const uint32_t a = static_cast<uint32_t>(address) & 0xFFFFFE;
+        if (a < kStRamBytes) return Word(ram, a);
+        if (a >= romBase && a < romBase + kStRomBytes) return Word(rom, a - romBase);
+        return 0xFFFF;
+    }
+    void Write(int64_t address, uint16_t v) {
+        const uint32_t a = static_cast<uint32_t>(address) & 0xFFFFFE;
+        if (a >= kStRamBytes) return;
+        ram[a ^ 1] = static_cast<uint8_t>(v >> 8);
+        ram[(a + 1) ^ 1] = static_cast<uint8_t>(v);
+    }
+
+    static uint16_t Operation(uint32_t op, uint16_t s, uint16_t d) {
+        switch (op) {
+            case 0: return 0;
+            case 1: return s & d;
+            case 2: return s & ~d;
+            case 3: return s;
+            case 4: return ~s & d;
+            case 5: return d;
+            case 6: return s ^ d;
+            case 7: return s | d;
+            case 8: return ~s & ~d;
+            case 9: return ~s ^ d;
+            case 10: return ~d;
+            case 11: return s | ~d;
+            case 12: return ~s;
+            case 13: return ~s | d;
+            case 14: return ~s | ~d;
+            default: return 0xFFFF;
+        }
+    }
+    static bool ReadsDestination(uint32_t op) {
+        static const bool kReads[16] = {false, true, true, false, true, false, true, true,
+                                        true,  true, true, true, false, true, true, false};
+        return kReads[op];
+    }
+
+    void Run() {
+        cost = 0;
+        if (!(regs[0x3C] & 0x80)) return;
+        cost = 8;
+        const uint32_t lines = Reg16(0x38);
+        if (lines != 0) {
+            const int64_t sx = Signed(Reg16(0x20)), sy = Signed(Reg16(0x22));
+            const int64_t dx = Signed(Reg16(0x2E)), dy = Signed(Reg16(0x30));
+            const uint32_t op = regs[0x3B] & 15, hop = regs[0x3A] & 3;
+            const bool usesSource = hop >= 2;
+            int64_t src = ((regs[0x25] << 16) | (regs[0x26] << 8) | regs[0x27]) & 0xFFFFFE;
+            int64_t dst = ((regs[0x33] << 16) | (regs[0x34] << 8) | regs[0x35]) & 0xFFFFFE;
+            for (uint32_t line = 0; line < lines; ++line) {
+                const uint32_t words = Reg16(0x36);
+                if ((regs[0x3D] & 0x80) && usesSource) src += sx;
+                for (uint32_t i = 1; i <= words; ++i) {
+                    const uint16_t mask = static_cast<uint16_t>(
+                        i == 1 ? Reg16(0x28) : (i == words ? Reg16(0x2C) : Reg16(0x2A)));
+                    const uint16_t d = Read(dst);
+                    const uint16_t h = static_cast<uint16_t>(Reg16(2 * (regs[0x3C] & 15)));
+                    uint16_t s = 0xFFFF;
+                    if (hop == 1) s = h;
+                    if (hop == 2) s = Read(src);
+                    if (hop == 3) s = Read(src) & h;
+                    if (usesSource) cost += 4;
+                    const uint16_t r = Operation(op, s, d);
+                    if (ReadsDestination(op)) cost += 4;
+                    Write(dst, static_cast<uint16_t>((d & ~mask) | (r & mask)));
+                    cost += 4;
+                    if (i < words) {
+                        if (usesSource) src += sx;
+                        dst += dx;
+                    }
+                }
+                if (usesSource) src += sy;
+                dst += dy;
+            }
+            for (int k = 0; k < 4; ++k) {
+                regs[0x24 + k] = static_cast<uint8_t>(((src & 0xFFFFFE) >> (24 - 8 * k)) & 0xFF);
+                regs[0x32 + k] = static_cast<uint8_t>(((dst & 0xFFFFFE) >> (24 - 8 * k)) & 0xFF);
+            }
+            regs[0x38] = regs[0x39] = 0;
+        }
+        regs[0x3C] &= 0x7F;
+        cost = std::min<uint64_t>(cost, uint64_t{1} << 30);
+    }
+};

@@ -1,0 +1,106 @@
+// The MFP's register page $FFFA00-$FFFAFF: the odd offsets $01-$2F are registers, the USART
+// ones plain storage. Every access first brings all four timers up to the access's time.
+#include "mfp.h"
+
+namespace {
+
+// The image at power-on: 0 in the odd bytes, $FF in the even ones.
+struct InitialImage {
+    InitialImage() {
+        for (int i = 0; i < 256; ++i) g_MfpRegs[i] = (i & 1) ? 0 : 0xFF;
+    }
+} g_initialImage;
+
+constexpr uint8_t kGpipMonochrome = 0x80;  // the monochrome-monitor input always reads 1
+constexpr uint8_t kIerbFdc = 0x80;
+constexpr uint32_t kLastRegister = 0x2F;
+constexpr uint32_t kWordBusErrorFrom = 0x40;
+
+MfpTimer& TimerOfDataRegister(uint32_t offset) { return g_MfpTimers[(offset - kMfpTadr) / 2]; }
+
+void WriteRegister(uint32_t o, uint8_t v, int64_t t) {
+    uint8_t& reg = g_MfpRegs[o];
+    switch (o) {
+        case kMfpGpip: case kMfpAer: case kMfpDdr: case kMfpImra: case kMfpImrb:
+        case kMfpScr: case kMfpUcr: case kMfpRsr: case kMfpTsr: case kMfpUdr:
+            reg = v;
+            break;
+        case kMfpIera:
+            MfpTimerEnableWrite(g_MfpTimers[kTimerA], t, v);
+            MfpTimerEnableWrite(g_MfpTimers[kTimerB], t, v);
+            reg = v;
+            break;
+        case kMfpIerb:
+            MfpTimerEnableWrite(g_MfpTimers[kTimerC], t, v);
+            MfpTimerEnableWrite(g_MfpTimers[kTimerD], t, v);
+            // The floppy controller's channel loses its pending bit too; the ACIA's does not.
+            if ((reg ^ v) & kIerbFdc & ~v) g_MfpRegs[kMfpIprb] &= static_cast<uint8_t>(~kIerbFdc);
+            reg = v;
+            break;
+        case kMfpIpra: case kMfpIprb: case kMfpIsra: case kMfpIsrb:
+            reg &= v;  // bits written as 0 are cleared
+            break;
+        case kMfpVr:
+            reg = v;
+            if (!(v & kMfpVrSoftwareEoi)) g_MfpRegs[kMfpIsra] = g_MfpRegs[kMfpIsrb] = 0;
+            break;
+        case kMfpTacr:
+            reg = v;
+            MfpTimerSetControl(g_MfpTimers[kTimerA], v, t);
+            break;
+        case kMfpTbcr:
+            reg = v;
+            MfpTimerSetControl(g_MfpTimers[kTimerB], v, t);
+            break;
+        case kMfpTcdcr:  // three mode bits each: C and D never count events
+            reg = v;
+            MfpTimerSetControl(g_MfpTimers[kTimerC], (v >> 4) & 7, t);
+            MfpTimerSetControl(g_MfpTimers[kTimerD], v & 7, t);
+            break;
+        case kMfpTadr: case kMfpTbdr: case kMfpTcdr: case kMfpTddr:
+            reg = v;
+            MfpTimerSetData(TimerOfDataRegister(o), v);
+            break;
+        default:
+            break;  // even offsets, $00 and above $2F store nothing
+    }
+}
+
+uint32_t ReadRegister(uint32_t o) {
+    switch (o) {
+        case kMfpGpip:
+            return g_MfpRegs[o] | kGpipMonochrome;
+        case kMfpTadr: case kMfpTbdr: case kMfpTcdr: case kMfpTddr:
+            return static_cast<uint32_t>(TimerOfDataRegister(o).counter) & 0xFF;  // 256 reads 0
+        default:
+            return ((o & 1) && o <= kLastRegister) ? g_MfpRegs[o] : 0xFF;
+    }
+}
+
+}  // namespace
+
+uint8_t g_MfpRegs[256];
+
+uint32_t MfpReadByte(uint32_t address, const MemRegion*, int32_t cycle) {
+    MfpCatchUp(cycle);
+    return ReadRegister(address & 0xFF);
+}
+
+uint32_t MfpReadWord(uint32_t address, const MemRegion* region, int32_t cycle) {
+    return 0xFF00 | MfpReadByte(address + 1, region, cycle);
+}
+
+void MfpWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
+    MfpCatchUp(cycle);
+    WriteRegister(address & 0xFF, static_cast<uint8_t>(value), MfpTime(cycle));
+    // The scheduler must look again at the interrupts and the timers' expiry times.
+    CpuEndRun();
+}
+
+void MfpWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle) {
+    if ((address & 0xFF) >= kWordBusErrorFrom) {
+        CpuSignalBusError();
+        return;
+    }
+    MfpWriteByte(address + 1, value & 0xFF, region, cycle);
+}

@@ -1,0 +1,64 @@
+// The timer state block of the "MFP!" chunk: a version word, then control, counter, data, last
+// time and remainder of Timers A to D, each a u32.
+#include "mfp.h"
+
+namespace {
+
+constexpr uint32_t kTimerStateVersion = 1;
+
+struct StoredTimer {
+    uint32_t control, counter, data, lastTime, remainder;
+};
+
+// Values the timers could never hold (a data of 0 or less would reload forever) are refused.
+bool Runnable(const StoredTimer& s) {
+    const auto inCounterRange = [](uint32_t v) { return v >= 1 && v <= 256; };
+    return s.control <= 15 && inCounterRange(s.counter) && inCounterRange(s.data) && s.remainder < kMfpLongestTick;
+}
+
+// The last time is stored in 32 bits: it becomes the time nearest the loaded CPU's, allowing
+// up to one frame ahead of it (timers not yet caught up after a frame end).
+int64_t RestoredLastTime(uint32_t stored) {
+    const int64_t now = MfpTime(g_Cpu.elapsedCycles);
+    const int64_t behind = static_cast<uint32_t>(static_cast<uint32_t>(now) - stored);
+    constexpr int64_t kWrap = int64_t{1} << 32;
+    return behind < kWrap - kMfpFrameUnits ? now - behind : now - behind + kWrap;
+}
+
+}  // namespace
+
+bool MfpSaveTimerState(SnapshotStream& file) {
+    SnapshotWriteU32(file, kTimerStateVersion);
+    for (const MfpTimer& t : g_MfpTimers) {
+        SnapshotWriteU32(file, t.control);
+        SnapshotWriteU32(file, static_cast<uint32_t>(t.counter));
+        SnapshotWriteU32(file, static_cast<uint32_t>(t.data));
+        SnapshotWriteU32(file, static_cast<uint32_t>(t.lastTime));
+        SnapshotWriteU32(file, t.remainder);
+    }
+    return true;
+}
+
+bool MfpLoadTimerState(SnapshotStream& file) {
+    if (SnapshotReadU32(file) != kTimerStateVersion || SnapshotFailed(file)) return false;
+    StoredTimer stored[4];
+    for (StoredTimer& s : stored) {
+        s.control = SnapshotReadU32(file);
+        s.counter = SnapshotReadU32(file);
+        s.data = SnapshotReadU32(file);
+        s.lastTime = SnapshotReadU32(file);
+        s.remainder = SnapshotReadU32(file);
+    }
+    if (SnapshotFailed(file)) return false;
+    for (const StoredTimer& s : stored)
+        if (!Runnable(s)) return false;
+    for (int i = 0; i < 4; ++i) {
+        MfpTimer& t = g_MfpTimers[i];
+        t.control = stored[i].control;
+        t.counter = static_cast<int32_t>(stored[i].counter);
+        t.data = static_cast<int32_t>(stored[i].data);
+        t.lastTime = RestoredLastTime(stored[i].lastTime);
+        t.remainder = stored[i].remainder;
+    }
+    return true;
+}

@@ -1,0 +1,133 @@
+// The four MFP timers, evaluated lazily: a record holds its counter as of lastTime and is brought
+// up to date with integer arithmetic whenever somebody looks.
+#include <initializer_list>
+
+#include "mfp.h"
+
+const uint32_t g_MfpPrescale[8] = {0, 125332, 313330, 501328, 1566650, 2005312, 3133300, 6266600};
+
+MfpTimer g_MfpTimers[4] = {
+    {kMfpIera, kMfpIpra, kMfpIsra, 0x20, 0, 255, 255, 0, 0, 0},
+    {kMfpIera, kMfpIpra, kMfpIsra, 0x01, 0, 255, 255, 0, 0, 0},
+    {kMfpIerb, kMfpIprb, kMfpIsrb, 0x20, 0, 255, 255, 0, 0, 0},
+    {kMfpIerb, kMfpIprb, kMfpIsrb, 0x10, 0, 255, 255, 0, 0, 0},
+};
+
+namespace {
+
+bool ValidIndex(int32_t index) { return index >= kTimerA && index <= kTimerD; }
+
+void SetPending(const MfpTimer& t) {
+    g_MfpRegs[t.iprOffset] |= static_cast<uint8_t>(g_MfpRegs[t.ierOffset] & t.mask);
+}
+
+void ClearPending(const MfpTimer& t) { g_MfpRegs[t.iprOffset] &= static_cast<uint8_t>(~t.mask); }
+
+}  // namespace
+
+void MfpTimerAdvance(MfpTimer& t, int64_t time) {
+    int64_t elapsed = time - t.lastTime;
+    // The frame end moves the CPU's cycle count back by whole frames; the timers are not moved.
+    if (elapsed < 0) elapsed += kMfpFrameUnits * ((kMfpFrameUnits - 1 - elapsed) / kMfpFrameUnits);
+    t.lastTime = time;
+    if (elapsed == 0) return;  // hitZero keeps its value
+    t.hitZero = 0;
+    const uint32_t mode = t.control & 7;
+    if (mode == 0) return;
+    const int64_t p = g_MfpPrescale[mode];
+    const int64_t s = elapsed + t.remainder;
+    t.remainder = static_cast<uint32_t>(s % p);
+    const int64_t counter = t.counter - s / p;
+    t.hitZero = counter == 0;
+    if (counter > 0) {
+        t.counter = static_cast<int32_t>(counter);
+        return;
+    }
+    // Reloaded as often as it passed zero, without stepping through the reloads.
+    t.counter = t.data - static_cast<int32_t>(-counter % t.data);
+    SetPending(t);  // once, however many underflows
+}
+
+void MfpTimerSetControl(MfpTimer& t, uint32_t value, int64_t time) {
+    const uint32_t mode = value & 15;
+    if (mode == t.control) return;
+    if (mode != 0 && t.control == 0) {
+        t.control = mode;
+        t.lastTime = time;
+        return;
+    }
+    if (mode != 0) {
+        MfpTimerAdvance(t, time);
+        t.control = mode;
+        return;
+    }
+    const uint32_t noted = t.hitZero;
+    MfpTimerAdvance(t, time);
+    if (noted || t.hitZero) {
+        t.hitZero = 0;
+        t.counter = 256;  // stopped at its zero crossing: the data register reads 0
+    }
+    t.control = 0;
+}
+
+void MfpTimerEnableWrite(MfpTimer& t, int64_t time, uint8_t newEnable) {
+    MfpTimerAdvance(t, time);
+    const uint8_t changed = static_cast<uint8_t>(g_MfpRegs[t.ierOffset] ^ newEnable);
+    if (changed & t.mask & ~newEnable) ClearPending(t);
+}
+
+void MfpTimerSetData(MfpTimer& t, uint32_t value) {
+    const int32_t v = static_cast<int32_t>(value & 0xFF);
+    t.data = v ? v : 256;
+    if (t.control == 0) {
+        t.counter = t.data;
+        t.remainder = 0;
+    }
+}
+
+int32_t MfpTimerNextEvent(int32_t index, int32_t cycle) {
+    if (!ValidIndex(index)) return kMfpNoEvent;
+    const MfpTimer& t = g_MfpTimers[index];
+    const uint32_t mode = t.control & 7;
+    if (mode == 0) return kMfpNoEvent;
+    int64_t d = (int64_t{g_MfpPrescale[mode]} * t.counter - t.remainder) / kMfpUnitsPerCycle;
+    if (d < 4) d = 4;
+    const int64_t next = MfpTime(cycle) / kMfpUnitsPerCycle + d;
+    return next < kMfpNoEvent ? static_cast<int32_t>(next) : kMfpNoEvent;
+}
+
+void MfpTimerCountEvent(int32_t index) {
+    if (!ValidIndex(index)) return;
+    MfpTimer& t = g_MfpTimers[index];
+    if (!(t.control & 8)) return;
+    if (--t.counter != 0) return;
+    t.counter = t.data;
+    SetPending(t);
+}
+
+void MfpCatchUp(int32_t cycle) {
+    const int64_t time = MfpTime(cycle);
+    for (MfpTimer& t : g_MfpTimers) MfpTimerAdvance(t, time);
+}
+
+void MfpAckTimer(int32_t index) {
+    if (!ValidIndex(index)) return;
+    const MfpTimer& t = g_MfpTimers[index];
+    ClearPending(t);
+    if (g_MfpRegs[kMfpVr] & kMfpVrSoftwareEoi) g_MfpRegs[t.isrOffset] |= static_cast<uint8_t>(t.mask);
+}
+
+void MfpReset() {
+    for (MfpTimer& t : g_MfpTimers) {
+        t.control = 0;
+        t.counter = 255;
+        t.data = 255;
+        t.lastTime = 0;
+        t.remainder = 0;
+    }
+    g_MfpRegs[kMfpIera] = 0xFF;
+    g_MfpRegs[kMfpIerb] = 0xFF;
+    for (int32_t o : {kMfpIpra, kMfpIprb, kMfpIsra, kMfpIsrb, kMfpImra, kMfpImrb, kMfpTacr, kMfpTbcr, kMfpTcdcr})
+        g_MfpRegs[o] = 0;
+    g_MfpRegs[kMfpVr] = 8;
+}

@@ -1,0 +1,235 @@
+// The frame renderer: one pass over the frame's 274 visible lines, replaying the video log in
+// step with the beam (one low-resolution pixel per cycle). Every fetch wraps inside the block it
+// reads, and no frame-buffer line takes more than its 400 cells, whatever the log holds.
+#include <cstring>
+
+#include "chips/shifter/shifter.h"
+
+uint16_t g_FrameBuffer[kFrameWidth * kFrameHeight];
+
+namespace {
+
+constexpr int32_t kFirstVisibleCycle = 34 * kLineCycles;  // frame line 34 is frame-buffer line 0
+constexpr int32_t kLeftBlank = 56;                // cycles of a line before its first cell
+constexpr int32_t kTopBorderLines = 29;
+constexpr int32_t kBottomBorderLines = 45;
+
+// ---- the frame-buffer line being drawn -----------------------------------------------------
+
+uint16_t* g_row;
+int32_t g_rowPixel;  // host pixels drawn so far, 0-800; what lies beyond is dropped
+
+void StartRow(int32_t y) {
+    g_row = g_FrameBuffer + y * kFrameWidth;
+    g_rowPixel = 0;
+}
+
+// A low-resolution pixel or a border cycle: two host pixels in one store.
+inline void PutCell(uint32_t colour2) {
+    if (g_rowPixel <= kFrameWidth - 2) std::memcpy(g_row + g_rowPixel, &colour2, 4);
+    g_rowPixel += 2;
+}
+
+inline void PutMediumPixel(uint32_t colour2) {
+    if (g_rowPixel < kFrameWidth) g_row[g_rowPixel] = static_cast<uint16_t>(colour2);
+    g_rowPixel += 1;
+}
+
+// A run's first cell shows the line palette, which then catches up with a changed host palette.
+inline uint32_t FirstCellColour(uint32_t index) {
+    const uint32_t colour = g_LinePalette[index];
+    if (g_PaletteDirty) {
+        std::memcpy(g_LinePalette, g_HostPalette, sizeof g_LinePalette);
+        g_PaletteDirty = 0;
+    }
+    return colour;
+}
+
+void CatchUpLinePalette() {
+    if (!g_PaletteDirty) return;
+    std::memcpy(g_LinePalette, g_HostPalette, sizeof g_LinePalette);
+    g_PaletteDirty = 0;
+}
+
+void DrawBorderRun(int32_t cells) {
+    if (cells <= 0) return;
+    PutCell(FirstCellColour(0));
+    const uint32_t colour = g_HostPalette[0];
+    for (int32_t i = 1; i < cells; ++i) PutCell(colour);
+}
+
+// ---- screen data ---------------------------------------------------------------------------
+
+inline uint32_t FetchWord(uint32_t offset) {
+    uint16_t w;
+    std::memcpy(&w, g_RenderScreen + (offset & g_RenderMask), 2);
+    return w;
+}
+
+inline uint32_t FetchByte(uint32_t offset) { return g_RenderScreen[(offset & (g_RenderMask | 1)) ^ 1]; }
+
+// The colour indices of a low-resolution group, one nibble per pixel, pixel 0 in the low nibble
+// of `left`. The last group decoded is kept: a repeat of the same plane words is not decoded
+// again.
+struct LowResGroup {
+    uint64_t planes;
+    uint32_t left;   // pixels 0-7
+    uint32_t right;  // pixels 8-15
+    uint32_t Index(int32_t pixel) const { return ((pixel < 8 ? left : right) >> (4 * (pixel & 7))) & 15; }
+};
+
+LowResGroup g_lastGroup = {0, 0, 0};
+
+const LowResGroup& DecodeLowResGroup(uint32_t fetch) {
+    uint32_t p[4];
+    for (int32_t k = 0; k < 4; ++k) p[k] = FetchWord(fetch + 2 * k);
+    if (g_PlaneShift) {
+        const int32_t s = g_PlaneShift;
+        for (int32_t k = 0; k < 4; ++k) p[k] = ((p[k] << s) | (FetchWord(fetch + 8 + 2 * k) >> (16 - s))) & 0xFFFF;
+    }
+    const uint64_t planes = p[0] | static_cast<uint64_t>(p[1]) << 16 | static_cast<uint64_t>(p[2]) << 32 |
+                            static_cast<uint64_t>(p[3]) << 48;
+    if (planes == g_lastGroup.planes) return g_lastGroup;
+    const uint32_t* t = g_LowResPlaneTable;
+    g_lastGroup = {planes, t[p[0] >> 8] | t[p[1] >> 8] << 1 | t[p[2] >> 8] << 2 | t[p[3] >> 8] << 3,
+                   t[p[0] & 0xFF] | t[p[1] & 0xFF] << 1 | t[p[2] & 0xFF] << 2 | t[p[3] & 0xFF] << 3};
+    return g_lastGroup;
+}
+
+void DrawLowResRun(const LowResGroup& group, int32_t first, int32_t count) {
+    PutCell(FirstCellColour(group.Index(first)));
+    for (int32_t i = first + 1; i < first + count; ++i) PutCell(g_HostPalette[group.Index(i)]);
+}
+
+// Eight medium-resolution pixels (chunk 0-3 of the group at fetch) from the plane 0 and plane 1
+// bytes as they are now.
+void DrawMediumChunk(uint32_t fetch, int32_t chunk) {
+    const uint32_t at = fetch + 4 * (chunk >> 1) + (chunk & 1);
+    const uint32_t fields = g_MedResPlaneTables[0][FetchByte(at)] | g_MedResPlaneTables[1][FetchByte(at + 2)];
+    for (int32_t i = 0; i < 8; ++i) PutMediumPixel(g_HostPalette[(fields >> (2 * i)) & 3]);
+}
+
+// ---- lines ---------------------------------------------------------------------------------
+
+// Border cells up to a budget, applying the records that fall inside. A side border's budget is
+// g_BorderPixels itself, read again after every record: a handler that clears it ends the run.
+int32_t BorderStretch(int32_t c, int32_t& budget) {
+    while (c < budget) {
+        budget -= c;
+        DrawBorderRun(c);
+        ApplyNextVideoRecord();
+        c = NextVideoDelta();
+    }
+    DrawBorderRun(budget);
+    return c - budget;
+}
+
+int32_t LowResGroupAt(int32_t c) {
+    const LowResGroup group = DecodeLowResGroup(g_RenderFetch);
+    if (c >= 16) {
+        DrawLowResRun(group, 0, 16);
+        return c - 16;
+    }
+    for (int32_t chunk = 0; chunk < 4; ++chunk) {
+        c = ReplayVideoLog(c, 4);
+        DrawLowResRun(group, 4 * chunk, 4);
+    }
+    return c;
+}
+
+int32_t MediumGroupAt(int32_t c) {
+    if (c >= 16) {
+        for (int32_t chunk = 0; chunk < 4; ++chunk) DrawMediumChunk(g_RenderFetch, chunk);
+        return c - 16;
+    }
+    for (int32_t chunk = 0; chunk < 4; ++chunk) {
+        c = ReplayVideoLog(c, 4);
+        DrawMediumChunk(g_RenderFetch, chunk);
+    }
+    return c;
+}
+
+int32_t BorderLine(int32_t c, int32_t y) {
+    StartRow(y);
+    c = ReplayVideoLog(c, kLeftBlank);
+    int32_t budget = kRowCells;
+    c = BorderStretch(c, budget);
+    return c - kLeftBlank;  // the line's last 56 cycles
+}
+
+int32_t DisplayLine(int32_t c, int32_t y) {
+    StartRow(y);
+    g_LineFetchAdjust = 0;
+    g_LineEndDone = g_LinePlus2Done = g_RightBorderDone = g_LeftBorderDone = g_BlankLine = 0;
+    g_GroupsLeft = 20;
+    g_BorderPixels = 40;
+    c = ReplayVideoLog(c, kLeftBlank);
+    CatchUpLinePalette();
+
+    bool leadIn = false;
+    if (g_BorderPixels != 0) {
+        c = BorderStretch(c, g_BorderPixels);
+        g_BorderPixels = 40;
+    } else {  // left border open: the last 4 pixels of the line's first group
+        c = ReplayVideoLog(c, 4);
+        DrawLowResRun(DecodeLowResGroup(g_RenderFetch - 8), 12, 4);
+        g_BorderPixels = 44;
+        leadIn = true;
+    }
+
+    const bool medium = (g_ShifterResolution & 1) != 0;
+    if (medium) g_FrameHasMediumRes = 1;
+    do {
+        c = medium ? MediumGroupAt(c) : LowResGroupAt(c);
+        g_RenderFetch += 8;
+        g_GroupsLeft -= 1;
+    } while (g_GroupsLeft > 0);
+
+    if (g_BorderPixels != 0) {
+        c = BorderStretch(c, g_BorderPixels);
+    } else {  // right border open: the tail, from the group at the fetch position
+        const int32_t runs = leadIn ? 3 : 2;
+        const bool mediumTail = g_FrameHasMediumRes != 0;
+        const LowResGroup group = mediumTail ? LowResGroup{} : DecodeLowResGroup(g_RenderFetch);
+        for (int32_t run = 0; run < runs; ++run) {
+            c = ReplayVideoLog(c, 4);
+            if (mediumTail)
+                DrawMediumChunk(g_RenderFetch, run);
+            else
+                DrawLowResRun(group, 4 * run, 4);
+        }
+    }
+
+    c -= kLeftBlank;
+    if (g_FrameSyncMode == 0) c += 4;  // after a 60 Hz frame a display line lasts 508 cycles
+    g_RenderFetch += static_cast<uint32_t>(g_LineFetchAdjust + 2 * (g_LineOffsetBytes / 2));
+    if (g_BlankLine) std::memset(g_row, 0, kFrameWidth * sizeof(uint16_t));
+    if (g_MedResTrick) g_RenderFetch += static_cast<uint32_t>(2 * g_MedResShift);
+    g_MedResTrick = 0;
+    return c;
+}
+
+}  // namespace
+
+uint16_t* GetFrameBuffer() { return g_FrameBuffer; }
+
+void ShifterRenderFrame(const uint8_t* screen) {
+    const int32_t topLines = g_TopBorderOpen ? 0 : kTopBorderLines;
+    const int32_t bottomLines = g_BottomBorderOpen ? 0 : kBottomBorderLines;
+    const int32_t displayEnd = kFrameHeight - bottomLines;
+    g_RenderScreen = screen;
+    g_RenderMask = kScreenCopyBytes - 2;
+    g_RenderFetch = 0;
+    g_ReplayPos = g_VideoLogBuffer;
+    g_FrameHasMediumRes = 0;
+
+    int32_t c = ReplayVideoLog(NextVideoDelta(), kFirstVisibleCycle);
+    int32_t y = 0;
+    for (; y < topLines; ++y) c = BorderLine(c, y);
+    for (; y < displayEnd; ++y) c = DisplayLine(c, y);
+    for (; y < kFrameHeight; ++y) c = BorderLine(c, y);
+    while (!AtVideoLogEnd()) ApplyNextVideoRecord();
+
+    g_FrameSyncMode = g_ShifterRegs[kRegSyncMode] & 2;
+    g_MedResShift = g_PlaneShift = g_MedResTrick = 0;
+}

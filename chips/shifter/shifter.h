@@ -1,0 +1,97 @@
+// The shifter's internal state, shared by its files and its tests. What the rest of the machine
+// uses is declared in machine/devices.h.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/devices.h"
+#include "machine/scheduler.h"
+
+// ---- register page -------------------------------------------------------------------------
+
+constexpr int32_t kRegVideoBaseHigh = 0x01;
+constexpr int32_t kRegVideoBaseMid = 0x03;
+constexpr int32_t kRegSyncMode = 0x0A;
+constexpr int32_t kRegVideoBaseLow = 0x0D;
+constexpr int32_t kRegLineOffset = 0x0E;  // a word: $0E high, $0F low
+constexpr int32_t kRegPalette = 0x40;     // 16 colour words
+constexpr int32_t kRegShiftMode = 0x60;
+constexpr int32_t kRegHScroll = 0x64;     // two bytes
+
+constexpr LineWindow kDefaultLineWindow = {96, 416};
+
+void VideoBaseHighWrite(uint8_t b);
+void VideoBaseMidWrite(uint8_t b);
+void SteVideoBaseLowWrite(uint8_t b);
+void SteVideoCounterWrite(int32_t shift, uint8_t b, int32_t now);  // shift 16, 8 or 0
+void SteLineOffsetWrite(uint32_t value, bool word, int32_t now);
+void PaletteWriteWord(int32_t offset, uint16_t w, int32_t now);
+void PaletteWriteByte(int32_t offset, uint8_t b, int32_t now);
+void SteHScrollWrite(int32_t offset, uint8_t b);
+// The sync-mode and shift-mode writes also recognise the border and line-length tricks.
+void SyncModeWrite(uint8_t v, int32_t now);
+void ShiftModeWrite(uint8_t v, int32_t now);
+
+// The video counter at now + 20 (an ST address), computed from the previous call's position.
+uint32_t ShifterVideoCounter(int32_t now);
+extern uint32_t g_VideoCounter;
+// Makes the next counter read count from the frame's start.
+void RestartVideoCounter();
+
+// ---- register-write logs -------------------------------------------------------------------
+
+enum VideoEventCode : uint32_t {
+    kEventPalette = 0x00,  // $00-$1E: entry code / 2
+    kEventVideoCounter = 0x20,
+    kEventResolution = 0x22,
+    kEventRightBorderOpen = 0x24,
+    kEventLeftBorderOpen = 0x26,
+    kEventLineEndHiRes = 0x28,
+    kEventLineEndSync = 0x2A,
+    kEventLineOffset = 0x2C,  // the written value in the code's high 16 bits
+    kEventRamByte = 0x2E,     // likewise the byte
+    kEventRamWord = 0x30,     // likewise the word
+    kEventMedResStart = 0x32,
+    kEventMedResEnd = 0x34,
+    kEventBlankLine = 0x36,
+    kEventLinePlus2 = 0x38,
+};
+
+// Append a register write or a screen write to the video log at position now; false when the
+// log is full and the record was dropped.
+bool VideoLogAppend(int32_t now, uint32_t code, uint32_t value);
+bool ScreenWriteLogAppend(int32_t now, uint32_t code, uint32_t address);
+
+// ---- colour and bitplane tables ------------------------------------------------------------
+
+extern uint16_t g_ColourTable[65536];       // ST colour word -> RGB565
+extern uint32_t g_LowResPlaneTable[256];    // bitplane byte -> one bit per nibble, leftmost first
+extern uint32_t g_MedResPlaneTables[2][256];  // bitplane byte -> one bit per 2-bit field (x1, x2)
+extern uint32_t g_Rgb32Table[65536];        // RGB565 -> XRGB8888
+
+// ---- renderer ------------------------------------------------------------------------------
+
+constexpr int32_t kRowCells = 400;  // border cycles or low-resolution pixels in a frame-buffer line
+
+extern const RegWriteRecord* g_ReplayPos;
+extern const uint8_t* g_RenderScreen;  // the screen copy, or ST RAM after a video-counter record
+extern uint32_t g_RenderMask;          // of g_RenderScreen: 64 KB or 4 MB, word aligned
+extern uint32_t g_RenderFetch;         // offset of the next group in g_RenderScreen (wraps)
+extern int32_t g_LineFetchAdjust;
+extern int32_t g_GroupsLeft;
+extern int32_t g_BorderPixels;
+extern int32_t g_RightBorderDone, g_LeftBorderDone, g_LineEndDone, g_LinePlus2Done, g_BlankLine;
+extern int32_t g_LineOffsetBytes;
+extern int32_t g_MedResTrick;
+extern int32_t g_MedResShift;
+extern int32_t g_PlaneShift;
+extern int32_t g_FrameHasMediumRes;
+extern int32_t g_PaletteDirty;
+
+// Advances the replay by cycles; the counter holds the cycles to the record at g_ReplayPos.
+int32_t ReplayVideoLog(int32_t counter, int32_t cycles);
+// Applies the record at g_ReplayPos and moves on (never past the end marker).
+void ApplyNextVideoRecord();
+bool AtVideoLogEnd();
+// Cycles from the previous record to the one at g_ReplayPos.
+int32_t NextVideoDelta();

@@ -1,0 +1,187 @@
+// Test helpers: the shifter's state put back to power-on values before each test, register
+// writes at frame positions, and an independent model of the frame a log should give.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "chips/shifter/shifter.h"
+#include "machine/settings.h"
+#include "machine/st_memory.h"
+
+namespace shiftertest {
+
+constexpr uint32_t kPage = 0xFF8200;
+constexpr int32_t kLine = 512;
+constexpr uint16_t kUndrawn = 0xBEEF;
+
+inline int32_t At(int32_t line, int32_t lineCycle) { return line * kLine + lineCycle; }
+
+// RGB565 of an ST colour word, from the rule itself: each 4-bit component is taken with bit 3
+// as its lowest intensity bit; red and blue keep 4 bits shifted up by one, green by two.
+inline uint16_t Rgb565(uint16_t st) {
+    auto level = [](uint32_t x) { return ((x & 7) << 1) | (x >> 3); };
+    const uint32_t r = level((st >> 8) & 15), g = level((st >> 4) & 15), b = level(st & 15);
+    return static_cast<uint16_t>(r << 12 | g << 7 | b << 1);
+}
+
+class ShifterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool allocated = StMemoryAllocate();
+        ASSERT_TRUE(allocated);
+        std::memset(g_StRamHost, 0, kStRamBytes);
+        g_Machine = 0;
+        std::memset(g_ShifterRegs, 0, sizeof g_ShifterRegs);
+        g_ShifterRegs[kRegSyncMode] = 2;
+        g_VideoBase = g_FrameVideoBase = 0;
+        g_DisplayEnable = g_TopBorderOpen = g_BottomBorderOpen = 0;
+        ResetLineWindows();
+        g_VideoLog = {g_VideoLogBuffer, 0};
+        g_YmLog = {g_YmLogBuffer, 0};
+        g_DmaSoundLog = {g_DmaSoundLogBuffer, 0};
+        g_VideoLogBuffer[0].delta = kVideoLogEnd;
+        std::memset(g_HostPalette, 0, sizeof g_HostPalette);
+        std::memset(g_LinePalette, 0, sizeof g_LinePalette);
+        g_PaletteDirty = 0;
+        g_ShifterResolution = 0;
+        g_LineOffsetBytes = 0;
+        g_FrameSyncMode = 2;
+        std::memset(g_ScreenCopy, 0, sizeof g_ScreenCopy);
+        std::fill(std::begin(g_FrameBuffer), std::end(g_FrameBuffer), kUndrawn);
+    }
+
+    // The palette as a previous frame left it.
+    void InstallPalette(const std::vector<uint16_t>& colours) {
+        for (size_t n = 0; n < colours.size(); ++n) {
+            g_ShifterRegs[kRegPalette + 2 * n] = static_cast<uint8_t>(colours[n] >> 8);
+            g_ShifterRegs[kRegPalette + 2 * n + 1] = static_cast<uint8_t>(colours[n]);
+            g_HostPalette[n] = g_LinePalette[n] = 0x10001u * g_ColourTable[colours[n]];
+        }
+    }
+
+    static void WriteWord(uint32_t address, uint16_t value, int32_t now) {
+        ShifterPageWriteWord(address, value, nullptr, now);
+    }
+    static void WriteByte(uint32_t address, uint8_t value, int32_t now) {
+        ShifterPageWriteByte(address, value, nullptr, now);
+    }
+    static uint32_t ReadByte(uint32_t address, int32_t now = 0) { return ShifterPageReadByte(address, nullptr, now); }
+    static uint32_t ReadWord(uint32_t address, int32_t now = 0) { return ShifterPageReadWord(address, nullptr, now); }
+
+    static void SetColour(int32_t entry, uint16_t colour, int32_t now) { WriteWord(kPage + 0x40 + 2 * entry, colour, now); }
+
+    // The frame end: the log's end marker, then the render.
+    static void Render() {
+        g_VideoLog.next->delta = kVideoLogEnd;
+        ShifterRenderFrame(g_ScreenCopy);
+    }
+
+    static void FillScreenCopy(uint32_t seed) {
+        for (uint32_t i = 0; i < kScreenCopyBytes; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            g_ScreenCopy[i] = static_cast<uint8_t>(seed >> 16);
+        }
+    }
+
+    std::vector<uint16_t> records() const {
+        std::vector<uint16_t> codes;
+        for (const RegWriteRecord* r = g_VideoLogBuffer; r < g_VideoLog.next; ++r)
+            codes.push_back(static_cast<uint16_t>(r->code));
+        return codes;
+    }
+};
+
+// The frame a log should give, from the output contract: frame-buffer line y shows frame line
+// 34 + y (a 60 Hz display line lasting 508 cycles), cell x of a line shows its cycle 56 + x, a
+// palette write at cycle p shows from cycle p + 1, the display is cells 40-359 of the display
+// lines, border cells show colour 0.
+struct FrameModel {
+    bool topOpen = false, bottomOpen = false, sixtyHz = false, medium = false;
+    int32_t lineBytes = 160;
+    std::vector<uint16_t> palette = std::vector<uint16_t>(16, 0);
+    struct Write {
+        int32_t position, entry;
+        uint16_t colour;
+    };
+    std::vector<Write> writes;  // in position order
+    // Bytes of screen data at an offset from the frame's start.
+    std::function<uint8_t(uint32_t)> screenByte = [](uint32_t o) { return g_ScreenCopy[(o & 0xFFFF) ^ 1]; };
+    // A line drawn some other way: the cells 0-399 of line y, or empty for the default.
+    std::function<bool(int32_t y, std::vector<int32_t>& indexPerCell)> lineOverride;
+
+    int32_t TopLines() const { return topOpen ? 0 : 29; }
+    int32_t DisplayEnd() const { return 274 - (bottomOpen ? 0 : 45); }
+    bool IsDisplay(int32_t y) const { return y >= TopLines() && y < DisplayEnd(); }
+
+    int32_t LineStart(int32_t y) const {
+        int32_t start = 34 * kLine;
+        for (int32_t i = 0; i < y; ++i) start += (IsDisplay(i) && sixtyHz) ? 508 : 512;
+        return start;
+    }
+
+    uint16_t ColourAt(int32_t entry, int32_t position) const {
+        uint16_t colour = palette[entry];
+        for (const Write& w : writes)
+            if (w.entry == entry && w.position < position) colour = w.colour;
+        return Rgb565(colour);
+    }
+
+    uint32_t Word(uint32_t offset) const { return screenByte(offset) << 8 | screenByte(offset + 1); }
+
+    int32_t LowResIndex(uint32_t groupOffset, int32_t pixel) const {
+        int32_t index = 0;
+        for (int32_t plane = 0; plane < 4; ++plane)
+            index |= static_cast<int32_t>((Word(groupOffset + 2 * plane) >> (15 - pixel)) & 1) << plane;
+        return index;
+    }
+
+    int32_t MediumIndex(uint32_t lineOffset, int32_t pixel) const {
+        const uint32_t unit = lineOffset + 4 * static_cast<uint32_t>(pixel / 16);
+        const int32_t bit = 15 - pixel % 16;
+        return static_cast<int32_t>(((Word(unit) >> bit) & 1) | ((Word(unit + 2) >> bit) & 1) << 1);
+    }
+
+    std::vector<uint16_t> Build() const {
+        std::vector<uint16_t> frame(kFrameWidth * kFrameHeight);
+        for (int32_t y = 0; y < kFrameHeight; ++y) {
+            const int32_t start = LineStart(y) + 56;
+            const uint32_t data = static_cast<uint32_t>((y - TopLines()) * lineBytes);
+            std::vector<int32_t> cells;
+            const bool overridden = lineOverride && lineOverride(y, cells);
+            for (int32_t x = 0; x < kFrameWidth; ++x) {
+                const int32_t cell = x / 2;
+                const int32_t position = start + cell;
+                int32_t index = 0;
+                if (overridden) {
+                    index = cells[cell];
+                } else if (IsDisplay(y) && cell >= 40 && cell < 360) {
+                    index = medium ? MediumIndex(data, x - 80)
+                                   : LowResIndex(data + 8 * static_cast<uint32_t>((cell - 40) / 16), (cell - 40) % 16);
+                }
+                frame[y * kFrameWidth + x] = ColourAt(index, position);
+            }
+        }
+        return frame;
+    }
+};
+
+// Compares the frame buffer with a model frame, naming the first differing pixels.
+inline ::testing::AssertionResult FrameMatches(const std::vector<uint16_t>& expected) {
+    int32_t differences = 0;
+    ::testing::AssertionResult result = ::testing::AssertionFailure();
+    for (int32_t i = 0; i < kFrameWidth * kFrameHeight; ++i) {
+        if (g_FrameBuffer[i] == expected[i]) continue;
+        if (differences++ < 8)
+            result << "line " << i / kFrameWidth << " pixel " << i % kFrameWidth << ": got " << std::hex
+                   << g_FrameBuffer[i] << " expected " << expected[i] << std::dec << "\n";
+    }
+    if (differences == 0) return ::testing::AssertionSuccess();
+    return result << differences << " pixels differ";
+}
+
+}  // namespace shiftertest

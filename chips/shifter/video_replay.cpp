@@ -1,0 +1,163 @@
+// The replay of the video log: the renderer's state and what each record does to it.
+#include "chips/shifter/shifter.h"
+#include "machine/settings.h"
+#include "machine/st_memory.h"
+
+int32_t g_ShifterResolution;
+int32_t g_FrameSyncMode = 1;
+uint8_t g_ScreenCopy[kScreenCopyBytes];
+uint32_t g_HostPalette[16];
+uint32_t g_LinePalette[16];
+int32_t g_PaletteDirty;
+
+const RegWriteRecord* g_ReplayPos = g_VideoLogBuffer;
+const uint8_t* g_RenderScreen = g_ScreenCopy;
+uint32_t g_RenderMask = kScreenCopyBytes - 2;
+uint32_t g_RenderFetch;
+int32_t g_LineFetchAdjust;
+int32_t g_GroupsLeft;
+int32_t g_BorderPixels;
+int32_t g_RightBorderDone, g_LeftBorderDone, g_LineEndDone, g_LinePlus2Done, g_BlankLine;
+int32_t g_LineOffsetBytes;
+int32_t g_MedResTrick;
+int32_t g_MedResShift;
+int32_t g_PlaneShift;
+int32_t g_FrameHasMediumRes;
+
+namespace {
+
+using ReplayHandler = void (*)(const RegWriteRecord&);
+
+uint32_t CodeData(const RegWriteRecord& r) { return r.code >> 16; }
+
+void ReplayPaletteEntry(const RegWriteRecord& r) {
+    const uint32_t rgb = g_ColourTable[r.value & 0xFFFF];
+    g_HostPalette[(r.code & 0x1F) >> 1] = rgb << 16 | rgb;
+    g_PaletteDirty = 1;
+}
+
+// From here on the frame is fetched from ST memory as it is now. The shifter fetches words: the
+// counter's bit 0 is not used.
+void ReplayVideoCounter(const RegWriteRecord& r) {
+    g_RenderScreen = g_StRamHost;
+    g_RenderMask = kStRamBytes - 2;
+    g_RenderFetch = r.value & (kStRamBytes - 2);
+}
+
+void ReplayShiftMode(const RegWriteRecord& r) { g_ShifterResolution = static_cast<int32_t>(r.value & 3); }
+
+void ReplayRightBorderOpen(const RegWriteRecord&) {
+    if (g_LineEndDone || g_RightBorderDone) return;
+    g_LineFetchAdjust += 28;
+    g_GroupsLeft += 2;
+    g_BorderPixels = 0;
+    g_RightBorderDone = 1;
+}
+
+void ReplayLeftBorderOpen(const RegWriteRecord&) {
+    if (g_LeftBorderDone) return;
+    g_RenderFetch += 8;
+    g_GroupsLeft += 2;
+    g_LineFetchAdjust += 2;
+    g_BorderPixels = 0;
+    g_LeftBorderDone = 1;
+}
+
+void ReplayLineEndHiRes(const RegWriteRecord&) {
+    if (g_LineEndDone) return;
+    g_LineFetchAdjust -= 106;
+    g_LineEndDone = 1;
+}
+
+void ReplayLineEndSync(const RegWriteRecord&) {
+    if (g_LineEndDone) return;
+    g_LineFetchAdjust -= 2;
+    g_LineEndDone = 1;
+}
+
+void ReplayLineOffset(const RegWriteRecord& r) {
+    const int32_t v = static_cast<int16_t>(CodeData(r));
+    g_LineOffsetBytes = ((g_Machine & 1) == 0 || v == 0) ? 0 : v - 160;
+}
+
+// The screen copy holds the 64 KB from the frame's video base, in ST memory's byte order.
+void StoreScreenCopyByte(uint32_t address, uint32_t b) {
+    g_ScreenCopy[((address - g_FrameVideoBase) & (kScreenCopyBytes - 1)) ^ 1] = static_cast<uint8_t>(b);
+}
+
+void ReplayRamByte(const RegWriteRecord& r) { StoreScreenCopyByte(r.value, CodeData(r)); }
+
+void ReplayRamWord(const RegWriteRecord& r) {
+    StoreScreenCopyByte(r.value, CodeData(r) >> 8);
+    StoreScreenCopyByte(r.value + 1, CodeData(r));
+}
+
+void ReplayMedResStart(const RegWriteRecord&) {
+    g_ShifterResolution = 1;
+    g_MedResTrick = 1;
+}
+
+// Line cycle 32 gives a shift of 2, 36 of 3, 40 of 0 and 44 of 1 (in steps of 4 pixels).
+void ReplayMedResEnd(const RegWriteRecord& r) {
+    g_ShifterResolution = 0;
+    if (g_MedResTrick) {
+        const int32_t a = (static_cast<int32_t>(r.value / 4) - 2) & 3;
+        g_MedResShift = a;
+        g_PlaneShift = 4 * a;
+        g_RenderFetch -= static_cast<uint32_t>(2 * a);
+    } else {
+        g_MedResShift = 0;
+        g_PlaneShift = 0;
+    }
+}
+
+void ReplayBlankLine(const RegWriteRecord&) { g_BlankLine = 1; }
+
+void ReplayLinePlus2(const RegWriteRecord&) {
+    if (g_LinePlus2Done) return;
+    g_LineFetchAdjust += 2;
+    g_LinePlus2Done = 1;
+}
+
+// By the code's low 16 bits / 2.
+constexpr ReplayHandler kReplayHandlers[] = {
+    ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry,
+    ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry,
+    ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry,
+    ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry,
+    ReplayVideoCounter, ReplayShiftMode, ReplayRightBorderOpen, ReplayLeftBorderOpen,
+    ReplayLineEndHiRes, ReplayLineEndSync, ReplayLineOffset, ReplayRamByte,
+    ReplayRamWord, ReplayMedResStart, ReplayMedResEnd, ReplayBlankLine,
+    ReplayLinePlus2,
+};
+constexpr uint32_t kReplayHandlerCount = sizeof kReplayHandlers / sizeof kReplayHandlers[0];
+static_assert(kReplayHandlerCount == (kEventLinePlus2 >> 1) + 1);
+
+const RegWriteRecord* const kLastRecord = g_VideoLogBuffer + kVideoLogRecords;
+
+}  // namespace
+
+bool AtVideoLogEnd() { return g_ReplayPos >= kLastRecord || g_ReplayPos->delta == kVideoLogEnd; }
+
+// A delta above the marker cannot come from the appends; it counts as 0.
+int32_t NextVideoDelta() {
+    if (AtVideoLogEnd()) return static_cast<int32_t>(kVideoLogEnd);
+    return g_ReplayPos->delta > kVideoLogEnd ? 0 : static_cast<int32_t>(g_ReplayPos->delta);
+}
+
+void ApplyNextVideoRecord() {
+    if (AtVideoLogEnd()) return;
+    const uint32_t index = (g_ReplayPos->code & 0xFFFF) >> 1;
+    if (index < kReplayHandlerCount) kReplayHandlers[index](*g_ReplayPos);
+    ++g_ReplayPos;
+}
+
+// The end marker's delta keeps the counter positive for the rest of the frame.
+int32_t ReplayVideoLog(int32_t counter, int32_t cycles) {
+    counter -= cycles;
+    while (counter < 0 && !AtVideoLogEnd()) {
+        ApplyNextVideoRecord();
+        counter += NextVideoDelta();
+    }
+    return counter;
+}

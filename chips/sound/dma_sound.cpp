@@ -1,0 +1,184 @@
+// The STE DMA sound: the replay of its register-write log at each record's cycle, the sample
+// fetch from ST RAM at the chosen rate, Timer A's tick at each end of the sample frame, the
+// frame boundaries and the resampling into the frame's stereo mix.
+#include "chips/sound/dma_sound.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "machine/st_memory.h"
+
+uint8_t g_DmaSoundRegs[256];
+uint32_t g_DmaSoundFrameStart;
+uint32_t g_DmaSoundFrameEnd;
+uint32_t g_DmaSoundAddress;
+// Cycles per sample of the rates 6,258, 12,517, 25,033 and 50,066 Hz.
+const uint32_t g_DmaSoundRateCycles[4] = {1280, 640, 320, 160};
+uint32_t g_DmaSoundCyclesPerSample = 160;
+uint32_t g_DmaSoundPhase;
+uint32_t g_DmaSoundCycles;
+const RegWriteRecord* g_DmaSoundReplay = g_DmaSoundLogBuffer;
+uint32_t g_DmaSoundReplayCycle;
+DmaSoundPair g_DmaSoundSamples[kDmaSoundMaxSamples];
+int32_t g_DmaSoundSampleCount;
+uint8_t g_DmaSoundFrameStarted = 1;
+int32_t g_DmaSoundVolLeft = 256;
+int32_t g_DmaSoundVolRight = 256;
+int32_t g_DmaSoundVolMaster = 256;
+
+namespace {
+
+struct InitialImage {
+    InitialImage() {
+        std::memset(g_DmaSoundRegs, 0xFF, sizeof g_DmaSoundRegs);
+        std::memset(g_DmaSoundRegs + 0x01, 0, 0x13);
+        std::memset(g_DmaSoundRegs + 0x22, 0, 5);
+    }
+} g_initialImage;
+
+int8_t SampleAt(uint32_t address) {
+    return static_cast<int8_t>(g_StRamHost[(address & kDmaSoundAddressMask) ^ 1]);
+}
+
+bool Playing() { return (g_DmaSoundRegs[kDmaControl] & 1) != 0; }
+
+const RegWriteRecord* LogEnd() {
+    const RegWriteRecord* end = g_DmaSoundLog.next;
+    return (end >= g_DmaSoundLogBuffer && end <= g_DmaSoundLogBuffer + kDmaSoundLogRecords) ? end
+                                                                                          : g_DmaSoundLogBuffer;
+}
+
+void RestartReplay() {
+    g_DmaSoundReplay = g_DmaSoundLogBuffer;
+    g_DmaSoundReplayCycle = 0;
+}
+
+// Cycles from the sound's position to the next record, 0 when it is due or overdue.
+uint32_t UntilRecord() {
+    if (g_DmaSoundReplay >= LogEnd()) return UINT32_MAX;
+    const uint64_t due = uint64_t{g_DmaSoundReplayCycle} + g_DmaSoundReplay->delta;
+    return due > g_DmaSoundCycles ? static_cast<uint32_t>(due - g_DmaSoundCycles) : 0;
+}
+
+// The records the frame end did not reach (written in the frame's overshoot) move to the
+// start of the restarted log, due at their cycle less one frame.
+void CarryOvershootRecords() {
+    const RegWriteRecord* end = LogEnd();
+    const auto carried = static_cast<size_t>(end - g_DmaSoundReplay);
+    uint32_t lastCycle = 0;
+    if (carried > 0) {
+        const uint64_t first = uint64_t{g_DmaSoundReplayCycle} + g_DmaSoundReplay->delta;
+        std::memmove(g_DmaSoundLogBuffer, g_DmaSoundReplay, carried * sizeof(RegWriteRecord));
+        g_DmaSoundLogBuffer[0].delta =
+            first > kDmaSoundFrameCycles ? static_cast<uint32_t>(first - kDmaSoundFrameCycles) : 0;
+        for (size_t i = 0; i < carried; ++i) lastCycle += g_DmaSoundLogBuffer[i].delta;
+    }
+    g_DmaSoundLog.next = g_DmaSoundLogBuffer + carried;
+    g_DmaSoundLog.lastCycle = lastCycle;
+    g_DmaSoundLog.next->delta = kDmaSoundLogEnd;
+    RestartReplay();
+}
+
+}  // namespace
+
+uint32_t DmaSoundAddress(uint32_t first) {
+    return ((uint32_t{g_DmaSoundRegs[first]} & 0x3F) << 16) | (uint32_t{g_DmaSoundRegs[first + 2]} << 8) |
+           (g_DmaSoundRegs[first + 4] & 0xFE);
+}
+
+void DmaSoundStoreCounter() {
+    g_DmaSoundRegs[kDmaCounter] = static_cast<uint8_t>((g_DmaSoundAddress >> 16) & 0x3F);
+    g_DmaSoundRegs[kDmaCounter + 2] = static_cast<uint8_t>(g_DmaSoundAddress >> 8);
+    g_DmaSoundRegs[kDmaCounter + 4] = static_cast<uint8_t>(g_DmaSoundAddress & 0xFE);
+}
+
+void DmaSoundFetchSample(DmaSoundPair& pair) {
+    if (!Playing()) {
+        pair = {0, 0};
+        return;
+    }
+    if (g_DmaSoundRegs[kDmaMode] & 0x80) {
+        const int32_t s = SampleAt(g_DmaSoundAddress) * 128;
+        pair = {s, s};
+        g_DmaSoundAddress = (g_DmaSoundAddress + 1) & kDmaSoundAddressMask;
+    } else {
+        pair.left = SampleAt(g_DmaSoundAddress) * ((g_DmaSoundVolMaster * g_DmaSoundVolLeft) >> 8);
+        pair.right = SampleAt(g_DmaSoundAddress + 1) * ((g_DmaSoundVolMaster * g_DmaSoundVolRight) >> 8);
+        g_DmaSoundAddress = (g_DmaSoundAddress + 2) & kDmaSoundAddressMask;
+    }
+    if (g_DmaSoundAddress == g_DmaSoundFrameEnd) {
+        MfpTimerCountEvent(kTimerA);
+        g_DmaSoundAddress = g_DmaSoundFrameStart;
+        if (!(g_DmaSoundRegs[kDmaControl] & 2)) g_DmaSoundRegs[kDmaControl] &= 0xFE;
+    }
+    DmaSoundStoreCounter();
+}
+
+// Runs the sound up to frame cycle T (at most the frame's end): every record and every sample
+// position up to T, in cycle order, a record first on a tie.
+void DmaSoundRun(uint32_t target) {
+    if (target > kDmaSoundFrameCycles) target = kDmaSoundFrameCycles;
+    if (g_DmaSoundCycles > target) target = g_DmaSoundCycles;  // overdue records still apply
+    if (g_DmaSoundPhase > g_DmaSoundCyclesPerSample) g_DmaSoundPhase = 0;
+    for (;;) {
+        const uint32_t remaining = target - g_DmaSoundCycles;
+        const uint32_t untilSample = g_DmaSoundCyclesPerSample - g_DmaSoundPhase;
+        const uint32_t untilRecord = UntilRecord();
+        if (remaining < untilSample && remaining < untilRecord) {
+            g_DmaSoundCycles += remaining;
+            g_DmaSoundPhase += remaining;
+            return;
+        }
+        if (untilRecord <= untilSample) {
+            g_DmaSoundCycles += untilRecord;
+            g_DmaSoundPhase += untilRecord;
+            DmaSoundApplyWrite();
+        } else {
+            g_DmaSoundCycles += untilSample;
+            g_DmaSoundPhase = 0;
+            if (g_DmaSoundSampleCount < kDmaSoundMaxSamples)
+                DmaSoundFetchSample(g_DmaSoundSamples[g_DmaSoundSampleCount++]);
+        }
+    }
+}
+
+void DmaSoundCatchUp(int32_t cycle) { DmaSoundRun(cycle > 0 ? static_cast<uint32_t>(cycle) : 0); }
+
+void DmaSoundEndFrame() {
+    if (!g_DmaSoundFrameStarted) DmaSoundNewFrame();
+    DmaSoundRun(kDmaSoundFrameCycles);
+    g_DmaSoundFrameStarted = 0;
+}
+
+void DmaSoundNewFrame() {
+    g_DmaSoundSampleCount = 0;
+    g_DmaSoundCycles = 0;
+    g_DmaSoundPhase = 0;
+    CarryOvershootRecords();
+    g_DmaSoundFrameStarted = 1;
+}
+
+// Nearest earlier sample, no interpolation.
+void DmaSoundMix(int32_t* stereo, int32_t count) {
+    if (count <= 0 || g_DmaSoundSampleCount <= 0) return;
+    const int32_t step = g_DmaSoundSampleCount * 65536 / count;
+    int32_t pos = 0;
+    for (int32_t i = 0; i < count; ++i, pos += step) {
+        const DmaSoundPair& p = g_DmaSoundSamples[pos >> 16];
+        stereo[2 * i] += p.left;
+        stereo[2 * i + 1] += p.right;
+    }
+}
+
+// The log and its replay restart together; the cycle count restarts with the machine's.
+void DmaSoundReset() {
+    g_DmaSoundFrameStart = g_DmaSoundFrameEnd = g_DmaSoundAddress = 0;
+    g_DmaSoundRegs[kDmaControl] = 0;
+    g_DmaSoundRegs[kDmaMode] = 0;
+    g_DmaSoundCyclesPerSample = 160;
+    g_DmaSoundCycles = 0;
+    g_DmaSoundLog = {g_DmaSoundLogBuffer, 0};
+    g_DmaSoundLog.next->delta = kDmaSoundLogEnd;
+    RestartReplay();
+    g_DmaSoundFrameStarted = 1;
+}

@@ -1,0 +1,61 @@
+// The STE DMA sound and its Microwire volume interface: state shared by its files and its
+// tests. What the machine core calls is declared in machine/devices.h.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/devices.h"
+
+constexpr int32_t kDmaSoundMaxSamples = 1001;  // sample positions in a frame at the fastest rate
+constexpr uint32_t kDmaSoundFrameCycles = 160256;
+constexpr uint32_t kDmaSoundAddressMask = 0x3FFFFF;
+
+// Register offsets in the $FF89 page.
+constexpr uint32_t kDmaControl = 0x01;
+constexpr uint32_t kDmaFrameStart = 0x03;   // high, middle, low at $03, $05, $07
+constexpr uint32_t kDmaCounter = 0x09;      // $09, $0B, $0D
+constexpr uint32_t kDmaFrameEnd = 0x0F;     // $0F, $11, $13
+constexpr uint32_t kDmaMode = 0x21;
+constexpr uint32_t kMicrowireData = 0x22;
+constexpr uint32_t kMicrowireMask = 0x24;
+
+struct DmaSoundPair {
+    int32_t left;
+    int32_t right;
+};
+
+extern uint8_t g_DmaSoundRegs[256];
+extern uint32_t g_DmaSoundFrameStart;
+extern uint32_t g_DmaSoundFrameEnd;
+extern uint32_t g_DmaSoundAddress;
+extern const uint32_t g_DmaSoundRateCycles[4];
+extern uint32_t g_DmaSoundCyclesPerSample;
+extern uint32_t g_DmaSoundPhase;
+extern uint32_t g_DmaSoundCycles;
+// The next log record to apply, and the frame cycle of the record before it: a record falls
+// due at that cycle plus its delta, however far the sound has run meanwhile.
+extern const RegWriteRecord* g_DmaSoundReplay;
+extern uint32_t g_DmaSoundReplayCycle;
+extern DmaSoundPair g_DmaSoundSamples[kDmaSoundMaxSamples];
+extern int32_t g_DmaSoundSampleCount;
+extern uint8_t g_DmaSoundFrameStarted;
+extern int32_t g_DmaSoundVolLeft;
+extern int32_t g_DmaSoundVolRight;
+extern int32_t g_DmaSoundVolMaster;
+
+// The address ((high & $3F) << 16) | (middle << 8) | (low & $FE) of three register bytes.
+uint32_t DmaSoundAddress(uint32_t firstOffset);
+void DmaSoundStoreCounter();
+void DmaSoundRun(uint32_t cycle);
+void DmaSoundCatchUp(int32_t cycle);
+void DmaSoundApplyWrite();
+void DmaSoundFetchSample(DmaSoundPair& pair);
+void MicrowireCommand(uint32_t word);
+
+// The register handlers of the page, by offset.
+void DmaSoundRegWriteByte(uint32_t offset, uint32_t value, int32_t cycle);
+void DmaSoundRegWriteWord(uint32_t offset, uint32_t value, int32_t cycle);
+uint32_t DmaSoundRegReadByte(uint32_t offset, int32_t cycle);
+uint32_t DmaSoundRegReadWord(uint32_t offset, int32_t cycle);
+uint32_t DmaSoundCounterRead(uint32_t offset, int32_t cycle, bool word);
+uint32_t MicrowireDataRead();

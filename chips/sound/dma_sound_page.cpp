@@ -1,0 +1,134 @@
+// The DMA sound's $FF89 register page: writes are stored and logged, and take effect when the
+// sound's replay reaches their cycle; reads that depend on the sound first run it up to the
+// access. The Microwire commands set the LMC1992's volumes.
+#include <algorithm>
+
+#include "chips/sound/dma_sound.h"
+
+namespace {
+
+constexpr uint32_t kByteWrites[] = {0x01, 0x03, 0x05, 0x07, 0x0F, 0x11, 0x13, 0x21, 0x23, 0x25};
+constexpr uint32_t kByteReads[] = {0x01, 0x03, 0x05, 0x07, 0x0F, 0x11, 0x13, 0x22, 0x23, 0x24, 0x25, 0x26};
+constexpr uint32_t kWordReads[] = {0x00, 0x02, 0x04, 0x06, 0x0E, 0x10, 0x12, 0x20, 0x24};
+
+template <size_t N>
+bool In(const uint32_t (&list)[N], uint32_t offset) {
+    return std::find(std::begin(list), std::end(list), offset) != std::end(list);
+}
+
+bool IsCounter(uint32_t offset) { return offset >= 0x08 && offset <= 0x0D; }
+bool IsWordWrite(uint32_t offset) { return (offset & 1) == 0 && In(kByteWrites, offset + 1); }
+
+// Volume data 0-limit (larger counts as the limit) scaled to 0-256.
+int32_t VolumeFactor(uint32_t data, uint32_t limit) {
+    return static_cast<int32_t>(std::min(data, limit) * 256 / limit);
+}
+
+// One address register byte, kept with its mask as the write takes effect.
+void StoreAddressByte(uint32_t offset, uint32_t value) {
+    static const uint8_t kMasks[3] = {0x3F, 0xFF, 0xFE};
+    const uint32_t first = offset < kDmaFrameEnd ? kDmaFrameStart : kDmaFrameEnd;
+    g_DmaSoundRegs[offset] = static_cast<uint8_t>(value & kMasks[(offset - first) / 2]);
+}
+
+}  // namespace
+
+// LMC1992 commands: address bits 10-9 = 10, function in bits 8-6. Left and right take 0-20
+// (−40 to 0 dB in 2 dB steps), master 0-40; bass, treble and mix change nothing here.
+void MicrowireCommand(uint32_t v) {
+    if ((v & 0x540) == 0x500) g_DmaSoundVolRight = VolumeFactor(v & 31, 20);
+    else if ((v & 0x540) == 0x540) g_DmaSoundVolLeft = VolumeFactor(v & 31, 20);
+    else if ((v & 0x7C0) == 0x4C0) g_DmaSoundVolMaster = VolumeFactor(v & 63, 40);
+}
+
+void DmaSoundApplyWrite() {
+    const RegWriteRecord& r = *g_DmaSoundReplay++;
+    g_DmaSoundReplayCycle += r.delta;
+    const uint32_t o = r.code & 0xFF, v = r.value, low = v & 0xFF;
+    if ((o & 1) == 0) g_DmaSoundRegs[o] = static_cast<uint8_t>(v >> 8);  // a word's even byte
+    switch (o & 0xFE) {
+        case 0x00:
+            g_DmaSoundRegs[kDmaControl] = static_cast<uint8_t>(low & 3);
+            if (low & 1) {  // also while playing: the frame restarts
+                g_DmaSoundAddress = g_DmaSoundFrameStart;
+                DmaSoundStoreCounter();
+            }
+            break;
+        case 0x02: case 0x04: case 0x06:
+            StoreAddressByte((o & 0xFE) + 1, low);
+            g_DmaSoundFrameStart = DmaSoundAddress(kDmaFrameStart);
+            if (!(g_DmaSoundRegs[kDmaControl] & 1)) {
+                g_DmaSoundAddress = g_DmaSoundFrameStart;
+                DmaSoundStoreCounter();
+            }
+            break;
+        case 0x0E: case 0x10: case 0x12:
+            StoreAddressByte((o & 0xFE) + 1, low);
+            g_DmaSoundFrameEnd = DmaSoundAddress(kDmaFrameEnd);
+            break;
+        case 0x20:
+            g_DmaSoundRegs[kDmaMode] = static_cast<uint8_t>(low & 0x83);
+            g_DmaSoundCyclesPerSample = g_DmaSoundRateCycles[low & 3];
+            g_DmaSoundPhase = std::min(g_DmaSoundPhase, g_DmaSoundCyclesPerSample);
+            break;
+        case 0x22:
+            g_DmaSoundRegs[kMicrowireData] = static_cast<uint8_t>(v >> 8);
+            g_DmaSoundRegs[kMicrowireData + 1] = static_cast<uint8_t>(v);
+            MicrowireCommand(v);
+            break;
+        case 0x24:
+            g_DmaSoundRegs[kMicrowireMask] = static_cast<uint8_t>(v >> 8);
+            g_DmaSoundRegs[kMicrowireMask + 1] = static_cast<uint8_t>(v);
+            break;
+        default: break;
+    }
+}
+
+// The page shows a write once it has taken effect: the log holds it until the sound reaches
+// its cycle, and every read first runs the sound up to the read's own cycle. A write in the
+// frame's overshoot thus takes effect, and shows, in the next frame.
+void DmaSoundRegWriteByte(uint32_t o, uint32_t v, int32_t cycle) { DmaSoundLogAppend(cycle, o, v & 0xFF); }
+void DmaSoundRegWriteWord(uint32_t o, uint32_t v, int32_t cycle) { DmaSoundLogAppend(cycle, o, v & 0xFFFF); }
+
+uint32_t DmaSoundRegReadByte(uint32_t o, int32_t cycle) {
+    DmaSoundCatchUp(cycle);
+    return g_DmaSoundRegs[o];
+}
+
+uint32_t DmaSoundRegReadWord(uint32_t o, int32_t cycle) {
+    DmaSoundCatchUp(cycle);
+    return (uint32_t{g_DmaSoundRegs[o]} << 8) | g_DmaSoundRegs[o + 1];
+}
+
+uint32_t DmaSoundCounterRead(uint32_t o, int32_t cycle, bool word) {
+    DmaSoundCatchUp(cycle);
+    const uint32_t counter = g_DmaSoundRegs[o | 1];
+    return word ? 0xFF00 | counter : counter;
+}
+
+uint32_t MicrowireDataRead() { return 0; }  // a transfer is always complete
+
+uint32_t DmaSoundPageReadByte(uint32_t address, const MemRegion*, int32_t cycle) {
+    const uint32_t o = address & 0xFF;
+    if (IsCounter(o) && (o & 1)) return DmaSoundCounterRead(o, cycle, false);
+    if (In(kByteReads, o)) return DmaSoundRegReadByte(o, cycle);
+    return 0xFF;
+}
+
+uint32_t DmaSoundPageReadWord(uint32_t address, const MemRegion*, int32_t cycle) {
+    const uint32_t o = address & 0xFE;
+    if (IsCounter(o)) return DmaSoundCounterRead(o, cycle, true);
+    if (o == kMicrowireData) return MicrowireDataRead();
+    if (In(kWordReads, o)) return DmaSoundRegReadWord(o, cycle);
+    return 0xFFFF;
+}
+
+void DmaSoundPageWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
+    const uint32_t o = address & 0xFF;
+    if (In(kByteWrites, o)) DmaSoundRegWriteByte(o, value & 0xFF, cycle);
+}
+
+void DmaSoundPageWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
+    const uint32_t o = address & 0xFE;
+    if (IsWordWrite(o)) DmaSoundRegWriteWord(o, value & 0xFFFF, cycle);
+}

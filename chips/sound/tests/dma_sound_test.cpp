@@ -1,0 +1,194 @@
+// The STE DMA sound through its register page: rates and sample counts, mono and stereo, the
+// repeat bit, counter reads in mid-frame, writes timed at their own cycle (after a read, in the
+// overshoot), Timer A's event count, the Microwire volumes and the mix.
+#include <numeric>
+
+#include "chips/sound/tests/sound_fixture.h"
+
+namespace {
+
+constexpr uint32_t kStart = 0x10000;
+constexpr uint32_t kMono = 0x80;
+constexpr uint32_t kPlay = 1, kPlayRepeat = 3;
+
+std::vector<int8_t> Ramp(size_t n) {
+    std::vector<int8_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<int8_t>(i * 7);
+    return v;
+}
+
+TEST_F(DmaSoundTest, EachRateGivesItsSamplesAFrameMonoAndStereo) {
+    const struct {
+        uint32_t rate;
+        int32_t samples;
+    } kRates[] = {{0, 125}, {1, 250}, {2, 500}, {3, 1001}};
+    for (const auto& r : kRates)
+        for (uint32_t mono : {kMono, 0u}) {
+            SetUp();
+            Play(kStart, Ramp(0x8000), mono | r.rate, kPlayRepeat, 0);
+            DmaSoundEndFrame();
+            EXPECT_EQ(g_DmaSoundSampleCount, r.samples) << "rate " << r.rate;
+            const uint32_t bytes = mono ? 1 : 2;
+            EXPECT_EQ(g_DmaSoundAddress, kStart + bytes * static_cast<uint32_t>(r.samples)) << "rate " << r.rate;
+            DmaSoundNewFrame();
+        }
+}
+
+TEST_F(DmaSoundTest, MonoAndStereoSampleValues) {
+    Play(kStart, {-128, 64, 1, -1}, kMono | 3, kPlayRepeat, 0);
+    DmaSoundEndFrame();
+    EXPECT_EQ(g_DmaSoundSamples[0].left, -16384);
+    EXPECT_EQ(g_DmaSoundSamples[0].right, -16384);
+    EXPECT_EQ(g_DmaSoundSamples[1].left, 64 * 128);
+    DmaSoundNewFrame();
+    WriteByte(0x21, 3, 0);  // stereo
+    WriteByte(0x01, kPlayRepeat, 0);
+    DmaSoundEndFrame();
+    EXPECT_EQ(g_DmaSoundSamples[0].left, -32768);
+    EXPECT_EQ(g_DmaSoundSamples[0].right, 64 * 256);
+    EXPECT_EQ(g_DmaSoundSamples[1].left, 256);
+    EXPECT_EQ(g_DmaSoundSamples[1].right, -256);
+}
+
+TEST_F(DmaSoundTest, WithoutRepeatTheSoundStopsAtTheFrameEnd) {
+    Play(kStart, Ramp(8), kMono | 3, kPlay, 0);
+    EXPECT_EQ(ReadByte(0x01, 100) & 1, 1u) << "plays until the first sample frame ends";
+    EXPECT_EQ(ReadByte(0x01, 8 * 160) & 1, 0u);
+    EXPECT_EQ(Counter(8 * 160), kStart);
+    DmaSoundEndFrame();
+    EXPECT_EQ(g_SoundFakes.timerEvents[kTimerA], 1);
+    EXPECT_EQ(g_DmaSoundSamples[8].left, 0) << "silent once stopped";
+}
+
+TEST_F(DmaSoundTest, RepeatLoopsAndTicksTimerAOncePerSampleFrame) {
+    // A 4-byte stereo frame: two samples a pass.
+    Play(kStart, {1, 2, 3, 4}, 3, kPlayRepeat, 0);
+    EXPECT_EQ(Counter(100), kStart);
+    EXPECT_EQ(Counter(170), kStart + 2);
+    EXPECT_EQ(Counter(330), kStart);
+    EXPECT_EQ(g_SoundFakes.timerEvents[kTimerA], 1);
+    DmaSoundEndFrame();
+    EXPECT_EQ(g_SoundFakes.timerEvents[kTimerA], 1001 / 2);
+    EXPECT_EQ(ReadByte(0x01, 0), uint32_t{kPlayRepeat});
+}
+
+// +64/-64 bytes at 50 kHz mono: the frame's output is exactly the square wave, a Timer A event
+// every four samples, and the mix to 882 samples takes the nearest earlier sample.
+TEST_F(DmaSoundTest, SquareWaveReference) {
+    Play(kStart, {64, 64, -64, -64}, kMono | 3, kPlayRepeat, 0);
+    DmaSoundEndFrame();
+    ASSERT_EQ(g_DmaSoundSampleCount, 1001);
+    for (int32_t i = 0; i < 1001; ++i) ASSERT_EQ(g_DmaSoundSamples[i].left, (i & 2) ? -8192 : 8192) << i;
+    EXPECT_EQ(g_SoundFakes.timerEvents[kTimerA], 250);
+    std::vector<int32_t> mix(2 * 882, 5);
+    DmaSoundMix(mix.data(), 882);
+    const int32_t step = 1001 * 65536 / 882;
+    for (int32_t i = 0; i < 882; ++i) {
+        const int32_t expected = 5 + (((i * step) >> 16) & 2 ? -8192 : 8192);
+        ASSERT_EQ(mix[2 * static_cast<size_t>(i)], expected) << i;
+        ASSERT_EQ(mix[2 * static_cast<size_t>(i) + 1], expected) << i;
+    }
+}
+
+TEST_F(DmaSoundTest, AControlWriteWhilePlayingRestartsTheFrame) {
+    Play(kStart, Ramp(0x1000), kMono | 3, kPlayRepeat, 0);
+    EXPECT_EQ(Counter(160 * 10), kStart + 10);
+    WriteByte(0x01, kPlayRepeat, 160 * 10 + 20);
+    EXPECT_EQ(Counter(160 * 10 + 40), kStart);
+    EXPECT_EQ(Counter(160 * 12), kStart + 2);
+}
+
+TEST_F(DmaSoundTest, AWriteAfterACounterReadTakesEffectAtItsOwnCycle) {
+    Play(kStart, Ramp(0x2000), kMono | 3, 0, 0);
+    EXPECT_EQ(Counter(50000), kStart);
+    WriteByte(0x01, kPlayRepeat, 60010);
+    DmaSoundEndFrame();
+    EXPECT_EQ(g_DmaSoundAddress, kStart + 1001 - 375) << "the sample positions after cycle 60,010";
+}
+
+TEST_F(DmaSoundTest, AWriteInTheOvershootPlaysFromTheNextFrame) {
+    Play(kStart, Ramp(0x2000), kMono | 3, 0, 0);
+    WriteByte(0x01, kPlayRepeat, 160300);
+    DmaSoundEndFrame();
+    EXPECT_EQ(g_DmaSoundAddress, kStart) << "not yet";
+    DmaSoundNewFrame();
+    EXPECT_EQ(Counter(320), kStart + 2) << "due 44 cycles into the new frame";
+    DmaSoundEndFrame();
+    EXPECT_EQ(g_DmaSoundAddress, kStart + 1001);
+}
+
+TEST_F(DmaSoundTest, ResetRestartsTheReplayWithTheLog) {
+    for (int32_t i = 0; i < 20; ++i) WriteWord(0x24, 0x07FF, 100 * i);
+    EXPECT_EQ(ReadWord(0x24, 500), 0x07FFu);
+    DmaSoundReset();
+    Play(kStart, Ramp(0x2000), kMono | 3, kPlayRepeat, 0);
+    DmaSoundEndFrame();
+    EXPECT_EQ(g_DmaSoundAddress, kStart + 1001 - 3) << "the 3 sample positions before the reset stay in the frame";
+}
+
+TEST_F(DmaSoundTest, RateChangeInMidFrame) {
+    Play(kStart, Ramp(0x2000), kMono | 3, kPlayRepeat, 0);
+    WriteByte(0x21, kMono | 0, 80000);  // the write takes the tie with the sample at 80,000
+    DmaSoundEndFrame();
+    // 499 samples 160 cycles apart, then from 81,120 one each 1,280 cycles.
+    EXPECT_EQ(g_DmaSoundSampleCount, 499 + 62);
+}
+
+TEST_F(DmaSoundTest, MicrowireSetsTheVolumes) {
+    const struct {
+        uint32_t word;
+        int32_t* volume;
+        int32_t expected;
+    } kCases[] = {
+        {0x0554, &g_DmaSoundVolLeft, 256},  {0x0550, &g_DmaSoundVolLeft, 204},
+        {0x0500, &g_DmaSoundVolRight, 0},   {0x0515, &g_DmaSoundVolRight, 256},
+        {0x04E8, &g_DmaSoundVolMaster, 256}, {0x04D4, &g_DmaSoundVolMaster, 128},
+    };
+    for (const auto& c : kCases) {
+        *c.volume = -1;
+        WriteWord(0x24, 0x07FF, 0);
+        WriteWord(0x22, c.word, 10);
+        EXPECT_EQ(ReadWord(0x22, 20), 0u) << "a transfer is always complete";
+        ReadWord(0x24, 20);  // runs the sound over the write
+        EXPECT_EQ(*c.volume, c.expected) << std::hex << c.word;
+    }
+    const int32_t left = g_DmaSoundVolLeft;
+    WriteWord(0x22, 0x0480 | 6, 30);  // treble: no volume changes
+    EXPECT_EQ(ReadByte(0x23, 40), 0x86u);
+    EXPECT_EQ(g_DmaSoundVolLeft, left);
+}
+
+TEST_F(DmaSoundTest, VolumesScaleStereoOnly) {
+    WriteWord(0x22, 0x0550, 0);  // left 204
+    WriteWord(0x22, 0x04D4, 0);  // master 128
+    Play(kStart, {100, 100}, 3, kPlayRepeat, 0);
+    DmaSoundEndFrame();
+    EXPECT_EQ(g_DmaSoundSamples[0].left, 100 * ((128 * 204) >> 8));
+    EXPECT_EQ(g_DmaSoundSamples[0].right, 100 * 128);
+    DmaSoundNewFrame();
+    WriteByte(0x21, kMono | 3, 0);
+    DmaSoundEndFrame();
+    EXPECT_EQ(g_DmaSoundSamples[0].left, 100 * 128) << "mono ignores the volumes";
+}
+
+TEST_F(DmaSoundTest, RegisterPage) {
+    SetAddress(0x03, 0xFFFFFF, 0);
+    SetAddress(0x0F, 0x123457, 0);
+    EXPECT_EQ(ReadByte(0x03, 0), 0x3Fu) << "masked once applied";
+    EXPECT_EQ(ReadByte(0x07, 0), 0xFEu);
+    EXPECT_EQ(ReadWord(0x12, 0), 0x0056u);
+    EXPECT_EQ(Counter(0), 0x3FFFFEu) << "stopped: the counter follows the start";
+    WriteWord(0x20, 0x128F, 10);
+    EXPECT_EQ(ReadByte(0x21, 20), 0xFFu) << "mode not readable by byte";
+    EXPECT_EQ(ReadWord(0x20, 20), 0x1283u) << "the word's even byte is kept as written";
+    EXPECT_EQ(ReadWord(0x08, 20), 0xFF3Fu);
+    EXPECT_EQ(ReadByte(0x08, 20), 0xFFu);
+    EXPECT_EQ(ReadByte(0x40, 20), 0xFFu);
+    EXPECT_EQ(ReadWord(0x40, 20), 0xFFFFu);
+    const RegWriteRecord* before = g_DmaSoundLog.next;
+    WriteByte(0x09, 0x12, 30);
+    WriteWord(0x08, 0x1234, 30);
+    EXPECT_EQ(g_DmaSoundLog.next, before) << "the counter is not writable";
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#pragma once
+
+// The drive object: the WD1772 floppy controller, the drive behind it and the ST's floppy DMA as
+// the rest of the machine sees them. The register front end (fdc_registers.h) calls the command
+// operations; the scheduler calls Update with the frame cycle position; the pages probe, insert
+// and eject; the debugger reads the register and DMA members.
+
+#include "disk_image.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class SnapshotStream;
+
+constexpr int kSectorBufferBytes = 12288;
+
+class CDiskDrive {
+public:
+    // Operations in their slot order.
+    virtual bool Init() = 0;
+    virtual void Shutdown() = 0;
+    virtual bool ProbeImage(const std::string& path, DiskInfo& info) = 0;
+    virtual bool InsertDisk(const std::string& path) = 0;
+    virtual void EjectDisk() = 0;
+    virtual void CmdRestore(int command) = 0;
+    virtual void CmdSeek(int target, int command) = 0;
+    virtual void CmdReadSector(int command) = 0;
+    virtual void CmdWriteSector(int command) = 0;
+    virtual bool FlushImage() = 0;
+    virtual void CmdReadAddress(int command) = 0;
+    virtual void CmdForceInterrupt(int command) = 0;
+    virtual void CmdReadTrack(int command) = 0;
+    virtual void CmdWriteTrack(int command) = 0;
+    virtual void Update(int) {}
+    virtual bool LoadState(SnapshotStream& file) = 0;
+    virtual bool SaveState(SnapshotStream& file) = 0;
+
+    bool ImagePresent = false;
+    int ImageType = kDiskImageSt;
+    // For ST, MSA and DIM the raw sectors, track after track with the sides interleaved; at least
+    // the geometry's sectors.
+    std::vector<uint8_t> ImageData;
+    int ImageSize = 0;
+    int SectorBytes = 0;  // bytes held in SectorBuffer; what a completed transfer advances the DMA by
+    int Sides = 0;
+    int Tracks = 0;
+    int SectorsPerTrack = 0;
+    bool Writable = false;  // may be written back to its file
+    bool Dirty = false;     // written since it was loaded or last written back
+    // The last sector read, each pair of disk bytes swapped as ST memory holds them.
+    uint8_t SectorBuffer[kSectorBufferBytes] = {};
+    std::string ImagePath;
+    int TrackRegister = 0;
+    int SectorRegister = 0;
+    int DataRegister = 0;
+    bool StepIn = false;  // the last seek that moved went towards higher tracks
+    int StatusRegister = 0;
+    int TimerState = 0;   // DriveTimerState
+    int CommandKind = 0;  // DriveCommandKind: which completion applies
+    bool MotorOn = false;
+    int LastCycle = 0;    // frame cycle position of the last Update
+    int Countdown = 0;    // cycles until the command completes (state 1) or the motor stops (state 2)
+    int PendingStatus = 0;
+    int SectorsLeft = 0;
+    int ContinueCommand = 0;  // the multi-sector read's command without its m bit
+    int SeekTarget = 0;
+    int DmaAddress = 0;       // 24 bits
+    int DmaToDisk = 0;        // 1: memory to disk
+    int DmaDisabled = 0;
+    int DmaSectorCount = 0;
+
+protected:
+    CDiskDrive() = default;
+    ~CDiskDrive() = default;  // the drive object lives as long as the program
+};
+
+enum DriveTimerState { kTimerIdle = 0, kTimerCommand = 1, kTimerMotorRunDown = 2 };
+
+enum DriveCommandKind {
+    kKindRestore = 1,
+    kKindSeek = 2,
+    kKindReadSector = 3,
+    kKindReadAddress = 4,
+    kKindWriteSector = 5,
+    kKindWriteTrack = 7,
+    kKindForcedInterrupt = 8,
+};
+
+// The one drive object; null until start-up creates it.
+extern CDiskDrive* g_Drive;

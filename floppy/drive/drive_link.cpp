@@ -1,0 +1,38 @@
+#include "drive_link.h"
+
+namespace {
+
+constexpr int kMfpGpip = 0x01;
+constexpr int kMfpIerb = 0x09;
+constexpr int kMfpIprb = 0x0D;
+constexpr uint8_t kGpipFdc = 0x20;
+constexpr uint8_t kChannelFdc = 0x80;
+
+uint8_t g_OwnRam[kDriveRamBytes];
+uint32_t g_OwnRamBytes = kDriveRamBytes;
+uint8_t g_OwnMfpRegs[256];
+uint8_t g_OwnPortA = 0xFF;
+int32_t g_OwnWriteProtected = 0;
+
+void Nothing() {}
+void NoNoise(DriveNoise) {}
+void NoMessage(const std::string&, const std::string&) {}
+
+DriveMachineLink g_Link = {g_OwnRam,     &g_OwnRamBytes, g_OwnMfpRegs, &g_OwnPortA,
+                           &g_OwnWriteProtected, Nothing, NoNoise, NoMessage};
+
+} // namespace
+
+void DriveConnect(const DriveMachineLink& link) { g_Link = link; }
+const DriveMachineLink& DriveLink() { return g_Link; }
+
+void DriveReleaseIrqLine() { g_Link.mfpRegs[kMfpGpip] |= kGpipFdc; }
+void DrivePullIrqLine() { g_Link.mfpRegs[kMfpGpip] &= static_cast<uint8_t>(~kGpipFdc); }
+
+void DriveRaiseIrq()
+{
+    if (g_Link.mfpRegs[kMfpIerb] & kChannelFdc)
+        g_Link.mfpRegs[kMfpIprb] |= kChannelFdc;
+}
+
+void DriveClearIrqPending() { g_Link.mfpRegs[kMfpIprb] &= static_cast<uint8_t>(~kChannelFdc); }

@@ -1,0 +1,160 @@
+// The "FDC!" snapshot body of the file-image drive: 32-bit values, version 4. Older versions end
+// earlier (1 after the sectors left, 2 after port A, 3 after the STX flag and its block).
+#include "file_disk_drive.h"
+
+#include "drive_link.h"
+#include "machine/snapshot/snapshot_stream.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kStateVersion = 4;
+// Well beyond the longest delay a command can set (spin-up, a seek over every track the track
+// register can name, an error, a sector buffer's worth of sector times).
+constexpr int kMaxCountdown = 64000000;
+
+uint32_t Bits(int value) { return static_cast<uint32_t>(value); }
+int Signed(uint32_t value) { return static_cast<int>(value); }
+
+bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+
+// The values of the body, read before any is applied.
+struct DriveState {
+    int countdown = 0, trackRegister = 0, sectorRegister = 0, dataRegister = 0, statusRegister = 0,
+        pendingStatus = 0, dmaAddress = 0, dmaToDisk = 0, dmaDisabled = 0, dmaSectorCount = 0,
+        sectorsLeft = 0, portA = 0, lastCycle = 0, continueCommand = 0, seekTarget = 0,
+        timerState = 0, commandKind = 0, sectorBytes = 0;
+    bool motorOn = false, stepIn = false;
+    uint8_t sectorBuffer[kSectorBufferBytes] = {};
+
+    bool Valid(uint32_t version) const
+    {
+        const bool registers = InRange(countdown, -kMaxCountdown, kMaxCountdown) &&
+                               InRange(trackRegister, -1, 255) && InRange(sectorRegister, 0, 0xFFFF) &&
+                               InRange(dataRegister, 0, 0xFFFF) && InRange(statusRegister, 0, 0xFF) &&
+                               InRange(pendingStatus, 0, 0xFF) && InRange(dmaAddress, 0, 0xFFFFFF) &&
+                               InRange(dmaToDisk, 0, 1) && InRange(dmaDisabled, 0, 1) &&
+                               InRange(dmaSectorCount, 0, 0xFFFF) && InRange(sectorsLeft, 0, 0xFFFF);
+        if (version < 4)
+            return registers;
+        return registers && InRange(lastCycle, 0, kDriveFrameCycles - 1) && InRange(continueCommand, 0, 0xFFFF) &&
+               InRange(seekTarget, -1, 255) && InRange(timerState, kTimerIdle, kTimerMotorRunDown) &&
+               InRange(commandKind, 0, kKindForcedInterrupt) && InRange(sectorBytes, 0, kSectorBufferBytes);
+    }
+};
+
+// The STX library's block behind a set flag; without the library it is skipped.
+bool SkipStxBlock(SnapshotStream& file)
+{
+    const uint32_t length = SnapshotReadU32(file);
+    if (SnapshotFailed(file) || length > file.remaining()) {
+        file.fail();
+        return false;
+    }
+    file.seek(file.position() + length);
+    return true;
+}
+
+} // namespace
+
+bool CFileDiskDrive::SaveState(SnapshotStream& file)
+{
+    SnapshotWriteU32(file, kStateVersion);
+    SnapshotWriteU32(file, Bits(Countdown));
+    SnapshotWriteU32(file, 0);
+    SnapshotWriteU32(file, MotorOn ? 1 : 0);
+    SnapshotWriteU32(file, Bits(TrackRegister));
+    SnapshotWriteU32(file, Bits(SectorRegister));
+    SnapshotWriteU32(file, Bits(DataRegister));
+    SnapshotWriteU32(file, Bits(StatusRegister));
+    SnapshotWriteU32(file, Bits(PendingStatus));
+    SnapshotWriteU32(file, StepIn ? 1 : 0);
+    SnapshotWriteU32(file, Bits(DmaAddress));
+    SnapshotWriteU32(file, 0xFFFFFFFF);
+    SnapshotWriteU32(file, Bits(DmaToDisk));
+    SnapshotWriteU32(file, Bits(DmaDisabled));
+    SnapshotWriteU32(file, Bits(DmaSectorCount));
+    SnapshotWriteU32(file, Bits(SectorsLeft));
+    SnapshotWriteU32(file, *DriveLink().ymPortA);
+    // An STX image never stays inserted without its library, so no library block follows.
+    SnapshotWriteU32(file, ImagePresent && ImageType == kDiskImageStx ? 1 : 0);
+    SnapshotWriteU32(file, Bits(LastCycle));
+    SnapshotWriteU32(file, Bits(Countdown));
+    SnapshotWriteU32(file, Bits(SectorsLeft));
+    SnapshotWriteU32(file, Bits(ContinueCommand));
+    SnapshotWriteU32(file, Bits(SeekTarget));
+    SnapshotWriteU32(file, Bits(TimerState));
+    SnapshotWriteU32(file, Bits(CommandKind));
+    SnapshotWriteU32(file, Bits(SectorBytes));
+    SnapshotWriteBlock(file, SectorBuffer, static_cast<uint32_t>(SectorBytes));
+    return true;
+}
+
+bool CFileDiskDrive::LoadState(SnapshotStream& file)
+{
+    const uint32_t version = SnapshotReadU32(file);
+    if (SnapshotFailed(file) || version == 0)
+        return false;
+    DriveState s;
+    s.countdown = Signed(SnapshotReadU32(file));
+    SnapshotReadU32(file);
+    s.motorOn = SnapshotReadU32(file) != 0;
+    s.trackRegister = Signed(SnapshotReadU32(file));
+    s.sectorRegister = Signed(SnapshotReadU32(file));
+    s.dataRegister = Signed(SnapshotReadU32(file));
+    s.statusRegister = Signed(SnapshotReadU32(file));
+    s.pendingStatus = Signed(SnapshotReadU32(file));
+    s.stepIn = SnapshotReadU32(file) != 0;
+    s.dmaAddress = Signed(SnapshotReadU32(file));
+    SnapshotReadU32(file);
+    s.dmaToDisk = Signed(SnapshotReadU32(file));
+    s.dmaDisabled = Signed(SnapshotReadU32(file));
+    s.dmaSectorCount = Signed(SnapshotReadU32(file));
+    s.sectorsLeft = Signed(SnapshotReadU32(file));
+    s.portA = *DriveLink().ymPortA;
+    if (version >= 2)
+        s.portA = static_cast<uint8_t>(SnapshotReadU32(file));
+    if (version >= 3 && SnapshotReadU32(file) != 0 && !SkipStxBlock(file))
+        return false;
+    if (version >= 4) {
+        s.lastCycle = Signed(SnapshotReadU32(file));
+        s.countdown = Signed(SnapshotReadU32(file));
+        s.sectorsLeft = Signed(SnapshotReadU32(file));
+        s.continueCommand = Signed(SnapshotReadU32(file));
+        s.seekTarget = Signed(SnapshotReadU32(file));
+        s.timerState = Signed(SnapshotReadU32(file));
+        s.commandKind = Signed(SnapshotReadU32(file));
+        s.sectorBytes = Signed(SnapshotReadU32(file));
+        if (SnapshotFailed(file) || !InRange(s.sectorBytes, 0, kSectorBufferBytes))
+            return false;
+        SnapshotReadBlock(file, s.sectorBuffer, static_cast<uint32_t>(s.sectorBytes));
+    }
+    if (SnapshotFailed(file) || !s.Valid(version))
+        return false;
+
+    Countdown = s.countdown;
+    MotorOn = s.motorOn;
+    TrackRegister = s.trackRegister;
+    SectorRegister = s.sectorRegister;
+    DataRegister = s.dataRegister;
+    StatusRegister = s.statusRegister;
+    PendingStatus = s.pendingStatus;
+    StepIn = s.stepIn;
+    DmaAddress = s.dmaAddress;
+    DmaToDisk = s.dmaToDisk;
+    DmaDisabled = s.dmaDisabled;
+    DmaSectorCount = s.dmaSectorCount;
+    SectorsLeft = s.sectorsLeft;
+    *DriveLink().ymPortA = static_cast<uint8_t>(s.portA);
+    if (version >= 4) {
+        LastCycle = s.lastCycle;
+        ContinueCommand = s.continueCommand;
+        SeekTarget = s.seekTarget;
+        TimerState = s.timerState;
+        CommandKind = s.commandKind;
+        SectorBytes = s.sectorBytes;
+        std::memcpy(SectorBuffer, s.sectorBuffer, static_cast<size_t>(s.sectorBytes));
+    }
+    return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// The floppy part of the ST's $FF86 I/O page: the DMA mode register, the DMA address and the
+// WD1772 registers reached through the DMA chip, over g_Drive. Only the low 8 bits of an address
+// select the register. Without a drive object the page reads all ones and ignores writes.
+
+#include <cstdint>
+
+// The register $FF8604 reaches: 0 status/command, 1 track, 2 sector, 3 data, 4 DMA sector count.
+extern int g_FdcRegSelect;
+// Nonzero when the DMA mode does not select the floppy controller.
+extern int g_FdcNotSelected;
+
+uint32_t FdcReadByte(uint32_t address);
+uint32_t FdcReadWord(uint32_t address);
+void FdcWriteByte(uint32_t address, uint32_t value);
+void FdcWriteWord(uint32_t address, uint32_t value);
+
+// Machine reset, the scheduler's step and YM2149 port A writes: they concern only STX images,
+// which need their library; the drive's own registers and timers are left as they are.
+void FdcReset();
+void FdcHbl();
+void FdcPortAWrite(uint32_t ignored, uint32_t value);

@@ -1,0 +1,298 @@
+#include "file_disk_drive.h"
+
+#include "drive_link.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kCommandSettle = 0x04;   // E: read sector waits for the head to settle
+constexpr int kCommandMotorOn = 0x08;  // h: the motor is taken to be on already
+constexpr int kCommandMultiple = 0x10; // m
+constexpr int kForceOnIndexOrNow = 0x0C;
+
+constexpr int kStatusMotorOn = 0x80;
+constexpr int kStatusWriteProtect = 0x40;
+constexpr int kStatusSpunUp = 0x20;
+constexpr int kStatusRecordNotFound = 0x10;
+constexpr int kStatusTrack0 = 0x04;
+constexpr int kStatusBusy = 0x01;
+
+constexpr int kStepRates[4] = {48000, 96000, 16000, 24000};
+constexpr int kLongSeekTracks = 5;
+
+void EndCpuRun() { DriveLink().endCpuRun(); }
+void Noise(DriveNoise noise) { DriveLink().playNoise(noise); }
+bool WriteProtected() { return *DriveLink().writeProtected != 0; }
+
+void SeekNoise(int tracks)
+{
+    if (tracks != 0)
+        Noise(tracks > kLongSeekTracks ? DriveNoise::kSeekLong : DriveNoise::kSeekShort);
+}
+
+// The head's travel time; the distance is at most a few hundred tracks (the track register holds
+// a byte, seek targets are clamped), so this stays far from overflowing.
+int StepCycles(int command, int tracks) { return kStepRates[command & 3] * tracks; }
+
+} // namespace
+
+CDiskDrive* g_Drive = nullptr;
+
+void CFileDiskDrive::BeginCommand(int command)
+{
+    DriveReleaseIrqLine();
+    Countdown = 0;
+    StatusRegister = kStatusMotorOn | kStatusBusy | (TrackRegister == 0 ? kStatusTrack0 : 0);
+    if (!(command & kCommandMotorOn)) {
+        if (MotorOn) {
+            StatusRegister |= kStatusSpunUp;
+        } else {
+            Countdown += kSpinUpCycles + random_.Jitter(kSpinUpJitter);
+            MotorOn = true;
+            Noise(DriveNoise::kMotorOn);
+        }
+    }
+    PendingStatus = kStatusMotorOn;
+    TimerState = kTimerCommand;
+}
+
+void CFileDiskDrive::CmdRestore(int command)
+{
+    BeginCommand(command);
+    const int tracks = std::abs(TrackRegister);
+    SeekNoise(tracks);
+    Countdown += StepCycles(command, tracks) + kSettleCycles + random_.Jitter(kSettleJitter);
+    CommandKind = kKindRestore;
+    EndCpuRun();
+}
+
+void CFileDiskDrive::CmdSeek(int target, int command)
+{
+    target = std::clamp(target, 0, kDriveLastTrack);
+    BeginCommand(command);
+    const int tracks = std::abs(TrackRegister - target);
+    SeekNoise(tracks);
+    if (target > TrackRegister)
+        StepIn = true;
+    else if (target < TrackRegister)
+        StepIn = false;
+    Countdown += StepCycles(command, tracks) + kSettleCycles + random_.Jitter(kSettleJitter);
+    SeekTarget = target;
+    CommandKind = kKindSeek;
+    EndCpuRun();
+}
+
+void CFileDiskDrive::CmdReadSector(int command)
+{
+    BeginCommand(command);
+    if (command & kCommandSettle)
+        Countdown += kSettleCycles;
+    CommandKind = kKindReadSector;
+    PendingStatus = kStatusMotorOn;
+    if (command & kCommandMultiple) {
+        SectorsLeft = DmaSectorCount;
+        ContinueCommand = command & ~kCommandMultiple;
+    }
+    const bool found = ReadImageSector(TrackRegister, SelectedSide(), SectorRegister);
+    if (!found) {
+        Countdown += kErrorCycles;
+        PendingStatus |= kStatusRecordNotFound;
+    }
+    const int bytes = SectorBytes;
+    // A sector that was not found is not transferred: the buffer holds an older one.
+    if (!found || !DmaToStMemory()) {
+        if (!(PendingStatus & kStatusRecordNotFound))
+            Countdown += kErrorCycles;
+        PendingStatus |= kStatusRecordNotFound;
+    }
+    Countdown += bytes / kSectorBytes * kSectorCycles + random_.Jitter(kSectorJitter);
+    EndCpuRun();
+}
+
+void CFileDiskDrive::CmdWriteSector(int command)
+{
+    BeginCommand(command);
+    CommandKind = kKindWriteSector;
+    if (WriteProtected()) {
+        Countdown += kErrorCycles;
+        PendingStatus |= kStatusWriteProtect;
+    } else if (!WriteImageSector(TrackRegister, SelectedSide(), SectorRegister)) {
+        Countdown += kErrorCycles;
+        PendingStatus |= kStatusRecordNotFound;
+    }
+    if (PendingStatus == kStatusMotorOn)
+        Countdown += kSectorCycles + random_.Jitter(kSectorJitter);
+    EndCpuRun();
+}
+
+void CFileDiskDrive::CmdReadAddress(int command)
+{
+    // No ID field is transferred; the command completes as a sector command without error.
+    BeginCommand(command);
+    CommandKind = kKindReadAddress;
+    EndCpuRun();
+}
+
+void CFileDiskDrive::CmdForceInterrupt(int command)
+{
+    if (command & kForceOnIndexOrNow) {
+        Countdown = 0;
+        PendingStatus = kStatusMotorOn | kStatusSpunUp;
+        EndCpuRun();
+        TimerState = kTimerCommand;
+        CommandKind = kKindForcedInterrupt;
+        return;
+    }
+    DrivePullIrqLine();
+    Countdown = kMotorOffCycles + random_.Jitter(kMotorOffJitter);
+    TimerState = kTimerMotorRunDown;
+    StatusRegister = kStatusMotorOn | kStatusSpunUp;
+}
+
+void CFileDiskDrive::CmdWriteTrack(int command)
+{
+    // Formatting takes its time and leaves the image as it is.
+    BeginCommand(command);
+    StatusRegister = kStatusMotorOn | kStatusSpunUp;
+    PendingStatus = kStatusMotorOn | kStatusSpunUp;
+    Countdown = 0;
+    if (WriteProtected()) {
+        Countdown = kErrorCycles;
+        PendingStatus = kStatusMotorOn | kStatusWriteProtect;
+    }
+    Countdown += SectorsPerTrack * kSectorCycles;
+    CommandKind = kKindWriteTrack;
+    EndCpuRun();
+}
+
+int CFileDiskDrive::SelectedSide() const { return (~*DriveLink().ymPortA) & 1; }
+
+int64_t CFileDiskDrive::SectorOffset(int track, int side, int sector) const
+{
+    if (!ImagePresent || side < 0 || side >= Sides || track < 0 || track >= Tracks || sector < 1 ||
+        sector > SectorsPerTrack)
+        return -1;
+    const int64_t offset =
+        ((static_cast<int64_t>(track) * Sides + side) * SectorsPerTrack + sector - 1) * kSectorBytes;
+    return offset + kSectorBytes <= static_cast<int64_t>(ImageData.size()) ? offset : -1;
+}
+
+bool CFileDiskDrive::ReadImageSector(int track, int side, int sector)
+{
+    const int64_t offset = SectorOffset(track, side, sector);
+    if (offset < 0)
+        return false;
+    const uint8_t* disk = ImageData.data() + offset;
+    for (int i = 0; i < kSectorBytes; ++i)
+        SectorBuffer[i] = disk[i ^ 1];
+    SectorBytes = kSectorBytes;
+    return true;
+}
+
+bool CFileDiskDrive::WriteImageSector(int track, int side, int sector)
+{
+    if (!ImagePresent || side < 0 || side >= Sides || track < 0 || track >= Tracks)
+        return false;
+    const int64_t offset = SectorOffset(track, side, sector);
+    if (offset < 0)
+        return true;  // a sector number the track does not have: nothing is written
+    const uint8_t* ram = DriveLink().ram;
+    uint8_t* disk = ImageData.data() + offset;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(kSectorBytes); ++i)
+        disk[i] = ram[((static_cast<uint32_t>(DmaAddress) + i) & (kDriveRamBytes - 1)) ^ 1];
+    if (Writable)
+        Dirty = true;
+    return true;
+}
+
+bool CFileDiskDrive::DmaToStMemory()
+{
+    const uint32_t ramBytes = std::min(*DriveLink().ramBytes, kDriveRamBytes);
+    const uint32_t start = static_cast<uint32_t>(DmaAddress);
+    if (!ImagePresent || DmaDisabled || DmaToDisk || start >= ramBytes)
+        return false;
+    // The first 8 bytes of the address space are the ROM's, never written.
+    const uint32_t first = std::max<uint32_t>(start, 8);
+    const uint32_t end = static_cast<uint32_t>(std::min<int64_t>(int64_t{start} + SectorBytes, ramBytes));
+    if (first >= end)
+        return false;
+    uint8_t* ram = DriveLink().ram;
+    for (uint32_t address = first; address < end; ++address)
+        ram[address ^ 1] = SectorBuffer[(address - start) ^ 1];
+    return true;
+}
+
+void CFileDiskDrive::AdvanceDma()
+{
+    if (ImagePresent)
+        DmaAddress = (DmaAddress + SectorBytes) & 0xFFFFFF;
+}
+
+void CFileDiskDrive::Update(int position)
+{
+    int elapsed = position - LastCycle;
+    if (position < LastCycle)
+        elapsed += kDriveFrameCycles;
+    LastCycle = position;
+    if (TimerState == kTimerIdle)
+        return;  // nothing counts down
+    Countdown -= elapsed;
+    if (Countdown > 0)
+        return;
+    if (TimerState == kTimerCommand) {
+        Complete();
+    } else {
+        StatusRegister = 0;
+        TimerState = kTimerIdle;
+        MotorOn = false;
+        Noise(DriveNoise::kMotorOff);
+        DriveClearIrqPending();
+    }
+}
+
+void CFileDiskDrive::Complete()
+{
+    switch (CommandKind) {
+    case kKindRestore:
+        TrackRegister = 0;
+        StatusRegister = kStatusMotorOn | kStatusSpunUp | kStatusTrack0;
+        DriveRaiseIrq();
+        break;
+    case kKindSeek:
+        TrackRegister = SeekTarget;
+        StatusRegister = kStatusMotorOn | kStatusSpunUp | (SeekTarget == 0 ? kStatusTrack0 : 0);
+        DriveRaiseIrq();
+        break;
+    case kKindReadSector:
+        StatusRegister = PendingStatus;
+        if (PendingStatus & kStatusRecordNotFound)
+            break;
+        DmaAddress = (DmaAddress + SectorBytes) & 0xFFFFFF;
+        if (SectorsLeft > 0 && --SectorsLeft > 0) {
+            ++SectorRegister;
+            CmdReadSector(ContinueCommand);
+            return;
+        }
+        DriveRaiseIrq();
+        break;
+    case kKindReadAddress:
+    case kKindForcedInterrupt:
+        StatusRegister = PendingStatus;
+        DriveRaiseIrq();
+        break;
+    case kKindWriteSector:
+        StatusRegister = PendingStatus;
+        if (PendingStatus == kStatusMotorOn) {
+            AdvanceDma();
+            DriveRaiseIrq();
+        }
+        break;
+    default:  // write track: the status stays as the command set it
+        break;
+    }
+    TimerState = kTimerMotorRunDown;
+    Countdown = kMotorOffCycles;
+    DrivePullIrqLine();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+// The drive over a disk image held in memory: the WD1772 commands with their timing in 68000
+// cycles, the DMA transfer into and out of ST memory, the completion and the interrupt, the image
+// files (probe, insert, eject, write-back) and the "FDC!" snapshot body.
+
+#include "disk_drive.h"
+#include "drive_random.h"
+
+// Timing in 68000 cycles at 8 MHz.
+constexpr int kSpinUpCycles = 9600000;
+constexpr int kSpinUpJitter = 4000000;
+constexpr int kSettleCycles = 120000;
+constexpr int kSettleJitter = 4000;
+constexpr int kSectorCycles = 160000;
+constexpr int kSectorJitter = 8000;
+constexpr int kErrorCycles = 6400000;     // record not found, write protect
+constexpr int kMotorOffCycles = 14400000;
+constexpr int kMotorOffJitter = 160000;   // after a plain forced interrupt
+constexpr int kDriveFrameCycles = 160256;
+// The head moves over tracks 0 to kDriveLastTrack; a seek beyond them stops there.
+constexpr int kDriveLastTrack = 85;
+
+class CFileDiskDrive final : public CDiskDrive {
+public:
+    bool Init() override { return true; }
+    void Shutdown() override;
+    bool ProbeImage(const std::string& path, DiskInfo& info) override;
+    bool InsertDisk(const std::string& path) override;
+    void EjectDisk() override;
+    void CmdRestore(int command) override;
+    void CmdSeek(int target, int command) override;
+    void CmdReadSector(int command) override;
+    void CmdWriteSector(int command) override;
+    bool FlushImage() override;
+    void CmdReadAddress(int command) override;
+    void CmdForceInterrupt(int command) override;
+    void CmdReadTrack(int) override {}
+    void CmdWriteTrack(int command) override;
+    void Update(int position) override;
+    bool LoadState(SnapshotStream& file) override;
+    bool SaveState(SnapshotStream& file) override;
+
+    // Writes unwritten changes back to the image file; false (the user told, the disk still
+    // marked changed) when that fails.
+    bool WriteBackChanges();
+
+private:
+    void BeginCommand(int command);
+    bool LoadImage(const std::string& path);
+    bool ReadImageSector(int track, int side, int sector);
+    bool WriteImageSector(int track, int side, int sector);
+    bool DmaToStMemory();
+    void AdvanceDma();
+    // Offset of the sector in ImageData, or -1 when it is not on the image.
+    int64_t SectorOffset(int track, int side, int sector) const;
+    int SelectedSide() const;
+    void Complete();
+
+    DriveRandom random_;
+};

@@ -1,0 +1,232 @@
+// The drive's image files: insert and eject, write-back of ST and MSA images through a new file,
+// a failed write-back, images in zip archives, STX images and damaged ones.
+#include "drive_fixture.h"
+
+#include "msa_codec.h"
+#include "stx_insert.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+namespace {
+
+using DriveImages = DriveTest;
+
+// Files beyond `limit` bytes cannot be written while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+// Writes 512 bytes of `value` from ST memory to track 1, side 0, sector 3.
+void WriteSectorOf(DriveTest& test, FakeMachine& fake, uint8_t value)
+{
+    for (uint32_t i = 0; i < 512; ++i)
+        fake.SetStByte(0x60000 + i, value);
+    test.drive.TrackRegister = 1;
+    test.WriteReg(kSelSector, 3);
+    test.SetDmaAddress(0x60000);
+    test.Command(0xA8, kToDisk);
+    test.RunCommand();
+}
+
+bool SectorIs(const std::vector<uint8_t>& image, uint8_t value)
+{
+    const size_t offset = PatternOffset(1, 0, 3);
+    for (size_t i = 0; i < 512; ++i)
+        if (image[offset + i] != value)
+            return false;
+    return true;
+}
+
+TEST_F(DriveImages, InsertTakesTheGeometryAndTheWritability)
+{
+    const std::string path = InsertPatternDisk();
+    EXPECT_TRUE(drive.ImagePresent);
+    EXPECT_EQ(drive.ImageType, kDiskImageSt);
+    EXPECT_EQ(drive.Sides, 2);
+    EXPECT_EQ(drive.Tracks, 80);
+    EXPECT_EQ(drive.SectorsPerTrack, 9);
+    EXPECT_EQ(drive.ImageSize, 737280);
+    EXPECT_TRUE(drive.Writable);
+    EXPECT_EQ(drive.ImagePath, path);
+    DiskInfo info;
+    EXPECT_TRUE(drive.ProbeImage(path, info));
+    EXPECT_EQ(info.fileSize, 737280);
+}
+
+TEST_F(DriveImages, ChangedStImageIsWrittenBackWhenEjected)
+{
+    const std::string path = InsertPatternDisk();
+    WriteSectorOf(*this, fake, 0x3C);
+    ASSERT_TRUE(drive.Dirty);
+    EXPECT_FALSE(SectorIs(ReadFile(path), 0x3C)) << "nothing written before the eject";
+    drive.EjectDisk();
+    EXPECT_FALSE(drive.ImagePresent);
+    EXPECT_FALSE(drive.Dirty);
+    const std::vector<uint8_t> file = ReadFile(path);
+    EXPECT_EQ(file.size(), 737280u);
+    EXPECT_TRUE(SectorIs(file, 0x3C));
+    EXPECT_EQ(file[PatternOffset(1, 0, 4)], DiskPattern(PatternOffset(1, 0, 4)));
+    EXPECT_EQ(temp.Names(), std::vector<std::string>{"pattern.st"}) << "no temporary file left";
+    EXPECT_TRUE(fake.messages.empty());
+}
+
+TEST_F(DriveImages, ChangedMsaImageIsWrittenBackCodedWhenAnotherIsInserted)
+{
+    const std::string msa = temp.Write("pellow.msa", ReadFile(Fixture("pellow_disk.msa")));
+    ASSERT_TRUE(drive.InsertDisk(msa));
+    ASSERT_EQ(drive.ImageType, kDiskImageMsa);
+    ASSERT_TRUE(drive.Writable);
+    const int sides = drive.Sides, tracks = drive.Tracks, sectors = drive.SectorsPerTrack;
+    for (uint32_t i = 0; i < 512; ++i)
+        fake.SetStByte(0x60000 + i, static_cast<uint8_t>(i));
+    drive.TrackRegister = 2;
+    WriteReg(kSelSector, 1);
+    SetDmaAddress(0x60000);
+    Command(0xA8, kToDisk);
+    RunCommand();
+    const std::vector<uint8_t> written = drive.ImageData;
+    InsertPatternDisk();
+
+    DiskImage decoded;
+    std::string message;
+    const std::vector<uint8_t> file = ReadFile(msa);
+    ASSERT_TRUE(DecodeMsa(file.data(), file.size(), decoded, message)) << message;
+    EXPECT_EQ(decoded.sides, sides);
+    EXPECT_EQ(decoded.tracks, tracks);
+    EXPECT_EQ(decoded.sectorsPerTrack, sectors);
+    const size_t size = static_cast<size_t>(decoded.size);
+    EXPECT_TRUE(std::equal(written.begin(), written.begin() + static_cast<long>(size), decoded.data.begin()));
+    const size_t offset = (static_cast<size_t>(2) * sides * sectors) * 512;
+    EXPECT_EQ(decoded.data[offset + 1], 1);
+}
+
+TEST_F(DriveImages, FailedWriteBackKeepsTheFileAndTheChangedMarkAndTellsTheUser)
+{
+    const std::string path = InsertPatternDisk();
+    const std::vector<uint8_t> before = ReadFile(path);
+    WriteSectorOf(*this, fake, 0x3C);
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(drive.WriteBackChanges());
+    }
+    EXPECT_TRUE(drive.Dirty);
+    EXPECT_TRUE(drive.ImagePresent);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(temp.Names(), std::vector<std::string>{"pattern.st"});
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_NE(fake.messages[0].find("the file is unchanged"), std::string::npos) << fake.messages[0];
+    EXPECT_EQ(fake.messages[0].rfind(kDriveMessageCaption, 0), 0u);
+
+    EXPECT_TRUE(drive.WriteBackChanges()) << "a later attempt writes them";
+    EXPECT_FALSE(drive.Dirty);
+    EXPECT_TRUE(SectorIs(ReadFile(path), 0x3C));
+}
+
+TEST_F(DriveImages, FailedWriteBackAtEjectLeavesTheFileAsItWas)
+{
+    const std::string path = InsertPatternDisk();
+    const std::vector<uint8_t> before = ReadFile(path);
+    WriteSectorOf(*this, fake, 0x3C);
+    {
+        FileSizeLimit limit(4096);
+        drive.EjectDisk();
+    }
+    EXPECT_FALSE(drive.ImagePresent);
+    EXPECT_TRUE(drive.Dirty);
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(fake.messages.size(), 1u);
+}
+
+TEST_F(DriveImages, ShutdownWritesUnwrittenChangesBack)
+{
+    const std::string path = InsertPatternDisk();
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type{});
+    drive.Shutdown();
+    EXPECT_EQ(std::filesystem::last_write_time(path), std::filesystem::file_time_type{}) << "nothing to write";
+    WriteSectorOf(*this, fake, 0x5A);
+    drive.Shutdown();
+    EXPECT_FALSE(drive.Dirty);
+    EXPECT_TRUE(SectorIs(ReadFile(path), 0x5A));
+}
+
+TEST_F(DriveImages, ImagesInZipArchivesAreNeverWrittenBack)
+{
+    const std::string archive = temp.Write("disks.zip", ReadFile(Fixture("members.zip")));
+    const std::vector<uint8_t> before = ReadFile(archive);
+    ASSERT_TRUE(drive.InsertDisk(archive + "/blank.st"));
+    EXPECT_FALSE(drive.Writable);
+    WriteSectorOf(*this, fake, 0x3C);
+    EXPECT_EQ(drive.StatusRegister, 0x80) << "the write itself succeeds";
+    EXPECT_TRUE(SectorIs(drive.ImageData, 0x3C));
+    EXPECT_FALSE(drive.Dirty);
+    EXPECT_FALSE(drive.FlushImage());
+    drive.EjectDisk();
+    EXPECT_EQ(ReadFile(archive), before);
+    EXPECT_TRUE(fake.messages.empty());
+}
+
+TEST_F(DriveImages, StxImagesAreRecognisedButCannotBeInsertedWithoutTheLibrary)
+{
+    std::vector<uint8_t> stx(2048, 0);
+    stx[0] = 'R';
+    stx[1] = 'S';
+    stx[2] = 'Y';
+    const std::string path = temp.Write("game.stx", stx);
+    DiskInfo info;
+    EXPECT_TRUE(drive.ProbeImage(path, info));
+    EXPECT_EQ(info.imageType, kDiskImageStx);
+    EXPECT_FALSE(drive.InsertDisk(path));
+    EXPECT_FALSE(drive.ImagePresent);
+    EXPECT_FALSE(drive.InsertDisk(path));
+    ASSERT_EQ(fake.messages.size(), 2u) << "shown at every attempt";
+    EXPECT_EQ(fake.messages[0], std::string(kStxLibraryMissingCaption) + ": " + kStxLibraryMissingText);
+}
+
+TEST_F(DriveImages, DamagedImagesAreRefusedWithAMessageAndOthersSilently)
+{
+    std::vector<uint8_t> msa(4096, 0);
+    msa[0] = 0x0E;
+    msa[1] = 0x0F;
+    msa[3] = 9;    // 9 sectors
+    msa[5] = 1;    // 2 sides
+    msa[9] = 79;   // 80 tracks, but the file holds none of them
+    EXPECT_FALSE(drive.InsertDisk(temp.Write("broken.msa", msa)));
+    EXPECT_FALSE(drive.ImagePresent);
+    EXPECT_EQ(fake.messages.size(), 1u);
+
+    EXPECT_FALSE(drive.InsertDisk(temp.Write("text.txt", std::vector<uint8_t>(100, 'a'))));
+    EXPECT_FALSE(drive.InsertDisk(temp.Path("missing.st")));
+    EXPECT_FALSE(drive.InsertDisk("a"));
+    EXPECT_EQ(fake.messages.size(), 1u);
+}
+
+TEST_F(DriveImages, InsertEjectsThePresentDiskFirst)
+{
+    InsertPatternDisk("first.st");
+    ASSERT_TRUE(drive.ImagePresent);
+    EXPECT_FALSE(drive.InsertDisk(temp.Path("missing.st")));
+    EXPECT_FALSE(drive.ImagePresent);
+    EXPECT_EQ(drive.ImageType, kDiskImageSt) << "type and geometry stay";
+    EXPECT_EQ(drive.Tracks, 80);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// The $FF86 register page: DMA address bytes, the DMA mode, the register select, the zero fill
+// of an unselected controller and the command decoding.
+#include "drive_fixture.h"
+
+namespace {
+
+using FdcRegisters = DriveTest;
+
+TEST_F(FdcRegisters, DmaAddressBytesReadBackAloneAndAsWords)
+{
+    FdcWriteByte(0xFF8609, 0x12);
+    EXPECT_EQ(FdcReadWord(0xFF8608), 0xFF12u);
+    EXPECT_EQ(FdcReadByte(0xFF8608), 0xFFFFu);
+    FdcWriteWord(0xFF860C, 0x1234);
+    FdcWriteWord(0xFF860A, 0xAB56);
+    EXPECT_EQ(drive.DmaAddress, 0x125634);
+    EXPECT_EQ(FdcReadByte(0xFF8609), 0x12u);
+    EXPECT_EQ(FdcReadByte(0xFF860B), 0x56u);
+    EXPECT_EQ(FdcReadByte(0xFF860D), 0x34u);
+    EXPECT_EQ(FdcReadWord(0xFF860C), 0xFF34u);
+    EXPECT_EQ(FdcReadWord(0xFF8606), 0xFFFFu) << "the DMA status is not emulated";
+    EXPECT_EQ(FdcReadWord(0xFF8600), 0xFFFFu);
+}
+
+TEST_F(FdcRegisters, ByteWritesOutsideTheDmaAddressChangeNothing)
+{
+    drive.TrackRegister = 7;
+    FdcWriteWord(kDmaMode, kSelTrack);
+    FdcWriteByte(0xFF8605, 0x33);
+    FdcWriteByte(0xFF8604, 0x33);
+    FdcWriteByte(0xFF8607, 0x00);
+    EXPECT_EQ(drive.TrackRegister, 7);
+    EXPECT_EQ(g_FdcRegSelect, 1);
+}
+
+TEST_F(FdcRegisters, ModeSelectsTheRegisterThatTheAccessWordReaches)
+{
+    WriteReg(kSelCount, 3);
+    EXPECT_EQ(drive.DmaSectorCount, 3);
+    WriteReg(kSelSector, 0x1FF);
+    EXPECT_EQ(drive.SectorRegister, 0xFF);
+    WriteReg(kSelTrack, 0x155);
+    EXPECT_EQ(drive.TrackRegister, 0x55);
+    WriteReg(kSelData, 0x1234);
+    EXPECT_EQ(drive.DataRegister, 0x1234);
+    EXPECT_EQ(ReadReg(kSelTrack), 0x55);
+    EXPECT_EQ(ReadReg(kSelSector), 0xFF);
+    EXPECT_EQ(ReadReg(kSelData), 0x1234);
+    EXPECT_EQ(ReadReg(kSelCount), 3);
+    drive.StatusRegister = 0xA4;
+    EXPECT_EQ(ReadReg(kSelStatus), 0xA4);
+    EXPECT_EQ(ReadReg(kSelStatus | 0x08), 0xA4) << "reads do not look at the controller select";
+}
+
+TEST_F(FdcRegisters, ModeBitsSetTheDmaDirectionAndSwitch)
+{
+    FdcWriteWord(kDmaMode, 0x1C0);
+    EXPECT_EQ(drive.DmaToDisk, 1);
+    EXPECT_EQ(drive.DmaDisabled, 1);
+    EXPECT_EQ(g_FdcNotSelected, 0);
+    FdcWriteWord(kDmaMode, 0x000);
+    EXPECT_EQ(drive.DmaToDisk, 0);
+    EXPECT_EQ(drive.DmaDisabled, 0);
+    EXPECT_EQ(g_FdcNotSelected, 1);
+}
+
+TEST_F(FdcRegisters, ReadingTheStatusLeavesTheInterruptAlone)
+{
+    fake.mfp[0x01] = 0xDF;
+    fake.mfp[0x0D] = 0x80;
+    ReadReg(kSelStatus);
+    EXPECT_TRUE(fake.IrqLinePulled());
+    EXPECT_TRUE(fake.IrqPending());
+}
+
+TEST_F(FdcRegisters, UnselectedControllerZeroFillsSectorCountTimes128Bytes)
+{
+    drive.TrackRegister = 4;
+    drive.SectorRegister = 5;
+    WriteReg(kSelCount, 2);
+    SetDmaAddress(0x2000);
+    for (uint32_t a = 0x1FF0; a < 0x2110; ++a)
+        fake.SetStByte(a, 0x5A);
+    WriteReg(0x88, 0x80);  // hard-disk select
+    EXPECT_EQ(fake.StByte(0x1FFF), 0x5A);
+    EXPECT_EQ(fake.StByte(0x2000), 0x00);
+    EXPECT_EQ(fake.StByte(0x20FF), 0x00);
+    EXPECT_EQ(fake.StByte(0x2100), 0x5A);
+    EXPECT_EQ(drive.TrackRegister, 4);
+    EXPECT_EQ(drive.SectorRegister, 5);
+    EXPECT_EQ(drive.TimerState, kTimerIdle) << "no command started";
+}
+
+TEST_F(FdcRegisters, ZeroFillStaysInsideRamAndAboveTheRomVectors)
+{
+    fake.SetStByte(6, 0x77);
+    fake.SetStByte(8, 0x77);
+    WriteReg(kSelCount, 1);
+    SetDmaAddress(4);
+    WriteReg(0x08, 0);
+    EXPECT_EQ(fake.StByte(6), 0x77);
+    EXPECT_EQ(fake.StByte(8), 0x00);
+
+    for (uint32_t a = 0x3000; a < 0x3090; ++a)
+        fake.SetStByte(a, 0x77);
+    SetDmaAddress(0x3001);
+    WriteReg(0x08, 0);
+    EXPECT_EQ(fake.StByte(0x3000), 0x77);
+    EXPECT_EQ(fake.StByte(0x3001), 0x00);
+    EXPECT_EQ(fake.StByte(0x3080), 0x00);
+    EXPECT_EQ(fake.StByte(0x3081), 0x77);
+
+    fake.SetStByte(fake.ramBytes, 0x77);
+    WriteReg(kSelCount, 0xFFFF);
+    SetDmaAddress(fake.ramBytes - 16);
+    WriteReg(0x08, 0);
+    EXPECT_EQ(fake.StByte(fake.ramBytes - 1), 0x00);
+    EXPECT_EQ(fake.StByte(fake.ramBytes), 0x77);
+}
+
+// What each command byte starts, from track 5 with the data register at 9.
+struct CommandCase {
+    int command;
+    int kind;        // the completion kind, or 0 when nothing runs
+    int seekTarget;  // for the seeks
+};
+
+TEST_F(FdcRegisters, CommandBitsFourToSevenChooseTheOperation)
+{
+    const CommandCase cases[] = {
+        {0x00, kKindRestore, 0},   {0x1B, kKindSeek, 9},      {0x20, kKindSeek, 6},  {0x3F, kKindSeek, 6},
+        {0x40, kKindSeek, 6},      {0x5F, kKindSeek, 6},      {0x60, kKindSeek, 4},  {0x7F, kKindSeek, 4},
+        {0x80, kKindReadSector, 0}, {0x90, kKindReadSector, 0}, {0xA0, kKindWriteSector, 0},
+        {0xB0, kKindWriteSector, 0}, {0xC0, kKindReadAddress, 0}, {0xD8, kKindForcedInterrupt, 0},
+        {0xE0, 0, 0},              {0xF0, kKindWriteTrack, 0},
+    };
+    for (const CommandCase& c : cases) {
+        drive.TrackRegister = 5;
+        drive.DataRegister = 9;
+        drive.StepIn = true;
+        drive.TimerState = kTimerIdle;
+        drive.CommandKind = 0;
+        drive.SeekTarget = -5;
+        Command(c.command);
+        EXPECT_EQ(drive.CommandKind, c.kind) << std::hex << c.command;
+        if (c.kind == kKindSeek) {
+            EXPECT_EQ(drive.SeekTarget, c.seekTarget) << std::hex << c.command;
+        }
+        EXPECT_EQ(drive.TimerState, c.kind ? kTimerCommand : kTimerIdle) << std::hex << c.command;
+    }
+}
+
+TEST_F(FdcRegisters, StepFollowsTheDirectionOfTheLastSeekThatMoved)
+{
+    drive.TrackRegister = 3;
+    WriteReg(kSelData, 10);
+    Command(0x13);
+    RunCommand();
+    EXPECT_EQ(drive.TrackRegister, 10);
+    Command(0x23);
+    RunCommand();
+    EXPECT_EQ(drive.TrackRegister, 11);
+    WriteReg(kSelData, 2);
+    Command(0x13);
+    RunCommand();
+    Command(0x23);
+    RunCommand();
+    EXPECT_EQ(drive.TrackRegister, 1);
+    WriteReg(kSelData, 1);
+    Command(0x13);
+    RunCommand();
+    Command(0x23);
+    RunCommand();
+    EXPECT_EQ(drive.TrackRegister, 0) << "a seek that does not move keeps the direction";
+}
+
+TEST(FdcRegistersWithoutDrive, PageReadsAllOnesAndIgnoresWrites)
+{
+    g_Drive = nullptr;
+    FdcWriteWord(kDmaMode, 0x80);
+    FdcWriteWord(kFdcAccess, 0x80);
+    FdcWriteByte(0xFF8609, 1);
+    EXPECT_EQ(FdcReadWord(kFdcAccess), 0xFFFFu);
+    EXPECT_EQ(FdcReadByte(0xFF8609), 0xFFFFu);
+}
+
+} // namespace

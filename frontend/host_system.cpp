@@ -1,0 +1,26 @@
+// The system services of machine/host.h.
+#include <windows.h>
+
+#include "machine/host.h"
+
+void HostSleep(uint32_t milliseconds) { Sleep(milliseconds); }
+
+uint64_t HostCounterNow() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<uint64_t>(now.QuadPart);
+}
+
+uint64_t HostCounterFrequency() {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<uint64_t>(frequency.QuadPart);
+}
+
+bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind) {
+    if (kind == HostMessageKind::kYesNo) return MessageBoxA(nullptr, text, caption, MB_YESNO) != IDNO;
+    MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONWARNING);
+    return true;
+}
+
+void HostCreateDirectory(const char* path) { CreateDirectoryA(path, nullptr); }

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Kovra.exe started and closed as a user would, under Wine, each run in a fresh working folder:
+#   1. -autorun on an ini file that names the tiny TOS: the machine runs frames at once; closing
+#      the window ends it with 0, no settings are written and the default snapshot is untouched;
+#   2. a plain start with that TOS in Kovra.ini and a damaged default snapshot: the snapshot does
+#      not load, so the pages are shown and no frame runs; closing ends it with 0, the settings
+#      are saved and the snapshot file is left as it was;
+#   3. -autorun naming a file that is not there: the message box, then the end with 0.
+#
+#   kovra_exe_test.sh --kovra EXE --probe EXE --rom IMG --nm NM --objdump OBJDUMP --work DIR -- RUNNER...
+set -euo pipefail
+
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --kovra) kovra="$2"; shift 2 ;;
+    --probe) probe="$2"; shift 2 ;;
+    --rom) rom="$2"; shift 2 ;;
+    --nm) nm="$2"; shift 2 ;;
+    --objdump) objdump="$2"; shift 2 ;;
+    --work) work="$2"; shift 2 ;;
+    --) shift; break ;;
+    *) echo "kovra_exe_test: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+runner=("$@")
+
+fail() { echo "kovra_exe_test: $*" >&2; exit 1; }
+
+# Where the frame counter lies relative to the image base.
+counter="$("$nm" "$kovra" | awk '$3 == "g_FrameCount" { print $1 }')"
+base="$("$objdump" -p "$kovra" | awk '$1 == "ImageBase" { print $2 }')"
+[[ -n "$counter" && -n "$base" ]] || fail "no g_FrameCount symbol or image base in $kovra"
+rva="$(printf '%x' $((0x$counter - 0x$base)))"
+
+# A fresh working folder with the tiny TOS in it.
+prepare() {
+  rm -rf "$work/$1"
+  mkdir -p "$work/$1/MemoryShot"
+  cp "$rom" "$work/$1/tos.img"
+  cd "$work/$1"
+}
+
+# The probe's output, without the CR of its line ends.
+probe() { "${runner[@]}" "$probe" "$@" | tr -d '\r'; }
+
+rom_section=$'[ROMS]\r\nCount=1\r\nROM0=tos.img\r\nActive0=1\r\n[Graphics]\r\nbAskFullscreen=0\r\n'
+
+echo "== -autorun"
+prepare autorun
+printf '%s' "$rom_section" >game.ini
+printf 'the user'"'"'s own snapshot' >MemoryShot/DefaultSnapshot.Kovra
+out="$(probe run 2 "$rva" "$kovra" -autorun game.ini)" || fail "autorun: $out"
+echo "$out"
+frames="$(sed -n 's/^frames: //p' <<<"$out")"
+[[ "$frames" =~ ^[0-9]+$ && "$frames" -gt 10 ]] || fail "autorun: the machine ran no frames"
+grep -qx 'exit code: 0' <<<"$out" || fail "autorun: no clean exit"
+[[ ! -e Kovra.ini && ! -e Kovra.ini.new ]] || fail "autorun: settings were written"
+[[ "$(cat MemoryShot/DefaultSnapshot.Kovra)" == "the user's own snapshot" ]] || fail "autorun: the default snapshot changed"
+[[ -d shot && -d sound ]] || fail "autorun: the folders shot and sound were not made"
+[[ ! -e crashLog.txt ]] || fail "autorun: the machine crashed"
+
+echo "== plain start"
+prepare plain
+printf '%s[Machine]\r\nRAMSize=1\r\n' "$rom_section" >Kovra.ini
+printf 'MAIN\377\377\377\377damaged' >MemoryShot/DefaultSnapshot.Kovra
+out="$(probe run 2 "$rva" "$kovra")" || fail "plain: $out"
+echo "$out"
+grep -qx 'frames: 0' <<<"$out" || fail "plain: frames ran without a default snapshot"
+grep -qx 'exit code: 0' <<<"$out" || fail "plain: no clean exit"
+tr -d '\r' <Kovra.ini | grep -qx 'RAMSize=1' || fail "plain: the settings were not saved"
+tr -d '\r' <Kovra.ini | grep -qx 'ROM0=tos.img' || fail "plain: the ROM list was not saved"
+tr -d '\r' <Kovra.ini | grep -qx 'nCurrentSlot=-1' || fail "plain: the settings were not saved"
+[[ "$(cat MemoryShot/DefaultSnapshot.Kovra)" == $'MAIN\377\377\377\377damaged' ]] || fail "plain: the default snapshot changed"
+
+echo "== -autorun without its file"
+prepare missing
+out="$(probe dialog "$kovra" -AUTORUN nothere.ini)" || fail "missing: $out"
+echo "$out"
+grep -qx 'dialog: Autorun path error | Unable to find specified autorun file !' <<<"$out" || fail "missing: no message"
+grep -qx 'exit code: 0' <<<"$out" || fail "missing: no clean exit"
+[[ ! -e Kovra.ini ]] || fail "missing: settings were written"
+echo "kovra_exe_test: all passed"

@@ -1,0 +1,25 @@
+// The program's entry: the start-up, the run-state loop and the exit in their fixed order.
+#include <windows.h>
+
+#include "frontend/host_devices.h"
+#include "frontend/main_window.h"
+#include "machine/machine_control.h"
+#include "machine/run_loop.h"
+#include "machine/startup.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+    ParseCommandLine(commandLine);
+    if (!StartupBeforeWindow()) return 0;
+    CreateMainWindow(instance, showCommand);
+    if (!DisplayInit(g_hMainWnd) || !HostInputInit(instance, g_hMainWnd) || !AudioOutInit(g_hMainWnd)) {
+        ShutdownHost();
+        DestroyWindow(g_hMainWnd);
+        return -1;
+    }
+    StartupAfterWindow();
+    while (RunLoopPass()) {
+    }
+    const int result = ShutdownAfterLoop(ScreenShotHasFrame());
+    DestroyWindow(g_hMainWnd);
+    return result;
+}

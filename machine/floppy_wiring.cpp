@@ -1,0 +1,67 @@
+// The floppy system wired into the machine: the I/O page's handler forms, the drive's link to
+// ST RAM, the MFP's register image, YM2149 port A, the CPU and the host, and the drive object's
+// entry points of start-up, shutdown, the scheduler and the snapshots.
+#include "cpu/cpu.h"
+#include "floppy/drive/disk_drive.h"
+#include "floppy/drive/drive_link.h"
+#include "floppy/drive/fdc_registers.h"
+#include "floppy/drive/file_disk_drive.h"
+#include "machine/devices.h"
+#include "machine/host.h"
+#include "machine/memory_maps.h"
+#include "machine/settings.h"
+#include "machine/st_memory.h"
+
+namespace {
+
+void EndCpuRun() { CpuEndRun(); }
+
+void PlayNoise(DriveNoise noise) {
+    switch (noise) {
+        case DriveNoise::kMotorOn: PlayDriveNoise(&g_DriveNoiseMotorOn); break;
+        case DriveNoise::kMotorOff: PlayDriveNoise(&g_DriveNoiseMotorOff); break;
+        case DriveNoise::kSeekShort: PlayDriveNoise(&g_DriveNoiseSeekShort); break;
+        case DriveNoise::kSeekLong: PlayDriveNoise(&g_DriveNoiseSeekLong); break;
+    }
+}
+
+void ShowMessage(const std::string& text, const std::string& caption) {
+    HostMessageBox(text.c_str(), caption.c_str(), HostMessageKind::kWarning);
+}
+
+}  // namespace
+
+uint32_t FdcReadByte(uint32_t address, const MemRegion*, int32_t) { return FdcReadByte(address); }
+uint32_t FdcReadWord(uint32_t address, const MemRegion*, int32_t) { return FdcReadWord(address); }
+void FdcWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t) { FdcWriteByte(address, value); }
+void FdcWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t) { FdcWriteWord(address, value); }
+
+// The STX library's interrupt request: STX images cannot be inserted yet, so it stays 0.
+int32_t g_PastiIrqPending = 0;
+
+bool DriveHasStxImage() { return g_Drive != nullptr && g_Drive->ImagePresent && g_Drive->ImageType == kDiskImageStx; }
+
+void DriveUpdate(int32_t cycle) {
+    if (g_Drive != nullptr) g_Drive->Update(cycle);
+}
+
+// Without a drive object (a machine made without start-up) the body is empty.
+bool DriveSaveState(SnapshotStream& file) { return g_Drive == nullptr || g_Drive->SaveState(file); }
+bool DriveLoadState(SnapshotStream& file) { return g_Drive == nullptr || g_Drive->LoadState(file); }
+
+bool DriveCreate() {
+    DriveConnect({g_StRamHost, &g_RamBytes, g_MfpRegs, &g_YmRegs[14], &g_FloppyAProtected, EndCpuRun, PlayNoise,
+                  ShowMessage});
+    if (g_Drive == nullptr) g_Drive = new CFileDiskDrive;
+    return g_Drive->Init();
+}
+
+bool DriveInsertDisk(const std::string& path) { return g_Drive != nullptr && g_Drive->InsertDisk(path); }
+
+void DriveEjectDisk() {
+    if (g_Drive != nullptr) g_Drive->EjectDisk();
+}
+
+void DriveShutdown() {
+    if (g_Drive != nullptr) g_Drive->Shutdown();
+}

@@ -1,0 +1,76 @@
+// The screenshot PNG: a round trip through the reader, the expansion of RGB565, a picture large
+// enough for several stored blocks, and the reader's refusals of damaged files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "machine/machine_run/png_reader.h"
+#include "machine/machine_run/png_writer.h"
+
+namespace {
+
+TEST(Png, RoundTripExpandsRgb565ToFullRange) {
+    const uint16_t pixels[] = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F, 0x8410};
+    const std::vector<uint8_t> png = EncodePngRgb565(pixels, 3, 2);
+    RgbPicture p;
+    std::string error;
+    ASSERT_TRUE(DecodeStoredPng(png, p, error)) << error;
+    ASSERT_EQ(p.width, 3);
+    ASSERT_EQ(p.height, 2);
+    const std::vector<uint8_t> expected = {0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 132, 130, 132};
+    EXPECT_EQ(p.rgb, expected);
+    // IEND, with its well-known CRC, closes the file.
+    const uint8_t iend[] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+    ASSERT_GE(png.size(), sizeof iend);
+    EXPECT_TRUE(std::equal(std::begin(iend), std::end(iend), png.end() - sizeof iend));
+}
+
+TEST(Png, AFrameTakesSeveralStoredBlocks) {
+    std::vector<uint16_t> frame(800 * 274);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+    RgbPicture p;
+    std::string error;
+    ASSERT_TRUE(DecodeStoredPng(EncodePngRgb565(frame.data(), 800, 274), p, error)) << error;
+    ASSERT_EQ(p.rgb.size(), frame.size() * 3);
+    for (size_t i : {size_t{0}, size_t{65535}, frame.size() - 1}) {
+        EXPECT_EQ(p.rgb[i * 3] >> 3, frame[i] >> 11) << i;
+        EXPECT_EQ(p.rgb[i * 3 + 2] >> 3, frame[i] & 0x1F) << i;
+    }
+}
+
+TEST(Png, DamagedFilesAreRefused) {
+    const uint16_t pixels[4] = {1, 2, 3, 4};
+    const std::vector<uint8_t> good = EncodePngRgb565(pixels, 2, 2);
+    const struct {
+        size_t offset;
+        const char* error;
+    } cases[] = {{0, "not a PNG file"}, {16, "chunk CRC mismatch"}, {good.size() - 20, "chunk CRC mismatch"}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bad = good;
+        bad[c.offset] ^= 0x40;
+        RgbPicture p;
+        std::string error;
+        EXPECT_FALSE(DecodeStoredPng(bad, p, error));
+        EXPECT_EQ(error, c.error);
+    }
+    RgbPicture p;
+    std::string error;
+    EXPECT_FALSE(DecodeStoredPng(std::vector<uint8_t>(good.begin(), good.end() - 12), p, error));
+    EXPECT_EQ(error, "chunks end early");
+}
+
+TEST(Png, WritingReplacesTheFileOnlyWhenComplete) {
+    const std::string path = testing::TempDir() + "kovra_png_test.png";
+    std::string error;
+    ASSERT_TRUE(WriteFileReplacing(path, {1, 2, 3}, error)) << error;
+    ASSERT_TRUE(WriteFileReplacing(path, {4, 5}, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), (std::vector<uint8_t>{4, 5}));
+    EXPECT_FALSE(WriteFileReplacing(testing::TempDir() + "no/such/folder/x.png", {1}, error));
+    EXPECT_NE(error.find("no/such/folder/x.png.new"), std::string::npos) << error;
+    std::remove(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include <cstring>
+
+#include "cpu/cpu.h"
+#include "cpu/engine.h"
+#include "machine/debug_stops.h"
+#include "machine/scheduler.h"
+#include "machine/snapshot/machine_chunks.h"
+
+namespace {
+
+constexpr uint32_t kCpuVersion = 2;
+constexpr uint32_t kSrBits = 0xA71F;  // T, S, the interrupt mask and X N Z V C
+// A run may end some way past the frame's end (a long blit); nothing legitimate goes further.
+constexpr uint32_t kMaxCycleCounter = 2 * kFrameCycles;
+
+struct CpuChunk {
+    uint32_t d[8], a[8], extra[8];  // extra: the pending byte, then the vector of levels 1-7
+    uint32_t otherSp, pc, cycles, sr;
+    uint32_t breakpointCount;
+    uint32_t breakpoints[kMaxBreakpoints];
+};
+
+bool Valid(const CpuChunk& c) {
+    for (uint32_t byte : c.extra)
+        if (byte > 0xFF) return false;
+    return c.cycles <= kMaxCycleCounter && c.sr <= 0xFFFF && (c.sr & ~kSrBits) == 0 &&
+           c.breakpointCount <= kMaxBreakpoints;
+}
+
+}  // namespace
+
+bool Save68kChunk(SnapshotStream& file) {
+    SnapshotWriteU32(file, kCpuVersion);
+    for (int n = 0; n < 8; ++n) {
+        SnapshotWriteU32(file, g_Cpu.d[n]);
+        SnapshotWriteU32(file, g_Cpu.a[n]);
+        SnapshotWriteU32(file, n == 0 ? g_Cpu.pendingIrq : g_Cpu.irqVector[n - 1]);
+    }
+    SnapshotWriteU32(file, g_Cpu.otherSp);
+    SnapshotWriteU32(file, g_Cpu.pc);
+    SnapshotWriteU32(file, uint32_t(g_Cpu.elapsedCycles));
+    SnapshotWriteU32(file, g_Cpu.sr);
+    SnapshotWriteU32(file, uint32_t(g_BreakpointCount));
+    for (int32_t i = 0; i < g_BreakpointCount; ++i) SnapshotWriteU32(file, g_Breakpoints[i]);
+    return true;
+}
+
+bool Load68kChunk(SnapshotStream& file) {
+    CpuChunk c{};
+    const uint32_t version = SnapshotReadU32(file);
+    for (int n = 0; n < 8; ++n) {
+        c.d[n] = SnapshotReadU32(file);
+        c.a[n] = SnapshotReadU32(file);
+        c.extra[n] = SnapshotReadU32(file);
+    }
+    c.otherSp = SnapshotReadU32(file);
+    c.pc = SnapshotReadU32(file);
+    c.cycles = SnapshotReadU32(file);
+    c.sr = SnapshotReadU32(file);
+    if (version >= 2) {
+        c.breakpointCount = SnapshotReadU32(file);
+        if (c.breakpointCount > kMaxBreakpoints) return false;
+        for (uint32_t i = 0; i < c.breakpointCount; ++i) c.breakpoints[i] = SnapshotReadU32(file);
+    }
+    if (SnapshotFailed(file) || !Valid(c)) return false;
+
+    // The current maps follow the loaded S bit; the loaded A7 is the stack of that mode.
+    WriteStatusRegister(c.sr);
+    g_Cpu.sr = uint16_t(c.sr);
+    for (int n = 0; n < 8; ++n) {
+        g_Cpu.d[n] = c.d[n];
+        g_Cpu.a[n] = c.a[n];
+    }
+    g_Cpu.pendingIrq = uint8_t(c.extra[0]);
+    for (int level = 1; level < 8; ++level) g_Cpu.irqVector[level - 1] = uint8_t(c.extra[level]);
+    g_Cpu.otherSp = c.otherSp;
+    g_Cpu.pc = c.pc;
+    g_Cpu.elapsedCycles = int32_t(c.cycles);
+    g_BreakpointCount = int32_t(c.breakpointCount);
+    std::memcpy(g_Breakpoints, c.breakpoints, sizeof g_Breakpoints);
+    return true;
+}

@@ -1,0 +1,68 @@
+// libFuzzer target over the snapshot loader on a whole native machine. Every input is loaded as
+// a snapshot file; a load that fails must leave the machine exactly as it was, and after one that
+// succeeds the machine's own snapshot must load again, so that every input starts from the same
+// machine.
+// With KOVRA_SNAPSHOT_SEED set, the start-up writes that snapshot there as a seed.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "cpu/cpu.h"
+#include "machine/devices.h"
+#include "machine/machine_setup.h"
+#include "machine/memory_maps.h"
+#include "machine/settings.h"
+#include "machine/snapshot/memory_snapshot.h"
+#include "machine/st_memory.h"
+
+namespace {
+
+// The machine every input starts from: its snapshot and all of its RAM.
+std::vector<uint8_t> g_baseline;
+std::vector<uint8_t> g_baselineRam;
+
+bool SameAsBaseline() {
+    std::vector<uint8_t> now;
+    if (!g_Snapshot.SaveToBytes(now)) return false;
+    return now == g_baseline && std::memcmp(g_StRamHost, g_baselineRam.data(), kStRamBytes) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The smallest RAM keeps every keep-and-compare cheap.
+    if (!CreateMachine(0) || !DriveCreate()) std::abort();
+    g_RAMSize = 0;
+    PowerOnMachine();
+    RegisterSnapshotChunks();
+    for (uint32_t a = 0; a < 0x80000; a += 2) StRamWriteByte(a, uint8_t(a >> 7));
+    if (!g_Snapshot.SaveToBytes(g_baseline)) {
+        std::fprintf(stderr, "the machine cannot be saved: %s\n", g_Snapshot.LastError().c_str());
+        std::abort();
+    }
+    g_baselineRam.assign(g_StRamHost, g_StRamHost + kStRamBytes);
+    if (const char* seed = std::getenv("KOVRA_SNAPSHOT_SEED")) {
+        std::FILE* f = std::fopen(seed, "wb");
+        if (!f || std::fwrite(g_baseline.data(), 1, g_baseline.size(), f) != g_baseline.size()) std::abort();
+        std::fclose(f);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!g_Snapshot.LoadFromBytes(std::vector<uint8_t>(data, data + size))) {
+        if (!SameAsBaseline()) {
+            std::fprintf(stderr, "a failed load changed the machine: %s\n", g_Snapshot.LastError().c_str());
+            std::abort();
+        }
+        return 0;
+    }
+    if (!g_Snapshot.LoadFromBytes(g_baseline)) {
+        std::fprintf(stderr, "the machine's own snapshot does not load: %s\n", g_Snapshot.LastError().c_str());
+        std::abort();
+    }
+    // RAM above the baseline's size is no part of its snapshot.
+    std::memcpy(g_StRamHost, g_baselineRam.data(), kStRamBytes);
+    return 0;
+}

@@ -1,0 +1,36 @@
+// The bodies of the snapshot chunks the machine core writes itself, and the wrappers around the
+// bodies of the chips and the drive. Every loader reads its whole body into locals, checks every
+// value that could index, overrun or hang, and changes the machine only when all of it is valid.
+#pragma once
+
+#include "machine/snapshot/snapshot_stream.h"
+
+// "MAIN": machine type, drive A, the loaded TOS.
+bool SaveMainChunk(SnapshotStream& file);
+bool LoadMainChunk(SnapshotStream& file);
+// "68K!": the CPU's registers, cycle counter and SR, the debugger's breakpoints.
+bool Save68kChunk(SnapshotStream& file);
+bool Load68kChunk(SnapshotStream& file);
+// "MFP!": the MFP's register page and timer state.
+bool SaveMfpChunk(SnapshotStream& file);
+bool LoadMfpChunk(SnapshotStream& file);
+// "IT! ": the scheduler's state.
+bool SaveItChunk(SnapshotStream& file);
+bool LoadItChunk(SnapshotStream& file);
+// "SHFT": video base registers, the renderer's palette, the shifter's page, the resolution.
+bool SaveShftChunk(SnapshotStream& file);
+bool LoadShftChunk(SnapshotStream& file);
+// "SND!": a version word around the YM2149's own body.
+bool SaveSndChunk(SnapshotStream& file);
+bool LoadSndChunk(SnapshotStream& file);
+// "RAM!": the RAM size code and the RAM, packed.
+bool SaveRamChunk(SnapshotStream& file);
+bool LoadRamChunk(SnapshotStream& file);
+// "KEYB" and "ACIA": the keyboard subsystem's chunks over this stream.
+bool SaveKeybChunk(SnapshotStream& file);
+bool LoadKeybChunk(SnapshotStream& file);
+bool SaveAciaChunk(SnapshotStream& file);
+bool LoadAciaChunk(SnapshotStream& file);
+
+// The "IT! " field this system does not use, written back as it was loaded.
+extern uint32_t g_ItReserved;

@@ -1,0 +1,62 @@
+#include <string>
+
+#include "machine/devices.h"
+#include "machine/rom_list.h"
+#include "machine/settings.h"
+#include "machine/snapshot/machine_chunks.h"
+
+namespace {
+
+constexpr uint32_t kMainVersion = 2;
+constexpr const char* kTitle = "Kovra v2.10";
+constexpr uint32_t kDriveAChars = 512;
+constexpr uint32_t kTosPathChars = 260;
+constexpr uint32_t kNoTos = 0xFFFFFFFF;
+
+// The TOS entry of the ROM list whose image is at path; -1 when the list has none.
+int32_t FindTosByPath(const char* path) {
+    for (int32_t i = 0; i < g_RomList.Count(); ++i) {
+        const int32_t id = g_RomList.IdAt(i);
+        if (g_RomList.GetKind(id) == kRomTos && g_RomList.GetPath(id) == std::string(path)) return id;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool SaveMainChunk(SnapshotStream& file) {
+    SnapshotWriteU32(file, kMainVersion);
+    SnapshotWriteU32(file, uint32_t(g_Machine));
+    SnapshotWriteString(file, kTitle);
+    SnapshotWriteString(file, g_DriveA);
+    const int32_t tos = g_RomList.FindActive(0);
+    SnapshotWriteU32(file, tos < 0 ? kNoTos : uint32_t(tos));
+    SnapshotWriteString(file, g_TosPath);
+    return true;
+}
+
+bool LoadMainChunk(SnapshotStream& file) {
+    const uint32_t version = SnapshotReadU32(file);
+    if (file.failed() || version > kMainVersion) return false;
+    const uint32_t machine = SnapshotReadU32(file);
+    SnapshotReadString(file, nullptr, 0);
+    char driveA[kDriveAChars];
+    SnapshotReadString(file, driveA, sizeof driveA);
+    char tosPath[kTosPathChars] = "";
+    if (version >= 2) {
+        // The id held only in the run that saved it: the TOS is found again by its path.
+        SnapshotReadU32(file);
+        SnapshotReadString(file, tosPath, sizeof tosPath);
+    }
+    if (SnapshotFailed(file) || machine > 1) return false;
+
+    g_Machine = int32_t(machine);
+    g_DriveA = driveA;
+    DriveInsertDisk(g_DriveA);
+    if (version >= 2) {
+        const int32_t tos = FindTosByPath(tosPath);
+        if (tos >= 0) g_RomList.SetActive(tos);
+        LoadTosImage(tosPath);
+    }
+    return true;
+}

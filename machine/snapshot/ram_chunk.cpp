@@ -1,0 +1,41 @@
+#include <cstring>
+#include <vector>
+
+#include "machine/memory_maps.h"
+#include "machine/settings.h"
+#include "machine/snapshot/machine_chunks.h"
+#include "machine/st_memory.h"
+
+namespace {
+
+constexpr uint32_t kRamVersion = 1;
+constexpr uint32_t kResetVectorBytes = 8;
+
+// The RAM the size code gives (code 3 runs as 2 MB).
+uint32_t RamBytesOf(uint32_t code) { return g_RamSizeTable[code == 3 ? 2 : code]; }
+
+}  // namespace
+
+bool SaveRamChunk(SnapshotStream& file) {
+    SnapshotWriteU32(file, kRamVersion);
+    SnapshotWriteU32(file, uint32_t(g_RAMSize));
+    SnapshotWritePackedBlock(file, g_StRamHost, g_RamBytes);
+    return !SnapshotFailed(file);
+}
+
+bool LoadRamChunk(SnapshotStream& file) {
+    SnapshotReadU32(file);  // the version: one layout so far
+    const uint32_t code = SnapshotReadU32(file);
+    if (SnapshotFailed(file) || code > 3) return false;
+    const uint32_t bytes = RamBytesOf(code);
+    std::vector<uint8_t> ram(bytes);
+    uint32_t stored = 0;
+    if (!SnapshotReadPackedBlock(file, ram.data(), bytes, &stored) || stored != bytes) return false;
+
+    g_RAMSize = int32_t(code);
+    ApplyRamSize(int32_t(code));
+    std::memcpy(g_StRamHost, ram.data(), bytes);
+    // The reset vectors are the ROM's first bytes, as after a reset.
+    std::memcpy(g_StRamHost, g_StRomHost, kResetVectorBytes);
+    return true;
+}

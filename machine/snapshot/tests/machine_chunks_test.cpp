@@ -1,0 +1,534 @@
+// The machine core's chunks on a whole native machine: round trips, the older layouts, the TOS
+// found again by its path, the CPU's mode after a load, and damaged files that fail and leave
+// the machine exactly as it was.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "machine/debug_stops.h"
+#include "machine/rom_list.h"
+#include "machine/snapshot/machine_chunks.h"
+#include "machine/snapshot/memory_snapshot.h"
+#include "machine/snapshot/snapshot_file_layout.h"
+#include "machine/tests/machine_fixture.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+const char* const kCoreTags[] = {"MAIN", "68K!", "MFP!", "IT! ", "FDC!", "SHFT",
+                                 "KEYB", "SND!", "RAM!", "BLT!", "DAC!", "ACIA"};
+
+Bytes U32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+Bytes Chunk(uint32_t tag, const Bytes& body) {
+    SnapshotStream s;
+    WriteChunkHeader(s, tag, uint32_t(body.size()));
+    return s.bytes() + body;
+}
+Bytes Chunk(const char (&tag)[5], const Bytes& body) { return Chunk(SnapshotTag(tag), body); }
+Bytes Body(ChunkSaveFn save) {
+    SnapshotStream s;
+    EXPECT_TRUE(save(s));
+    return s.bytes();
+}
+Bytes StringElement(const std::string& text) {
+    SnapshotStream s;
+    SnapshotWriteString(s, text);
+    return s.bytes();
+}
+
+// A file with one chunk's body replaced.
+Bytes WithBody(const Bytes& file, const char (&tag)[5], const Bytes& body) {
+    std::vector<ChunkSpan> chunks;
+    std::string problem;
+    EXPECT_TRUE(ParseChunkLayout(file, chunks, problem));
+    Bytes out;
+    for (const ChunkSpan& c : chunks) {
+        const Bytes original(file.begin() + long(c.offset), file.begin() + long(c.offset + c.length));
+        out = out + Chunk(c.tag, c.tag == SnapshotTag(tag) ? body : original);
+    }
+    return out;
+}
+Bytes BodyOf(const Bytes& file, const char (&tag)[5]) {
+    std::vector<ChunkSpan> chunks;
+    std::string problem;
+    EXPECT_TRUE(ParseChunkLayout(file, chunks, problem));
+    for (const ChunkSpan& c : chunks)
+        if (c.tag == SnapshotTag(tag)) return Bytes(file.begin() + long(c.offset), file.begin() + long(c.offset + c.length));
+    ADD_FAILURE() << "no chunk " << tag;
+    return {};
+}
+
+// Everything a load may touch, to compare before and after.
+struct MachineState {
+    Bytes chunks, ram, rom, cpu;
+    CpuMaps current;
+    std::vector<uint32_t> maps;
+    std::vector<uint32_t> breakpoints;
+    std::vector<uint32_t> linePalette;
+    int32_t activeTos;
+    bool tosLoaded;
+    std::string tosPath;
+    uint32_t romBase, ramBytes;
+
+    static MachineState Capture() {
+        MachineState s;
+        EXPECT_TRUE(g_Snapshot.SaveToBytes(s.chunks));
+        s.ram.assign(g_StRamHost, g_StRamHost + kStRamBytes);
+        s.rom.assign(g_StRomHost, g_StRomHost + kStRomBytes);
+        s.cpu.resize(CpuStateSize());
+        CpuSaveState(s.cpu.data());
+        s.current = g_Cpu.current;
+        for (const MemRegion* map : {g_ReadByteMap, g_SuperReadWordMap, g_WriteByteMap, g_WriteWordMap})
+            for (const MemRegion* r = map; r->low != kMapEnd; ++r) s.maps.insert(s.maps.end(), {r->low, r->high});
+        for (const FetchRegion* f = g_FetchMap; f->low != kMapEnd; ++f) s.maps.insert(s.maps.end(), {f->low, f->high});
+        s.breakpoints.assign(g_Breakpoints, g_Breakpoints + kMaxBreakpoints);
+        s.linePalette.assign(g_LinePalette, g_LinePalette + 16);
+        s.activeTos = g_RomList.FindActive(0);
+        s.tosLoaded = g_TosLoaded;
+        s.tosPath = g_TosPath;
+        s.romBase = g_RomBase;
+        s.ramBytes = g_RamBytes;
+        return s;
+    }
+    void ExpectSame(const MachineState& o, const std::string& what) const {
+        EXPECT_TRUE(chunks == o.chunks) << what << ": chunk state differs";
+        EXPECT_TRUE(ram == o.ram) << what << ": RAM differs";
+        EXPECT_TRUE(rom == o.rom) << what << ": ROM differs";
+        EXPECT_TRUE(cpu == o.cpu) << what << ": CPU differs";
+        EXPECT_TRUE(std::memcmp(&current, &o.current, sizeof current) == 0) << what << ": current maps differ";
+        EXPECT_EQ(maps, o.maps) << what;
+        EXPECT_EQ(breakpoints, o.breakpoints) << what;
+        EXPECT_EQ(linePalette, o.linePalette) << what;
+        EXPECT_EQ(activeTos, o.activeTos) << what;
+        EXPECT_EQ(tosLoaded, o.tosLoaded) << what;
+        EXPECT_EQ(tosPath, o.tosPath) << what;
+        EXPECT_EQ(romBase, o.romBase) << what;
+        EXPECT_EQ(ramBytes, o.ramBytes) << what;
+    }
+};
+
+class MachineChunksTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        static const bool driveCreated = DriveCreate();
+        ASSERT_TRUE(driveCreated);
+        RegisterSnapshotChunks();
+        folder_ = fs::temp_directory_path() /
+                  ("kovra_chunks_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(folder_);
+        tosA_ = WriteTos("tos_a.img", 0x11);
+        tosB_ = WriteTos("tos_b.img", 0x22);
+        g_RomList.Clear();
+        g_RomList.Add(tosA_.c_str());
+        g_RomList.Add(tosB_.c_str());
+        g_BreakpointCount = 0;
+        g_DriveA.clear();
+        g_RAMSize = 2;
+        g_ItReserved = 0;
+    }
+    void TearDown() override {
+        g_RomList.Clear();
+        g_TosPath.clear();
+        fs::remove_all(folder_);
+    }
+
+    // A small TOS image at $FC0000 whose words after the header are fill.
+    std::string WriteTos(const char* name, uint8_t fill) {
+        Bytes image(1024, fill);
+        const uint8_t header[12] = {0x60, 0x2E, 0x01, 0x04, 0x00, 0xFC, 0x00, 0x30, 0x00, 0xFC, 0x00, 0x00};
+        std::copy(std::begin(header), std::end(header), image.begin());
+        image[4] = fill;  // the reset vectors, copied to RAM 0-7, differ between the images
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), long(image.size()));
+        return path;
+    }
+
+    int32_t IdOf(const std::string& path) {
+        for (int32_t i = 0; i < g_RomList.Count(); ++i)
+            if (g_RomList.GetPath(g_RomList.IdAt(i)) == path) return g_RomList.IdAt(i);
+        return -1;
+    }
+
+    // A machine state unlike the fixture's in every field the core saves.
+    void MakeStateOne() {
+        g_Machine = 1;
+        g_DriveA = "C:\\ST\\GAMES\\DISK1.MSA";
+        g_RomList.SetActive(IdOf(tosA_));
+        ASSERT_TRUE(LoadTosImage(tosA_.c_str()));
+        for (int n = 0; n < 8; ++n) {
+            g_Cpu.d[n] = 0x10000000u + uint32_t(n);
+            g_Cpu.a[n] = 0x20000000u + uint32_t(n) * 4;
+        }
+        g_Cpu.pendingIrq = 0x14;
+        for (int i = 0; i < 7; ++i) g_Cpu.irqVector[i] = uint8_t(0x40 + i);
+        g_Cpu.otherSp = 0x7F00;
+        g_Cpu.pc = 0xFC0030;
+        g_Cpu.elapsedCycles = 81234;
+        g_Cpu.sr = 0x2315;
+        g_BreakpointCount = 3;
+        g_Breakpoints[0] = 0xFC0100, g_Breakpoints[1] = 0x1234, g_Breakpoints[2] = 0xE00000;
+        g_EventKind = 5, g_IkbdNextCatchUp = 90000, g_NextVbl = 160336, g_Line = 158;
+        g_NextHbl = 81424, g_LineStart = 80900, g_FrameCount = 12345;
+        g_ItReserved = 0xDEADBEEF;
+        for (int i = 0; i < 256; ++i) g_MfpRegs[i] = uint8_t(i * 3);
+        for (int i = 0; i < 256; ++i) g_ShifterRegs[i] = uint8_t(255 - i);
+        for (int i = 0; i < 16; ++i) g_HostPalette[i] = 0x00010001u * uint32_t(i * 100);
+        g_FrameVideoBase = 0x78000, g_VideoBase = 0x1F8000, g_ShifterResolution = 1;
+        for (uint32_t a = 8; a < g_RamBytes; a += 2) StRamWriteByte(a, uint8_t(a >> 9));
+    }
+    // A second state, different from the first everywhere.
+    void MakeStateTwo() {
+        g_Machine = 0;
+        g_DriveA = "B.ST";
+        g_RomList.SetActive(IdOf(tosB_));
+        ASSERT_TRUE(LoadTosImage(tosB_.c_str()));
+        for (int n = 0; n < 8; ++n) g_Cpu.d[n] = g_Cpu.a[n] = 0xCCCC0000u + uint32_t(n);
+        g_Cpu.pendingIrq = 0;
+        g_Cpu.otherSp = 0x1000;
+        g_Cpu.pc = 0xFC0040;
+        g_Cpu.elapsedCycles = 40;
+        g_BreakpointCount = 1;
+        g_Breakpoints[0] = 0x777;
+        g_EventKind = 1, g_IkbdNextCatchUp = 6000, g_NextVbl = 80, g_Line = 3;
+        g_NextHbl = 1552, g_LineStart = 1536, g_FrameCount = 400;
+        std::memset(g_MfpRegs, 0x5A, sizeof g_MfpRegs);
+        std::memset(g_ShifterRegs, 0xA5, sizeof g_ShifterRegs);
+        std::memset(g_HostPalette, 0x33, sizeof g_HostPalette);
+        std::memset(g_LinePalette, 0x44, sizeof g_LinePalette);
+        g_FrameVideoBase = g_VideoBase = 0x8000, g_ShifterResolution = 0;
+        g_RAMSize = 1;
+        ApplyRamSize(1);
+        for (uint32_t a = 8; a < kStRamBytes; a += 2) StRamWriteByte(a, 0x99);
+    }
+    Bytes Saved() {
+        Bytes bytes;
+        EXPECT_TRUE(g_Snapshot.SaveToBytes(bytes)) << g_Snapshot.LastError();
+        return bytes;
+    }
+
+    fs::path folder_;
+    std::string tosA_, tosB_;
+};
+
+TEST_F(MachineChunksTest, FileHoldsTheChunksInTheirOrderEachWithItsLength) {
+    MakeStateOne();
+    const Bytes file = Saved();
+    std::vector<ChunkSpan> chunks;
+    std::string problem;
+    ASSERT_TRUE(ParseChunkLayout(file, chunks, problem)) << problem;  // every length fits, nothing left over
+    ASSERT_EQ(chunks.size(), std::size(kCoreTags));
+    for (size_t i = 0; i < chunks.size(); ++i) EXPECT_EQ(TagText(chunks[i].tag), '"' + std::string(kCoreTags[i]) + '"');
+    EXPECT_EQ(chunks[1].length, 4u + 8 * 12 + 16 + 4 + 3 * 4);  // "68K!" with its three breakpoints
+    EXPECT_EQ(chunks[3].length, 4u * 9);                       // "IT! "
+
+    // The front end's preview chunk takes the second place when it is given.
+    RegisterSnapshotChunks([](SnapshotStream& f) { return SnapshotReadU32(f), true; },
+                           [](SnapshotStream& f) { return SnapshotWriteU32(f, 1), true; });
+    ASSERT_TRUE(ParseChunkLayout(Saved(), chunks, problem));
+    ASSERT_EQ(chunks.size(), std::size(kCoreTags) + 1);
+    EXPECT_EQ(TagText(chunks[1].tag), "\"SHOT\"");
+    EXPECT_EQ(TagText(chunks[2].tag), "\"68K!\"");
+}
+
+TEST_F(MachineChunksTest, WholeMachineRoundTrip) {
+    MakeStateOne();
+    const MachineState one = MachineState::Capture();
+    const Bytes file = Saved();
+    MakeStateTwo();
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
+
+    EXPECT_EQ(Saved(), file);
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(g_Cpu.d[n], 0x10000000u + uint32_t(n));
+    EXPECT_EQ(g_Cpu.pc, 0xFC0030u);
+    EXPECT_EQ(g_Cpu.elapsedCycles, 81234);
+    EXPECT_EQ(g_Cpu.sr, 0x2315);
+    EXPECT_EQ(g_Cpu.pendingIrq, 0x14);
+    EXPECT_EQ(g_BreakpointCount, 3);
+    EXPECT_EQ(g_Breakpoints[2], 0xE00000u);
+    EXPECT_EQ(g_NextVbl, 160336);
+    EXPECT_EQ(g_FrameCount, 12345);
+    EXPECT_EQ(g_ItReserved, 0xDEADBEEFu);
+    EXPECT_EQ(g_MfpRegs[0x17], uint8_t(0x17 * 3));
+    EXPECT_EQ(g_VideoBase, 0x1F8000u);
+    EXPECT_EQ(g_ShifterResolution, 1);
+    EXPECT_EQ(0, std::memcmp(g_LinePalette, g_HostPalette, sizeof g_LinePalette));
+    EXPECT_EQ(g_RAMSize, 2);
+    EXPECT_EQ(g_RamBytes, 0x200000u);
+    EXPECT_EQ(g_Machine, 1);
+    EXPECT_EQ(g_DriveA, "C:\\ST\\GAMES\\DISK1.MSA");
+    EXPECT_EQ(g_TosPath, tosA_);
+    EXPECT_EQ(g_RomList.FindActive(0), IdOf(tosA_));
+    EXPECT_EQ(StRamReadByte(0x1FFFFE), uint8_t(0x1FFFFE >> 9));
+    // RAM above the loaded size is not the snapshot's: only the saved 2 MB are compared.
+    const MachineState back = MachineState::Capture();
+    EXPECT_TRUE(std::equal(one.ram.begin(), one.ram.begin() + 0x200000, back.ram.begin()));
+    EXPECT_EQ(back.rom, one.rom);
+    EXPECT_EQ(back.cpu, one.cpu);
+}
+
+TEST_F(MachineChunksTest, SlotFileRoundTrip) {
+    const fs::path previous = fs::current_path();
+    fs::create_directories(folder_ / "MemoryShot");
+    fs::current_path(folder_);
+    MakeStateOne();
+    const Bytes state = Saved();
+    EXPECT_TRUE(g_Snapshot.SaveSlot(4)) << g_Snapshot.LastError();
+    MakeStateTwo();
+    EXPECT_TRUE(g_Snapshot.LoadSlot(4)) << g_Snapshot.LastError();
+    EXPECT_EQ(Saved(), state);
+    fs::current_path(previous);
+}
+
+TEST_F(MachineChunksTest, LoadedStatusRegisterChoosesTheMapsAndStacks) {
+    MakeStateOne();
+    g_Cpu.sr = 0x0010;  // user mode, X set
+    g_Cpu.a[7] = 0x3000;
+    g_Cpu.otherSp = 0x8000;  // the supervisor stack
+    g_Cpu.current = g_Cpu.user;
+    const Bytes userFile = Saved();
+    g_Cpu.sr = 0x2700;
+    g_Cpu.current = g_Cpu.supervisor;
+    const Bytes superFile = Saved();
+
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(userFile)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_Cpu.current.fetch, g_Cpu.user.fetch);
+    EXPECT_EQ(g_Cpu.current.readWord, g_Cpu.user.readWord);
+    EXPECT_EQ(g_Cpu.a[7], 0x3000u);
+    EXPECT_EQ(g_Cpu.otherSp, 0x8000u);
+    EXPECT_EQ(g_Cpu.sr, 0x0010);
+
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(superFile)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_Cpu.current.readWord, g_Cpu.supervisor.readWord);
+    EXPECT_EQ(g_Cpu.current.writeByte, g_Cpu.supervisor.writeByte);
+    EXPECT_EQ(g_Cpu.a[7], 0x3000u);
+    EXPECT_EQ(g_Cpu.otherSp, 0x8000u);
+    EXPECT_EQ(g_Cpu.sr, 0x2700);
+
+    // And the loaded state runs: one slice from the user-mode file.
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(userFile));
+    g_Cpu.pendingIrq = 0;
+    StRamWriteByte(0x400, 0x4E), StRamWriteByte(0x401, 0x71);  // NOP
+    g_Cpu.pc = 0x400;
+    EXPECT_EQ(CpuRun(4), kCpuRunNormal);
+    EXPECT_EQ(g_Cpu.pc, 0x402u);
+}
+
+TEST_F(MachineChunksTest, MainOnlyFileChangesOnlyWhatMainHolds) {
+    MakeStateOne();
+    const Bytes main = Chunk("MAIN", Body(SaveMainChunk));
+    MakeStateTwo();
+    const MachineState before = MachineState::Capture();
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(main)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_Machine, 1);
+    EXPECT_EQ(g_DriveA, "C:\\ST\\GAMES\\DISK1.MSA");
+    EXPECT_EQ(g_TosPath, tosA_);
+    EXPECT_EQ(g_RomList.FindActive(0), IdOf(tosA_));
+    const MachineState after = MachineState::Capture();
+    EXPECT_EQ(after.cpu, before.cpu);
+    EXPECT_EQ(BodyOf(after.chunks, "IT! "), BodyOf(before.chunks, "IT! "));
+    EXPECT_EQ(BodyOf(after.chunks, "MFP!"), BodyOf(before.chunks, "MFP!"));
+    EXPECT_EQ(BodyOf(after.chunks, "SHFT"), BodyOf(before.chunks, "SHFT"));
+    EXPECT_TRUE(std::equal(before.ram.begin() + 8, before.ram.end(), after.ram.begin() + 8));  // 0-7: the new TOS's vectors
+    EXPECT_EQ(StRamReadByte(4), 0x11);
+}
+
+// The id saved is that of the saving run; in this run the same id is another image.
+TEST_F(MachineChunksTest, MainFindsTheTosByItsPath) {
+    MakeStateOne();  // TOS A active, id 0
+    const Bytes file = Saved();
+    g_RomList.Clear();
+    g_RomList.Add(tosB_.c_str());  // id 0 is now B
+    g_RomList.Add(tosA_.c_str());
+    g_RomList.SetActive(IdOf(tosB_));
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_RomList.FindActive(0), IdOf(tosA_));
+    EXPECT_EQ(g_TosPath, tosA_);
+
+    g_RomList.Clear();  // a path the list does not hold: loaded, the list left alone
+    g_RomList.Add(tosB_.c_str());
+    g_RomList.SetActive(IdOf(tosB_));
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(file));
+    EXPECT_EQ(g_RomList.FindActive(0), IdOf(tosB_));
+    EXPECT_EQ(g_TosPath, tosA_);
+    EXPECT_TRUE(g_TosLoaded);
+}
+
+TEST_F(MachineChunksTest, MainVersionOneLeavesTheTos) {
+    MakeStateTwo();
+    const Bytes v1 = U32(1) + U32(1) + StringElement("Kovra v2.10") + StringElement("A.MSA");
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1))) << g_Snapshot.LastError();
+    EXPECT_EQ(g_Machine, 1);
+    EXPECT_EQ(g_DriveA, "A.MSA");
+    EXPECT_EQ(g_TosPath, tosB_);
+    EXPECT_EQ(g_RomList.FindActive(0), IdOf(tosB_));
+}
+
+TEST_F(MachineChunksTest, LongStringsAreCutToTheirBuffers) {
+    MakeStateTwo();
+    const std::string longPath(600, 'x');
+    const Bytes v1 = U32(1) + U32(0) + StringElement(std::string(2000, 't')) + StringElement(longPath);
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1))) << g_Snapshot.LastError();
+    EXPECT_EQ(g_DriveA, std::string(511, 'x'));
+}
+
+TEST_F(MachineChunksTest, OlderMfpChunksSkipTheirOldTimerData) {
+    MakeStateTwo();
+    Bytes page(256);
+    for (int i = 0; i < 256; ++i) page[size_t(i)] = uint8_t(i ^ 0x3C);
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MFP!", U32(2) + page + Bytes(56, 0xEE)))) << g_Snapshot.LastError();
+    EXPECT_EQ(0, std::memcmp(g_MfpRegs, page.data(), 256));
+    std::memset(g_MfpRegs, 0, 256);
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MFP!", U32(1) + page + Bytes(52, 0xEE)))) << g_Snapshot.LastError();
+    EXPECT_EQ(0, std::memcmp(g_MfpRegs, page.data(), 256));
+    std::memset(g_MfpRegs, 0, 256);
+    EXPECT_FALSE(g_Snapshot.LoadFromBytes(Chunk("MFP!", U32(2) + page + Bytes(52, 0xEE))));
+    EXPECT_EQ(g_MfpRegs[1], 0);
+}
+
+TEST_F(MachineChunksTest, CpuChunkVersionOneClearsTheBreakpoints) {
+    MakeStateOne();
+    Bytes body = Body(Save68kChunk);
+    body.resize(body.size() - 4 * 4);  // without the count and the three breakpoints
+    body[0] = 1;
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("68K!", body))) << g_Snapshot.LastError();
+    EXPECT_EQ(g_BreakpointCount, 0);
+    EXPECT_EQ(g_Cpu.pc, 0xFC0030u);
+}
+
+TEST_F(MachineChunksTest, RamOfASmallerMachineSetsItsSize) {
+    MakeStateOne();
+    g_RAMSize = 0;
+    ApplyRamSize(0);
+    const Bytes file = Chunk("RAM!", Body(SaveRamChunk));
+    g_RAMSize = 2;
+    ApplyRamSize(2);
+    std::memset(g_StRamHost, 0, 8);
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_RAMSize, 0);
+    EXPECT_EQ(g_RamBytes, 0x80000u);
+    EXPECT_EQ(g_FetchMap[0].high, 0x7FFFFu);
+    EXPECT_EQ(0, std::memcmp(g_StRamHost, g_StRomHost, 8));
+    EXPECT_EQ(StRamReadByte(0x7FFFE), uint8_t(0x7FFFE >> 9));
+}
+
+// Damaged files fail cleanly, with a message, and leave the machine exactly as it was, even
+// when the damage comes after chunks that loaded.
+TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
+    MakeStateOne();
+    const Bytes good = Saved();
+    MakeStateTwo();
+    // A disk in the drive: "MAIN" takes it out for its own, and a failed load puts it back.
+    const std::string disk = (folder_ / "disk.st").string();
+    fs::copy_file(KOVRA_BLANK_DISK, disk);
+    g_DriveA = disk;
+    ASSERT_TRUE(DriveInsertDisk(disk));
+    const MachineState before = MachineState::Capture();
+
+    struct Case {
+        std::string what;
+        Bytes file;
+    };
+    std::vector<Case> cases;
+    auto patched = [&](const char (&tag)[5], size_t offset, const Bytes& value) {
+        Bytes body = BodyOf(good, tag);
+        std::copy(value.begin(), value.end(), body.begin() + long(offset));
+        return WithBody(good, tag, body);
+    };
+    // 68K!: field n at 4 + 4n; the breakpoint count after 8 x 3 + 4 values.
+    const size_t cpuCount = 4 + 4 * 28;
+    cases.push_back({"breakpoint count 1000", patched("68K!", cpuCount, U32(1000))});
+    cases.push_back({"breakpoint count 257", patched("68K!", cpuCount, U32(257))});
+    cases.push_back({"SR with bits no 68000 has", patched("68K!", 4 + 4 * 27, U32(0x12700))});
+    cases.push_back({"cycle counter far past the frame", patched("68K!", 4 + 4 * 26, U32(0x7FFFFFFF))});
+    cases.push_back({"pending byte over 255", patched("68K!", 4 + 4 * 2, U32(0x100))});
+    cases.push_back({"event kind 9", patched("IT! ", 4, U32(9))});
+    cases.push_back({"line 314", patched("IT! ", 16, U32(314))});
+    cases.push_back({"line -1", patched("IT! ", 16, U32(0xFFFFFFFF))});
+    cases.push_back({"VBL time out of range", patched("IT! ", 12, U32(0x7FFFFFF0))});
+    cases.push_back({"HBL time out of range", patched("IT! ", 24, U32(0x80000000))});
+    cases.push_back({"frame count negative", patched("IT! ", 32, U32(0xFFFFFFF0))});
+    cases.push_back({"RAM size code 4", patched("RAM!", 4, U32(4))});
+    cases.push_back({"RAM raw size not that of its code", patched("RAM!", 4, U32(1))});
+    cases.push_back({"RAM raw size 4 GB", patched("RAM!", 8, U32(0xFFFFFFFF))});
+    {
+        Bytes body = BodyOf(good, "RAM!");
+        for (size_t i = 16; i < body.size(); i += 7) body[i] ^= 0xA5;
+        cases.push_back({"corrupt packed RAM", WithBody(good, "RAM!", body)});
+    }
+    cases.push_back({"resolution 4", patched("SHFT", 4 + 8 + 64 + 256, U32(4))});
+    cases.push_back({"video base beyond 24 bits", patched("SHFT", 8, U32(0x1000000))});
+    cases.push_back({"MAIN version 3", patched("MAIN", 0, U32(3))});
+    cases.push_back({"machine type 2", patched("MAIN", 4, U32(2))});
+    // After "RAM!" has loaded: the RAM (above the old size too) must come back.
+    cases.push_back({"ACIA input block too large", patched("ACIA", 4, U32(29))});
+    cases.push_back({"body longer than its length", WithBody(good, "IT! ", BodyOf(good, "IT! ") + U32(0))});
+    {
+        Bytes body = BodyOf(good, "IT! ");
+        body.resize(body.size() - 4);
+        cases.push_back({"body shorter than its length", WithBody(good, "IT! ", body)});
+    }
+    {
+        Bytes body = BodyOf(good, "SHFT");
+        body.resize(body.size() - 4);  // version 2 without its resolution
+        cases.push_back({"SHFT body without its last field", WithBody(good, "SHFT", body)});
+    }
+    cases.push_back({"unknown tag at the end", good + Chunk("XYZ!", U32(1))});
+    cases.push_back({"unknown tag first", Chunk("xyz ", {}) + good});
+    cases.push_back({"huge chunk length", good + Bytes{'M', 'A', 'I', 'N', 0xF0, 0xFF, 0xFF, 0xFF}});
+    // Truncated at every chunk boundary (except the file's end), inside headers and inside bodies.
+    std::vector<ChunkSpan> chunks;
+    std::string problem;
+    ASSERT_TRUE(ParseChunkLayout(good, chunks, problem));
+    for (const ChunkSpan& c : chunks) {
+        for (size_t cut : {c.offset - 8 + 2, c.offset - 1, c.offset, c.offset + c.length / 2, c.offset + c.length - 1}) {
+            if (cut == c.offset && c.length == 0) continue;
+            if (cut > 0 && cut < good.size())
+                cases.push_back({"cut at " + std::to_string(cut) + " in " + TagText(c.tag), Bytes(good.begin(), good.begin() + long(cut))});
+        }
+    }
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        const size_t boundary = chunks[i].offset + chunks[i].length;
+        if (boundary >= good.size()) continue;
+        // A shortened file that ends at a chunk boundary is a complete file of fewer chunks: it
+        // loads. Give the last complete chunk a length one too long instead.
+        Bytes file(good.begin(), good.begin() + long(boundary));
+        const size_t lengthAt = chunks[i].offset - 4;
+        file[lengthAt] = uint8_t(file[lengthAt] + 1);
+        cases.push_back({"boundary " + std::to_string(boundary) + " with a length past the end", file});
+    }
+
+    for (const Case& c : cases) {
+        EXPECT_FALSE(g_Snapshot.LoadFromBytes(c.file)) << c.what;
+        EXPECT_FALSE(g_Snapshot.LastError().empty()) << c.what;
+        MachineState::Capture().ExpectSame(before, c.what);
+    }
+    // The good file loads after all of them.
+    EXPECT_TRUE(g_Snapshot.LoadFromBytes(good)) << g_Snapshot.LastError();
+}
+
+TEST_F(MachineChunksTest, FileEndingRightAfterAChunkLoads) {
+    MakeStateOne();
+    const Bytes good = Saved();
+    std::vector<ChunkSpan> chunks;
+    std::string problem;
+    ASSERT_TRUE(ParseChunkLayout(good, chunks, problem));
+    MakeStateTwo();
+    const size_t afterIt = chunks[3].offset + chunks[3].length;  // MAIN, 68K!, MFP!, IT! only
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Bytes(good.begin(), good.begin() + long(afterIt)))) << g_Snapshot.LastError();
+    EXPECT_EQ(g_FrameCount, 12345);
+    EXPECT_EQ(g_VideoBase, 0x8000u);  // "SHFT" was not in it
+}
+
+}  // namespace

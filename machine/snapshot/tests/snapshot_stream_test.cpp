@@ -1,0 +1,205 @@
+#include "machine/snapshot/snapshot_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Pattern(size_t n) {
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(i * 7 + (i >> 8));
+    return bytes;
+}
+
+TEST(SnapshotStream, U32IsLittleEndianAndRoundTrips) {
+    SnapshotStream out;
+    SnapshotWriteU32(out, 0x12345678);
+    SnapshotWriteU32(out, 0xFFFFFFFF);
+    EXPECT_EQ(out.bytes(), (std::vector<uint8_t>{0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}));
+    SnapshotStream in(out.bytes());
+    EXPECT_EQ(SnapshotReadU32(in), 0x12345678u);
+    EXPECT_EQ(SnapshotReadU32(in), 0xFFFFFFFFu);
+    EXPECT_FALSE(SnapshotFailed(in));
+    EXPECT_EQ(in.remaining(), 0u);
+}
+
+TEST(SnapshotStream, ReadingPastTheEndFailsAndStaysFailed) {
+    SnapshotStream in(std::vector<uint8_t>{1, 2, 3});
+    EXPECT_EQ(SnapshotReadU32(in), 0u);
+    EXPECT_TRUE(SnapshotFailed(in));
+    EXPECT_EQ(in.position(), 0u);
+    uint8_t byte = 0xAA;
+    SnapshotReadBlock(in, &byte, 1);  // would fit, but the failure sticks
+    EXPECT_EQ(byte, 0xAA);
+    EXPECT_TRUE(SnapshotFailed(in));
+}
+
+TEST(SnapshotStream, ReadLimitEndsTheReadableBytes) {
+    SnapshotStream in(std::vector<uint8_t>{1, 0, 0, 0, 2, 0, 0, 0});
+    in.setReadLimit(6);
+    EXPECT_EQ(SnapshotReadU32(in), 1u);
+    EXPECT_EQ(in.remaining(), 2u);
+    SnapshotReadU32(in);
+    EXPECT_TRUE(SnapshotFailed(in));
+}
+
+TEST(SnapshotStream, BlockRoundTripAndShortBlockLeavesDestination) {
+    const std::vector<uint8_t> data = Pattern(300);
+    SnapshotStream out;
+    SnapshotWriteBlock(out, data.data(), uint32_t(data.size()));
+    SnapshotStream in(out.bytes());
+    std::vector<uint8_t> back(300);
+    SnapshotReadBlock(in, back.data(), 300);
+    EXPECT_EQ(back, data);
+
+    SnapshotStream shortIn(std::vector<uint8_t>(data.begin(), data.begin() + 299));
+    std::vector<uint8_t> untouched(300, 0x5A);
+    SnapshotReadBlock(shortIn, untouched.data(), 300);
+    EXPECT_TRUE(SnapshotFailed(shortIn));
+    EXPECT_EQ(untouched, std::vector<uint8_t>(300, 0x5A));
+}
+
+TEST(SnapshotStream, PackedBlockRoundTrips) {
+    for (size_t n : {size_t(0), size_t(1), size_t(4096), size_t(100000)}) {
+        const std::vector<uint8_t> data = Pattern(n);
+        SnapshotStream out;
+        const uint32_t packed = SnapshotWritePackedBlock(out, data.data(), uint32_t(n));
+        EXPECT_EQ(out.bytes().size(), 8u + packed) << n;
+        SnapshotWriteU32(out, 0xCAFE);  // what follows is read from the right place
+        SnapshotStream in(out.bytes());
+        std::vector<uint8_t> back(n + 1, 0);
+        uint32_t raw = 1234;
+        EXPECT_TRUE(SnapshotReadPackedBlock(in, back.data(), uint32_t(n), &raw)) << n;
+        EXPECT_EQ(raw, n);
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), back.begin()));
+        EXPECT_EQ(SnapshotReadU32(in), 0xCAFEu);
+        EXPECT_FALSE(SnapshotFailed(in));
+    }
+}
+
+TEST(SnapshotStream, PackedBlockBiggerThanCapacityFailsWithoutWriting) {
+    const std::vector<uint8_t> data = Pattern(1000);
+    SnapshotStream out;
+    SnapshotWritePackedBlock(out, data.data(), 1000);
+    SnapshotStream in(out.bytes());
+    std::vector<uint8_t> guard(1000, 0x11);
+    uint32_t raw = 0;
+    EXPECT_FALSE(SnapshotReadPackedBlock(in, guard.data(), 999, &raw));
+    EXPECT_EQ(raw, 1000u);
+    EXPECT_TRUE(SnapshotFailed(in));
+    EXPECT_EQ(guard, std::vector<uint8_t>(1000, 0x11));
+}
+
+// A stored raw size that understates the data: the decompressor stops at the stored size.
+TEST(SnapshotStream, PackedDataLongerThanItsRawSizeFailsWithoutWritingPastIt) {
+    const std::vector<uint8_t> data = Pattern(1000);
+    SnapshotStream out;
+    SnapshotWritePackedBlock(out, data.data(), 1000);
+    std::vector<uint8_t> bytes = out.bytes();
+    bytes[0] = 100, bytes[1] = 0;  // raw size 100
+    SnapshotStream in(bytes);
+    std::vector<uint8_t> guard(1000, 0x11);
+    EXPECT_FALSE(SnapshotReadPackedBlock(in, guard.data(), 1000));
+    EXPECT_TRUE(std::all_of(guard.begin() + 100, guard.end(), [](uint8_t b) { return b == 0x11; }));
+}
+
+TEST(SnapshotStream, DamagedPackedBlocksFail) {
+    const std::vector<uint8_t> data = Pattern(5000);
+    SnapshotStream out;
+    SnapshotWritePackedBlock(out, data.data(), 5000);
+    const std::vector<uint8_t> good = out.bytes();
+    std::vector<uint8_t> dest(5000);
+
+    std::vector<uint8_t> truncated(good.begin(), good.end() - 1);  // packed size beyond the end
+    SnapshotStream a(truncated);
+    EXPECT_FALSE(SnapshotReadPackedBlock(a, dest.data(), 5000));
+
+    std::vector<uint8_t> garbage = good;  // the packed bytes overwritten
+    for (size_t i = 8; i < garbage.size(); ++i) garbage[i] = uint8_t(0xF0 ^ i);
+    SnapshotStream b(garbage);
+    EXPECT_FALSE(SnapshotReadPackedBlock(b, dest.data(), 5000));
+
+    std::vector<uint8_t> huge = good;  // a packed size of 4 GB
+    huge[4] = huge[5] = huge[6] = huge[7] = 0xFF;
+    SnapshotStream c(huge);
+    EXPECT_FALSE(SnapshotReadPackedBlock(c, dest.data(), 5000));
+    EXPECT_TRUE(SnapshotFailed(c));
+}
+
+TEST(SnapshotStream, EmptyStringIsLengthOneAndNul) {
+    SnapshotStream out;
+    SnapshotWriteString(out, "");
+    EXPECT_EQ(out.bytes(), (std::vector<uint8_t>{1, 0, 0, 0, 0}));
+    SnapshotStream in(out.bytes());
+    char text[4] = "xyz";
+    SnapshotReadString(in, text, sizeof text);
+    EXPECT_STREQ(text, "");
+    EXPECT_FALSE(SnapshotFailed(in));
+}
+
+TEST(SnapshotStream, StringRoundTripAndCutToBuffer) {
+    SnapshotStream out;
+    SnapshotWriteString(out, "A:\\GAMES\\DISK.MSA");
+    SnapshotWriteU32(out, 77);
+    EXPECT_EQ(out.bytes().size(), 4u + 18u + 4u);
+
+    SnapshotStream whole(out.bytes());
+    char text[64];
+    SnapshotReadString(whole, text, sizeof text);
+    EXPECT_STREQ(text, "A:\\GAMES\\DISK.MSA");
+    EXPECT_EQ(SnapshotReadU32(whole), 77u);
+
+    SnapshotStream cut(out.bytes());
+    char small[6];
+    std::memset(small, '#', sizeof small);
+    SnapshotReadString(cut, small, sizeof small);
+    EXPECT_STREQ(small, "A:\\GA");  // size - 1 characters, terminated
+    EXPECT_EQ(SnapshotReadU32(cut), 77u);  // the rest of the text was skipped
+
+    SnapshotStream skipped(out.bytes());
+    SnapshotReadString(skipped, nullptr, 0);
+    EXPECT_EQ(SnapshotReadU32(skipped), 77u);
+    EXPECT_FALSE(SnapshotFailed(skipped));
+}
+
+TEST(SnapshotStream, DamagedStringsFail) {
+    const std::vector<std::vector<uint8_t>> cases = {
+        {0, 0, 0, 0},                // length 0: not even the NUL
+        {9, 0, 0, 0, 'a', 'b', 0},   // runs past the end
+        {0xFF, 0xFF, 0xFF, 0xFF, 0}, // 4 GB
+        {2, 0},                      // the length itself cut
+    };
+    for (const auto& bytes : cases) {
+        SnapshotStream in(bytes);
+        char text[8] = "keep";
+        SnapshotReadString(in, text, sizeof text);
+        EXPECT_TRUE(SnapshotFailed(in));
+        EXPECT_STREQ(text, "");
+        SnapshotStream in2(bytes);
+        EXPECT_EQ(SnapshotReadString(in2, 100), "");
+        EXPECT_TRUE(SnapshotFailed(in2));
+    }
+}
+
+TEST(SnapshotStream, WholeStringFormAcceptsUpToItsMaximum) {
+    SnapshotStream out;
+    SnapshotWriteString(out, "abcd");
+    SnapshotStream fits(out.bytes());
+    EXPECT_EQ(SnapshotReadString(fits, 4), "abcd");
+    SnapshotStream tooLong(out.bytes());
+    EXPECT_EQ(SnapshotReadString(tooLong, 3), "");
+    EXPECT_TRUE(SnapshotFailed(tooLong));
+}
+
+TEST(SnapshotStream, WritesAfterAFailureAreDropped) {
+    SnapshotStream s(std::vector<uint8_t>{});
+    SnapshotReadU32(s);
+    SnapshotWriteU32(s, 5);
+    EXPECT_TRUE(s.bytes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "machine/startup.h"
+
+#include <cstdio>
+#include <string>
+
+#include "cpu/cpu.h"
+#include "machine/devices.h"
+#include "machine/host.h"
+#include "machine/machine_control.h"
+#include "machine/machine_setup.h"
+#include "machine/memory_maps.h"
+#include "machine/rom_list.h"
+#include "machine/run_loop.h"
+#include "machine/settings.h"
+#include "machine/settings_io.h"
+#include "machine/snapshot/memory_snapshot.h"
+#include "machine/st_memory.h"
+
+namespace {
+
+constexpr int32_t kToolsPage = 3;
+const char* const kCreatedFolders[] = {"shot", "sound", "MemoryShot"};
+
+bool Refuse(const char* text, const char* caption) {
+    HostMessageBox(text, caption, HostMessageKind::kWarning);
+    return false;
+}
+
+bool FileOpens(const std::string& path) {
+    std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
+}
+
+// The real floppy drive needs a driver this build does not talk to: it never starts, and the
+// image drive takes its place as it does whenever that drive fails.
+bool CreateDrive() {
+    if (g_OptFloppy)
+        HostMessageBox("Unable to use Floppy controller, switch back to disk file image mode", "Kovra Floppy Driver",
+                       HostMessageKind::kWarning);
+    return DriveCreate();
+}
+
+void InsertStartDisk() {
+    if (g_OptFloppy) return;
+    if (DriveInsertDisk(g_DriveA)) return;
+    g_DriveA = kDefaultDiskPath;
+    DriveInsertDisk(g_DriveA);
+}
+
+void LoadRomImages() {
+    const int32_t tos = g_RomList.FindActive(0);
+    LoadTosImage(tos >= 0 ? g_RomList.GetPath(tos) : kDefaultRomPath);
+    const int32_t cartridge = g_RomList.FindActive(1);
+    LoadCartridgeImage(cartridge >= 0 ? g_RomList.GetPath(cartridge) : nullptr);
+}
+
+}  // namespace
+
+bool StartupBeforeWindow() {
+    if (g_OptAutorun && !FileOpens(g_AutorunIni))
+        return Refuse("Unable to find specified autorun file !", "Autorun path error");
+    LoadSettings();
+    if (g_bAskFullscreen)
+        g_bFullscreen = HostMessageBox("Do you want to run Kovra in fullscreen ?", kVersionText, HostMessageKind::kYesNo);
+    if (!StMemoryAllocate()) return Refuse("Insufficient RAM to run Kovra!", "Memory Error...");
+    BuildMemoryMaps();
+    CpuBuildJumpTable();
+    if (!CreateDrive()) return false;
+    for (const char* folder : kCreatedFolders) HostCreateDirectory(folder);
+    ApplyRamSize(g_RAMSize);
+    BuildRgb32Table();
+    RegisterSnapshotChunks();
+    if (!KeyboardInit()) return Refuse("Unable to init low level keyboard emulation", "Keyboard error");
+    InsertStartDisk();
+    LoadRomImages();
+    return true;
+}
+
+void StartupAfterWindow() {
+    PowerOnMachine();
+    if (g_OptAutorun) {
+        SetRunState(kRunRunning);
+    } else if (g_Snapshot.Serialize(kDefaultSnapshotPath, true)) {
+        g_StopPage = kToolsPage;
+        SetRunState(g_bDefautMemRun ? kRunRunning : kRunStopped);
+    } else {
+        SetRunState(kRunStopped);
+    }
+}
+
+int ShutdownAfterLoop(bool frameCaptured) {
+    // Under -autorun the user's default snapshot is not the one this run started from.
+    if (frameCaptured && !g_OptFloppy && !g_OptAutorun) g_Snapshot.Serialize(kDefaultSnapshotPath, false);
+    DriveShutdown();
+    ShutdownHost();
+    SaveSettings();
+    return 0;
+}

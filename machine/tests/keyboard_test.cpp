@@ -1,0 +1,96 @@
+// End to end: a 68000 program polls the keyboard ACIA. The keyboard processor answers the
+// reset command and sends make and break codes for keys typed on the fake host keyboard,
+// through the host map, the per-frame feed, the matrix, its program and the serial line.
+#include <vector>
+
+#include "machine/rom_list.h"
+#include "machine/run_loop.h"
+#include "machine/tests/machine_fixture.h"
+
+namespace {
+
+constexpr uint32_t kPowerUp = 0x1000;
+constexpr uint32_t kReceived = 0x1100;
+
+std::vector<uint8_t> Bytes(uint32_t buffer) {
+    std::vector<uint8_t> out;
+    const uint32_t count = StRamReadLong(buffer);
+    for (uint32_t i = 0; i < count && i < 0xF0; ++i) out.push_back(StRamReadByte(buffer + 4 + i));
+    return out;
+}
+
+class KeyboardTest : public MachineTest {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        ASSERT_TRUE(LoadTosImage(KOVRA_KEYBOARD_POLL));
+        PowerOnMachine();
+        // Earlier tests move the 68000's clock under the keyboard processor's: put them in step.
+        g_IkbdTime = IkbdCyclesToUnits(g_Cpu.elapsedCycles);
+        g_IkbdNextCatchUp = g_Cpu.elapsedCycles;
+        g_RunState = kRunStopped;
+        SetRunState(kRunRunning);
+        g_HostFake.typing = true;
+        Frames(30);  // the wait of about 0.4 s, the reset command and its answer
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(RunLoopPass());
+        ASSERT_EQ(g_RunState, kRunRunning);
+    }
+    void Type(uint8_t hostCode) {
+        g_HostFake.keyboard[hostCode] = 0x80;
+        Frames(3);
+        g_HostFake.keyboard[hostCode] = 0;
+        Frames(3);
+    }
+};
+
+TEST_F(KeyboardTest, PowerUpAndTheResetCommandAnswerF0) {
+    EXPECT_EQ(Bytes(kPowerUp), std::vector<uint8_t>{0xF0});
+    EXPECT_EQ(Bytes(kReceived), std::vector<uint8_t>{0xF0});
+}
+
+TEST_F(KeyboardTest, TypedKeysArriveAsMakeAndBreakCodes) {
+    const struct {
+        uint8_t hostCode;
+        uint8_t scancode;
+    } keys[] = {
+        {0x1E, 0x1E},  // A
+        {0x1C, 0x1C},  // Return
+        {0x44, 0x44},  // F10
+        {0xB7, 0x62},  // Print Screen is Help, apart from F10
+        {0x37, 0x66},  // keypad *
+        {0xC7, 0x48},  // Home is cursor up
+    };
+    std::vector<uint8_t> expected = {0xF0};
+    for (const auto& k : keys) {
+        Type(k.hostCode);
+        expected.push_back(k.scancode);
+        expected.push_back(k.scancode | 0x80);
+    }
+    EXPECT_EQ(Bytes(kReceived), expected);
+}
+
+TEST_F(KeyboardTest, HeldKeysOverlapInOrder) {
+    g_HostFake.keyboard[0x2A] = 0x80;  // left Shift
+    Frames(2);
+    g_HostFake.keyboard[0x10] = 0x80;  // Q
+    Frames(2);
+    g_HostFake.keyboard[0x2A] = 0;
+    Frames(2);
+    g_HostFake.keyboard[0x10] = 0;
+    Frames(2);
+    EXPECT_EQ(Bytes(kReceived), (std::vector<uint8_t>{0xF0, 0x2A, 0x10, 0xAA, 0x90}));
+}
+
+TEST_F(KeyboardTest, NothingIsTypedWhileTheMachineIsStopped) {
+    SetRunState(kRunStopped);
+    g_HostFake.keyboard[0x1E] = 0x80;
+    ASSERT_TRUE(RunLoopPass());
+    g_HostFake.keyboard[0x1E] = 0;
+    SetRunState(kRunRunning);
+    Frames(3);
+    EXPECT_EQ(Bytes(kReceived), std::vector<uint8_t>{0xF0});
+}
+
+}  // namespace
