@@ -24,7 +24,6 @@ constexpr int kLongSeekTracks = 5;
 
 void EndCpuRun() { DriveLink().endCpuRun(); }
 void Noise(DriveNoise noise) { DriveLink().playNoise(noise); }
-bool WriteProtected() { return *DriveLink().writeProtected != 0; }
 
 void SeekNoise(int tracks)
 {
@@ -166,6 +165,10 @@ void CFileDiskDrive::CmdWriteTrack(int command)
     CommandKind = kKindWriteTrack;
     EndCpuRun();
 }
+
+// The setting protects every disk; an image that cannot be written back (an archive member, a
+// DIM image) is protected too, so the program's writes fail instead of being lost at eject.
+bool CFileDiskDrive::WriteProtected() const { return *DriveLink().writeProtected != 0 || !Writable; }
 
 int CFileDiskDrive::SelectedSide() const { return (~*DriveLink().ymPortA) & 1; }
 

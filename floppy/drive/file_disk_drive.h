@@ -55,6 +55,7 @@ private:
     // Offset of the sector in ImageData, or -1 when it is not on the image.
     int64_t SectorOffset(int track, int side, int sector) const;
     int SelectedSide() const;
+    bool WriteProtected() const;
     void Complete();
 
     DriveRandom random_;

@@ -174,9 +174,10 @@ TEST_F(DriveImages, ImagesInZipArchivesAreNeverWrittenBack)
     const std::vector<uint8_t> before = ReadFile(archive);
     ASSERT_TRUE(drive.InsertDisk(archive + "/blank.st"));
     EXPECT_FALSE(drive.Writable);
+    const std::vector<uint8_t> image = drive.ImageData;
     WriteSectorOf(*this, fake, 0x3C);
-    EXPECT_EQ(drive.StatusRegister, 0x80) << "the write itself succeeds";
-    EXPECT_TRUE(SectorIs(drive.ImageData, 0x3C));
+    EXPECT_EQ(drive.StatusRegister, 0xC0) << "the disk is write-protected";
+    EXPECT_EQ(drive.ImageData, image);
     EXPECT_FALSE(drive.Dirty);
     EXPECT_FALSE(drive.FlushImage());
     drive.EjectDisk();
