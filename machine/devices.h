@@ -62,6 +62,16 @@ extern LineWindow g_LineWindows[kFrameLines];
 extern int32_t g_DisplayEnable;
 extern int32_t g_TopBorderOpen;
 extern int32_t g_BottomBorderOpen;
+// The first line past the frame's vertical display, not counting an opened bottom border: 263,
+// or 234 once the frame was still at 60 Hz at the end of line 233 (set by the scheduler, back to
+// 263 with ResetLineWindows).
+constexpr int32_t kDisplayEndLine = 263;
+constexpr int32_t kDisplayEndLine60Hz = 234;
+constexpr int32_t kDisplayEndLineBottomOpen = 310;
+extern int32_t g_DisplayEndLine;
+// The first line past the frame's vertical display as the scheduler, the video counter and the
+// renderer all take it: 310 with the bottom border open, else g_DisplayEndLine.
+int32_t DisplayEndLine();
 extern int32_t g_ShifterResolution;
 extern int32_t g_FrameSyncMode;  // the last rendered frame: non-zero 50 Hz, 0 60 Hz
 extern uint8_t g_ScreenCopy[kScreenCopyBytes];

@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         m_previous = fs::current_path();
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::temp_directory_path() / (std::string("kovra_store_") + info->name());
+        m_folder = fs::temp_directory_path() / (std::string("kovra_store_") + info->name() + "_" + std::to_string(GetCurrentProcessId()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         fs::current_path(m_folder);

@@ -60,7 +60,6 @@ public:
 private:
     const SnapshotChunk* Find(uint32_t tag) const;
     bool Fail(std::string message);
-    bool ApplyChunks(const std::vector<uint8_t>& bytes);
 
     int32_t m_count = 0;
     SnapshotChunk m_entries[kMaxSnapshotChunks] = {};

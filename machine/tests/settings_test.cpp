@@ -1,5 +1,6 @@
 // The settings table, the "ROMS" section and the choice of store, over the in-memory stores.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         m_previous = fs::current_path();
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::path(::testing::TempDir()) / (std::string("settings_") + info->name());
+        m_folder = fs::path(::testing::TempDir()) / (std::string("settings_") + info->name() + "_" + std::to_string(getpid()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         fs::current_path(m_folder);

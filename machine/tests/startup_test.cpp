@@ -1,6 +1,7 @@
 // The start-up and shutdown sequence on the recording fake host and the in-memory settings
 // stores: the command line, the first run state, what the exit writes and what it leaves alone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -77,7 +78,7 @@ protected:
     void SetUp() override {
         m_previous = fs::current_path();
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::path(::testing::TempDir()) / (std::string("startup_") + info->name());
+        m_folder = fs::path(::testing::TempDir()) / (std::string("startup_") + info->name() + "_" + std::to_string(getpid()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder / "MemoryShot");  // the fake host makes no folders
         fs::current_path(m_folder);

@@ -141,7 +141,9 @@ protected:
     void TearDown() override {
         g_RomList.Clear();
         g_TosPath.clear();
-        fs::remove_all(folder_);
+        DriveEjectDisk();
+        std::error_code error;
+        fs::remove_all(folder_, error);
     }
 
     // A small TOS image at $FC0000 whose words after the header are fill.
@@ -432,6 +434,7 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     // A disk in the drive: "MAIN" takes it out for its own, and a failed load puts it back.
     const std::string disk = (folder_ / "disk.st").string();
     fs::copy_file(KOVRA_BLANK_DISK, disk);
+    fs::permissions(disk, fs::perms::owner_read | fs::perms::owner_write);
     g_DriveA = disk;
     ASSERT_TRUE(DriveInsertDisk(disk));
     const MachineState before = MachineState::Capture();
