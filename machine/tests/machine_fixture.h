@@ -1,4 +1,4 @@
-// A whole native machine for the tests: the core over the absent devices and the fake host,
+// A whole native machine for the tests: the core over the real devices and the fake host,
 // created once per process and put back to a known state before each test.
 #pragma once
 
