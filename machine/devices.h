@@ -1,7 +1,6 @@
 // What the machine core uses of the chips and the floppy system: their register pages, their
-// reset and frame-end entry points and the state the scheduler reads. Until a part exists its
-// stand-in in machine/absent/ defines these names as the absent device behaves; the part's own
-// code then takes over the same names.
+// reset and frame-end entry points, their snapshot bodies and the state the scheduler reads.
+// Each part's library (KOVRA_DEVICE_LIBS in machine/CMakeLists.txt) defines its names.
 #pragma once
 
 #include <cstdint>
@@ -93,6 +92,7 @@ void ShifterReset();
 void ShifterRenderFrame(const uint8_t* screen);
 uint16_t* GetFrameBuffer();
 void CopyFrameToRgb32(void* destination, int32_t pitchBytes, const uint16_t* source);
+// A new frame's default line windows and display end; the video counter counts from its start.
 void ResetLineWindows();
 // The renderer's colour, bitplane and RGB565-to-XRGB8888 tables; already built when the program
 // starts, building again changes nothing.

@@ -107,10 +107,13 @@ struct NextEvent {
 
 void HandleLineEnd(int32_t line) {
     g_LineStart += kLineCycles;
-    if (line <= 33) g_TopBorderOpen = (g_ShifterRegs[0x0A] & 2) ? 0 : 1;
+    const bool sixtyHz = (g_ShifterRegs[0x0A] & 2) == 0;
+    if (line <= 33) g_TopBorderOpen = sixtyHz ? 1 : 0;
+    // Still 60 Hz here: the display ends after line 233, as a 60 Hz frame has 200 display lines.
+    if (line == kDisplayEndLine60Hz - 1 && sixtyHz && !g_BottomBorderOpen) g_DisplayEndLine = kDisplayEndLine60Hz;
     if ((line == 34 && g_TopBorderOpen) || line == 63) g_DisplayEnable = 1;
     g_Line = line + 1;
-    if (g_Line >= (g_BottomBorderOpen ? 311 : 264)) g_DisplayEnable = 0;
+    if (g_Line > DisplayEndLine()) g_DisplayEnable = 0;
     if ((Reg(kMfpTbcr) & 0x08) && g_DisplayEnable && g_Line > 34) MfpTimerCountEvent(kTimerB);
 }
 

@@ -7,6 +7,7 @@ LineWindow g_LineWindows[kFrameLines];
 int32_t g_DisplayEnable;
 int32_t g_TopBorderOpen;
 int32_t g_BottomBorderOpen;
+int32_t g_DisplayEndLine = kDisplayEndLine;
 
 namespace {
 
@@ -32,8 +33,11 @@ bool IsHighRes(uint8_t v) { return v >= 2; }
 
 }  // namespace
 
+int32_t DisplayEndLine() { return g_BottomBorderOpen ? kDisplayEndLineBottomOpen : g_DisplayEndLine; }
+
 void ResetLineWindows() {
     for (LineWindow& w : g_LineWindows) w = kDefaultLineWindow;
+    g_DisplayEndLine = kDisplayEndLine;
     RestartVideoCounter();
 }
 
@@ -41,7 +45,9 @@ void SyncModeWrite(uint8_t v, int32_t now) {
     v &= 3;
     g_ShifterRegs[kRegSyncMode] = v;
     if (v & 2) return;  // 50 Hz
-    if (now >= 133924 && now <= 134752) g_DisplayEnable = g_BottomBorderOpen = 1;
+    // A display that already ended at 60 Hz has no bottom border to open.
+    if (now >= 133924 && now <= 134752 && g_DisplayEndLine == kDisplayEndLine)
+        g_DisplayEnable = g_BottomBorderOpen = 1;
     if (now >= 17184 && now <= 17424) g_DisplayEnable = g_TopBorderOpen = 1;
     const BeamPosition beam = Beam(now);
     if (beam.line == 63) g_DisplayEnable = 1;

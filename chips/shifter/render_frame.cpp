@@ -1,6 +1,7 @@
 // The frame renderer: one pass over the frame's 274 visible lines, replaying the video log in
 // step with the beam (one low-resolution pixel per cycle). Every fetch wraps inside the block it
 // reads, and no frame-buffer line takes more than its 400 cells, whatever the log holds.
+#include <algorithm>
 #include <cstring>
 
 #include "chips/shifter/shifter.h"
@@ -9,10 +10,10 @@ uint16_t g_FrameBuffer[kFrameWidth * kFrameHeight];
 
 namespace {
 
-constexpr int32_t kFirstVisibleCycle = 34 * kLineCycles;  // frame line 34 is frame-buffer line 0
-constexpr int32_t kLeftBlank = 56;                // cycles of a line before its first cell
+constexpr int32_t kFirstVisibleLine = 34;  // frame-buffer line 0
+constexpr int32_t kFirstVisibleCycle = kFirstVisibleLine * kLineCycles;
+constexpr int32_t kLeftBlank = 56;  // cycles of a line before its first cell
 constexpr int32_t kTopBorderLines = 29;
-constexpr int32_t kBottomBorderLines = 45;
 
 // ---- the frame-buffer line being drawn -----------------------------------------------------
 
@@ -215,8 +216,9 @@ uint16_t* GetFrameBuffer() { return g_FrameBuffer; }
 
 void ShifterRenderFrame(const uint8_t* screen) {
     const int32_t topLines = g_TopBorderOpen ? 0 : kTopBorderLines;
-    const int32_t bottomLines = g_BottomBorderOpen ? 0 : kBottomBorderLines;
-    const int32_t displayEnd = kFrameHeight - bottomLines;
+    // Display up to frame-buffer line 229 (45 bottom border lines), up to 200 when the display
+    // ended at 60 Hz, to the last line with the bottom border open.
+    const int32_t displayEnd = std::min(kFrameHeight, DisplayEndLine() - kFirstVisibleLine);
     g_RenderScreen = screen;
     g_RenderMask = kScreenCopyBytes - 2;
     g_RenderFetch = 0;

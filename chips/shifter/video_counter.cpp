@@ -25,7 +25,7 @@ struct CounterState {
     bool restart;
 };
 
-CounterState g_counter = {0, 0, 0, 0, 63, 263, false, true};
+CounterState g_counter = {0, 0, 0, 0, 63, kDisplayEndLine, false, true};
 
 // The bytes fetched between line cycles f and h of a window, rounded down to whole words.
 int32_t WindowBytes(const LineWindow& w, int32_t f, int32_t h) {
@@ -41,11 +41,11 @@ void RestartVideoCounter() { g_counter.restart = true; }
 uint32_t ShifterVideoCounter(int32_t now) {
     CounterState& s = g_counter;
     const int64_t target = std::min<int64_t>(static_cast<int64_t>(now) + kReadAhead, kCountLimit);
-    if (now <= s.lastNow || s.restart) s = {0, now, 0, 0, 63, 263, false, false};
+    if (now <= s.lastNow || s.restart) s = {0, now, 0, 0, 63, kDisplayEndLine, false, false};
     s.lastNow = now;
     if (s.position < target) {
         if (g_TopBorderOpen) s.firstLine = 34;
-        if (g_BottomBorderOpen) s.endLine = 310;
+        s.endLine = DisplayEndLine();
     }
     while (s.position < target) {
         const auto f = static_cast<int32_t>(s.position % kLineCycles);

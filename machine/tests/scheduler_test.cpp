@@ -66,13 +66,77 @@ TEST_F(SchedulerTest, AWholeIdleFrameAndTheRebase) {
     EXPECT_EQ(g_VideoLog.next, g_VideoLogBuffer);
 }
 
-TEST_F(SchedulerTest, TopBorderAndDisplayWindowAtLineEnds) {
-    g_ShifterRegs[0x0A] = 0;  // 60 Hz through line 33
-    while (g_Line < 35) Step();
-    EXPECT_EQ(g_TopBorderOpen, 1);
-    EXPECT_EQ(g_DisplayEnable, 1) << "opened top border: display from line 34";
-    while (g_Line < 264) Step();
-    EXPECT_EQ(g_DisplayEnable, 0);
+// A frame's sync-mode writes at frame positions, made once the clock has reached them; what the
+// display window and Timer B in event-count mode made of the frame's line ends.
+struct SyncWrite {
+    int32_t line, lineCycle;
+    uint8_t value;
+};
+
+struct DisplayWindowCase {
+    const char* frame;
+    uint8_t sync;  // at the frame's start
+    std::vector<SyncWrite> writes;
+    int32_t firstEnabled, lastEnabled;  // g_Line after the line ends that leave g_DisplayEnable set
+    int32_t lineEndsCounted;
+    int32_t displayEndLine;
+};
+
+struct DisplayWindowSeen {
+    int32_t firstEnabled = -1, lastEnabled = -1, enabledLineEnds = 0, lineEndsCounted = 0, displayEndLine = 0;
+};
+
+DisplayWindowSeen RunFrameLineEnds(const DisplayWindowCase& c) {
+    MfpReset();
+    MfpWriteByte(0xFFFA21, 0, nullptr, 0);  // Timer B data 0: counts 256 events
+    MfpWriteByte(0xFFFA1B, 8, nullptr, 0);  // event-count mode
+    ShifterPageWriteByte(0xFF820A, c.sync, nullptr, 0);
+    DisplayWindowSeen seen;
+    size_t next = 0;
+    while (g_Line < kFrameLines) {
+        for (; next < c.writes.size(); ++next) {
+            const int32_t at = c.writes[next].line * kLineCycles + c.writes[next].lineCycle;
+            if (at > g_Cpu.elapsedCycles) break;
+            ShifterPageWriteByte(0xFF820A, c.writes[next].value, nullptr, at);
+        }
+        const int32_t line = g_Line;
+        Step();
+        if (g_Line == line || !g_DisplayEnable) continue;
+        if (seen.firstEnabled < 0) seen.firstEnabled = g_Line;
+        seen.lastEnabled = g_Line;
+        seen.enabledLineEnds += 1;
+    }
+    seen.lineEndsCounted = 256 - static_cast<int32_t>(MfpReadByte(0xFFFA21, nullptr, g_Cpu.elapsedCycles));
+    seen.displayEndLine = DisplayEndLine();
+    MfpReset();
+    return seen;
+}
+
+TEST_F(SchedulerTest, DisplayWindowAndTimerBLineEndsOverAFrame) {
+    const DisplayWindowCase cases[] = {
+        {"50 Hz", 2, {}, 64, 263, 200, kDisplayEndLine},
+        {"60 Hz", 0, {}, 35, 234, 200, kDisplayEndLine60Hz},
+        {"top border opened at 50 Hz", 2, {{33, 400, 0}, {34, 8, 2}}, 34, 263, 229, kDisplayEndLine},
+        {"60 Hz up to line 33's end", 0, {{34, 8, 2}}, 35, 263, 229, kDisplayEndLine},
+        {"bottom border opened at 50 Hz", 2, {{262, 8, 0}, {262, 16, 2}}, 64, 310, 247, kDisplayEndLineBottomOpen},
+        {"60 Hz, then a write in the bottom border window", 0, {{262, 8, 0}}, 35, 234, 200, kDisplayEndLine60Hz},
+        {"60 Hz, 50 Hz again before line 233 ends", 0, {{233, 8, 2}}, 35, 263, 229, kDisplayEndLine},
+        {"50 Hz, 60 Hz from line 200", 2, {{200, 8, 0}}, 64, 234, 171, kDisplayEndLine60Hz},
+    };
+    for (const DisplayWindowCase& c : cases) {
+        ResetScheduler();
+        g_Cpu.elapsedCycles = 0;
+        const DisplayWindowSeen seen = RunFrameLineEnds(c);
+        EXPECT_EQ(seen.firstEnabled, c.firstEnabled) << c.frame;
+        EXPECT_EQ(seen.lastEnabled, c.lastEnabled) << c.frame;
+        EXPECT_EQ(seen.enabledLineEnds, c.lastEnabled - c.firstEnabled + 1) << c.frame << ": one window";
+        EXPECT_EQ(seen.lineEndsCounted, c.lineEndsCounted) << c.frame;
+        EXPECT_EQ(seen.displayEndLine, c.displayEndLine) << c.frame;
+    }
+    g_Cpu.elapsedCycles = kFrameCycles;  // the last frame ended its display at 60 Hz
+    EXPECT_EQ(ScheduleNextSlice(), -1);
+    EXPECT_EQ(DisplayEndLine(), kDisplayEndLine) << "a new frame ends its display at line 263 again";
+    g_ShifterRegs[0x0A] = 2;
 }
 
 // Pending, masked in and enabled in the MFP.

@@ -206,6 +206,34 @@ TEST_F(RegistersTest, VideoCounterCountsTheDisplayWindows) {
     EXPECT_EQ(ShifterVideoCounter(0x7FFFFFF0), 0x20000u) << "far past the frame";
 }
 
+TEST_F(RegistersTest, VideoCounterStopsWhereTheDisplayEnded) {
+    struct Case {
+        int32_t topOpen, displayEndLine, bottomOpen;
+        uint32_t bytes;  // counted by the end of line 309's window
+    };
+    for (const Case& c : {Case{1, kDisplayEndLine60Hz, 0, 200 * 160}, Case{1, kDisplayEndLine, 0, 229 * 160},
+                          Case{0, kDisplayEndLine60Hz, 0, 171 * 160}, Case{0, kDisplayEndLine, 1, 247 * 160}}) {
+        ResetLineWindows();
+        g_TopBorderOpen = c.topOpen;
+        g_BottomBorderOpen = c.bottomOpen;
+        EXPECT_EQ(ShifterVideoCounter(At(200, 0)), static_cast<uint32_t>((200 - (c.topOpen ? 34 : 63)) * 160));
+        g_DisplayEndLine = c.displayEndLine;  // the scheduler's decision at the end of line 233
+        EXPECT_EQ(ShifterVideoCounter(At(309, 480)), c.bytes) << c.topOpen << " " << c.displayEndLine;
+    }
+}
+
+TEST_F(RegistersTest, NoBottomBorderToOpenAfterTheDisplayEndedAt60Hz) {
+    g_DisplayEndLine = kDisplayEndLine60Hz;
+    SyncModeWrite(0, At(262, 8));
+    EXPECT_EQ(g_BottomBorderOpen, 0);
+    EXPECT_EQ(g_DisplayEnable, 0);
+    EXPECT_EQ(DisplayEndLine(), kDisplayEndLine60Hz);
+    g_DisplayEndLine = kDisplayEndLine;
+    SyncModeWrite(0, At(262, 8));
+    EXPECT_EQ(g_BottomBorderOpen, 1);
+    EXPECT_EQ(DisplayEndLine(), kDisplayEndLineBottomOpen);
+}
+
 TEST_F(RegistersTest, VideoCounterFollowsOpenedBordersAndWindows) {
     g_TopBorderOpen = 1;
     g_LineWindows[40] = {44, 504};

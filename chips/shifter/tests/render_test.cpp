@@ -81,14 +81,52 @@ TEST_F(RenderTest, OpenedTopAndBottomBordersShowScreenMemory) {
     EXPECT_TRUE(FrameMatches(model.Build()));
 }
 
+// A 60 Hz frame as the scheduler leaves it: display from line 34, ended after line 233.
+void SixtyHertzFrame() {
+    g_FrameSyncMode = 0;  // the previous frame was 60 Hz too
+    g_ShifterRegs[kRegSyncMode] = 0;
+    g_TopBorderOpen = 1;
+    g_DisplayEndLine = kDisplayEndLine60Hz;
+}
+
+// Which frame-buffer lines are display lines, from where the display started and ended.
+TEST_F(RenderTest, DisplayLinesFollowTheFramesDisplayStartAndEnd) {
+    struct Case {
+        const char* frame;
+        int32_t topOpen, displayEndLine;
+        int32_t firstRow, endRow;
+    };
+    const Case cases[] = {
+        {"60 Hz", 1, kDisplayEndLine60Hz, 0, 200},
+        {"top border opened at 50 Hz", 1, kDisplayEndLine, 0, 229},
+        {"50 Hz, then 60 Hz from before line 233", 0, kDisplayEndLine60Hz, 29, 200},
+        {"50 Hz", 0, kDisplayEndLine, 29, 229},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        InstallPalette({0x123, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x777});
+        std::memset(g_ScreenCopy, 0xFF, sizeof g_ScreenCopy);  // colour 15 wherever the screen shows
+        g_TopBorderOpen = c.topOpen;
+        g_DisplayEndLine = c.displayEndLine;
+        Render();
+        for (int32_t y = 0; y < kFrameHeight; ++y)
+            for (int32_t x = 0; x < kFrameWidth; ++x) {
+                const bool display = y >= c.firstRow && y < c.endRow && x >= 80 && x < 720;
+                ASSERT_EQ(g_FrameBuffer[y * kFrameWidth + x], Rgb565(display ? 0x777 : 0x123))
+                    << c.frame << ": line " << y << " pixel " << x;
+            }
+    }
+}
+
 TEST_F(RenderTest, SixtyHertzDisplayLinesLast508Cycles) {
     InstallPalette(kBars);
     FillScreenCopy(5);
-    g_FrameSyncMode = 0;  // the previous frame was 60 Hz
-    g_ShifterRegs[kRegSyncMode] = 0;
+    SixtyHertzFrame();
     FrameModel model;
     model.palette = kBars;
     model.sixtyHz = true;
+    model.topOpen = true;
+    model.displayEndLine = kDisplayEndLine60Hz;
     for (int32_t y = 0; y < kFrameHeight; ++y) {
         const FrameModel::Write w{model.LineStart(y) + 56 + 144, 0, static_cast<uint16_t>(y * 0x123 & 0xFFF)};
         SetColour(w.entry, w.colour, w.position);

@@ -99,7 +99,7 @@ protected:
 // The frame a log should give, from the output contract: frame-buffer line y shows frame line
 // 34 + y (a 60 Hz display line lasting 508 cycles), cell x of a line shows its cycle 56 + x, a
 // palette write at cycle p shows from cycle p + 1, the display is cells 40-359 of the display
-// lines, border cells show colour 0.
+// lines (frame lines 63 or 34 up to the display end line), border cells show colour 0.
 struct FrameModel {
     bool topOpen = false, bottomOpen = false, sixtyHz = false, medium = false;
     int32_t lineBytes = 160;
@@ -114,8 +114,10 @@ struct FrameModel {
     // A line drawn some other way: the cells 0-399 of line y, or empty for the default.
     std::function<bool(int32_t y, std::vector<int32_t>& indexPerCell)> lineOverride;
 
+    int32_t displayEndLine = kDisplayEndLine;  // the first line past the display, bottom border closed
+
     int32_t TopLines() const { return topOpen ? 0 : 29; }
-    int32_t DisplayEnd() const { return 274 - (bottomOpen ? 0 : 45); }
+    int32_t DisplayEnd() const { return bottomOpen ? 274 : displayEndLine - 34; }
     bool IsDisplay(int32_t y) const { return y >= TopLines() && y < DisplayEnd(); }
 
     int32_t LineStart(int32_t y) const {
