@@ -1,8 +1,10 @@
 #include "machine/machine_run/png_reader.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "floppy/crc32.h"
+#include "floppy/inflate.h"
 
 namespace {
 
@@ -13,36 +15,31 @@ uint32_t Be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
+constexpr size_t kMaxRaw = size_t{64} << 20;
+
+int Collect(void* user, const uint8_t* bytes, size_t count) {
+    auto* raw = static_cast<std::vector<uint8_t>*>(user);
+    if (raw->size() + count > kMaxRaw) return 1;
+    raw->insert(raw->end(), bytes, bytes + count);
+    return 0;
+}
+void* Allocate(size_t size) { return std::malloc(size); }
+void Release(void* memory) { std::free(memory); }
+
+// The zlib stream of the IDAT chunks: header, deflate data ending exactly before the Adler-32.
 bool Inflate(const std::vector<uint8_t>& z, std::vector<uint8_t>& raw, std::string& error) {
     if (z.size() < 6 || (z[0] & 0x0F) != 8 || ((z[0] << 8) | z[1]) % 31 != 0 || (z[1] & 0x20)) {
         error = "not a zlib stream";
         return false;
     }
-    size_t at = 2;
-    for (bool last = false; !last;) {
-        if (at + 5 > z.size()) {
-            error = "deflate data ends early";
-            return false;
-        }
-        const uint8_t head = z[at];
-        if (head & 0x06) {
-            error = "compressed deflate blocks are not read here";
-            return false;
-        }
-        last = head & 1;
-        const uint16_t len = static_cast<uint16_t>(z[at + 1] | (z[at + 2] << 8));
-        const uint16_t nlen = static_cast<uint16_t>(z[at + 3] | (z[at + 4] << 8));
-        at += 5;
-        if (static_cast<uint16_t>(~len) != nlen || at + len > z.size()) {
-            error = "bad stored block";
-            return false;
-        }
-        raw.insert(raw.end(), z.begin() + static_cast<std::ptrdiff_t>(at),
-                   z.begin() + static_cast<std::ptrdiff_t>(at + len));
-        at += len;
+    InflateState* state = InflateCreate(&raw, Collect, Allocate, Release);
+    if (!state) {
+        error = "no memory for the deflate decoder";
+        return false;
     }
-    if (at + 4 != z.size()) {
-        error = "bad zlib trailer";
+    const int fed = InflateFeed(state, z.data() + 2, z.size() - 6);
+    if (InflateEnd(state) != 0 || fed != 0) {
+        error = "bad deflate data";
         return false;
     }
     uint32_t a = 1, b = 0;
@@ -50,7 +47,7 @@ bool Inflate(const std::vector<uint8_t>& z, std::vector<uint8_t>& raw, std::stri
         a = (a + v) % 65521;
         b = (b + a) % 65521;
     }
-    if (Be32(&z[at]) != ((b << 16) | a)) {
+    if (Be32(&z[z.size() - 4]) != ((b << 16) | a)) {
         error = "Adler-32 mismatch";
         return false;
     }
@@ -59,7 +56,7 @@ bool Inflate(const std::vector<uint8_t>& z, std::vector<uint8_t>& raw, std::stri
 
 }  // namespace
 
-bool DecodeStoredPng(const std::vector<uint8_t>& file, RgbPicture& picture, std::string& error) {
+bool DecodePng(const std::vector<uint8_t>& file, RgbPicture& picture, std::string& error) {
     if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0) {
         error = "not a PNG file";
         return false;

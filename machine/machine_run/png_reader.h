@@ -1,5 +1,6 @@
-// Reads back the PNG files that png_writer.h writes (8-bit RGB, stored deflate blocks, no
-// filtering), checking every CRC and the Adler-32, for the tests and the screenshot checker.
+// Reads 8-bit RGB PNG files without filtering (those png_writer.h writes, and the tests' golden
+// pictures, which are the same compressed), checking every CRC and the Adler-32, for the tests
+// and the screenshot checker.
 #pragma once
 
 #include <cstdint>
@@ -15,4 +16,4 @@ struct RgbPicture {
 };
 
 // False with a reason for anything else or anything damaged.
-bool DecodeStoredPng(const std::vector<uint8_t>& file, RgbPicture& picture, std::string& error);
+bool DecodePng(const std::vector<uint8_t>& file, RgbPicture& picture, std::string& error);

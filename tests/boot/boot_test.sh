@@ -2,12 +2,14 @@
 # The boot tests (tests/boot/CMakeLists.txt):
 #   boot_test.sh OPTIONS desktop st|ste RAM_KB BLANK_DISK
 #     cold boot for 500 frames (10 emulated seconds) with a copy of the blank disk in drive A;
-#     the last frame must show the desktop and match its golden CRC.
+#     the last frame must show the desktop and be its golden picture, pixel for pixel.
 #   boot_test.sh OPTIONS auto-prg msa|st|zip BOOT_MSA KEYS
 #     boot with a copy of the Pellow disk (as MSA, as a raw .st image, or as a .st member of a
 #     zip archive), type KEYS, and find A:\KEYS.TXT with exactly the typed text in the image
 #     written back; the archive is read-only: it must come out unchanged.
-# OPTIONS: --machine-run EXE --check EXE --msa-to-img EXE --rom FILE --golden FILE --work DIR
+# OPTIONS: --machine-run EXE --check EXE --msa-to-img EXE --rom FILE --golden DIR --work DIR
+# DIR of --golden holds desktop_<st|ste>_<RAM_KB>.png, made from a right screenshot by
+# compress_png.py.
 set -u
 while [[ $# -gt 0 && $1 == --* ]]; do
     case $1 in
@@ -41,7 +43,9 @@ desktop)
     cp "$blank" "$work/blank.st" || exit 1
     run --machine "$machine" --ram "$ram" --frames 500 --disk "$work/blank.st" --screenshot "$work/desktop.png"
     cmp -s "$blank" "$work/blank.st" || fail "the blank disk was changed"
-    "$check" "$work/desktop.png" --golden "$golden" --name "$machine-$ram" || fail "the picture is not the desktop"
+    "$check" "$work/desktop.png" --golden "$golden/desktop_${machine}_${ram}.png" ||
+        fail "the picture is not the desktop (once a new picture is right: compress_png.py $work/desktop.png" \
+             "$golden/desktop_${machine}_${ram}.png)"
     ;;
 auto-prg)
     format=$1 msa=$2 keys=$3

@@ -1,21 +1,18 @@
 // boot_screen_check: checks that a machine_run screenshot shows the desktop of a booted GEM in
 // low resolution (a light menu bar with dark text at the top of the picture, the desktop's fine
-// pattern below it, light icons on the pattern), and compares the picture with its golden
-// CRC-32.
+// pattern below it, light icons on the pattern), and compares the picture pixel for pixel with its
+// golden picture.
 //
-//   boot_screen_check SHOT.png [--golden FILE --name NAME]
+//   boot_screen_check SHOT.png [--golden GOLDEN.png]
 //
-// FILE holds lines "NAME CRC" (CRC-32 of the picture's RGB bytes, 8 hex digits). Exit 0 when
-// everything holds, 1 with the reasons otherwise.
+// Exit 0 when everything holds, 1 with the reasons otherwise.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "floppy/crc32.h"
 #include "machine/machine_run/png_reader.h"
 
 namespace {
@@ -120,51 +117,53 @@ bool CheckDesktop(const RgbPicture& p, std::string& why) {
     return true;
 }
 
-bool GoldenCrc(const std::string& file, const std::string& name, uint32_t& crc) {
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string n, hex;
-        if (words >> n >> hex && n == name) {
-            crc = static_cast<uint32_t>(std::stoul(hex, nullptr, 16));
-            return true;
-        }
+bool ReadPicture(const char* path, RgbPicture& picture, std::string& why) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && !in) {
+        why = "cannot be read";
+        return false;
     }
+    return DecodePng(bytes, picture, why);
+}
+
+// The pixels that differ, and the first of them.
+bool SameAsGolden(const RgbPicture& shot, const RgbPicture& golden, std::string& why) {
+    if (shot.width != golden.width || shot.height != golden.height) {
+        why = "size differs from the golden picture";
+        return false;
+    }
+    int64_t differing = 0;
+    int32_t firstX = -1, firstY = -1;
+    for (int32_t y = 0; y < shot.height; ++y)
+        for (int32_t x = 0; x < shot.width; ++x)
+            if (std::memcmp(shot.At(x, y), golden.At(x, y), 3) != 0 && differing++ == 0) firstX = x, firstY = y;
+    if (differing == 0) return true;
+    why = std::to_string(differing) + " pixels differ from the golden picture, the first at (" +
+          std::to_string(firstX) + ", " + std::to_string(firstY) + ")";
     return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && !(argc == 6 && !std::strcmp(argv[2], "--golden") && !std::strcmp(argv[4], "--name"))) {
-        std::fprintf(stderr, "usage: boot_screen_check SHOT.png [--golden FILE --name NAME]\n");
+    if (argc != 2 && !(argc == 4 && !std::strcmp(argv[2], "--golden"))) {
+        std::fprintf(stderr, "usage: boot_screen_check SHOT.png [--golden GOLDEN.png]\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    RgbPicture picture;
+    RgbPicture picture, golden;
     std::string why;
-    if (!DecodeStoredPng(bytes, picture, why)) {
+    if (!ReadPicture(argv[1], picture, why) || !CheckDesktop(picture, why)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], why.c_str());
         return 1;
     }
-    if (!CheckDesktop(picture, why)) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], why.c_str());
+    if (argc == 4 && !ReadPicture(argv[3], golden, why)) {
+        std::fprintf(stderr, "%s: %s\n", argv[3], why.c_str());
         return 1;
     }
-    if (argc == 6) {
-        const uint32_t crc = ~Crc32Update(0xFFFFFFFFu, picture.rgb.data(), picture.rgb.size());
-        uint32_t golden = 0;
-        if (!GoldenCrc(argv[3], argv[5], golden)) {
-            std::fprintf(stderr, "%s: no golden picture \"%s\" in %s (this one is %s %08X)\n", argv[1], argv[5], argv[3],
-                         argv[5], crc);
-            return 1;
-        }
-        if (crc != golden) {
-            std::fprintf(stderr, "%s: picture CRC %08X, golden %08X\n", argv[1], crc, golden);
-            return 1;
-        }
+    if (argc == 4 && !SameAsGolden(picture, golden, why)) {
+        std::fprintf(stderr, "%s: %s %s\n", argv[1], why.c_str(), argv[3]);
+        return 1;
     }
     return 0;
 }
