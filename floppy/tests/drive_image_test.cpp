@@ -1,39 +1,16 @@
 // The drive's image files: insert and eject, write-back of ST and MSA images through a new file,
 // a failed write-back, images in zip archives, STX images and damaged ones.
 #include "drive_fixture.h"
+#include "file_size_limit.h"
 
 #include "msa_codec.h"
 #include "stx_insert.h"
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 namespace {
 
 using DriveImages = DriveTest;
-
-// Files beyond `limit` bytes cannot be written while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 // Writes 512 bytes of `value` from ST memory to track 1, side 0, sector 3.
 void WriteSectorOf(DriveTest& test, FakeMachine& fake, uint8_t value)

@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <filesystem>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "frontend/ini_manager.h"
@@ -17,6 +16,7 @@
 #include "machine/settings_io.h"
 #include "machine/tests/memory_profile.h"
 #include "machine/tests/profile_cases.h"
+#include "machine/tests/working_folder.h"
 
 namespace {
 
@@ -24,27 +24,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTestKey = "SOFTWARE\\KovraStoreTest";
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 void DeleteKey(const char* key) { RegDeleteTreeA(HKEY_LOCAL_MACHINE, key); }
 
 // Each test in a folder of its own as the working directory, with no settings key.
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_previous = fs::current_path();
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::temp_directory_path() / (std::string("kovra_store_") + info->name() + "_" + std::to_string(GetCurrentProcessId()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        fs::current_path(m_folder);
+        m_work.emplace("kovra_store");
         DeleteKey(kTestKey);
         DeleteKey(kRegistryProfileKey);
         g_OptAutorun = false;
@@ -53,8 +39,7 @@ protected:
     void TearDown() override {
         DeleteKey(kTestKey);
         DeleteKey(kRegistryProfileKey);
-        fs::current_path(m_previous);
-        fs::remove_all(m_folder);
+        m_work.reset();
         g_RomList.Clear();
     }
 
@@ -65,7 +50,7 @@ protected:
         ReadSettings(empty);
     }
 
-    fs::path m_previous, m_folder;
+    std::optional<WorkingFolder> m_work;
 };
 
 TEST_F(StoreTest, IniNumbersReadAsTheInMemoryStoreReadsThem) {
@@ -175,13 +160,13 @@ std::string RegistryValue(const std::string& section, const std::string& key) {
 }
 
 TEST_F(StoreTest, SaveWritesTheIniTextAndTheRegistryValues) {
-    WriteFile("Kovra.ini", "[Mine]\r\nkeep=1\r\n[Machine]\r\nstale=1\r\n");
+    WriteTextFile("Kovra.ini", "[Mine]\r\nkeep=1\r\n[Machine]\r\nstale=1\r\n");
     SetKnownSettings();
     ASSERT_TRUE(SaveSettings());
     EXPECT_FALSE(fs::exists("Kovra.ini.new"));
 
     IniText expected = ParseIni(kKnownSettingsIni);
-    IniText file = ParseIni(ReadFile("Kovra.ini"));
+    IniText file = ParseIni(ReadTextFile("Kovra.ini"));
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(file.front().name, "Mine") << "a section that is not ours stays";
     file.erase(file.begin());
@@ -200,7 +185,7 @@ TEST_F(StoreTest, SaveWritesTheIniTextAndTheRegistryValues) {
 
 TEST_F(StoreTest, SettingsComeBackFromTheRegistryWhenThereIsNoIniFile) {
     SetKnownSettings();
-    WriteFile("tos.img", std::string("\x60\x2E", 2) + std::string(62, '\0'));
+    WriteTextFile("tos.img", std::string("\x60\x2E", 2) + std::string(62, '\0'));
     ASSERT_GE(g_RomList.Add("tos.img"), 0);
     g_RomList.SetActive(g_RomList.IdAt(0));
     ASSERT_TRUE(SaveSettings());
@@ -217,7 +202,7 @@ TEST_F(StoreTest, SettingsComeBackFromTheRegistryWhenThereIsNoIniFile) {
     WriteSettings(again);
     again.Close();
     const IniText expected = ParseIni(kKnownSettingsIni);
-    const IniText file = ParseIni(ReadFile("again.ini"));
+    const IniText file = ParseIni(ReadTextFile("again.ini"));
     ASSERT_EQ(file.size(), expected.size());
     for (size_t s = 0; s < expected.size(); ++s) EXPECT_EQ(file[s].keys, expected[s].keys) << expected[s].name;
 }

@@ -1,10 +1,8 @@
 // The settings table, the "ROMS" section and the choice of store, over the in-memory stores.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "machine/rom_list.h"
@@ -12,31 +10,18 @@
 #include "machine/settings_io.h"
 #include "machine/tests/memory_profile.h"
 #include "machine/tests/profile_cases.h"
+#include "machine/tests/working_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // Each test in a folder of its own (the ini file is ".\Kovra.ini" in the working directory),
 // with empty stores and the defaults of an empty store in the globals.
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_previous = fs::current_path();
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::path(::testing::TempDir()) / (std::string("settings_") + info->name() + "_" + std::to_string(getpid()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        fs::current_path(m_folder);
+        m_work.emplace("kovra_settings");
         CMemoryProfile::Registry().clear();
         CMemoryProfile::Refused().clear();
         g_OptAutorun = false;
@@ -45,8 +30,7 @@ protected:
         CMemoryProfile::Opened().clear();
     }
     void TearDown() override {
-        fs::current_path(m_previous);
-        fs::remove_all(m_folder);
+        m_work.reset();
         g_RomList.Clear();
     }
 
@@ -59,7 +43,7 @@ protected:
 
     // A store holding the given ini text.
     static CMemoryProfile StoreWith(const std::string& text) {
-        WriteFile("store.ini", text);
+        WriteTextFile("store.ini", text);
         CMemoryProfile store(true);
         store.Open("store.ini");
         return store;
@@ -70,11 +54,11 @@ protected:
         std::string bytes(64, '\0');
         bytes[0] = '\x60';
         bytes[1] = '\x2E';
-        WriteFile(name, bytes);
+        WriteTextFile(name, bytes);
         return name;
     }
 
-    fs::path m_previous, m_folder;
+    std::optional<WorkingFolder> m_work;
 };
 
 TEST_F(SettingsTest, AnEmptyStoreGivesEveryDefault) {
@@ -151,7 +135,7 @@ TEST_F(SettingsTest, WriteSettingsWritesEverySettingInItsOrder) {
     ASSERT_TRUE(store.Open("out.ini"));
     WriteSettings(store);
     store.Close();
-    EXPECT_EQ(ReadFile("out.ini"), kKnownSettingsIni);
+    EXPECT_EQ(ReadTextFile("out.ini"), kKnownSettingsIni);
 }
 
 TEST_F(SettingsTest, WhatIsWrittenReadsBack) {
@@ -170,14 +154,14 @@ TEST_F(SettingsTest, WhatIsWrittenReadsBack) {
     ASSERT_TRUE(again.Open("again.ini"));
     WriteSettings(again);
     again.Close();
-    EXPECT_EQ(ReadFile("again.ini"), kKnownSettingsIni);
+    EXPECT_EQ(ReadTextFile("again.ini"), kKnownSettingsIni);
 }
 
 TEST_F(SettingsTest, OurSectionsAreRewrittenAndOthersKept) {
     CMemoryProfile store = StoreWith("[Mine]\r\nkeep=1\r\n[Machine]\r\nstale=1\r\nRAMSize=1\r\n");
     WriteSettings(store);
     store.Close();
-    const IniText text = ParseIni(ReadFile("store.ini"));
+    const IniText text = ParseIni(ReadTextFile("store.ini"));
     ASSERT_EQ(text.size(), 5u);
     EXPECT_EQ(text[0].name, "Mine");
     EXPECT_EQ(text[1].name, "ROMS");
@@ -188,7 +172,7 @@ TEST_F(SettingsTest, OurSectionsAreRewrittenAndOthersKept) {
 TEST_F(SettingsTest, RomsSectionKeepsOrderAndActiveFlagsAndDropsMissingFiles) {
     MakeTos("old.img");
     MakeTos("new.img");
-    WriteFile("cart.img", std::string("\xAB\xCD\xEF\x42", 4) + std::string(60, '\0'));
+    WriteTextFile("cart.img", std::string("\xAB\xCD\xEF\x42", 4) + std::string(60, '\0'));
     CMemoryProfile store = StoreWith(
         "[ROMS]\r\nCount=4\r\nROM0=new.img\r\nActive0=1\r\nROM1=gone.img\r\nActive1=1\r\n"
         "ROM2=cart.img\r\nActive2=1\r\nROM3=old.img\r\nActive3=0\r\n");
@@ -204,7 +188,7 @@ TEST_F(SettingsTest, RomsSectionKeepsOrderAndActiveFlagsAndDropsMissingFiles) {
     ASSERT_TRUE(out.Open("out.ini"));
     WriteSettings(out);
     out.Close();
-    const IniText text = ParseIni(ReadFile("out.ini"));
+    const IniText text = ParseIni(ReadTextFile("out.ini"));
     ASSERT_EQ(text[0].name, "ROMS");
     const std::vector<std::pair<std::string, std::string>> roms = {
         {"Count", "3"}, {"ROM2", "old.img"}, {"Active2", "0"}, {"ROM1", "cart.img"},
@@ -233,15 +217,15 @@ TEST_F(SettingsTest, LoadTakesTheIniFileWhenItOpensElseTheRegistry) {
     EXPECT_EQ(CMemoryProfile::Opened(), std::vector<std::string>{kRegistryProfileKey});
 
     CMemoryProfile::Opened().clear();
-    WriteFile(kIniProfilePath, "[Machine]\r\nRAMSize=1\r\n");
+    WriteTextFile(kIniProfilePath, "[Machine]\r\nRAMSize=1\r\n");
     LoadSettings();
     EXPECT_EQ(CMemoryProfile::Opened(), std::vector<std::string>{kIniProfilePath});
     EXPECT_EQ(g_RAMSize, 1);
 }
 
 TEST_F(SettingsTest, UnderAutorunTheNamedFileIsReadAndNothingIsSaved) {
-    WriteFile(kIniProfilePath, "[Machine]\r\nRAMSize=1\r\n");
-    WriteFile("game.ini", "[Machine]\r\nRAMSize=0\r\n");
+    WriteTextFile(kIniProfilePath, "[Machine]\r\nRAMSize=1\r\n");
+    WriteTextFile("game.ini", "[Machine]\r\nRAMSize=0\r\n");
     g_OptAutorun = true;
     g_AutorunIni = "game.ini";
     LoadSettings();
@@ -249,7 +233,7 @@ TEST_F(SettingsTest, UnderAutorunTheNamedFileIsReadAndNothingIsSaved) {
     CMemoryProfile::Opened().clear();
     EXPECT_TRUE(SaveSettings());
     EXPECT_TRUE(CMemoryProfile::Opened().empty());
-    EXPECT_EQ(ReadFile(kIniProfilePath), "[Machine]\r\nRAMSize=1\r\n");
+    EXPECT_EQ(ReadTextFile(kIniProfilePath), "[Machine]\r\nRAMSize=1\r\n");
 }
 
 TEST_F(SettingsTest, AStoreThatDoesNotOpenGivesTheDefaults) {
@@ -265,18 +249,18 @@ TEST_F(SettingsTest, AStoreThatDoesNotOpenGivesTheDefaults) {
 TEST_F(SettingsTest, SaveWritesBothStoresTheSame) {
     SetKnownSettings();
     ASSERT_TRUE(SaveSettings());
-    EXPECT_EQ(ReadFile(kIniProfilePath), kKnownSettingsIni);
+    EXPECT_EQ(ReadTextFile(kIniProfilePath), kKnownSettingsIni);
     EXPECT_EQ(RenderIni(CMemoryProfile::Registry()[kRegistryProfileKey]), kKnownSettingsIni);
     EXPECT_FALSE(fs::exists(std::string(kIniProfilePath) + ".new"));
 }
 
 TEST_F(SettingsTest, AFailedIniSaveLeavesTheOldFileWhole) {
-    WriteFile(kIniProfilePath, "[Mine]\r\nkeep=1\r\n");
+    WriteTextFile(kIniProfilePath, "[Mine]\r\nkeep=1\r\n");
     // The new file cannot be made where it is to go.
     fs::create_directories(std::string(kIniProfilePath) + ".new/busy");
     SetKnownSettings();
     EXPECT_FALSE(SaveSettings());
-    EXPECT_EQ(ReadFile(kIniProfilePath), "[Mine]\r\nkeep=1\r\n");
+    EXPECT_EQ(ReadTextFile(kIniProfilePath), "[Mine]\r\nkeep=1\r\n");
 }
 
 TEST(ProfileNumbers, InMemoryStoreParsesAsTheProfileCalls) {

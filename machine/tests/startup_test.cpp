@@ -1,11 +1,9 @@
 // The start-up and shutdown sequence on the recording fake host and the in-memory settings
 // stores: the command line, the first run state, what the exit writes and what it leaves alone.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
 #include "machine/host_fake/host_fake.h"
@@ -17,6 +15,7 @@
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/startup.h"
 #include "machine/tests/memory_profile.h"
+#include "machine/tests/working_folder.h"
 
 namespace {
 
@@ -62,26 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"-autorun " + kLongName, false, false, true, ".\\" + kLongName},
                       CommandLineCase{"-autorun x" + kLongName, false, false, true, ""}));
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 // Each test in a folder of its own as the working directory, with the tiny TOS listed in the ini
 // text given to Settings().
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_previous = fs::current_path();
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = fs::path(::testing::TempDir()) / (std::string("startup_") + info->name() + "_" + std::to_string(getpid()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder / "MemoryShot");  // the fake host makes no folders
-        fs::current_path(m_folder);
+        m_work.emplace("kovra_startup");
+        fs::create_directories("MemoryShot");  // the fake host makes no folders
         CMemoryProfile::Registry().clear();
         CMemoryProfile::Refused().clear();
         ClearSwitches();
@@ -95,8 +81,7 @@ protected:
         ClearSwitches();
         g_RomList.Clear();
         g_HostFake.Reset();
-        fs::current_path(m_previous);
-        fs::remove_all(m_folder);
+        m_work.reset();
     }
 
     static std::string Settings(const std::string& more = "") {
@@ -121,7 +106,7 @@ protected:
         return false;
     }
 
-    fs::path m_previous, m_folder;
+    std::optional<WorkingFolder> m_work;
 };
 
 TEST_F(StartupTest, AnAutorunFileThatDoesNotOpenEndsTheProgram) {
@@ -132,8 +117,8 @@ TEST_F(StartupTest, AnAutorunFileThatDoesNotOpenEndsTheProgram) {
 }
 
 TEST_F(StartupTest, AutorunRunsAtOnceAndItsExitWritesNothing) {
-    WriteFile(".\\game.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n"));  // as the command line names it
-    WriteFile("MemoryShot/DefaultSnapshot.Kovra", "the user's own");
+    WriteTextFile(".\\game.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n"));  // as the command line names it
+    WriteTextFile("MemoryShot/DefaultSnapshot.Kovra", "the user's own");
     ParseCommandLine("-autorun game.ini");
     ASSERT_TRUE(Start());
     EXPECT_TRUE(g_TosLoaded);
@@ -145,13 +130,13 @@ TEST_F(StartupTest, AutorunRunsAtOnceAndItsExitWritesNothing) {
     EXPECT_EQ(RunPasses(5), 5);
     EXPECT_EQ(ShutdownAfterLoop(true), 0);
     EXPECT_EQ(g_RunState, kRunShutDown);
-    EXPECT_EQ(ReadFile("MemoryShot/DefaultSnapshot.Kovra"), "the user's own");
+    EXPECT_EQ(ReadTextFile("MemoryShot/DefaultSnapshot.Kovra"), "the user's own");
     EXPECT_FALSE(fs::exists(".\\Kovra.ini"));
     EXPECT_TRUE(CMemoryProfile::Registry().empty());
 }
 
 TEST_F(StartupTest, WithoutADefaultSnapshotThePagesComeFirst) {
-    WriteFile(".\\Kovra.ini", Settings());
+    WriteTextFile(".\\Kovra.ini", Settings());
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Shown("HostMessageBox Kovra v2.10: Do you want to run Kovra in fullscreen ?"));
     EXPECT_EQ(g_bFullscreen, 1) << "the answer was not No";
@@ -160,14 +145,14 @@ TEST_F(StartupTest, WithoutADefaultSnapshotThePagesComeFirst) {
     EXPECT_TRUE(Shown("ShowPage 1")) << "the disk browser";
     EXPECT_EQ(ShutdownAfterLoop(false), 0);
     EXPECT_FALSE(fs::exists("MemoryShot/DefaultSnapshot.Kovra")) << "no frame was captured";
-    const std::string ini = ReadFile(".\\Kovra.ini");
+    const std::string ini = ReadTextFile(".\\Kovra.ini");
     EXPECT_NE(ini.find("bFullscreen=1"), std::string::npos) << ini;
     EXPECT_NE(ini.find("DriveA=KovraDefault.MSA"), std::string::npos) << "the last disk did not insert";
     EXPECT_EQ(RenderIni(CMemoryProfile::Registry()[kRegistryProfileKey]), ini);
 }
 
 TEST_F(StartupTest, TheDefaultSnapshotSavedAtExitIsLoadedAtTheNextStart) {
-    WriteFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n"));
+    WriteTextFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n"));
     ASSERT_TRUE(Start());
     SetRunState(kRunRunning);
     RunPasses(3);
@@ -181,7 +166,7 @@ TEST_F(StartupTest, TheDefaultSnapshotSavedAtExitIsLoadedAtTheNextStart) {
     ShutdownAfterLoop(false);
 
     g_RomList.Clear();
-    WriteFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n[Machine]\r\nbDefautMemRun=0\r\n"));
+    WriteTextFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n[Machine]\r\nbDefautMemRun=0\r\n"));
     g_StopPage = 1;
     ASSERT_TRUE(Start());
     EXPECT_EQ(g_StopPage, 3);
@@ -189,8 +174,8 @@ TEST_F(StartupTest, TheDefaultSnapshotSavedAtExitIsLoadedAtTheNextStart) {
 }
 
 TEST_F(StartupTest, ADamagedDefaultSnapshotLeavesThePages) {
-    WriteFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n"));
-    WriteFile("MemoryShot/DefaultSnapshot.Kovra", std::string("MAIN\xff\xff\xff\xff", 8) + "junk");
+    WriteTextFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n"));
+    WriteTextFile("MemoryShot/DefaultSnapshot.Kovra", std::string("MAIN\xff\xff\xff\xff", 8) + "junk");
     ASSERT_TRUE(Start());
     EXPECT_EQ(g_RunState, kRunStopped);
     EXPECT_EQ(g_StopPage, 1);
@@ -198,7 +183,7 @@ TEST_F(StartupTest, ADamagedDefaultSnapshotLeavesThePages) {
 }
 
 TEST_F(StartupTest, WithFloppyTheImageDriveTakesOverAndNoDefaultSnapshotIsSaved) {
-    WriteFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n[Disks]\r\nDriveA=mine.msa\r\n"));
+    WriteTextFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n[Disks]\r\nDriveA=mine.msa\r\n"));
     ParseCommandLine("-floppy");
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Shown("HostMessageBox Kovra Floppy Driver: Unable to use Floppy controller, switch back to disk "
@@ -212,7 +197,7 @@ TEST_F(StartupTest, WithFloppyTheImageDriveTakesOverAndNoDefaultSnapshotIsSaved)
 
 TEST_F(StartupTest, WithoutAnActiveTosTheDefaultRomIsLoaded) {
     fs::copy_file(KOVRA_TINY_TOS, "KovraDefault.ROM");
-    WriteFile(".\\Kovra.ini", "[Graphics]\r\nbAskFullscreen=0\r\n");
+    WriteTextFile(".\\Kovra.ini", "[Graphics]\r\nbAskFullscreen=0\r\n");
     ASSERT_TRUE(Start());
     EXPECT_TRUE(g_TosLoaded);
     EXPECT_EQ(g_TosPath, "KovraDefault.ROM");
