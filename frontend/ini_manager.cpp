@@ -7,16 +7,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-void CopyText(char* buffer, int32_t size, const char* text) {
-    const size_t n = std::min(std::strlen(text), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, text, n);
-    buffer[n] = 0;
-}
-
-}  // namespace
-
 bool CIniManager::Open(const char* location) {
     m_path.clear();
     if (!location || !location[0] || std::strlen(location) >= kPathChars) return false;
@@ -47,7 +37,7 @@ char* CIniManager::ReadString(const char* key, char* buffer, int32_t size, const
     if (size < 1) return buffer;
     const char* fallback = defaultValue ? defaultValue : "";
     if (m_path.empty()) {
-        CopyText(buffer, size, fallback);
+        CopyProfileText(buffer, size, fallback);
         return buffer;
     }
     // One character more than the caller's buffer: a value that fills it did not fit, and is
@@ -55,7 +45,7 @@ char* CIniManager::ReadString(const char* key, char* buffer, int32_t size, const
     std::vector<char> text(static_cast<size_t>(size) + 1);
     const DWORD n = GetPrivateProfileStringA(m_section.c_str(), key, fallback, text.data(),
                                              static_cast<DWORD>(text.size()), m_path.c_str());
-    CopyText(buffer, size, n >= static_cast<DWORD>(size) ? fallback : text.data());
+    CopyProfileText(buffer, size, n >= static_cast<DWORD>(size) ? fallback : text.data());
     return buffer;
 }
 

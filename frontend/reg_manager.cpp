@@ -3,16 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-void CopyText(char* buffer, int32_t size, const char* text) {
-    const size_t n = std::min(std::strlen(text), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, text, n);
-    buffer[n] = 0;
-}
-
-}  // namespace
-
 CRegManager::~CRegManager() { Close(); }
 
 bool CRegManager::Open(const char* location) {
@@ -64,7 +54,7 @@ char* CRegManager::ReadString(const char* key, char* buffer, int32_t size, const
         if (bytes < static_cast<DWORD>(size)) buffer[bytes] = 0;
         return buffer;
     }
-    CopyText(buffer, size, defaultValue ? defaultValue : "");
+    CopyProfileText(buffer, size, defaultValue ? defaultValue : "");
     return buffer;
 }
 

@@ -3,7 +3,9 @@
 // stores (frontend/ini_manager.*, frontend/reg_manager.*); native tests make in-memory ones.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 class CUserProfile {
@@ -24,6 +26,13 @@ public:
     virtual void WriteString(const char* key, const char* text) = 0;
     virtual ~CUserProfile() = default;
 };
+
+// A store's text into a caller's buffer of `size` (at least 1) characters, cut and terminated.
+inline void CopyProfileText(char* buffer, int32_t size, const char* text) {
+    const size_t n = std::min(std::strlen(text), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, text, n);
+    buffer[n] = 0;
+}
 
 constexpr const char* kIniProfilePath = ".\\Kovra.ini";
 constexpr const char* kRegistryProfileKey = "SOFTWARE\\Kovra";

@@ -6,7 +6,6 @@
 | holds the status of each command in turn.
 | Built for $FC0000 with absolute references only, so as + objcopy suffice.
 
-        .set    ROMBASE, 0xFC0000
         .set    FDCACCESS, 0xFF8604
         .set    DMAMODE, 0xFF8606
         .set    DMAHIGH, 0xFF8609
@@ -21,13 +20,7 @@
         .set    SECTORS, 0x10000
         .set    PATTERN, 0x20000
 
-        .text
-base:
-        bra.s   start                   | $602E: a TOS image by its first word
-        .word   0x0100
-        .long   ROMBASE + (start - base)
-        .long   ROMBASE
-        .fill   0x30 - (. - base), 1, 0
+        .include "tos_header.inc"
 
 start:
         move.w  #0x2700, %sr

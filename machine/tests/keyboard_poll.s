@@ -4,20 +4,13 @@
 | on keeps every byte received. Everything is polled with interrupts masked.
 | Counts are longs at POWERUP and RECEIVED, the bytes follow them.
 
-        .set    ROMBASE, 0xFC0000
         .set    ACIACTRL, 0xFC00                | $FFFC00 as an absolute short
         .set    ACIADATA, 0xFC02
         .set    POWERUP, 0x1000
         .set    RECEIVED, 0x1100
         .set    BUFFERBYTES, 0xF0
 
-        .text
-base:
-        bra.s   start                           | $602E: a TOS image by its first word
-        .word   0x0100
-        .long   ROMBASE + (start - base)        | reset PC
-        .long   ROMBASE
-        .fill   0x30 - (. - base), 1, 0
+        .include "tos_header.inc"
 
 start:
         move.w  #0x2700, %sr

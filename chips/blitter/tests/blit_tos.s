@@ -4,18 +4,11 @@
 | written to $3002; a bus error writes $BAD0 there instead. Then the CPU waits on STOP.
 | Built for $FC0000; only PC-relative and absolute references, so as + objcopy suffice.
 
-        .set    ROMBASE, 0xFC0000
         .set    BLITTER, 0xFF8A00
         .set    JOB, 0xF00
         .set    RESULT, 0x3000
 
-        .text
-base:
-        bra.s   start                   | $602E: a TOS image by its first word
-        .word   0x0100                  | version
-        .long   ROMBASE + (start - base) | reset PC
-        .long   ROMBASE                 | base of the image
-        .fill   0x30 - (. - base), 1, 0
+        .include "tos_header.inc"
 
 start:
         move.w  #0x2700, %sr
