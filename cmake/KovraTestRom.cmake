@@ -1,0 +1,20 @@
+# kovra_test_rom(<target> <name> <what>): assembles the test TOS image <name>.s of the calling
+# folder (built for $FC0000, starting with machine/tests/tos_header.inc) into <name>.img in its
+# build folder, made by the target <target>; the image's path is returned in <name>_image.
+function(kovra_test_rom target name what)
+  find_program(KOVRA_M68K_AS m68k-linux-gnu-as REQUIRED)
+  find_program(KOVRA_M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/${name}.s)
+  set(object ${CMAKE_CURRENT_BINARY_DIR}/${name}.o)
+  set(image ${CMAKE_CURRENT_BINARY_DIR}/${name}.img)
+  set(header_dir ${CMAKE_SOURCE_DIR}/machine/tests)
+  add_custom_command(
+    OUTPUT ${image}
+    COMMAND ${KOVRA_M68K_AS} -m68000 -I ${header_dir} -o ${object} ${source}
+    COMMAND ${KOVRA_M68K_OBJCOPY} -O binary ${object} ${image}
+    DEPENDS ${source} ${header_dir}/tos_header.inc
+    COMMENT "Assembling the ${what}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${image})
+  set(${name}_image ${image} PARENT_SCOPE)
+endfunction()
