@@ -7,6 +7,10 @@
 #include <windows.h>
 
 bool DisplayInit(HWND window);
+// Makes both buffers of the device show the same frame (before the pages are drawn over it).
+void DisplaySyncBuffers();
+// Called by the message pump when the queue is empty: resets a lost device that can be reset.
+void DisplayResetIfResettable();
 bool HostInputInit(HINSTANCE instance, HWND window);
 bool AudioOutInit(HWND window);
 

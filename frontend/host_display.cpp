@@ -3,6 +3,8 @@
 #include "machine/host.h"
 
 bool DisplayInit(HWND) { return true; }
+void DisplaySyncBuffers() {}
+void DisplayResetIfResettable() {}
 
 DisplayCopyState DisplayQueryCopy() { return {true, false, DisplayFormat::kOther}; }
 void* DisplayLockScreen(int32_t* pitchBytes) {

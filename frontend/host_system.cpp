@@ -1,6 +1,7 @@
 // The system services of machine/host.h.
 #include <windows.h>
 
+#include "frontend/ui/ui.h"
 #include "machine/host.h"
 
 void HostSleep(uint32_t milliseconds) { Sleep(milliseconds); }
@@ -18,8 +19,8 @@ uint64_t HostCounterFrequency() {
 }
 
 bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind) {
-    if (kind == HostMessageKind::kYesNo) return MessageBoxA(nullptr, text, caption, MB_YESNO) != IDNO;
-    MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONWARNING);
+    if (kind == HostMessageKind::kYesNo) return UiMessageBox(nullptr, text, caption, MB_YESNO) != IDNO;
+    UiMessageBox(nullptr, text, caption, MB_OK | MB_ICONWARNING);
     return true;
 }
 

@@ -2,7 +2,8 @@
 #include <windows.h>
 
 #include "frontend/host_devices.h"
-#include "frontend/main_window.h"
+#include "frontend/window/gui.h"
+#include "frontend/window/main_window.h"
 #include "machine/machine_control.h"
 #include "machine/run_loop.h"
 #include "machine/startup.h"

@@ -12,6 +12,7 @@ packages=(
   binutils-m68k-linux-gnu crasm                          # 68000 and 6301 test programs
   mtools dosfstools                                      # checking floppy images
   zlib1g-dev                                             # deflate reference of the floppy tests
+  python3                                                # drawing the resources' artwork
   clang-14 libclang-rt-14-dev                            # fuzzing
 )
 

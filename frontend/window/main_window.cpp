@@ -1,17 +1,20 @@
-#include "frontend/main_window.h"
+#include "frontend/window/main_window.h"
 
-#include "machine/host.h"
+#include <commctrl.h>
+
+#include "frontend/resources/resource.h"
+#include "frontend/window/gui.h"
 #include "machine/settings.h"
 #include "machine/startup.h"
 
 HINSTANCE g_hInstance;
 HWND g_hMainWnd;
-int32_t g_CurrentPage = -1;
+HWND g_hLauncher;
+HWND g_hPage;
 
 namespace {
 
 constexpr const char* kClassName = "KOVRA";
-constexpr int kIconResource = 101;
 constexpr int32_t kFullScreenWidth = 1024;
 constexpr int32_t kFullScreenHeight = 768;
 
@@ -19,10 +22,15 @@ constexpr int32_t kFullScreenHeight = 768;
 
 void CreateMainWindow(HINSTANCE instance, int showCommand) {
     g_hInstance = instance;
+    g_hLauncher = nullptr;
+    g_hPage = nullptr;
+    const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = MainWndProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(kIconResource));
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_KOVRA));
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kClassName;
     RegisterClassA(&windowClass);
@@ -51,7 +59,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case WM_ERASEBKGND:
             return 1;
         case WM_KEYDOWN:
-        case WM_KEYUP:
+        case WM_KEYUP:  // the debugger page keeps the focus here and takes its keys this way
+            if (g_hPage) SendMessageA(g_hPage, message, wParam, lParam);
+            return 0;
         case WM_SYSKEYDOWN:
             return 0;
         case WM_ACTIVATE:
@@ -62,24 +72,3 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
-
-bool PumpMessages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) return true;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return false;
-}
-
-void ShowPage(int32_t page) {
-    if (page == g_CurrentPage) return;
-    g_CurrentPage = page;
-    if (page == -1) {
-        HostInputPollKeyboard();
-        SetCursor(nullptr);
-    }
-}
-
-void DestroyGuiDialogs() {}

@@ -1,0 +1,14 @@
+// The UI seam on the real calls (Kovra.exe).
+#include "frontend/ui/ui.h"
+
+int UiMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+    return MessageBoxA(owner, text, caption, type);
+}
+
+BOOL UiGetOpenFileName(OPENFILENAMEA* dialog) { return GetOpenFileNameA(dialog); }
+
+BOOL UiGetSaveFileName(OPENFILENAMEA* dialog) { return GetSaveFileNameA(dialog); }
+
+BOOL UiAviSaveOptions(HWND owner, UINT flags, int streamCount, PAVISTREAM* streams, LPAVICOMPRESSOPTIONS* options) {
+    return AVISaveOptions(owner, flags, streamCount, streams, options);
+}

@@ -1,0 +1,15 @@
+// The main window "KOVRA": created once at start-up, lives until the program ends.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+constexpr int32_t kClientWidth = 800;
+constexpr int32_t kClientHeight = 548;
+
+// Registers the class "KOVRA", readies the common controls for the pages, and creates, shows
+// and updates the window: in full screen a popup of 1024 x 768 shown maximised, otherwise a
+// fixed-size window with an 800 x 548 client area.
+void CreateMainWindow(HINSTANCE instance, int showCommand);
+LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,57 @@
+// ShowPage and DestroyGuiDialogs of machine/host.h: the launcher bar and one page while the
+// machine is stopped, nothing but the emulated screen while it runs.
+#include <array>
+
+#include "frontend/host_devices.h"
+#include "frontend/resources/resource.h"
+#include "frontend/window/gui.h"
+#include "machine/host.h"
+
+int32_t g_CurrentPage = -1;
+
+namespace {
+
+struct PageRow {
+    int32_t dialog;
+    DLGPROC procedure;
+};
+
+const std::array<PageRow, 4> kPages = {{
+    {IDD_DEBUGGER, DebuggerDlgProc},
+    {IDD_DISK_BROWSER, DiskBrowserDlgProc},
+    {IDD_OPTIONS, OptionsDlgProc},
+    {IDD_TOOLS, ToolsDlgProc},
+}};
+
+HWND ShowDialog(int32_t dialog, DLGPROC procedure) {
+    HWND window = CreateDialogParamA(g_hInstance, MAKEINTRESOURCEA(dialog), g_hMainWnd, procedure, 0);
+    if (window) {
+        ShowWindow(window, SW_SHOWNORMAL);
+        UpdateWindow(window);
+    }
+    return window;
+}
+
+}  // namespace
+
+void ShowPage(int32_t page) {
+    if (page == g_CurrentPage) return;
+    g_CurrentPage = page;
+    if (page < 0 || page >= static_cast<int32_t>(kPages.size())) {
+        HostInputPollKeyboard();
+        DestroyGuiDialogs();
+        SetCursor(nullptr);
+        return;
+    }
+    DisplaySyncBuffers();
+    if (!g_hLauncher) g_hLauncher = ShowDialog(IDD_LAUNCHER, LauncherDlgProc);
+    if (g_hPage) DestroyWindow(g_hPage);
+    g_hPage = ShowDialog(kPages[page].dialog, kPages[page].procedure);
+}
+
+void DestroyGuiDialogs() {
+    if (g_hLauncher) DestroyWindow(g_hLauncher);
+    if (g_hPage) DestroyWindow(g_hPage);
+    g_hLauncher = nullptr;
+    g_hPage = nullptr;
+}

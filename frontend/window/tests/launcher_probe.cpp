@@ -1,0 +1,248 @@
+// Starts the scripted Kovra (KovraScripted.exe) and drives its launcher from outside, as a test
+// under Wine. Mouse moves and clicks are posted to the launcher, so they take the program's own
+// route: its queue, the pump, the dialog-message processing and the forward.
+//
+//   launcher_probe SCENARIO PROGRAM [ARGS...]
+//     pages  the disk browser shows first with its icon lit; hovering lights an icon; the page
+//            icons switch pages; clicking the page shown keeps its window; every page lies
+//            inside the client area; without -debug the debugger icon is hidden
+//     debug  (with -debug) the debugger icon is shown and opens the debugger page
+//     run    Run is clicked; the page stays (the test checks the warning in the record)
+//     quit   Quit is clicked twice: the program must survive the first (answered No) and end
+//            after the second (answered Yes)
+//     close  the window is closed as the caption button does
+//
+// Prints "page: N", "lit: ..." and "exit code: N" lines and "fail: ..." on a failed check;
+// exits with 0 when every check passed and the program ended by itself.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frontend/resources/resource.h"
+
+namespace {
+
+constexpr DWORD kAppearMs = 120000;  // Wine may take long to start a program on a busy machine
+constexpr DWORD kReactMs = 20000;
+constexpr DWORD kEndMs = 60000;
+constexpr DWORD kPollMs = 50;
+
+bool g_failed = false;
+
+void Fail(const char* what) {
+    std::printf("fail: %s\n", what);
+    g_failed = true;
+}
+
+struct IconIds {
+    int lit, unlit;
+};
+constexpr IconIds kIcons[6] = {
+    {IDC_ICON_DEBUG_LIT, IDC_ICON_DEBUG_UNLIT}, {IDC_ICON_DISK_LIT, IDC_ICON_DISK_UNLIT},
+    {IDC_ICON_OPTIONS_LIT, IDC_ICON_OPTIONS_UNLIT}, {IDC_ICON_RECORD_LIT, IDC_ICON_RECORD_UNLIT},
+    {IDC_ICON_RUN_LIT, IDC_ICON_RUN_UNLIT}, {IDC_ICON_QUIT_LIT, IDC_ICON_QUIT_UNLIT},
+};
+// A control only each page has, by page index.
+constexpr int kPageMarks[4] = {IDC_DBG_BREAKPOINTS, IDC_DISK_TREE, IDC_OPT_ADAPTER, IDC_TOOLS_LOAD_RUN};
+
+template <typename Check>
+bool WaitFor(DWORD ms, Check check) {
+    for (DWORD waited = 0;; waited += kPollMs) {
+        if (check()) return true;
+        if (waited >= ms) return false;
+        Sleep(kPollMs);
+    }
+}
+
+struct Search {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK MatchMainWindow(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<Search*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner != search->processId || std::strcmp(name, "KOVRA") != 0 || !IsWindowVisible(window)) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// The main window's child dialog that holds the control, or null.
+HWND ChildWith(HWND main, int control) {
+    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgItem(child, control)) return child;
+    return nullptr;
+}
+
+HWND Launcher(HWND main) { return ChildWith(main, IDC_ICON_DISK_UNLIT); }
+
+int ShownPage(HWND main, HWND* page) {
+    for (int i = 0; i < 4; ++i) {
+        if (HWND p = ChildWith(main, kPageMarks[i])) {
+            if (page) *page = p;
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool Visible(HWND launcher, int control) { return IsWindowVisible(GetDlgItem(launcher, control)) != FALSE; }
+
+// "lit: 1 4" (the icons whose lit picture shows), checking that each icon shows exactly one of
+// its pictures.
+std::string LitIcons(HWND launcher, bool debug) {
+    std::string lit;
+    for (int i = debug ? 0 : 1; i < 6; ++i) {
+        const bool l = Visible(launcher, kIcons[i].lit), u = Visible(launcher, kIcons[i].unlit);
+        if (l == u) Fail("an icon shows both pictures or none");
+        if (l) lit += (lit.empty() ? "" : " ") + std::to_string(i);
+    }
+    return lit;
+}
+
+LPARAM IconCentre(HWND launcher, int icon) {
+    RECT r = {};
+    HWND picture = GetDlgItem(launcher, kIcons[icon].unlit);
+    GetWindowRect(picture, &r);
+    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(launcher, &centre);
+    return MAKELPARAM(centre.x, centre.y);
+}
+
+void Hover(HWND launcher, int icon) { PostMessageA(launcher, WM_MOUSEMOVE, 0, IconCentre(launcher, icon)); }
+
+void Click(HWND launcher, int icon) {
+    Hover(launcher, icon);
+    PostMessageA(launcher, WM_LBUTTONUP, 0, IconCentre(launcher, icon));
+}
+
+bool WaitForPage(HWND main, int page) {
+    const bool shown = WaitFor(kReactMs, [&] { return ShownPage(main, nullptr) == page; });
+    std::printf("page: %d\n", ShownPage(main, nullptr));
+    return shown;
+}
+
+bool WaitForLit(HWND launcher, bool debug, const char* expected) {
+    const bool lit = WaitFor(kReactMs, [&] { return LitIcons(launcher, debug) == expected; });
+    std::printf("lit: %s\n", LitIcons(launcher, debug).c_str());
+    return lit;
+}
+
+// The page and the launcher lie inside the main window's client area.
+void CheckInsideClient(HWND main, HWND dialog, const char* name) {
+    RECT client = {}, r = {};
+    GetClientRect(main, &client);
+    GetWindowRect(dialog, &r);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
+    std::printf("%s: %ld,%ld - %ld,%ld in %ld x %ld\n", name, r.left, r.top, r.right, r.bottom, client.right, client.bottom);
+    if (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom) Fail("a dialog runs past the client area");
+}
+
+void Pages(HWND main, HWND launcher) {
+    if (!WaitForPage(main, 1)) Fail("the disk browser is not the first page");
+    if (!WaitForLit(launcher, false, "1")) Fail("the disk browser's icon is not the only one lit");
+    if (Visible(launcher, IDC_ICON_DEBUG_LIT) || Visible(launcher, IDC_ICON_DEBUG_UNLIT)) Fail("the debugger icon shows without -debug");
+    Hover(launcher, 4);
+    if (!WaitForLit(launcher, false, "1 4")) Fail("hovering does not light Run");
+    CheckInsideClient(main, launcher, "launcher");
+    for (int page : {2, 3, 1}) {
+        Click(launcher, page);
+        if (!WaitForPage(main, page)) Fail("a page icon did not switch pages");
+        const std::string expected = std::to_string(page);
+        if (!WaitForLit(launcher, false, expected.c_str())) Fail("the shown page's icon is not the one lit");
+        HWND shown = nullptr;
+        ShownPage(main, &shown);
+        CheckInsideClient(main, shown, "page");
+    }
+    HWND before = nullptr, after = nullptr;
+    ShownPage(main, &before);
+    Click(launcher, 1);
+    Hover(launcher, 4);  // once this is seen, the click before it has been handled
+    if (!WaitForLit(launcher, false, "1 4")) Fail("the launcher did not react");
+    ShownPage(main, &after);
+    if (before != after) Fail("clicking the page shown created it again");
+    if (Launcher(main) != launcher) Fail("switching pages created the launcher again");
+}
+
+void Debug(HWND main, HWND launcher) {
+    if (!WaitForPage(main, 1)) Fail("the disk browser is not the first page");
+    if (!WaitForLit(launcher, true, "1")) Fail("the debugger icon is not shown unlit");
+    Click(launcher, 0);
+    if (!WaitForPage(main, 0)) Fail("the debugger icon did not show the debugger");
+    HWND page = nullptr;
+    ShownPage(main, &page);
+    CheckInsideClient(main, page, "debugger");
+}
+
+bool WaitForEnd(const PROCESS_INFORMATION& process) {
+    if (WaitForSingleObject(process.hProcess, kEndMs) != WAIT_OBJECT_0) {
+        std::printf("the program did not end; killed\n");
+        TerminateProcess(process.hProcess, 99);
+        WaitForSingleObject(process.hProcess, kEndMs);
+        return false;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    std::printf("exit code: %ld\n", static_cast<long>(static_cast<int32_t>(code)));
+    return true;
+}
+
+// The program survived the first Quit: its window stays and the launcher answers a hover.
+void Quit(HWND main, HWND launcher) {
+    WaitForPage(main, 1);
+    Click(launcher, 5);
+    Hover(launcher, 4);
+    if (!WaitForLit(launcher, false, "1 4")) Fail("the launcher does not react after the declined quit");
+    if (!IsWindow(main)) Fail("the program ended though the quit was declined");
+    Click(launcher, 5);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: launcher_probe pages|debug|run|quit|close PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    const std::string scenario = argv[1];
+    std::string commandLine;
+    for (int i = 2; i < argc; ++i) commandLine += std::string(i > 2 ? " " : "") + argv[i];
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(argv[2], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        std::printf("cannot start %s (error %lu)\n", argv[2], GetLastError());
+        return 1;
+    }
+    Search search = {process.dwProcessId, nullptr};
+    HWND launcher = nullptr;
+    const bool up = WaitFor(kAppearMs, [&] {
+        if (!search.found) EnumWindows(MatchMainWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found) launcher = Launcher(search.found);
+        return launcher != nullptr || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+    });
+    if (!up || !launcher) {
+        Fail("no launcher appeared");
+    } else if (scenario == "pages") {
+        Pages(search.found, launcher);
+    } else if (scenario == "debug") {
+        Debug(search.found, launcher);
+    } else if (scenario == "run") {
+        WaitForPage(search.found, 1);
+        Click(launcher, 4);
+        Hover(launcher, 2);
+        if (!WaitForLit(launcher, false, "1 2")) Fail("the launcher does not react after Run");
+        if (ShownPage(search.found, nullptr) != 1) Fail("the page went away after a refused Run");
+    } else if (scenario == "quit") {
+        Quit(search.found, launcher);
+    }
+    if (scenario != "quit") PostMessageA(search.found, WM_CLOSE, 0, 0);
+    const bool ended = WaitForEnd(process);
+    return ended && !g_failed ? 0 : 1;
+}
