@@ -4,7 +4,8 @@
 //
 //   launcher_probe SCENARIO PROGRAM [ARGS...]
 //     pages  the disk browser shows first with its icon lit; hovering lights an icon; the page
-//            icons switch pages; clicking the page shown keeps its window; every page lies
+//            icons switch pages, clicked by posted messages and by the mouse (system input);
+//            clicking the page shown keeps its window; every page lies
 //            inside the client area; without -debug the debugger icon is hidden
 //     debug  (with -debug) the debugger icon is shown and opens the debugger page
 //     run    Run is clicked; the page stays (the test checks the warning in the record)
@@ -93,14 +94,14 @@ int ShownPage(HWND main, HWND* page) {
 
 bool Visible(HWND launcher, int control) { return IsWindowVisible(GetDlgItem(launcher, control)) != FALSE; }
 
-// "lit: 1 4" (the icons whose lit picture shows), checking that each icon shows exactly one of
-// its pictures.
+// "1 4": the icons whose lit picture shows; an icon that shows both pictures or none (seen from
+// here while the launcher switches them, or for good) adds "?".
 std::string LitIcons(HWND launcher, bool debug) {
     std::string lit;
     for (int i = debug ? 0 : 1; i < 6; ++i) {
         const bool l = Visible(launcher, kIcons[i].lit), u = Visible(launcher, kIcons[i].unlit);
-        if (l == u) Fail("an icon shows both pictures or none");
-        if (l) lit += (lit.empty() ? "" : " ") + std::to_string(i);
+        if (l == u) lit += (lit.empty() ? "?" : " ?");
+        else if (l) lit += (lit.empty() ? "" : " ") + std::to_string(i);
     }
     return lit;
 }
@@ -119,6 +120,24 @@ void Hover(HWND launcher, int icon) { PostMessageA(launcher, WM_MOUSEMOVE, 0, Ic
 void Click(HWND launcher, int icon) {
     Hover(launcher, icon);
     PostMessageA(launcher, WM_LBUTTONUP, 0, IconCentre(launcher, icon));
+}
+
+// A click as the mouse makes it: the pointer moved over the icon and the button pressed and
+// released, through the system's input, so that hit testing picks the window that gets it.
+void MouseClick(HWND launcher, int icon) {
+    RECT r = {};
+    GetWindowRect(GetDlgItem(launcher, kIcons[icon].unlit), &r);
+    const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    SetWindowPos(GetParent(launcher), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const HWND under = WindowFromPoint(centre);
+    if (under != launcher && !IsChild(launcher, under)) Fail("another window covers the launcher");
+    SetCursorPos(centre.x, centre.y);
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) input.type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(3, inputs, sizeof inputs[0]);
 }
 
 bool WaitForPage(HWND main, int page) {
@@ -167,6 +186,12 @@ void Pages(HWND main, HWND launcher) {
     ShownPage(main, &after);
     if (before != after) Fail("clicking the page shown created it again");
     if (Launcher(main) != launcher) Fail("switching pages created the launcher again");
+    // Last: the pointer then stays over the launcher, and the moves the system makes for it
+    // light the icon under it.
+    MouseClick(launcher, 3);
+    if (!WaitForPage(main, 3)) Fail("a mouse click on a page icon did not switch pages");
+    MouseClick(launcher, 1);
+    if (!WaitForPage(main, 1)) Fail("a mouse click on a page icon did not switch pages");
 }
 
 void Debug(HWND main, HWND launcher) {
@@ -211,6 +236,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string scenario = argv[1];
+    // The pointer away from where the program's window comes, so that only this probe's moves
+    // reach its launcher.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
     std::string commandLine;
     for (int i = 2; i < argc; ++i) commandLine += std::string(i > 2 ? " " : "") + argv[i];
     STARTUPINFOA startup = {};
