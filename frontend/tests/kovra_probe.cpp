@@ -19,40 +19,9 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/tests/program_watch.h"
+
 namespace {
-
-constexpr DWORD kAppearMs = 120000;  // Wine may take long to start a program on a busy machine
-constexpr DWORD kEndMs = 60000;
-
-struct Search {
-    DWORD processId;
-    const char* className;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<Search*>(lParam);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner != search->processId || std::strcmp(name, search->className) != 0 || !IsWindowVisible(window))
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-// The program's visible top-level window of the class, or null when the program ended first or
-// none appeared in time.
-HWND WaitForWindow(const PROCESS_INFORMATION& process, const char* className) {
-    for (DWORD waited = 0; waited < kAppearMs; waited += 100) {
-        Search search = {process.dwProcessId, className, nullptr};
-        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
-        if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) return nullptr;
-    }
-    return nullptr;
-}
 
 bool ReadCounter(HANDLE process, uintptr_t rva, int32_t* value) {
     HMODULE modules[1] = {};
@@ -63,37 +32,11 @@ bool ReadCounter(HANDLE process, uintptr_t rva, int32_t* value) {
     return ReadProcessMemory(process, address, value, sizeof *value, &read) && read == sizeof *value;
 }
 
-// Waits for the end; prints the exit code. False when the program had to be killed.
-bool WaitForEnd(const PROCESS_INFORMATION& process) {
-    if (WaitForSingleObject(process.hProcess, kEndMs) != WAIT_OBJECT_0) {
-        std::printf("the program did not end; killed\n");
-        TerminateProcess(process.hProcess, 99);
-        WaitForSingleObject(process.hProcess, kEndMs);
-        return false;
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    std::printf("exit code: %ld\n", static_cast<long>(static_cast<int32_t>(code)));
-    return true;
-}
-
-bool Start(int argc, char** argv, int first, PROCESS_INFORMATION* process) {
-    std::string commandLine;
-    for (int i = first; i < argc; ++i) commandLine += std::string(i > first ? " " : "") + argv[i];
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    if (CreateProcessA(argv[first], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                       process))
-        return true;
-    std::printf("cannot start %s (error %lu)\n", argv[first], GetLastError());
-    return false;
-}
-
 int Run(int argc, char** argv) {
     const DWORD seconds = std::strtoul(argv[2], nullptr, 10);
     const uintptr_t rva = std::strtoull(argv[3], nullptr, 16);
     PROCESS_INFORMATION process = {};
-    if (!Start(argc, argv, 4, &process)) return 1;
+    if (!StartProgram(argc, argv, 4, &process)) return 1;
     const HWND window = WaitForWindow(process, "KOVRA");
     if (!window) {
         std::printf("no main window\n");
@@ -113,7 +56,7 @@ int Run(int argc, char** argv) {
 
 int Dialog(int argc, char** argv) {
     PROCESS_INFORMATION process = {};
-    if (!Start(argc, argv, 2, &process)) return 1;
+    if (!StartProgram(argc, argv, 2, &process)) return 1;
     const HWND box = WaitForWindow(process, "#32770");
     if (!box) {
         std::printf("no message box\n");

@@ -22,12 +22,11 @@
 #include <string>
 
 #include "frontend/resources/resource.h"
+#include "frontend/tests/program_watch.h"
 
 namespace {
 
-constexpr DWORD kAppearMs = 120000;  // Wine may take long to start a program on a busy machine
 constexpr DWORD kReactMs = 20000;
-constexpr DWORD kEndMs = 60000;
 constexpr DWORD kPollMs = 50;
 
 bool g_failed = false;
@@ -55,22 +54,6 @@ bool WaitFor(DWORD ms, Check check) {
         if (waited >= ms) return false;
         Sleep(kPollMs);
     }
-}
-
-struct Search {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchMainWindow(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<Search*>(lParam);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner != search->processId || std::strcmp(name, "KOVRA") != 0 || !IsWindowVisible(window)) return TRUE;
-    search->found = window;
-    return FALSE;
 }
 
 // The main window's child dialog that holds the control, or null.
@@ -204,19 +187,6 @@ void Debug(HWND main, HWND launcher) {
     CheckInsideClient(main, page, "debugger");
 }
 
-bool WaitForEnd(const PROCESS_INFORMATION& process) {
-    if (WaitForSingleObject(process.hProcess, kEndMs) != WAIT_OBJECT_0) {
-        std::printf("the program did not end; killed\n");
-        TerminateProcess(process.hProcess, 99);
-        WaitForSingleObject(process.hProcess, kEndMs);
-        return false;
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    std::printf("exit code: %ld\n", static_cast<long>(static_cast<int32_t>(code)));
-    return true;
-}
-
 // The program survived the first Quit: its window stays and the launcher answers a hover.
 void Quit(HWND main, HWND launcher) {
     WaitForPage(main, 1);
@@ -239,38 +209,27 @@ int main(int argc, char** argv) {
     // The pointer away from where the program's window comes, so that only this probe's moves
     // reach its launcher.
     SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
-    std::string commandLine;
-    for (int i = 2; i < argc; ++i) commandLine += std::string(i > 2 ? " " : "") + argv[i];
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(argv[2], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-        std::printf("cannot start %s (error %lu)\n", argv[2], GetLastError());
-        return 1;
-    }
-    Search search = {process.dwProcessId, nullptr};
+    if (!StartProgram(argc, argv, 2, &process)) return 1;
+    const HWND window = WaitForWindow(process, "KOVRA");
     HWND launcher = nullptr;
-    const bool up = WaitFor(kAppearMs, [&] {
-        if (!search.found) EnumWindows(MatchMainWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found) launcher = Launcher(search.found);
-        return launcher != nullptr || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
-    });
-    if (!up || !launcher) {
+    const bool up = window && WaitFor(kReactMs, [&] { return (launcher = Launcher(window)) != nullptr; });
+    if (!up) {
         Fail("no launcher appeared");
     } else if (scenario == "pages") {
-        Pages(search.found, launcher);
+        Pages(window, launcher);
     } else if (scenario == "debug") {
-        Debug(search.found, launcher);
+        Debug(window, launcher);
     } else if (scenario == "run") {
-        WaitForPage(search.found, 1);
+        WaitForPage(window, 1);
         Click(launcher, 4);
         Hover(launcher, 2);
         if (!WaitForLit(launcher, false, "1 2")) Fail("the launcher does not react after Run");
-        if (ShownPage(search.found, nullptr) != 1) Fail("the page went away after a refused Run");
+        if (ShownPage(window, nullptr) != 1) Fail("the page went away after a refused Run");
     } else if (scenario == "quit") {
-        Quit(search.found, launcher);
+        Quit(window, launcher);
     }
-    if (scenario != "quit") PostMessageA(search.found, WM_CLOSE, 0, 0);
+    if (window && scenario != "quit") PostMessageA(window, WM_CLOSE, 0, 0);
     const bool ended = WaitForEnd(process);
     return ended && !g_failed ? 0 : 1;
 }

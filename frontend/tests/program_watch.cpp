@@ -1,0 +1,67 @@
+#include "frontend/tests/program_watch.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr DWORD kAppearMs = 120000;  // Wine may take long to start a program on a busy machine
+constexpr DWORD kEndMs = 60000;
+
+struct Search {
+    DWORD processId;
+    const char* className;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<Search*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner != search->processId || std::strcmp(name, search->className) != 0 || !IsWindowVisible(window))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND WaitForWindow(const PROCESS_INFORMATION& process, const char* className) {
+    for (DWORD waited = 0; waited < kAppearMs; waited += 100) {
+        Search search = {process.dwProcessId, className, nullptr};
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found) return search.found;
+        if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) return nullptr;
+    }
+    return nullptr;
+}
+
+bool WaitForEnd(const PROCESS_INFORMATION& process) {
+    if (WaitForSingleObject(process.hProcess, kEndMs) != WAIT_OBJECT_0) {
+        std::printf("the program did not end; killed\n");
+        TerminateProcess(process.hProcess, 99);
+        WaitForSingleObject(process.hProcess, kEndMs);
+        return false;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    std::printf("exit code: %ld\n", static_cast<long>(static_cast<int32_t>(code)));
+    return true;
+}
+
+bool StartProgram(int argc, char** argv, int first, PROCESS_INFORMATION* process) {
+    std::string commandLine;
+    for (int i = first; i < argc; ++i) commandLine += std::string(i > first ? " " : "") + argv[i];
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (CreateProcessA(argv[first], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       process))
+        return true;
+    std::printf("cannot start %s (error %lu)\n", argv[first], GetLastError());
+    return false;
+}
+
