@@ -1,7 +1,6 @@
 // The host devices the start-up creates once the main window exists, and what the exit asks of
-// the screenshot object. None of them is built yet: each initialiser succeeds without a device,
-// the display shows nothing, nothing sounds or paces the emulation, no key, mouse or joystick
-// input arrives.
+// the screenshot object. The display is not built yet: its initialiser succeeds without a device
+// and nothing is shown.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +10,11 @@ bool DisplayInit(HWND window);
 void DisplaySyncBuffers();
 // Called by the message pump when the queue is empty: resets a lost device that can be reset.
 void DisplayResetIfResettable();
+// False after its "Input Error" box: the program ends. HostInputMapArrowKeys applies the setting
+// "bArrowForJoystick" to the key map at once.
 bool HostInputInit(HINSTANCE instance, HWND window);
+void HostInputMapArrowKeys();
+// Always true: without a sound device the "Audio Error" box is shown and nothing is played.
 bool AudioOutInit(HWND window);
 
 // A frame has been captured since the program started (F12 and Pause while running).

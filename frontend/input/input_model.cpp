@@ -1,0 +1,121 @@
+#include "frontend/input/input_model.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kStepMessages[kInputSteps] = {
+    "Could not create main DInput object",
+    "Could not create DirectX Mouse Device",
+    "Unable to set the DirectX Mouse data format.",
+    "Unable to set the DirectX Mouse cooperative level.",
+    "Could not create DirectX Keyboard Device",
+    "Unable to set the DirectX Keyboard data format.",
+    "Unable to set the DirectX Keyboard cooperative level.",
+};
+
+constexpr int kJoystickAttempts = 2;
+
+uint8_t Down(uint8_t button) { return (button & 0x80) ? 1 : 0; }
+
+}  // namespace
+
+uint8_t JoystickBitsOf(const JoystickDeviceState& state) {
+    uint8_t bits = 0;
+    if (state.y > kJoystickThreshold) bits |= kJoyDown;
+    if (state.y < -kJoystickThreshold) bits |= kJoyUp;
+    if (state.x < -kJoystickThreshold) bits |= kJoyLeft;
+    if (state.x > kJoystickThreshold) bits |= kJoyRight;
+    if (state.button0 & 0x80) bits |= kJoyFire;
+    return bits;
+}
+
+const char* InputStepMessage(InputStep step) { return kStepMessages[static_cast<int>(step)]; }
+
+InputModel::InputModel(IInputPort& port, uint8_t* keyState, uint8_t* prevKeyState)
+    : m_port(port), m_keyState(keyState), m_prevKeyState(prevKeyState) {}
+
+const char* InputModel::Init() {
+    for (int i = 0; i < kInputSteps; ++i) {
+        const auto step = static_cast<InputStep>(i);
+        if (!m_port.Open(step)) {
+            m_port.ReleaseAll();
+            return InputStepMessage(step);
+        }
+    }
+    m_joystickPresent = m_port.OpenJoystick();
+    ClearKeyStates();
+    return nullptr;
+}
+
+void InputModel::Release() {
+    if (m_acquired) m_port.UnacquireMouseAndKeyboard();
+    m_acquired = false;
+    m_joystickPresent = false;
+    m_port.ReleaseAll();
+}
+
+void InputModel::Acquire() {
+    if (!m_port.HasMouse()) return;
+    m_port.AcquireMouseAndKeyboard();
+    m_acquired = true;
+    // The first poll compares against every key up: a key held now reads as pressed.
+    ClearKeyStates();
+}
+
+void InputModel::Unacquire() {
+    if (!m_port.HasMouse()) return;
+    m_port.UnacquireMouseAndKeyboard();
+    m_acquired = false;
+}
+
+void InputModel::PollKeyboard() {
+    std::memcpy(m_prevKeyState, m_keyState, 256);
+    // A failed read may leave its buffer half written: the state changes only on success, so
+    // a failed poll reports no key changes.
+    uint8_t read[256];
+    if (m_port.ReadKeyboard(read)) std::memcpy(m_keyState, read, sizeof read);
+    else m_port.AcquireKeyboard();
+}
+
+MouseState InputModel::ReadMouse() {
+    MouseDeviceState read = {};
+    if (!m_port.ReadMouse(&read)) {
+        m_port.AcquireMouse();
+        return MouseState{};
+    }
+    MouseState out = {};
+    out.dx = read.x;
+    out.dy = read.y;
+    out.left = Down(read.buttons[0]);
+    out.right = Down(read.buttons[1]);
+    out.leftChanged = out.left != Down(m_mouse.buttons[0]);
+    out.rightChanged = out.right != Down(m_mouse.buttons[1]);
+    m_mouse = read;
+    return out;
+}
+
+void InputModel::PollJoystick(bool useJoystick) {
+    m_joystickBits = 0;
+    if (!m_joystickPresent || !useJoystick) return;
+    for (int attempt = 0; attempt < kJoystickAttempts; ++attempt) {
+        if (!m_port.PollJoystick()) {
+            m_port.AcquireJoystick();
+            continue;
+        }
+        JoystickDeviceState state = {};
+        if (m_port.ReadJoystick(&state)) {
+            m_joystickBits = JoystickBitsOf(state);
+            return;
+        }
+    }
+}
+
+uint8_t InputModel::JoystickBits(bool useJoystick) const {
+    return m_joystickPresent && useJoystick ? m_joystickBits : 0;
+}
+
+void InputModel::ClearKeyStates() {
+    std::memset(m_keyState, 0, 256);
+    std::memset(m_prevKeyState, 0, 256);
+}

@@ -1,0 +1,52 @@
+// Every decision of the host input: the set-up and its messages, the two keyboard states the
+// key edges come from, mouse button changes and joystick directions. Portable; the devices are
+// reached through IInputPort.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/input/input_port.h"
+#include "machine/host.h"
+
+// Joystick bits: the layout of the ST joystick port as the input feed uses it.
+constexpr uint8_t kJoyUp = 0x01, kJoyDown = 0x02, kJoyLeft = 0x04, kJoyRight = 0x08, kJoyFire = 0x80;
+// An axis beyond this (either way) is a direction; exactly at it is none.
+constexpr int32_t kJoystickThreshold = 500;
+
+uint8_t JoystickBitsOf(const JoystickDeviceState& state);
+
+// The message of a failed set-up step (shown with the caption "Input Error").
+const char* InputStepMessage(InputStep step);
+constexpr const char* kInputErrorCaption = "Input Error";
+
+class InputModel {
+public:
+    // keyState and prevKeyState: 256 bytes each (the last poll and the one before).
+    InputModel(IInputPort& port, uint8_t* keyState, uint8_t* prevKeyState);
+
+    // The seven steps, then the optional game controller and cleared key states. Null on
+    // success, else the failed step's message (everything opened so far is released).
+    const char* Init();
+    void Release();
+
+    void Acquire();
+    void Unacquire();
+    void PollKeyboard();
+    MouseState ReadMouse();
+    void PollJoystick(bool useJoystick);
+    uint8_t JoystickBits(bool useJoystick) const;
+
+    bool Acquired() const { return m_acquired; }
+    bool JoystickPresent() const { return m_joystickPresent; }
+
+private:
+    void ClearKeyStates();
+
+    IInputPort& m_port;
+    uint8_t* m_keyState;
+    uint8_t* m_prevKeyState;
+    bool m_acquired = false;
+    bool m_joystickPresent = false;
+    uint8_t m_joystickBits = 0;
+    MouseDeviceState m_mouse = {};  // the last successful read: button changes are found against it
+};

@@ -1,0 +1,52 @@
+// The few calls the input model needs of the host's input devices (DirectInput 8 in Kovra.exe,
+// a scripted fake in the tests). Each call does one device operation and decides nothing.
+#pragma once
+
+#include <cstdint>
+
+// The set-up steps of the keyboard and mouse, in their order.
+enum class InputStep {
+    kCreateInput,
+    kCreateMouse,
+    kMouseFormat,
+    kMouseCooperation,  // exclusive, foreground, for the main window
+    kCreateKeyboard,
+    kKeyboardFormat,
+    kKeyboardCooperation,  // exclusive, foreground
+};
+constexpr int kInputSteps = 7;
+
+// The mouse device's state: relative motion since the last read, button bytes with bit 7 = down.
+struct MouseDeviceState {
+    int32_t x, y, z;
+    uint8_t buttons[4];
+};
+
+// What of a game controller's state is used: axes in -1000 ... 1000, button 0 bit 7 = down.
+struct JoystickDeviceState {
+    int32_t x, y;
+    uint8_t button0;
+};
+
+class IInputPort {
+public:
+    virtual ~IInputPort() = default;
+    virtual bool Open(InputStep step) = 0;
+    // The first game controller that can be created, fully set up (extended format, every axis
+    // ranged -1000 ... 1000, exclusive and foreground, acquired); false when there is none or a
+    // step failed.
+    virtual bool OpenJoystick() = 0;
+    // Releases every device and the input object that exist.
+    virtual void ReleaseAll() = 0;
+    virtual bool HasMouse() const = 0;
+
+    virtual void AcquireMouseAndKeyboard() = 0;
+    virtual void UnacquireMouseAndKeyboard() = 0;
+    virtual bool ReadKeyboard(uint8_t state[256]) = 0;
+    virtual void AcquireKeyboard() = 0;
+    virtual bool ReadMouse(MouseDeviceState* state) = 0;
+    virtual void AcquireMouse() = 0;
+    virtual bool PollJoystick() = 0;
+    virtual bool ReadJoystick(JoystickDeviceState* state) = 0;
+    virtual void AcquireJoystick() = 0;
+};

@@ -1,0 +1,227 @@
+// The input model against a scripted port: set-up failures and their messages, key edges,
+// mouse button changes and failed reads, joystick thresholds and attempts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/input/input_model.h"
+#include "frontend/input/tests/fake_input_port.h"
+
+namespace {
+
+struct InputModelTest : ::testing::Test {
+    FakeInputPort port;
+    uint8_t keys[256] = {};
+    uint8_t prevKeys[256] = {};
+    InputModel model{port, keys, prevKeys};
+};
+
+TEST_F(InputModelTest, EachFailedStepReleasesWhatWasOpenedAndGivesItsMessage) {
+    struct Case {
+        int step;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, "Could not create main DInput object"},
+        {1, "Could not create DirectX Mouse Device"},
+        {2, "Unable to set the DirectX Mouse data format."},
+        {3, "Unable to set the DirectX Mouse cooperative level."},
+        {4, "Could not create DirectX Keyboard Device"},
+        {5, "Unable to set the DirectX Keyboard data format."},
+        {6, "Unable to set the DirectX Keyboard cooperative level."},
+    };
+    for (const Case& c : cases) {
+        FakeInputPort failing;
+        failing.failingStep = c.step;
+        uint8_t k[256], p[256];
+        InputModel m(failing, k, p);
+        const char* message = m.Init();
+        ASSERT_NE(message, nullptr) << "step " << c.step;
+        EXPECT_STREQ(message, c.message);
+        std::vector<std::string> expected;
+        for (int s = 0; s <= c.step; ++s) expected.push_back("Open " + std::to_string(s));
+        expected.push_back("ReleaseAll");
+        EXPECT_EQ(failing.calls, expected);
+    }
+    EXPECT_STREQ(kInputErrorCaption, "Input Error");
+}
+
+TEST_F(InputModelTest, InitClearsBothKeyStatesAndFindsTheJoystick) {
+    keys[0x1E] = prevKeys[0x1E] = 0x80;
+    port.joystick = true;
+    EXPECT_EQ(model.Init(), nullptr);
+    EXPECT_TRUE(model.JoystickPresent());
+    EXPECT_EQ(keys[0x1E], 0);
+    EXPECT_EQ(prevKeys[0x1E], 0);
+}
+
+TEST_F(InputModelTest, AKeyHeldWhileAcquiringReadsAsPressed) {
+    ASSERT_EQ(model.Init(), nullptr);
+    port.keyboard[0x1E] = 0x80;
+    model.PollKeyboard();  // held while the pages were shown
+    ASSERT_EQ(keys[0x1E], 0x80);
+    model.Acquire();
+    EXPECT_TRUE(model.Acquired());
+    model.PollKeyboard();
+    EXPECT_EQ(prevKeys[0x1E], 0) << "the first poll compares against every key up";
+    EXPECT_EQ(keys[0x1E], 0x80);
+}
+
+TEST_F(InputModelTest, PollsGiveMakeAndBreakEdges) {
+    ASSERT_EQ(model.Init(), nullptr);
+    model.Acquire();
+    port.keyboard[0x2A] = 0x80;
+    model.PollKeyboard();
+    EXPECT_EQ(prevKeys[0x2A], 0);
+    EXPECT_EQ(keys[0x2A], 0x80);
+    port.keyboard[0x2A] = 0;
+    model.PollKeyboard();
+    EXPECT_EQ(prevKeys[0x2A], 0x80);
+    EXPECT_EQ(keys[0x2A], 0);
+}
+
+TEST_F(InputModelTest, AFailedKeyboardReadReportsNoChangesAndReacquires) {
+    ASSERT_EQ(model.Init(), nullptr);
+    port.keyboard[0x10] = 0x80;
+    model.PollKeyboard();
+    port.keyboardReads = false;
+    port.calls.clear();
+    model.PollKeyboard();
+    EXPECT_EQ(std::vector<uint8_t>(keys, keys + 256), std::vector<uint8_t>(prevKeys, prevKeys + 256));
+    EXPECT_EQ(keys[0x10], 0x80);
+    EXPECT_EQ(keys[0x11], 0) << "nothing of the failed read's buffer";
+    EXPECT_EQ(port.calls, std::vector<std::string>{"AcquireKeyboard"});
+}
+
+TEST_F(InputModelTest, AcquireAndUnacquireOnlyWithAMouseDevice) {
+    port.mouseExists = false;
+    model.Acquire();
+    model.Unacquire();
+    EXPECT_FALSE(model.Acquired());
+    EXPECT_TRUE(port.calls.empty());
+    port.mouseExists = true;
+    model.Acquire();
+    model.Unacquire();
+    EXPECT_FALSE(model.Acquired());
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"AcquireMouseAndKeyboard", "UnacquireMouseAndKeyboard"}));
+}
+
+TEST_F(InputModelTest, ReleaseUnacquiresOnlyWhileAcquired) {
+    ASSERT_EQ(model.Init(), nullptr);
+    model.Acquire();
+    port.calls.clear();
+    model.Release();
+    EXPECT_EQ(port.calls, (std::vector<std::string>{"UnacquireMouseAndKeyboard", "ReleaseAll"}));
+    port.calls.clear();
+    model.Release();
+    EXPECT_EQ(port.calls, std::vector<std::string>{"ReleaseAll"});
+}
+
+TEST_F(InputModelTest, MouseMotionButtonsAndChanges) {
+    struct Step {
+        MouseDeviceState read;
+        bool ok;
+        MouseState expected;
+    };
+    const Step steps[] = {
+        {{5, -3, 0, {0, 0, 0, 0}}, true, {5, -3, 0, 0, 0, 0}},
+        {{0, 0, 0, {0x80, 0, 0, 0}}, true, {0, 0, 1, 0, 1, 0}},
+        {{1, 1, 0, {0x80, 0x80, 0, 0}}, true, {1, 1, 1, 1, 0, 1}},
+        {{}, false, {0, 0, 0, 0, 0, 0}},                          // no motion, no buttons
+        {{0, 2, 0, {0x80, 0x80, 0, 0}}, true, {0, 2, 1, 1, 0, 0}},  // unchanged against the last good read
+        {{0, 0, 0, {0x7F, 0, 0, 0}}, true, {0, 0, 0, 0, 1, 1}},     // bit 7 only
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        if (s.ok) port.mouseReads.push_back(s.read);
+        port.calls.clear();
+        const MouseState m = model.ReadMouse();
+        const MouseState& e = s.expected;
+        EXPECT_EQ(m.dx, e.dx) << "read " << n;
+        EXPECT_EQ(m.dy, e.dy) << "read " << n;
+        EXPECT_EQ(m.left, e.left) << "read " << n;
+        EXPECT_EQ(m.right, e.right) << "read " << n;
+        EXPECT_EQ(m.leftChanged, e.leftChanged) << "read " << n;
+        EXPECT_EQ(m.rightChanged, e.rightChanged) << "read " << n;
+        EXPECT_EQ(port.calls, s.ok ? std::vector<std::string>{} : std::vector<std::string>{"AcquireMouse"});
+        ++n;
+    }
+}
+
+TEST(JoystickBits, Thresholds) {
+    struct Case {
+        int32_t x, y;
+        uint8_t button;
+        uint8_t bits;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},
+        {500, 500, 0, 0},
+        {-500, -500, 0, 0},
+        {501, 0, 0, kJoyRight},
+        {-501, 0, 0, kJoyLeft},
+        {0, 501, 0, kJoyDown},
+        {0, -501, 0, kJoyUp},
+        {1000, -1000, 0, kJoyRight | kJoyUp},
+        {-1000, 1000, 0x80, kJoyLeft | kJoyDown | kJoyFire},
+        {0, 0, 0x7F, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JoystickBitsOf({c.x, c.y, c.button}), c.bits) << c.x << "," << c.y << " button " << int(c.button);
+}
+
+TEST_F(InputModelTest, JoystickNeedsTheControllerAndTheSetting) {
+    port.joystick = true;
+    ASSERT_EQ(model.Init(), nullptr);
+    port.joystickPolls = {true, true};
+    port.joystickReads = {{-900, 0, 0x80}, {-900, 0, 0x80}};
+    port.calls.clear();
+    model.PollJoystick(false);
+    EXPECT_EQ(model.JoystickBits(false), 0);
+    EXPECT_TRUE(port.calls.empty()) << "not polled while off";
+    model.PollJoystick(true);
+    EXPECT_EQ(model.JoystickBits(true), kJoyLeft | kJoyFire);
+    EXPECT_EQ(model.JoystickBits(false), 0);
+
+    FakeInputPort none;
+    uint8_t k[256], p[256];
+    InputModel without(none, k, p);
+    ASSERT_EQ(without.Init(), nullptr);
+    none.joystickPolls = {true};
+    none.joystickReads = {{900, 0, 0}};
+    none.calls.clear();
+    without.PollJoystick(true);
+    EXPECT_EQ(without.JoystickBits(true), 0);
+    EXPECT_TRUE(none.calls.empty()) << "no controller: never polled";
+}
+
+TEST_F(InputModelTest, JoystickMakesAtMostTwoAttempts) {
+    struct Case {
+        std::vector<bool> polls;
+        std::vector<JoystickDeviceState> reads;
+        uint8_t bits;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {{false, true}, {{0, 900, 0}}, kJoyDown, {"PollJoystick", "AcquireJoystick", "PollJoystick", "ReadJoystick"}},
+        {{false, false}, {}, 0, {"PollJoystick", "AcquireJoystick", "PollJoystick", "AcquireJoystick"}},
+        {{true, true}, {}, 0, {"PollJoystick", "ReadJoystick", "PollJoystick", "ReadJoystick"}},
+        {{true}, {{0, -900, 0}}, kJoyUp, {"PollJoystick", "ReadJoystick"}},
+    };
+    for (const Case& c : cases) {
+        FakeInputPort p;
+        p.joystick = true;
+        uint8_t k[256], pk[256];
+        InputModel m(p, k, pk);
+        ASSERT_EQ(m.Init(), nullptr);
+        p.calls.clear();
+        p.joystickPolls.assign(c.polls.begin(), c.polls.end());
+        p.joystickReads.assign(c.reads.begin(), c.reads.end());
+        m.PollJoystick(true);
+        EXPECT_EQ(m.JoystickBits(true), c.bits);
+        EXPECT_EQ(p.calls, c.calls);
+    }
+}
+
+}  // namespace
