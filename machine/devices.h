@@ -117,6 +117,9 @@ void MfpWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int
 void MfpWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void MfpReset();
 void MfpCatchUp(int32_t cycle);
+// The catch-up after a CPU run: the same state as MfpCatchUp as far as anything can see, but a
+// timer is only advanced when an expiry or a zero crossing falls due (no division otherwise).
+void MfpSliceEnd(int32_t cycle);
 int32_t MfpTimerNextEvent(int32_t timer, int32_t cycle);
 void MfpTimerCountEvent(int32_t timer);
 void MfpAckTimer(int32_t timer);

@@ -7,6 +7,7 @@
 #include "machine/devices.h"
 #include "machine/frame_timer.h"
 #include "machine/host.h"
+#include "machine/profile.h"
 #include "machine/memory_maps.h"
 #include "machine/scheduler.h"
 #include "machine/screen_copy.h"
@@ -91,7 +92,10 @@ void RunFrameEnd() {
     g_FrameTimer.EndFrame();
     g_FrameTimer.StartFrame();
     EndLog(g_VideoLog, g_VideoLogBuffer, kVideoLogRecords, kVideoLogEnd);
-    ShifterRenderFrame(g_ScreenCopy);
+    {
+        ProfileScope video(kProfileVideo);
+        ShifterRenderFrame(g_ScreenCopy);
+    }
     if (g_bSoundDebug) DrawSoundScope(g_MixSampleCount);
     if (g_bProfile) OsdDrawAll();
     if (!skipped) {
@@ -100,11 +104,14 @@ void RunFrameEnd() {
     }
     EndLog(g_YmLog, g_YmLogBuffer, kYmLogRecords, kYmLogEnd);
     const SoundPlan sound = PlanSound();
-    DmaSoundEndFrame();
-    if (sound.count >= 1 && sound.count <= kMixMaxSamples) {
-        MixFrameSound(sound.count);
-        if (SoundRecorderRunning()) SoundRecorderAddSamples(g_MixOutput, sound.count);
-        AudioOutWrite(g_MixOutput, sound.count * 4, sound.paced);
+    {
+        ProfileScope mix(kProfileSound);
+        DmaSoundEndFrame();
+        if (sound.count >= 1 && sound.count <= kMixMaxSamples) {
+            MixFrameSound(sound.count);
+            if (SoundRecorderRunning()) SoundRecorderAddSamples(g_MixOutput, sound.count);
+            AudioOutWrite(g_MixOutput, sound.count * 4, sound.paced);
+        }
     }
     if (MovieRecorderRunning()) MovieRecorderAddFrame(g_MixOutput, sound.count);
     HostInputPollJoystick();

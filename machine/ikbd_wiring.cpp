@@ -5,6 +5,7 @@
 #include "machine/devices.h"
 #include "machine/host.h"
 #include "machine/machine_control.h"
+#include "machine/profile.h"
 #include "machine/settings.h"
 
 namespace {
@@ -36,8 +37,12 @@ void ReadMouse(IkbdMouseRead* out) {
 
 }  // namespace
 
-uint32_t AciaReadHandler(uint32_t address, const MemRegion*, int32_t) { return AciaReadHandler(address); }
+uint32_t AciaReadHandler(uint32_t address, const MemRegion*, int32_t) {
+    ProfileScope ikbd(kProfileIkbd);
+    return AciaReadHandler(address);
+}
 void AciaWriteHandler(uint32_t address, uint32_t value, const MemRegion*, int32_t) {
+    ProfileScope ikbd(kProfileIkbd);
     AciaWriteHandler(address, value);
 }
 

@@ -4,6 +4,7 @@
 
 #include "cpu/engine.h"
 #include "machine/devices.h"
+#include "machine/profile.h"
 #include "machine/settings.h"
 
 uint8_t g_MmuConfig;
@@ -96,10 +97,15 @@ void SteOnlyWrite(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
 
 // ---- $FF8A: blitter registers, all 256 bytes storage ----
 
+void RunBlitter() {
+    ProfileScope blitter(kProfileBlitter);
+    BlitterRun();
+}
+
 uint32_t BlitterReadByte(uint32_t a, const MemRegion*, int32_t) { return g_BlitterRegs[Offset(a)]; }
 void BlitterWriteByte(uint32_t a, uint32_t v, const MemRegion*, int32_t) {
     g_BlitterRegs[Offset(a)] = static_cast<uint8_t>(v);
-    BlitterRun();
+    RunBlitter();
 }
 uint32_t BlitterReadWord(uint32_t a, const MemRegion*, int32_t) {
     const uint32_t o = Offset(a) & 0xFE;
@@ -109,25 +115,29 @@ void BlitterWriteWord(uint32_t a, uint32_t v, const MemRegion*, int32_t) {
     const uint32_t o = Offset(a) & 0xFE;
     g_BlitterRegs[o] = static_cast<uint8_t>(v >> 8);
     g_BlitterRegs[o + 1] = static_cast<uint8_t>(v);
-    BlitterRun();
+    RunBlitter();
 }
 
 // ---- $FFFA: MFP behind 4 wait cycles ----
 
 uint32_t MfpWaitReadByte(uint32_t a, const MemRegion* r, int32_t c) {
     Wait(4);
+    ProfileScope mfp(kProfileMfp);
     return MfpReadByte(a, r, c);
 }
 void MfpWaitWriteByte(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
     Wait(4);
+    ProfileScope mfp(kProfileMfp);
     MfpWriteByte(a, v, r, c);
 }
 uint32_t MfpWaitReadWord(uint32_t a, const MemRegion* r, int32_t c) {
     Wait(4);
+    ProfileScope mfp(kProfileMfp);
     return MfpReadWord(a, r, c);
 }
 void MfpWaitWriteWord(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
     Wait(4);
+    ProfileScope mfp(kProfileMfp);
     MfpWriteWord(a, v, r, c);
 }
 

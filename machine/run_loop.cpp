@@ -6,6 +6,7 @@
 #include "machine/host.h"
 #include "machine/machine_control.h"
 #include "machine/memory_files.h"
+#include "machine/profile.h"
 #include "machine/scheduler.h"
 #include "machine/settings.h"
 
@@ -121,8 +122,12 @@ bool PassDebug() {
 bool RunFrame() {
     for (int32_t n = ScheduleNextSlice(); n != -1; n = ScheduleNextSlice()) {
         if (n == 0) continue;
-        if (CpuRun(n) != kCpuRunNormal) return false;
-        MfpCatchUp(g_Cpu.elapsedCycles);
+        {
+            ProfileScope cpu(kProfileCpu);
+            if (CpuRun(n) != kCpuRunNormal) return false;
+        }
+        ProfileScope mfp(kProfileMfp);
+        MfpSliceEnd(g_Cpu.elapsedCycles);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "cpu/cpu.h"
 #include "machine/devices.h"
+#include "machine/profile.h"
 
 int32_t g_EventKind = 0;
 int32_t g_IkbdNextCatchUp = 5013;
@@ -105,7 +106,14 @@ struct NextEvent {
     }
 };
 
+// A timer's expiry ends the slice only while it can set its pending bit: a disabled timer (the
+// serial clock on Timer D) is caught up where it is read.
+void OfferTimer(const MfpSource& s, int32_t cycle, NextEvent& next) {
+    if (Reg(Ier(s)) & s.bit) next.Offer(MfpTimerNextEvent(s.timer, cycle), s.kind);
+}
+
 void HandleLineEnd(int32_t line) {
+    ProfileScope video(kProfileVideo);
     g_LineStart += kLineCycles;
     const bool sixtyHz = (g_ShifterRegs[0x0A] & 2) == 0;
     if (line <= 33) g_TopBorderOpen = sixtyHz ? 1 : 0;
@@ -119,6 +127,7 @@ void HandleLineEnd(int32_t line) {
 
 // Floppy controller, channel 7; true when it raised.
 bool FloppyStep(int32_t cycle, int32_t level) {
+    ProfileScope floppy(kProfileFloppy);
     if (!DriveHasStxImage()) {
         DriveUpdate(cycle);
         return TryRaise(kFdc, level);
@@ -179,22 +188,24 @@ int32_t ScheduleNextSlice() {
     if (FloppyStep(cycle, level)) return 0;
 
     if (TryRaise(kTimerBSource, level)) return 0;
-    next.Offer(MfpTimerNextEvent(kTimerB, cycle), kEventTimerB);
+    OfferTimer(kTimerBSource, cycle, next);
 
     if (TryRaise(kTimerASource, level)) return 0;
-    next.Offer(MfpTimerNextEvent(kTimerA, cycle), kEventTimerA);
+    OfferTimer(kTimerASource, cycle, next);
 
-    if (cycle >= g_IkbdNextCatchUp)
+    if (cycle >= g_IkbdNextCatchUp) {
+        ProfileScope ikbd(kProfileIkbd);
         g_IkbdNextCatchUp += static_cast<int32_t>(IkbdCatchUp() * kCyclesPerMicrosecond);
+    }
 
     if (TryRaise(kAcia, level)) return 0;
     next.Offer(g_IkbdNextCatchUp, kEventAcia);
 
     if (TryRaise(kTimerCSource, level)) return 0;
-    next.Offer(MfpTimerNextEvent(kTimerC, cycle), kEventTimerC);
+    OfferTimer(kTimerCSource, cycle, next);
 
     if (TryRaise(kTimerDSource, level)) return 0;
-    next.Offer(MfpTimerNextEvent(kTimerD, cycle), kEventTimerD);
+    OfferTimer(kTimerDSource, cycle, next);
 
     if (AutovectorStep(cycle, g_NextVbl, kFrameCycles, 4, kEventVbl, next)) return 0;
     if (AutovectorStep(cycle, g_NextHbl, kLineCycles, 2, kEventHbl, next)) return 0;

@@ -34,6 +34,10 @@ struct MfpTimer {
     int64_t lastTime;   // MFP time to which counter is current
     uint32_t remainder; // units elapsed towards the next tick
     uint32_t hitZero;   // the last advance that moved time ended with the counter exactly at 0
+    // The slice-end catch-up's bookkeeping, on a timeline the frame end never moves back:
+    bool monoKnown = false;  // false after a reset or a load: the first advance folds lastTime
+    int64_t lastMono = 0;    // lastTime on that timeline
+    int64_t dueMono = INT64_MIN;    // from here on an advance would change more than lastTime
 };
 
 // Timers A, B, C, D.
@@ -43,6 +47,8 @@ extern MfpTimer g_MfpTimers[4];
 inline int64_t MfpTime(int32_t cycle) { return ((static_cast<int64_t>(cycle) + 3) & ~int64_t{3}) * kMfpUnitsPerCycle; }
 
 void MfpTimerAdvance(MfpTimer& timer, int64_t time);
+// Brings a timer left behind by MfpSliceEnd up to the last catch-up's time.
+void MfpTimerBringUp(MfpTimer& timer);
 // A control-register write: value & 15 is the new mode.
 void MfpTimerSetControl(MfpTimer& timer, uint32_t value, int64_t time);
 // The timer's part of an IERA or IERB write, called before newEnable is stored.

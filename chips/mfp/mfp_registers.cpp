@@ -82,8 +82,11 @@ uint32_t ReadRegister(uint32_t o) {
 uint8_t g_MfpRegs[256];
 
 uint32_t MfpReadByte(uint32_t address, const MemRegion*, int32_t cycle) {
-    MfpCatchUp(cycle);
-    return ReadRegister(address & 0xFF);
+    const uint32_t offset = address & 0xFF;
+    // Only the data registers show a counter; the pending bits are current after either.
+    if (offset >= kMfpTadr && offset <= kMfpTddr) MfpCatchUp(cycle);
+    else MfpSliceEnd(cycle);
+    return ReadRegister(offset);
 }
 
 uint32_t MfpReadWord(uint32_t address, const MemRegion* region, int32_t cycle) {

@@ -1,5 +1,7 @@
 // The timer state block of the "MFP!" chunk: a version word, then control, counter, data, last
 // time and remainder of Timers A to D, each a u32.
+#include <cstdint>
+
 #include "mfp.h"
 
 namespace {
@@ -28,6 +30,7 @@ int64_t RestoredLastTime(uint32_t stored) {
 }  // namespace
 
 bool MfpSaveTimerState(SnapshotStream& file) {
+    for (MfpTimer& t : g_MfpTimers) MfpTimerBringUp(t);
     SnapshotWriteU32(file, kTimerStateVersion);
     for (const MfpTimer& t : g_MfpTimers) {
         SnapshotWriteU32(file, t.control);
@@ -59,6 +62,8 @@ bool MfpLoadTimerState(SnapshotStream& file) {
         t.data = static_cast<int32_t>(stored[i].data);
         t.lastTime = RestoredLastTime(stored[i].lastTime);
         t.remainder = stored[i].remainder;
+        t.monoKnown = false;  // the next catch-up counts from the loaded last time
+        t.dueMono = INT64_MIN;
     }
     return true;
 }

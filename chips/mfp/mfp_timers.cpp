@@ -1,5 +1,8 @@
 // The four MFP timers, evaluated lazily: a record holds its counter as of lastTime and is brought
-// up to date with integer arithmetic whenever somebody looks.
+// up to date with integer arithmetic whenever somebody looks. After a CPU run only the timers
+// with an expiry or a zero crossing due are advanced (MfpSliceEnd); the others are brought up
+// to the last catch-up before anything reads or changes them.
+#include <cstdint>
 #include <initializer_list>
 
 #include "mfp.h"
@@ -23,13 +26,33 @@ void SetPending(const MfpTimer& t) {
 
 void ClearPending(const MfpTimer& t) { g_MfpRegs[t.iprOffset] &= static_cast<uint8_t>(~t.mask); }
 
-}  // namespace
+// The last catch-up's time, and the offset that puts MFP times on a timeline the frame end
+// never moves back (the frame end moves the CPU's count back by whole frames).
+int64_t g_lastCatchUpTime = 0;
+int64_t g_monoOffset = 0;
 
-void MfpTimerAdvance(MfpTimer& t, int64_t time) {
-    int64_t elapsed = time - t.lastTime;
-    // The frame end moves the CPU's cycle count back by whole frames; the timers are not moved.
-    if (elapsed < 0) elapsed += kMfpFrameUnits * ((kMfpFrameUnits - 1 - elapsed) / kMfpFrameUnits);
-    t.lastTime = time;
+// A time before the last catch-up's is as many whole frames on as it takes.
+int64_t CommitMono(int64_t time) {
+    const int64_t elapsed = time - g_lastCatchUpTime;
+    if (elapsed < 0) g_monoOffset += kMfpFrameUnits * ((kMfpFrameUnits - 1 - elapsed) / kMfpFrameUnits);
+    g_lastCatchUpTime = time;
+    return time + g_monoOffset;
+}
+
+int64_t LastMono() { return g_lastCatchUpTime + g_monoOffset; }
+
+constexpr int64_t kNever = INT64_MAX;
+
+// Until the next expiry, or while hitZero is set (the next advance that moves time clears it),
+// an advance changes nothing but the time its counter and remainder are counted from.
+void SetDue(MfpTimer& t) {
+    const uint32_t mode = t.control & 7;
+    if (t.hitZero) t.dueMono = t.lastMono + 1;
+    else if (mode == 0) t.dueMono = kNever;
+    else t.dueMono = t.lastMono + int64_t{g_MfpPrescale[mode]} * t.counter - t.remainder;
+}
+
+void Step(MfpTimer& t, int64_t elapsed) {
     if (elapsed == 0) return;  // hitZero keeps its value
     t.hitZero = 0;
     const uint32_t mode = t.control & 7;
@@ -48,26 +71,47 @@ void MfpTimerAdvance(MfpTimer& t, int64_t time) {
     SetPending(t);  // once, however many underflows
 }
 
+}  // namespace
+
+void MfpTimerAdvance(MfpTimer& t, int64_t time) {
+    const int64_t mono = CommitMono(time);
+    int64_t elapsed = mono - t.lastMono;
+    if (!t.monoKnown) {  // after a reset or a load: counted from lastTime as it stands
+        elapsed = time - t.lastTime;
+        if (elapsed < 0) elapsed += kMfpFrameUnits * ((kMfpFrameUnits - 1 - elapsed) / kMfpFrameUnits);
+    }
+    t.lastTime = time;
+    t.lastMono = mono;
+    t.monoKnown = true;
+    Step(t, elapsed);
+    SetDue(t);
+}
+
+void MfpTimerBringUp(MfpTimer& t) {
+    if (t.monoKnown && t.lastMono < LastMono()) MfpTimerAdvance(t, g_lastCatchUpTime);
+}
+
 void MfpTimerSetControl(MfpTimer& t, uint32_t value, int64_t time) {
     const uint32_t mode = value & 15;
     if (mode == t.control) return;
     if (mode != 0 && t.control == 0) {
         t.control = mode;
         t.lastTime = time;
-        return;
-    }
-    if (mode != 0) {
+        t.lastMono = CommitMono(time);
+        t.monoKnown = true;
+    } else if (mode != 0) {
         MfpTimerAdvance(t, time);
         t.control = mode;
-        return;
+    } else {
+        const uint32_t noted = t.hitZero;
+        MfpTimerAdvance(t, time);
+        if (noted || t.hitZero) {
+            t.hitZero = 0;
+            t.counter = 256;  // stopped at its zero crossing: the data register reads 0
+        }
+        t.control = 0;
     }
-    const uint32_t noted = t.hitZero;
-    MfpTimerAdvance(t, time);
-    if (noted || t.hitZero) {
-        t.hitZero = 0;
-        t.counter = 256;  // stopped at its zero crossing: the data register reads 0
-    }
-    t.control = 0;
+    SetDue(t);
 }
 
 void MfpTimerEnableWrite(MfpTimer& t, int64_t time, uint8_t newEnable) {
@@ -83,6 +127,7 @@ void MfpTimerSetData(MfpTimer& t, uint32_t value) {
         t.counter = t.data;
         t.remainder = 0;
     }
+    SetDue(t);
 }
 
 int32_t MfpTimerNextEvent(int32_t index, int32_t cycle) {
@@ -90,7 +135,9 @@ int32_t MfpTimerNextEvent(int32_t index, int32_t cycle) {
     const MfpTimer& t = g_MfpTimers[index];
     const uint32_t mode = t.control & 7;
     if (mode == 0) return kMfpNoEvent;
-    int64_t d = (int64_t{g_MfpPrescale[mode]} * t.counter - t.remainder) / kMfpUnitsPerCycle;
+    // From the state at the last catch-up: a timer MfpSliceEnd left behind is that much nearer.
+    const int64_t behind = t.monoKnown ? LastMono() - t.lastMono : 0;
+    int64_t d = (int64_t{g_MfpPrescale[mode]} * t.counter - t.remainder - behind) / kMfpUnitsPerCycle;
     if (d < 4) d = 4;
     const int64_t next = MfpTime(cycle) / kMfpUnitsPerCycle + d;
     return next < kMfpNoEvent ? static_cast<int32_t>(next) : kMfpNoEvent;
@@ -100,14 +147,24 @@ void MfpTimerCountEvent(int32_t index) {
     if (!ValidIndex(index)) return;
     MfpTimer& t = g_MfpTimers[index];
     if (!(t.control & 8)) return;
-    if (--t.counter != 0) return;
-    t.counter = t.data;
-    SetPending(t);
+    MfpTimerBringUp(t);
+    if (--t.counter == 0) {
+        t.counter = t.data;
+        SetPending(t);
+    }
+    SetDue(t);
 }
 
 void MfpCatchUp(int32_t cycle) {
     const int64_t time = MfpTime(cycle);
     for (MfpTimer& t : g_MfpTimers) MfpTimerAdvance(t, time);
+}
+
+void MfpSliceEnd(int32_t cycle) {
+    const int64_t time = MfpTime(cycle);
+    const int64_t mono = CommitMono(time);
+    for (MfpTimer& t : g_MfpTimers)
+        if (mono >= t.dueMono) MfpTimerAdvance(t, time);
 }
 
 void MfpAckTimer(int32_t index) {
@@ -124,7 +181,10 @@ void MfpReset() {
         t.data = 255;
         t.lastTime = 0;
         t.remainder = 0;
+        t.monoKnown = false;
+        t.dueMono = INT64_MIN;
     }
+    g_lastCatchUpTime = 0;
     g_MfpRegs[kMfpIera] = 0xFF;
     g_MfpRegs[kMfpIerb] = 0xFF;
     for (int32_t o : {kMfpIpra, kMfpIprb, kMfpIsra, kMfpIsrb, kMfpImra, kMfpImrb, kMfpTacr, kMfpTbcr, kMfpTcdcr})

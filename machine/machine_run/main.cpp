@@ -15,6 +15,7 @@
 #include "machine/machine_control.h"
 #include "machine/machine_setup.h"
 #include "machine/memory_maps.h"
+#include "machine/profile.h"
 #include "machine/rom_list.h"
 #include "machine/run_loop.h"
 #include "machine/scheduler.h"
@@ -33,6 +34,7 @@ struct Options {
     KeyScript keys;
     std::string screenshot;  // empty: none
     std::string disk;        // empty: none
+    bool profile = false;
 };
 
 constexpr int64_t kDefaultFrames = 50;
@@ -41,12 +43,13 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: machine_run --rom FILE [--machine st|ste] [--ram 512|1024|2048|4096]\n"
                  "                   [--frames N] [--cycles N] [--screenshot OUT.png]\n"
-                 "                   [--disk FILE] [--keys SCRIPT]\n"
+                 "                   [--disk FILE] [--keys SCRIPT] [--profile]\n"
                  "  --frames N   frames to run (default 50, or as long as the key script)\n"
                  "  --cycles N   run whole frames until at least N cycles have run (instead of --frames)\n"
                  "  --keys FILE  types a key script: lines 'wait FRAMES', 'down KEY', 'up KEY', 'key KEY'\n"
                  "  --disk FILE  a disk image in drive A (written back at the end when it changed)\n"
-                 "  --screenshot FILE  the last frame as a PNG picture\n");
+                 "  --screenshot FILE  the last frame as a PNG picture\n"
+                 "  --profile    also prints the host time each part of the machine took\n");
 }
 
 bool ParsePositive(const char* text, int64_t& out) {
@@ -115,6 +118,8 @@ int Parse(int argc, char** argv, Options& o) {
         } else if (arg == "--screenshot" || arg == "--disk") {
             if (!need()) return 2;
             (arg == "--disk" ? o.disk : o.screenshot) = value;
+        } else if (arg == "--profile") {
+            o.profile = true;
         } else if (arg == "--keys") {
             if (!need()) return 2;
             if (!LoadKeys(value, o.keys)) return 2;
@@ -128,6 +133,17 @@ int Parse(int argc, char** argv, Options& o) {
         return 2;
     }
     return 0;
+}
+
+// The host time per part, its share of the run's ticks applied to the run's host seconds.
+void PrintProfile(double hostSeconds) {
+    int64_t total = 0;
+    for (const int64_t ticks : g_ProfileTicks) total += ticks;
+    std::printf("profile (host milliseconds, share):\n");
+    for (int32_t part = 0; part < kProfileParts; ++part) {
+        const double share = total > 0 ? static_cast<double>(g_ProfileTicks[part]) / static_cast<double>(total) : 0.0;
+        std::printf("  %-24s %10.1f %5.1f%%\n", g_ProfilePartNames[part], share * hostSeconds * 1000.0, share * 100.0);
+    }
 }
 
 }  // namespace
@@ -164,11 +180,15 @@ int main(int argc, char** argv) {
     KeyScriptPlayer keys(o.keys);
     g_HostFake.typing = true;
     const int32_t firstFrame = g_FrameCount;
+    g_ProfileOn = o.profile;
+    if (o.profile) ProfileSwitch(kProfileScheduler);
     const auto start = std::chrono::steady_clock::now();
     while (g_FrameCount - firstFrame < frames && g_RunState == kRunRunning) {
         keys.BeforeFrame(g_FrameCount - firstFrame, g_HostFake.keyboard);
         if (!RunLoopPass()) break;
     }
+    if (o.profile) ProfileSwitch(kProfileScheduler);
+    g_ProfileOn = false;
     const double hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int64_t ran = g_FrameCount - firstFrame;
 
@@ -180,6 +200,7 @@ int main(int argc, char** argv) {
     std::printf("emulated seconds: %.3f\n", static_cast<double>(ran) * kFrameCycles / kCpuHz);
     std::printf("host seconds: %.3f\n", hostSeconds);
     std::printf("frames per second: %.1f\n", hostSeconds > 0 ? static_cast<double>(ran) / hostSeconds : 0.0);
+    if (o.profile) PrintProfile(hostSeconds);
     if (!keys.Done())
         std::fprintf(stderr, "machine_run: the run ended before the key script (%lld frames)\n",
                      static_cast<long long>(o.keys.frames));

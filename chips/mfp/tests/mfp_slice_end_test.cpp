@@ -1,0 +1,109 @@
+// MfpSliceEnd, which advances a timer only when an expiry or a zero crossing falls due, against
+// MfpCatchUp, which advances every timer at every slice end: random register programs with
+// random slice ends and frame ends must leave the same pending bits, reads, next events, timer
+// records and snapshot bytes.
+#include <random>
+#include <vector>
+
+#include "mfp_fixture.h"
+
+namespace {
+
+constexpr int32_t kFrame = 160256;
+
+// What a program can see after each step, and the timers' records after a last full catch-up.
+struct Observed {
+    std::vector<int64_t> values;
+    bool operator==(const Observed& o) const { return values == o.values; }
+};
+
+class SliceEndTest : public MfpTest, public ::testing::WithParamInterface<uint32_t> {
+protected:
+    // Runs the program the seed makes; `lazy` picks MfpSliceEnd for the slice ends.
+    Observed Run(uint32_t seed, bool lazy) {
+        SetUp();
+        std::mt19937 random(seed);
+        auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+        static const uint32_t kWritten[] = {kMfpTacr, kMfpTbcr, kMfpTcdcr, kMfpTadr, kMfpTbdr, kMfpTcdr,
+                                            kMfpTddr, kMfpIera, kMfpIerb, kMfpIpra, kMfpIprb, kMfpVr};
+        static const uint32_t kRead[] = {kMfpTadr, kMfpTbdr, kMfpTcdr, kMfpTddr, kMfpIpra, kMfpIprb, kMfpGpip};
+        Observed seen;
+        int32_t cycle = 0;
+        for (int step = 0; step < 3000; ++step) {
+            // Short slices mostly, now and then a long blit's worth; frame ends move the count back.
+            cycle += pick(8) == 0 ? 4 * pick(60000) : 2 * pick(200);
+            while (cycle >= kFrame && pick(2)) cycle -= kFrame;
+            switch (pick(6)) {
+                case 0: {
+                    const uint32_t offset = kWritten[pick(sizeof kWritten / sizeof kWritten[0])];
+                    // Small modes and data mostly, so that expiries fall inside the slices.
+                    uint32_t value = pick(4) ? pick(3) : pick(256);
+                    if (offset == kMfpTacr || offset == kMfpTbcr) value = pick(16);
+                    if (offset == kMfpTcdcr) value = pick(8) << 4 | pick(8);
+                    Write(offset, value, cycle);
+                    break;
+                }
+                case 1:
+                    seen.values.push_back(Read(kRead[pick(sizeof kRead / sizeof kRead[0])], cycle));
+                    break;
+                case 2:
+                    MfpTimerCountEvent(kTimerB);
+                    break;
+                default:
+                    if (lazy) MfpSliceEnd(cycle);
+                    else MfpCatchUp(cycle);
+                    break;
+            }
+            seen.values.push_back(g_MfpRegs[kMfpIpra]);
+            seen.values.push_back(g_MfpRegs[kMfpIprb]);
+            for (int timer = kTimerA; timer <= kTimerD; ++timer) seen.values.push_back(MfpTimerNextEvent(timer, cycle));
+            if (step % 500 == 0) {
+                SnapshotStream out;
+                EXPECT_TRUE(MfpSaveTimerState(out));
+                seen.values.insert(seen.values.end(), out.bytes().begin(), out.bytes().end());
+            }
+        }
+        MfpCatchUp(cycle);
+        for (const MfpTimer& t : g_MfpTimers)
+            seen.values.insert(seen.values.end(), {t.control, t.counter, t.data, t.lastTime, t.remainder, t.hitZero});
+        return seen;
+    }
+};
+
+TEST_P(SliceEndTest, SeesWhatCatchingUpEverySliceSees) {
+    const Observed full = Run(GetParam(), false);
+    const Observed lazy = Run(GetParam(), true);
+    ASSERT_EQ(full.values.size(), lazy.values.size());
+    for (size_t i = 0; i < full.values.size(); ++i) ASSERT_EQ(full.values[i], lazy.values[i]) << "at value " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(RandomPrograms, SliceEndTest, ::testing::Range(1u, 41u));
+
+// A snapshot loaded in the middle: the first slice end counts from the loaded last times.
+TEST_F(MfpTest, SliceEndAfterALoadCountsFromTheLoadedTimes) {
+    auto run = [&](bool lazy) {
+        SetUp();
+        StartTimer(kTimerA, 1, 3, 100);
+        StartTimer(kTimerD, 2, 5, 120);
+        MfpCatchUp(1000);
+        SnapshotStream saved;
+        EXPECT_TRUE(MfpSaveTimerState(saved));
+        MfpCatchUp(5000);
+        SnapshotStream in(saved.bytes());
+        EXPECT_TRUE(MfpLoadTimerState(in));
+        std::vector<int64_t> seen;
+        for (int32_t cycle = 1200; cycle < 4000; cycle += 68) {
+            if (lazy) MfpSliceEnd(cycle);
+            else MfpCatchUp(cycle);
+            seen.insert(seen.end(), {g_MfpRegs[kMfpIpra], g_MfpRegs[kMfpIprb], MfpTimerNextEvent(kTimerA, cycle),
+                                     MfpTimerNextEvent(kTimerD, cycle)});
+            ClearPending(kTimerA);
+        }
+        MfpCatchUp(4000);
+        for (const MfpTimer& t : g_MfpTimers) seen.insert(seen.end(), {t.counter, t.lastTime, t.remainder});
+        return seen;
+    };
+    EXPECT_EQ(run(false), run(true));
+}
+
+}  // namespace

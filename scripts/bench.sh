@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The speed benchmark. Builds build/bench (optimised, no sanitizers) and prints:
+#   - the CPU alone: cpu_bench on the self-checking workload (CRC-32, sort, search), emulated MHz and MIPS;
+#   - the whole machine through machine_run: frames per second, the ratio to real time and the
+#     machine's cycle rate as a share of the bare CPU's, for the idle EmuTOS desktop
+#     (../shared/roms/etos192us.img) and for the busy STE program tests/bench/busy_tos.s.
+# Usage: bash scripts/bench.sh [FRAMES]   (default 5000 frames a machine run)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build/bench"
+frames="${1:-5000}"
+rom="$root/../shared/roms/etos192us.img"
+cycles_per_frame=160256
+
+bash "$root/scripts/install-deps.sh"
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOVRA_SANITIZE=OFF >"$build/configure.log" 2>&1 ||
+  { cat "$build/configure.log" >&2; exit 1; }
+cmake --build "$build" --parallel 4 --target cpu_bench cpu_bench_programs machine_run bench_busy_tos >"$build/build.log" 2>&1 ||
+  { tail -n 40 "$build/build.log" >&2; exit 1; }
+
+# The value after "NAME:" in a tool's output.
+field() { sed -n "s/^$1: *//p" <<<"$2" | head -n 1; }
+
+cpu_out="$("$build/tests/cpu/cpu_bench" "$build/tests/cpu/bench/workload.bin" --load 0x1000 --entry 0x1000 --cycles 2000000000)"
+cpu_mhz="$(field 'emulated MHz' "$cpu_out")"
+cpu_mips="$(field MIPS "$cpu_out")"
+printf 'CPU alone (cpu_bench, workload.bin): %s emulated MHz, %s MIPS\n' "$cpu_mhz" "$cpu_mips"
+
+# machine_run NAME ARGS...: one line of figures for a whole-machine run.
+machine() {
+  local name="$1"
+  shift
+  local out
+  out="$("$build/machine/machine_run" "$@" --frames "$frames")"
+  local fps emulated host
+  fps="$(field 'frames per second' "$out")"
+  emulated="$(field 'emulated seconds' "$out")"
+  host="$(field 'host seconds' "$out")"
+  awk -v name="$name" -v fps="$fps" -v e="$emulated" -v h="$host" -v cpu="$cpu_mhz" -v cpf="$cycles_per_frame" \
+    'BEGIN { mhz = fps * cpf / 1e6;
+             printf "%s: %.1f frames/s, %.1f x real time, %.1f emulated MHz, %.3f of the bare CPU\n",
+                    name, fps, e / h, mhz, mhz / cpu }'
+}
+
+if [[ -f "$rom" ]]; then
+  machine "idle EmuTOS desktop (ST, 50 Hz frames)" --rom "$rom"
+else
+  echo "idle EmuTOS desktop: skipped, no $rom"
+fi
+machine "busy program (STE: Timer B rasters, blitter, YM, DMA sound)" --rom "$build/tests/bench/busy_tos.img" --machine ste
