@@ -58,11 +58,14 @@ int32_t IkbdCatchUp() {
     if (g_MidiInputWord >= 0) AciaMidiInputStep();
     const int32_t target = CatchUpTarget();
     IkbdSpreadMotion(target);
+    // Only the spread of the host's motion sets the axes stepping, so one look serves the batch.
+    bool stepping = false;
+    for (const MouseAxis& axis : g_MouseAxes) stepping = stepping || axis.stepInterval > 0;
     while (g_IkbdTime < target) {
         Hd6301Step(target);
         const int32_t cycles = g_Hd6301.stepCycles;
         g_IkbdTime += cycles * 32;
-        IkbdQuadratureStep(cycles * 32);
+        if (stepping) IkbdQuadratureStep(cycles * 32);
         if (g_AciaFlags & kFlagSerialActive) {
             AciaSerialSteps(cycles);
             Hd6301SerialSteps(cycles);

@@ -52,11 +52,21 @@ void CatchUpLinePalette() {
     g_PaletteDirty = 0;
 }
 
+// The cells of a run that still fit in the row, stored at once; the row position moves on by
+// all of them.
+inline void PutCells(uint32_t colour2, int32_t cells) {
+    const int32_t fit = std::min(cells, (kFrameWidth - g_rowPixel) / 2);
+    if (fit > 0) {
+        uint16_t* at = g_row + g_rowPixel;
+        for (int32_t i = 0; i < fit; ++i) std::memcpy(at + 2 * i, &colour2, 4);
+    }
+    g_rowPixel += 2 * cells;
+}
+
 void DrawBorderRun(int32_t cells) {
     if (cells <= 0) return;
     PutCell(FirstCellColour(0));
-    const uint32_t colour = g_HostPalette[0];
-    for (int32_t i = 1; i < cells; ++i) PutCell(colour);
+    PutCells(g_HostPalette[0], cells - 1);
 }
 
 // ---- screen data ---------------------------------------------------------------------------
@@ -97,9 +107,43 @@ const LowResGroup& DecodeLowResGroup(uint32_t fetch) {
     return g_lastGroup;
 }
 
+// The colours of pixels 1-15 of the last whole group drawn, while the plane words and the host
+// palette stay the same (a screen is mostly made of repeated groups).
+struct GroupCells {
+    uint64_t planes;
+    uint32_t paletteChanges;
+    bool valid;
+    uint32_t colours[15];
+};
+
+GroupCells g_lastCells;
+
+void DrawWholeLowResGroup(const LowResGroup& group) {
+    PutCell(FirstCellColour(group.Index(0)));
+    if (g_rowPixel + 30 > kFrameWidth) {
+        for (int32_t i = 1; i < 16; ++i) PutCell(g_HostPalette[group.Index(i)]);
+        return;
+    }
+    GroupCells& cells = g_lastCells;
+    if (!cells.valid || cells.planes != group.planes || cells.paletteChanges != g_PaletteChanges) {
+        cells.planes = group.planes;
+        cells.paletteChanges = g_PaletteChanges;
+        cells.valid = true;
+        for (int32_t i = 1; i < 16; ++i) cells.colours[i - 1] = g_HostPalette[group.Index(i)];
+    }
+    std::memcpy(g_row + g_rowPixel, cells.colours, sizeof cells.colours);
+    g_rowPixel += 30;
+}
+
 void DrawLowResRun(const LowResGroup& group, int32_t first, int32_t count) {
     PutCell(FirstCellColour(group.Index(first)));
-    for (int32_t i = first + 1; i < first + count; ++i) PutCell(g_HostPalette[group.Index(i)]);
+    if (g_rowPixel + 2 * (count - 1) > kFrameWidth) {
+        for (int32_t i = first + 1; i < first + count; ++i) PutCell(g_HostPalette[group.Index(i)]);
+        return;
+    }
+    uint16_t* at = g_row + g_rowPixel;  // the whole run fits in the row
+    for (int32_t i = first + 1; i < first + count; ++i, at += 2) std::memcpy(at, &g_HostPalette[group.Index(i)], 4);
+    g_rowPixel += 2 * (count - 1);
 }
 
 // Eight medium-resolution pixels (chunk 0-3 of the group at fetch) from the plane 0 and plane 1
@@ -128,7 +172,7 @@ int32_t BorderStretch(int32_t c, int32_t& budget) {
 int32_t LowResGroupAt(int32_t c) {
     const LowResGroup group = DecodeLowResGroup(g_RenderFetch);
     if (c >= 16) {
-        DrawLowResRun(group, 0, 16);
+        DrawWholeLowResGroup(group);
         return c - 16;
     }
     for (int32_t chunk = 0; chunk < 4; ++chunk) {
@@ -224,6 +268,7 @@ void ShifterRenderFrame(const uint8_t* screen) {
     g_RenderFetch = 0;
     g_ReplayPos = g_VideoLogBuffer;
     g_FrameHasMediumRes = 0;
+    g_lastCells.valid = false;  // the palette may have been loaded between frames
 
     int32_t c = ReplayVideoLog(NextVideoDelta(), kFirstVisibleCycle);
     int32_t y = 0;

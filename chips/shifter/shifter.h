@@ -87,6 +87,7 @@ extern int32_t g_MedResShift;
 extern int32_t g_PlaneShift;
 extern int32_t g_FrameHasMediumRes;
 extern int32_t g_PaletteDirty;
+extern uint32_t g_PaletteChanges;  // counts the replayed palette writes
 
 // Advances the replay by cycles; the counter holds the cycles to the record at g_ReplayPos.
 int32_t ReplayVideoLog(int32_t counter, int32_t cycles);

@@ -9,6 +9,7 @@ uint8_t g_ScreenCopy[kScreenCopyBytes];
 uint32_t g_HostPalette[16];
 uint32_t g_LinePalette[16];
 int32_t g_PaletteDirty;
+uint32_t g_PaletteChanges;
 
 const RegWriteRecord* g_ReplayPos = g_VideoLogBuffer;
 const uint8_t* g_RenderScreen = g_ScreenCopy;
@@ -34,6 +35,7 @@ void ReplayPaletteEntry(const RegWriteRecord& r) {
     const uint32_t rgb = g_ColourTable[r.value & 0xFFFF];
     g_HostPalette[(r.code & 0x1F) >> 1] = rgb << 16 | rgb;
     g_PaletteDirty = 1;
+    ++g_PaletteChanges;
 }
 
 // From here on the frame is fetched from ST memory as it is now. The shifter fetches words: the
