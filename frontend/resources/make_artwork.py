@@ -147,9 +147,10 @@ def label_picture(width, height, label, colour):
 def logo():
     p = Picture(800, 64)
     stripes = [(255, 60, 60), (255, 160, 40), (250, 230, 60), (80, 210, 90), (70, 110, 255)]
+    name_x = 800 - 12 - text_width('KOVRA', 2)
     for i, colour in enumerate(stripes):
-        p.fill(0, 2 + 3 * i, 800, 4 + 3 * i, colour)
-    p.text(800 - 12 - text_width('KOVRA', 1), 4, 'KOVRA', WHITE, 1)
+        p.fill(0, 2 + 3 * i, name_x - 10, 4 + 3 * i, colour)
+    p.text(name_x, 2, 'KOVRA', WHITE, 2)
     p.fill(0, 62, 800, 64, (40, 40, 90))
     return p
 

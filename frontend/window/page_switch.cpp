@@ -37,7 +37,7 @@ HWND ShowDialog(int32_t dialog, DLGPROC procedure) {
 void ShowPage(int32_t page) {
     if (page == g_CurrentPage) return;
     g_CurrentPage = page;
-    if (page < 0 || page >= static_cast<int32_t>(kPages.size())) {
+    if (page < 0 || page >= static_cast<int32_t>(kPages.size())) {  // -1; no page has another index
         HostInputPollKeyboard();
         DestroyGuiDialogs();
         SetCursor(nullptr);
