@@ -1,0 +1,218 @@
+#include "frontend/pages/disk_browser/disk_browser_model.h"
+
+#include <algorithm>
+
+#include "floppy/drive/disk_drive.h"
+#include "floppy/image_stream.h"
+#include "frontend/resources/resource.h"
+#include "frontend/pages/page_text.h"
+#include "machine/settings.h"
+#include "machine/startup.h"
+
+namespace {
+
+constexpr const char* kImageExtensions[] = {".msa", ".st", ".dim", ".stx"};
+constexpr int kProbeTexts[] = {IDC_DISK_FILE_SIZE, IDC_DISK_SIDES,    IDC_DISK_SECTORS,
+                               IDC_DISK_TRACKS,    IDC_DISK_CAPACITY, IDC_DISK_COMPRESSION};
+
+std::vector<std::string> PathComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+}  // namespace
+
+const char* DiskImageTypeText(int type) {
+    switch (type) {
+        case kDiskImageSt: return "Standard ST Disk Image.";
+        case kDiskImageMsa: return "MSA Disk Image.";
+        case kDiskImageDim: return "FCopy Disk Image.";
+        case kDiskImageStx: return "Pasti STX Image";
+        default: return "Unknown ?";
+    }
+}
+
+bool IsListedImageName(const std::string& name) {
+    return std::any_of(std::begin(kImageExtensions), std::end(kImageExtensions),
+                       [&](const char* extension) { return EndsWithNoCase(name, extension); });
+}
+
+DiskBrowserModel::DiskBrowserModel(IDiskBrowserView& view, IDiskFiles& files, CDiskDrive& drive,
+                                   IPagePrompts& prompts, IMachineActions& machine)
+    : m_view(view), m_files(files), m_drive(drive), m_prompts(prompts), m_machine(machine) {}
+
+void DiskBrowserModel::Create() {
+    m_selectedImage.clear();
+    m_view.SetText(IDC_DISK_VERSION, kVersionText);
+    m_view.ListClear();
+    m_view.SetCheck(IDC_DISK_AUTO_INSERT, g_AutoInsertDiskA != 0);
+    m_view.SetCheck(IDC_DISK_ASK_RESET, g_AutoAskReset != 0);
+
+    m_view.TreeClear();
+    m_nodes.clear();
+    m_roots.clear();
+    for (char letter = 'C'; letter <= 'Z'; ++letter)
+        if (m_files.DrivePresent(letter)) m_roots.push_back(AddNode(-1, std::string(1, letter) + ":"));
+    if (!g_Directory.empty()) OpenAt(g_Directory);
+
+    if (m_drive.ImagePresent) ShowInserted(g_DriveA);
+    else ShowEmpty();
+}
+
+int DiskBrowserModel::AddNode(int parent, const std::string& name) {
+    const int node = static_cast<int>(m_nodes.size());
+    m_nodes.push_back({name, parent, false, {}});
+    m_view.TreeAppend(node, parent, name);
+    return node;
+}
+
+std::string DiskBrowserModel::NodePath(int node) const {
+    std::string path;
+    for (; node >= 0; node = m_nodes[node].parent) path.insert(0, m_nodes[node].name + "\\");
+    return path;
+}
+
+void DiskBrowserModel::Fill(int node) {
+    if (m_nodes[node].filled) return;
+    m_nodes[node].filled = true;
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : m_files.ListFolder(NodePath(node))) {
+        const bool shown = entry.folder ? entry.name[0] != '.' : EndsWithNoCase(entry.name, ".zip");
+        if (shown && !entry.name.empty()) names.push_back(entry.name);
+    }
+    std::sort(names.begin(), names.end(), LessNoCase);
+    for (const std::string& name : names) {
+        const int child = AddNode(node, name);
+        m_nodes[node].children.push_back(child);
+    }
+    if (names.empty()) m_view.TreeRemoveButton(node);
+}
+
+void DiskBrowserModel::OnExpanding(int node) {
+    if (node >= 0 && node < static_cast<int>(m_nodes.size())) Fill(node);
+}
+
+// Opens the tree along the folder's components as far as they match, and selects the last. A
+// component matches a whole name: a stale "Old" never opens "Old2".
+void DiskBrowserModel::OpenAt(const std::string& directory) {
+    const std::vector<std::string> components = PathComponents(directory);
+    std::vector<int> siblings = m_roots;
+    for (size_t i = 0; i < components.size(); ++i) {
+        const auto match = std::find_if(siblings.begin(), siblings.end(), [&](int node) {
+            const std::string& name = m_nodes[node].name;
+            return name.size() == components[i].size() && StartsWithNoCase(name, components[i]);
+        });
+        if (match == siblings.end()) return;
+        if (i + 1 == components.size()) {
+            m_view.TreeSelect(*match);
+            return;
+        }
+        Fill(*match);
+        if (m_nodes[*match].children.empty()) return;
+        m_view.TreeExpand(*match);
+        siblings = m_nodes[*match].children;
+    }
+}
+
+void DiskBrowserModel::OnFolderSelected(int node) {
+    if (node < 0 || node >= static_cast<int>(m_nodes.size())) return;
+    const std::string path = NodePath(node);
+    g_Directory = path;
+    m_view.ListClear();
+    if (EndsWithNoCase(path, ".zip\\")) ListArchiveImages(path.substr(0, path.size() - 1));
+    else ListFolderImages(path);
+}
+
+void DiskBrowserModel::ListFolderImages(const std::string& path) {
+    const std::vector<FolderEntry> entries = m_files.ListFolder(path);
+    for (const char* extension : kImageExtensions)
+        for (const FolderEntry& entry : entries)
+            if (!entry.folder && EndsWithNoCase(entry.name, extension)) m_view.ListAdd(entry.name);
+}
+
+// Only members the image stream can open are listed: none in a sub-folder of the archive.
+void DiskBrowserModel::ListArchiveImages(const std::string& path) {
+    for (const std::string& name : m_files.ArchiveMembers(path))
+        if (IsOfferedMemberName(name.c_str()) && IsListedImageName(name)) m_view.ListAdd(name);
+}
+
+void DiskBrowserModel::OnRowSelected(const std::string& name) {
+    m_view.SetText(IDC_DISK_FILENAME, name);
+    m_selectedImage = g_Directory + name;
+    if (m_drive.ImagePresent && m_selectedImage == m_drive.ImagePath) return;
+    ShowProbe(m_selectedImage);
+}
+
+void DiskBrowserModel::ShowProbe(const std::string& path) {
+    DiskInfo info;
+    if (!m_drive.ProbeImage(path, info)) {
+        for (int id : kProbeTexts) m_view.SetText(id, "");
+        m_view.SetText(IDC_DISK_FILE_FORMAT, "Unknown image format.");
+        return;
+    }
+    m_view.SetText(IDC_DISK_FILE_SIZE, Printf("%dKB", info.fileSize / 1024));
+    m_view.SetText(IDC_DISK_SIDES, Printf("%u", static_cast<unsigned>(info.sides)));
+    m_view.SetText(IDC_DISK_TRACKS, Printf("%u", static_cast<unsigned>(info.tracks)));
+    m_view.SetText(IDC_DISK_SECTORS, Printf("%u", static_cast<unsigned>(info.sectorsPerTrack)));
+    m_view.SetText(IDC_DISK_COMPRESSION, Printf("%.02f%%", static_cast<double>(info.fillPercent)));
+    m_view.SetText(IDC_DISK_WRITE_FLUSH, info.writable ? "Supported" : "Not supported");
+    m_view.SetText(IDC_DISK_FILE_FORMAT, DiskImageTypeText(info.imageType));
+    if (g_AutoInsertDiskA) InsertSelected();
+}
+
+// A failed insert leaves the drive empty, the page showing no disk and "DriveA" as it was.
+void DiskBrowserModel::InsertSelected() {
+    if (m_selectedImage.empty()) return;
+    const std::string path = m_selectedImage;
+    if (!m_drive.InsertDisk(path)) {
+        m_drive.EjectDisk();
+        ShowEmpty();
+        return;
+    }
+    g_DriveA = path;
+    ShowInserted(path);
+    if (g_AutoAskReset && m_prompts.Message("Do you want to RESET and run the ST ?", path, PromptKind::kYesNo)) {
+        m_machine.Reset(true);
+        m_machine.Run();
+    }
+}
+
+void DiskBrowserModel::ShowInserted(const std::string& path) {
+    m_view.Enable(IDC_DISK_PROTECT, true);
+    m_view.SetCheck(IDC_DISK_PROTECT, g_FloppyAProtected != 0);
+    m_view.Show(IDC_DISK_PICTURE_INSERTED, true);
+    m_view.Show(IDC_DISK_PICTURE_EMPTY, false);
+    m_view.SetText(IDC_DISK_IMAGE_NAME, FileNamePart(path));
+}
+
+void DiskBrowserModel::ShowEmpty() {
+    m_view.Enable(IDC_DISK_PROTECT, false);
+    m_view.SetCheck(IDC_DISK_PROTECT, false);
+    m_view.Show(IDC_DISK_PICTURE_INSERTED, false);
+    m_view.Show(IDC_DISK_PICTURE_EMPTY, true);
+    m_view.SetText(IDC_DISK_IMAGE_NAME, "");
+}
+
+void DiskBrowserModel::OnCommand(int id) {
+    switch (id) {
+        case IDC_DISK_INSERT: InsertSelected(); break;
+        case IDC_DISK_EJECT:
+            g_DriveA.clear();
+            m_drive.EjectDisk();
+            ShowEmpty();
+            break;
+        case IDC_DISK_PROTECT: g_FloppyAProtected = m_view.IsChecked(IDC_DISK_PROTECT); break;
+        case IDC_DISK_WARM_RESET: m_machine.Reset(false); break;
+        case IDC_DISK_COLD_RESET: m_machine.Reset(true); break;
+        case IDC_DISK_AUTO_INSERT: g_AutoInsertDiskA = m_view.IsChecked(IDC_DISK_AUTO_INSERT); break;
+        case IDC_DISK_ASK_RESET: g_AutoAskReset = m_view.IsChecked(IDC_DISK_ASK_RESET); break;
+        default: break;
+    }
+}

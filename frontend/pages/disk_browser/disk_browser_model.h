@@ -1,0 +1,62 @@
+// The disk browser page: the lazily filled tree of drives, folders and zip archives, the list of
+// disk images in the chosen one, the selected image's information, and drive A's insert, eject
+// and write protection. Reads and writes the "Disks" settings and acts on the drive object.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "frontend/pages/disk_browser/disk_browser_port.h"
+
+class CDiskDrive;
+
+// The text of a disk image type on the page.
+const char* DiskImageTypeText(int type);
+// Whether a file or member name is listed as a disk image (.msa, .st, .dim, .stx, any case).
+bool IsListedImageName(const std::string& name);
+
+class DiskBrowserModel {
+public:
+    DiskBrowserModel(IDiskBrowserView& view, IDiskFiles& files, CDiskDrive& drive, IPagePrompts& prompts,
+                     IMachineActions& machine);
+
+    // The page is created: everything it shows is rebuilt from the settings and the drive.
+    void Create();
+    // The tree is about to open a node (only its first expansion fills it).
+    void OnExpanding(int node);
+    void OnFolderSelected(int node);
+    // A row of the list became selected (deselections and focus changes are not passed).
+    void OnRowSelected(const std::string& name);
+    void OnCommand(int id);
+
+    // A node's path: the names from its root down, each followed by a backslash.
+    std::string NodePath(int node) const;
+    const std::string& SelectedImage() const { return m_selectedImage; }
+
+private:
+    struct Node {
+        std::string name;
+        int parent;
+        bool filled;
+        std::vector<int> children;
+    };
+
+    int AddNode(int parent, const std::string& name);
+    void Fill(int node);
+    void OpenAt(const std::string& directory);
+    void ListFolderImages(const std::string& path);
+    void ListArchiveImages(const std::string& path);
+    void ShowProbe(const std::string& path);
+    void InsertSelected();
+    void ShowInserted(const std::string& path);
+    void ShowEmpty();
+
+    IDiskBrowserView& m_view;
+    IDiskFiles& m_files;
+    CDiskDrive& m_drive;
+    IPagePrompts& m_prompts;
+    IMachineActions& m_machine;
+    std::vector<Node> m_nodes;
+    std::vector<int> m_roots;
+    std::string m_selectedImage;
+};

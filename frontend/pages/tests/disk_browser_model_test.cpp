@@ -1,0 +1,367 @@
+#include "frontend/pages/disk_browser/disk_browser_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "floppy/drive/disk_drive.h"
+#include "frontend/resources/resource.h"
+#include "frontend/pages/tests/page_fakes.h"
+#include "machine/settings.h"
+
+namespace {
+
+struct FakeNode {
+    int parent;
+    std::string name;
+    bool button = true;
+    bool expanded = false;
+};
+
+class FakeDiskView : public FakeControls<IDiskBrowserView> {
+public:
+    void TreeClear() override { nodes.clear(); }
+    void TreeAppend(int node, int parent, const std::string& name) override { nodes[node] = {parent, name}; }
+    void TreeRemoveButton(int node) override { nodes[node].button = false; }
+    // As the tree control does: the expanding notification comes first, then the node opens.
+    void TreeExpand(int node) override {
+        if (onExpanding) onExpanding(node);
+        nodes[node].expanded = true;
+    }
+    void TreeSelect(int node) override {
+        selected = node;
+        if (onSelected) onSelected(node);
+    }
+    void ListClear() override { rows.clear(); }
+    void ListAdd(const std::string& name) override { rows.insert(name); }
+
+    std::vector<std::string> Children(int parent) const {
+        std::vector<std::string> names;
+        for (const auto& [id, node] : nodes)
+            if (node.parent == parent) names.push_back(node.name);
+        return names;
+    }
+    int Find(int parent, const std::string& name) const {
+        for (const auto& [id, node] : nodes)
+            if (node.parent == parent && node.name == name) return id;
+        return -1;
+    }
+
+    std::map<int, FakeNode> nodes;
+    int selected = -1;
+    std::multiset<std::string> rows;
+    std::function<void(int)> onExpanding, onSelected;
+};
+
+class FakeFiles : public IDiskFiles {
+public:
+    bool DrivePresent(char letter) override {
+        asked.push_back(letter);
+        return drives.count(letter) != 0;
+    }
+    std::vector<FolderEntry> ListFolder(const std::string& path) override {
+        ++listings[path];
+        const auto it = folders.find(path);
+        return it == folders.end() ? std::vector<FolderEntry>{} : it->second;
+    }
+    std::vector<std::string> ArchiveMembers(const std::string& path) override {
+        const auto it = archives.find(path);
+        return it == archives.end() ? std::vector<std::string>{} : it->second;
+    }
+
+    std::set<char> drives;
+    std::vector<char> asked;
+    std::map<std::string, std::vector<FolderEntry>> folders;
+    std::map<std::string, std::vector<std::string>> archives;
+    std::map<std::string, int> listings;
+};
+
+class FakeDrive : public CDiskDrive {
+public:
+    bool Init() override { return true; }
+    void Shutdown() override {}
+    bool ProbeImage(const std::string& path, DiskInfo& info) override {
+        probed.push_back(path);
+        const auto it = images.find(path);
+        if (it == images.end()) return false;
+        info = it->second;
+        return true;
+    }
+    bool InsertDisk(const std::string& path) override {
+        EjectDisk();
+        ImagePath = path;
+        ImagePresent = images.count(path) != 0 && refused.count(path) == 0;
+        return ImagePresent;
+    }
+    void EjectDisk() override { ImagePresent = false; }
+    void CmdRestore(int) override {}
+    void CmdSeek(int, int) override {}
+    void CmdReadSector(int) override {}
+    void CmdWriteSector(int) override {}
+    bool FlushImage() override { return true; }
+    void CmdReadAddress(int) override {}
+    void CmdForceInterrupt(int) override {}
+    void CmdReadTrack(int) override {}
+    void CmdWriteTrack(int) override {}
+    bool LoadState(SnapshotStream&) override { return true; }
+    bool SaveState(SnapshotStream&) override { return true; }
+
+    std::map<std::string, DiskInfo> images;  // what probes; inserts unless refused
+    std::set<std::string> refused;
+    std::vector<std::string> probed;
+};
+
+DiskInfo Info(int type, int sides, int tracks, int sectors, int size, float fill, int writable) {
+    DiskInfo info;
+    info.imageType = type;
+    info.sides = sides;
+    info.tracks = tracks;
+    info.sectorsPerTrack = sectors;
+    info.fileSize = size;
+    info.fillPercent = fill;
+    info.writable = writable;
+    return info;
+}
+
+class DiskBrowserModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_Directory.clear();
+        g_DriveA.clear();
+        g_AutoInsertDiskA = 0;
+        g_AutoAskReset = 0;
+        g_FloppyAProtected = 0;
+        files.drives = {'C', 'D'};
+        files.folders["C:\\"] = {{"Games", true}, {".hidden", true}, {"pack.ZIP", false}, {"readme.txt", false},
+                                 {"boot.st", false}, {"Apps", true}};
+        files.folders["C:\\Games\\"] = {{"a.msa", false}, {"B.ST", false}, {"c.dim", false}, {"d.stx", false},
+                                        {"e.txt", false}, {"f.st.bak", false}, {"g.st", true}};
+        files.archives["C:\\pack.ZIP"] = {"one.msa", "TWO.MSA", "sub/three.st", "..\\four.st", "readme.txt",
+                                          "x.stx"};
+        view.onExpanding = [this](int node) { model.OnExpanding(node); };
+        view.onSelected = [this](int node) { model.OnFolderSelected(node); };
+    }
+
+    void SelectPath(const std::string& folder) {
+        g_Directory = folder;
+        model.Create();
+    }
+
+    FakeDiskView view;
+    FakeFiles files;
+    FakeDrive drive;
+    FakePrompts prompts;
+    FakeMachine machine;
+    DiskBrowserModel model{view, files, drive, prompts, machine};
+};
+
+TEST_F(DiskBrowserModelTest, RootsAreThePresentDrivesFromCNeverTheFloppies) {
+    files.drives = {'A', 'B', 'C', 'Z'};
+    model.Create();
+    EXPECT_EQ(view.Children(-1), (std::vector<std::string>{"C:", "Z:"}));
+    EXPECT_EQ(std::count(files.asked.begin(), files.asked.end(), 'A'), 0);
+    EXPECT_EQ(std::count(files.asked.begin(), files.asked.end(), 'B'), 0);
+}
+
+TEST_F(DiskBrowserModelTest, ExpandingListsFoldersAndArchivesSortedOnlyTheFirstTime) {
+    model.Create();
+    const int c = view.Find(-1, "C:");
+    model.OnExpanding(c);
+    model.OnExpanding(c);
+    EXPECT_EQ(view.Children(c), (std::vector<std::string>{"Apps", "Games", "pack.ZIP"}));
+    EXPECT_EQ(files.listings["C:\\"], 1);
+    EXPECT_EQ(model.NodePath(view.Find(c, "Games")), "C:\\Games\\");
+    // A folder with nothing to show loses its button.
+    const int apps = view.Find(c, "Apps");
+    model.OnExpanding(apps);
+    EXPECT_FALSE(view.nodes[apps].button);
+    EXPECT_TRUE(view.nodes[view.Find(c, "Games")].button);
+}
+
+TEST_F(DiskBrowserModelTest, SelectingAFolderListsItsImagesOfEveryKindAndCase) {
+    SelectPath("C:\\Games\\");
+    EXPECT_EQ(g_Directory, "C:\\Games\\");
+    EXPECT_EQ(view.rows, (std::multiset<std::string>{"a.msa", "B.ST", "c.dim", "d.stx"}));
+}
+
+TEST_F(DiskBrowserModelTest, AnArchiveListsOnlyImageMembersTheStreamCanOpen) {
+    SelectPath("C:\\pack.ZIP\\");
+    EXPECT_EQ(view.rows, (std::multiset<std::string>{"one.msa", "TWO.MSA", "x.stx"}));
+}
+
+TEST_F(DiskBrowserModelTest, TheDirectorySettingOpensTheTreeAsFarAsItMatches) {
+    struct Case {
+        const char* directory;
+        const char* selected;             // node path, "" for none
+        std::vector<const char*> opened;  // node paths expanded
+        bool listed;
+    };
+    const Case cases[] = {
+        {"C:\\Games\\", "C:\\Games\\", {"C:\\"}, true},
+        {"c:\\games\\", "C:\\Games\\", {"C:\\"}, true},
+        {"C:\\Games\\Gone\\", "", {"C:\\", "C:\\Games\\"}, false},
+        {"C:\\Gone\\Deeper\\", "", {"C:\\"}, false},
+        {"E:\\Games\\", "", {}, false},
+        {"C:\\Apps\\Sub\\", "", {"C:\\"}, false},  // Apps cannot be expanded: nothing inside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directory);
+        view.selected = -1;
+        view.rows.clear();
+        files.folders["C:\\Games\\"].push_back({"Gone2", true});  // a prefix is not the folder
+        SelectPath(c.directory);
+        EXPECT_EQ(view.selected < 0 ? "" : model.NodePath(view.selected), c.selected);
+        std::vector<std::string> opened;
+        for (const auto& [id, node] : view.nodes)
+            if (node.expanded) opened.push_back(model.NodePath(id));
+        EXPECT_EQ(opened, std::vector<std::string>(c.opened.begin(), c.opened.end()));
+        EXPECT_EQ(!view.rows.empty(), c.listed);
+        files.folders["C:\\Games\\"].pop_back();
+    }
+}
+
+TEST_F(DiskBrowserModelTest, TheInformationTextsFollowTheProbe) {
+    struct Case {
+        DiskInfo info;
+        std::vector<std::string> texts;  // size, format, tracks, sectors, sides, compression, flush
+    };
+    const Case cases[] = {
+        {Info(kDiskImageSt, 2, 80, 9, 737280, 100.0f, 1),
+         {"720KB", "Standard ST Disk Image.", "80", "9", "2", "100.00%", "Supported"}},
+        {Info(kDiskImageMsa, 1, 81, 10, 209000, 50.444f, 1),
+         {"204KB", "MSA Disk Image.", "81", "10", "1", "50.44%", "Supported"}},
+        {Info(kDiskImageDim, 2, 82, 11, 1023, 0.0f, 0),
+         {"0KB", "FCopy Disk Image.", "82", "11", "2", "0.00%", "Not supported"}},
+        {Info(kDiskImageStx, 2, 84, 10, 2048, 12.5f, 0),
+         {"2KB", "Pasti STX Image", "84", "10", "2", "12.50%", "Not supported"}},
+        {Info(7, 1, 1, 1, 512, 1.0f, 0), {"0KB", "Unknown ?", "1", "1", "1", "1.00%", "Not supported"}},
+    };
+    const int ids[] = {IDC_DISK_FILE_SIZE, IDC_DISK_FILE_FORMAT, IDC_DISK_TRACKS,     IDC_DISK_SECTORS,
+                       IDC_DISK_SIDES,     IDC_DISK_COMPRESSION, IDC_DISK_WRITE_FLUSH};
+    SelectPath("C:\\Games\\");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts[1]);
+        drive.images["C:\\Games\\a.msa"] = c.info;
+        model.OnRowSelected("a.msa");
+        EXPECT_EQ(view.Text(IDC_DISK_FILENAME), "a.msa");
+        for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(view.Text(ids[i]), c.texts[i]) << ids[i];
+    }
+    view.SetText(IDC_DISK_CAPACITY, "kept?");
+    model.OnRowSelected("B.ST");  // probes nothing
+    EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "Unknown image format.");
+    for (int id : {IDC_DISK_FILE_SIZE, IDC_DISK_SIDES, IDC_DISK_SECTORS, IDC_DISK_TRACKS, IDC_DISK_CAPACITY,
+                   IDC_DISK_COMPRESSION})
+        EXPECT_EQ(view.Text(id), "") << id;
+    EXPECT_EQ(view.Text(IDC_DISK_WRITE_FLUSH), "Not supported");
+    EXPECT_TRUE(drive.probed.size() == 6u && machine.calls.empty() && !drive.ImagePresent);
+}
+
+TEST_F(DiskBrowserModelTest, AutoInsertAsksToResetAndRunsOnlyUnlessTheAnswerIsNo) {
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        machine.calls.clear();
+        prompts.asked.clear();
+        g_AutoInsertDiskA = 1;
+        g_AutoAskReset = 1;
+        drive.images["C:\\Games\\a.msa"] = Info(kDiskImageMsa, 2, 80, 9, 737280, 100.0f, 1);
+        SelectPath("C:\\Games\\");
+        drive.EjectDisk();
+        prompts.answers = {yes};
+        model.OnRowSelected("a.msa");
+        EXPECT_TRUE(drive.ImagePresent);
+        EXPECT_EQ(g_DriveA, "C:\\Games\\a.msa");
+        EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "a.msa");
+        EXPECT_TRUE(view.Shown(IDC_DISK_PICTURE_INSERTED) && !view.Shown(IDC_DISK_PICTURE_EMPTY));
+        EXPECT_TRUE(view.Enabled(IDC_DISK_PROTECT));
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].text, "Do you want to RESET and run the ST ?");
+        EXPECT_EQ(prompts.asked[0].caption, "C:\\Games\\a.msa");
+        EXPECT_EQ(machine.calls, yes ? (std::vector<std::string>{"reset cold", "run"}) : std::vector<std::string>{});
+    }
+}
+
+TEST_F(DiskBrowserModelTest, ReselectingTheInsertedRowDoesNotProbeAgain) {
+    g_AutoInsertDiskA = 1;
+    drive.images["C:\\Games\\a.msa"] = Info(kDiskImageMsa, 2, 80, 9, 737280, 100.0f, 1);
+    drive.images["C:\\Games\\c.dim"] = Info(kDiskImageDim, 2, 80, 9, 737280, 100.0f, 0);
+    SelectPath("C:\\Games\\");
+    model.OnRowSelected("a.msa");
+    g_AutoInsertDiskA = 0;
+    model.OnRowSelected("c.dim");
+    const size_t probes = drive.probed.size();
+    model.OnRowSelected("a.msa");
+    EXPECT_EQ(drive.probed.size(), probes);
+    EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "FCopy Disk Image.");
+    EXPECT_EQ(view.Text(IDC_DISK_FILENAME), "a.msa");
+    EXPECT_EQ(drive.ImagePath, "C:\\Games\\a.msa");
+}
+
+TEST_F(DiskBrowserModelTest, AFailedInsertShowsNoDiskAndKeepsDriveA) {
+    g_DriveA = "C:\\old.st";
+    drive.images["C:\\old.st"] = Info(kDiskImageSt, 2, 80, 9, 737280, 100.0f, 1);
+    drive.InsertDisk("C:\\old.st");
+    drive.images["C:\\Games\\d.stx"] = Info(kDiskImageStx, 2, 80, 9, 737280, 100.0f, 0);
+    drive.refused.insert("C:\\Games\\d.stx");
+    SelectPath("C:\\Games\\");
+    EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "old.st");
+    model.OnRowSelected("d.stx");
+    model.OnCommand(IDC_DISK_INSERT);
+    EXPECT_FALSE(drive.ImagePresent);
+    EXPECT_EQ(g_DriveA, "C:\\old.st");
+    EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "");
+    EXPECT_TRUE(!view.Shown(IDC_DISK_PICTURE_INSERTED) && view.Shown(IDC_DISK_PICTURE_EMPTY));
+    EXPECT_FALSE(view.Enabled(IDC_DISK_PROTECT));
+}
+
+TEST_F(DiskBrowserModelTest, InsertWithoutASelectionDoesNothingAndEjectEmptiesDriveA) {
+    drive.images["C:\\Games\\a.msa"] = Info(kDiskImageMsa, 2, 80, 9, 737280, 100.0f, 1);
+    SelectPath("C:\\Games\\");
+    model.OnCommand(IDC_DISK_INSERT);
+    EXPECT_FALSE(drive.ImagePresent);
+    g_FloppyAProtected = 1;
+    model.OnRowSelected("a.msa");
+    model.OnCommand(IDC_DISK_INSERT);
+    EXPECT_TRUE(drive.ImagePresent && view.Checked(IDC_DISK_PROTECT));
+    model.OnCommand(IDC_DISK_EJECT);
+    EXPECT_EQ(g_DriveA, "");
+    EXPECT_FALSE(drive.ImagePresent);
+    EXPECT_TRUE(!view.Checked(IDC_DISK_PROTECT) && !view.Enabled(IDC_DISK_PROTECT));
+    EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "");
+}
+
+TEST_F(DiskBrowserModelTest, TheBoxesWriteTheirSettingsAndTheButtonsReset) {
+    struct Case {
+        int id;
+        int32_t* setting;
+    };
+    for (const Case& c : {Case{IDC_DISK_PROTECT, &g_FloppyAProtected}, Case{IDC_DISK_AUTO_INSERT, &g_AutoInsertDiskA},
+                          Case{IDC_DISK_ASK_RESET, &g_AutoAskReset}}) {
+        view.Toggle(c.id);
+        model.OnCommand(c.id);
+        EXPECT_EQ(*c.setting, 1) << c.id;
+        view.Toggle(c.id);
+        model.OnCommand(c.id);
+        EXPECT_EQ(*c.setting, 0) << c.id;
+    }
+    model.OnCommand(IDC_DISK_WARM_RESET);
+    model.OnCommand(IDC_DISK_COLD_RESET);
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"reset warm", "reset cold"}));
+}
+
+TEST_F(DiskBrowserModelTest, CreatingThePageShowsTheSettingsAndTheDrive) {
+    g_AutoInsertDiskA = 1;
+    g_FloppyAProtected = 1;
+    g_DriveA = "C:\\Games\\a.msa";
+    drive.images[g_DriveA] = Info(kDiskImageMsa, 2, 80, 9, 737280, 100.0f, 1);
+    drive.InsertDisk(g_DriveA);
+    model.Create();
+    EXPECT_TRUE(view.Checked(IDC_DISK_AUTO_INSERT) && !view.Checked(IDC_DISK_ASK_RESET));
+    EXPECT_EQ(view.Text(IDC_DISK_VERSION), "Kovra v2.10");
+    EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "a.msa");
+    EXPECT_TRUE(view.Checked(IDC_DISK_PROTECT) && view.Enabled(IDC_DISK_PROTECT));
+    EXPECT_EQ(model.SelectedImage(), "");
+}
+
+}  // namespace

@@ -1,0 +1,589 @@
+// The three pages in real dialogs under Wine, driven by control id with the messages a user's
+// clicks produce, their state read back from the controls. Modal boxes go to the scripted UI
+// seam; the machine is a recording fake, the drive the real file-image drive.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "floppy/drive/disk_drive.h"
+#include "floppy/msa_codec.h"
+#include "frontend/pages/tests/page_fakes.h"
+#include "frontend/pages/tests/rom_headers.h"
+#include "frontend/pages/tests/stored_zip.h"
+#include "frontend/pages/tools/tools_model.h"
+#include "frontend/pages/win32/page_shell.h"
+#include "frontend/resources/resource.h"
+#include "frontend/ui/ui_scripted.h"
+#include "frontend/window/gui.h"
+#include "machine/devices.h"
+#include "machine/settings.h"
+#include "machine/snapshot/memory_snapshot.h"
+
+namespace {
+
+constexpr int kStSectors = 1440;
+
+// An ST image whose boot sector gives 2 sides of 80 tracks of 9 sectors.
+std::vector<uint8_t> StImage() {
+    std::vector<uint8_t> image(kStSectors * 512, 0);
+    image[11] = 0x00, image[12] = 0x02;  // bytes per sector
+    image[19] = kStSectors & 0xFF, image[20] = kStSectors >> 8;
+    image[24] = 9;
+    image[26] = 2;
+    return image;
+}
+
+std::vector<uint8_t> MsaImage() {
+    const std::vector<uint8_t> sectors(10 * 81 * 512, 0xE5);
+    return EncodeMsa(sectors.data(), 1, 81, 10);
+}
+
+// A DIM header (2 sides, 9 sectors, last track 79) and a few sectors.
+std::vector<uint8_t> DimImage() {
+    std::vector<uint8_t> image(32 + 4 * 512, 0);
+    image[0] = image[1] = 0x42;
+    image[6] = 1;
+    image[8] = 9;
+    image[12] = 79;
+    return image;
+}
+
+std::string Text(HWND page, int id) {
+    char text[512] = {};
+    GetDlgItemTextA(page, id, text, sizeof text);
+    return text;
+}
+
+bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
+bool Shown(HWND page, int id) { return (GetWindowLongA(GetDlgItem(page, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+
+void Command(HWND page, int id, int code = BN_CLICKED) {
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+// A click on a check box or radio button: the platform changes its state, then tells the page.
+void Click(HWND page, int id, bool checked) {
+    CheckDlgButton(page, id, checked ? BST_CHECKED : BST_UNCHECKED);
+    Command(page, id);
+}
+
+std::string TreeText(HWND tree, HTREEITEM item) {
+    char text[MAX_PATH] = {};
+    TVITEMA query = {};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = text;
+    query.cchTextMax = sizeof text;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&query));
+    return text;
+}
+
+std::vector<std::string> TreeChildren(HWND tree, HTREEITEM parent) {
+    std::vector<std::string> names;
+    HTREEITEM item = parent ? TreeView_GetChild(tree, parent) : TreeView_GetRoot(tree);
+    for (; item; item = TreeView_GetNextSibling(tree, item)) names.push_back(TreeText(tree, item));
+    return names;
+}
+
+HTREEITEM TreeChild(HWND tree, HTREEITEM parent, const std::string& name) {
+    HTREEITEM item = parent ? TreeView_GetChild(tree, parent) : TreeView_GetRoot(tree);
+    for (; item; item = TreeView_GetNextSibling(tree, item))
+        if (lstrcmpiA(TreeText(tree, item).c_str(), name.c_str()) == 0) return item;
+    return nullptr;
+}
+
+std::set<std::string> ListRows(HWND list) {
+    std::set<std::string> rows;
+    char text[MAX_PATH];
+    for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+        ListView_GetItemText(list, i, 0, text, sizeof text);
+        rows.insert(text);
+    }
+    return rows;
+}
+
+void SelectRow(HWND list, const std::string& name) {
+    LVFINDINFOA find = {};
+    find.flags = LVFI_STRING;
+    find.psz = name.c_str();
+    const int row = static_cast<int>(SendMessageA(list, LVM_FINDITEMA, -1, reinterpret_cast<LPARAM>(&find)));
+    ASSERT_GE(row, 0) << name;
+    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+class PagesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        g_hInstance = GetModuleHandleA(nullptr);
+        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                              ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+        ASSERT_TRUE(DriveCreate());
+    }
+
+    void SetUp() override {
+        defaults = g_PageServices;
+        g_PageServices.machine = &machine;
+        ui::ScriptedSession().Clear();
+        char temp[MAX_PATH];
+        GetTempPathA(sizeof temp, temp);
+        folderName = "kovra_pages_" + std::to_string(GetCurrentProcessId()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root = std::string(temp) + folderName + "\\";
+        ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
+        window = CreateWindowExA(0, "STATIC", "pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 820, 620, nullptr,
+                                 nullptr, g_hInstance, nullptr);
+        ASSERT_NE(window, nullptr);
+    }
+
+    void TearDown() override {
+        if (page) DestroyWindow(page);
+        DestroyWindow(window);
+        g_Drive->EjectDisk();
+        g_PageServices = defaults;
+        RemoveTree(root);
+    }
+
+    static void RemoveTree(const std::string& folder) {
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::string name = found.cFileName;
+                if (name == "." || name == "..") continue;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(folder + name + "\\");
+                else DeleteFileA((folder + name).c_str());
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryA(folder.c_str());
+    }
+
+    HWND Open(int dialog, DLGPROC procedure) {
+        page = CreateDialogParamA(g_hInstance, MAKEINTRESOURCEA(dialog), window, procedure, 0);
+        EXPECT_NE(page, nullptr);
+        ShowWindow(page, SW_SHOW);
+        return page;
+    }
+
+    std::vector<std::string> Asked() const {
+        std::vector<std::string> texts;
+        for (const ui::Question& q : ui::ScriptedSession().Questions()) texts.push_back(q.text);
+        return texts;
+    }
+
+    PageServices defaults;
+    FakeMachine machine;
+    std::string folderName, root;
+    HWND window = nullptr, page = nullptr;
+};
+
+// ---- disk browser ---------------------------------------------------------------------------
+
+class DiskBrowserPageTest : public PagesTest {
+protected:
+    void SetUp() override {
+        PagesTest::SetUp();
+        g_DriveA.clear();
+        g_AutoInsertDiskA = 0;
+        g_AutoAskReset = 0;
+        g_FloppyAProtected = 0;
+        ASSERT_TRUE(WriteBytes(root + "disk.st", StImage()));
+        ASSERT_TRUE(WriteBytes(root + "UPPER.ST", StImage()));
+        ASSERT_TRUE(WriteBytes(root + "image.msa", MsaImage()));
+        ASSERT_TRUE(WriteBytes(root + "image.dim", DimImage()));
+        ASSERT_TRUE(WriteBytes(root + "bad.st", std::vector<uint8_t>(100, 1)));
+        ASSERT_TRUE(WriteBytes(root + "notes.txt", {'h', 'i'}));
+        ASSERT_TRUE(WriteBytes(root + "pack.zip", StoredZip({"one.msa", "TWO.ST", "sub/three.st", "readme.txt"})));
+        ASSERT_TRUE(CreateDirectoryA((root + "sub").c_str(), nullptr));
+        ASSERT_TRUE(WriteBytes(root + "sub\\inner.st", StImage()));
+    }
+
+    HWND Tree() const { return GetDlgItem(page, IDC_DISK_TREE); }
+    HWND List() const { return GetDlgItem(page, IDC_DISK_LIST); }
+};
+
+TEST_F(DiskBrowserPageTest, TheTreeOpensAtTheDirectoryAndListsItsImages) {
+    g_Directory = root;
+    Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
+    for (const std::string& drive : TreeChildren(Tree(), nullptr)) {
+        EXPECT_NE(drive, "A:");
+        EXPECT_NE(drive, "B:");
+    }
+    HTREEITEM selected = TreeView_GetSelection(Tree());
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(TreeText(Tree(), selected), folderName);
+    EXPECT_EQ(Text(page, IDC_DISK_VERSION), "Kovra v2.10");
+    EXPECT_EQ(ListRows(List()), (std::set<std::string>{"bad.st", "disk.st", "image.dim", "image.msa", "UPPER.ST"}));
+
+    TreeView_Expand(Tree(), selected, TVE_EXPAND);
+    EXPECT_EQ(TreeChildren(Tree(), selected), (std::vector<std::string>{"pack.zip", "sub"}));
+    TreeView_SelectItem(Tree(), TreeChild(Tree(), selected, "pack.zip"));
+    EXPECT_EQ(g_Directory, root + "pack.zip\\");
+    EXPECT_EQ(ListRows(List()), (std::set<std::string>{"one.msa", "TWO.ST"}));
+}
+
+TEST_F(DiskBrowserPageTest, AStaleDirectoryOpensTheTreeAsFarAsItMatches) {
+    g_Directory = root + "gone\\deeper\\";
+    Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
+    EXPECT_EQ(TreeView_GetSelection(Tree()), nullptr);
+    EXPECT_EQ(ListView_GetItemCount(List()), 0);
+    // The folder that is still there is open.
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    HTREEITEM item = nullptr;
+    std::string path = temp;
+    for (size_t start = 0, end; (end = path.find('\\', start)) != std::string::npos; start = end + 1) {
+        item = TreeChild(Tree(), item, path.substr(start, end - start));
+        ASSERT_NE(item, nullptr) << path.substr(0, end);
+    }
+    HTREEITEM folder = TreeChild(Tree(), item, folderName);
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(TreeView_GetItemState(Tree(), folder, TVIS_EXPANDED) & TVIS_EXPANDED);
+}
+
+TEST_F(DiskBrowserPageTest, TheInformationTextsTellEachImageType) {
+    struct Case {
+        const char* row;
+        std::vector<std::string> texts;  // format, size, tracks, sectors, sides, compression, flush
+    };
+    const Case cases[] = {
+        {"disk.st", {"Standard ST Disk Image.", "720KB", "80", "9", "2", "100.00%", "Supported"}},
+        {"image.msa", {"MSA Disk Image.", "", "81", "10", "1", "", "Supported"}},
+        {"image.dim", {"FCopy Disk Image.", "2KB", "80", "9", "2", "", "Not supported"}},
+        {"bad.st", {"Unknown image format.", "", "", "", "", "", "Not supported"}},
+    };
+    const int ids[] = {IDC_DISK_FILE_FORMAT, IDC_DISK_FILE_SIZE, IDC_DISK_TRACKS,     IDC_DISK_SECTORS,
+                       IDC_DISK_SIDES,       IDC_DISK_COMPRESSION, IDC_DISK_WRITE_FLUSH};
+    g_Directory = root;
+    Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
+    for (const Case& c : cases) {
+        SelectRow(List(), c.row);
+        EXPECT_EQ(Text(page, IDC_DISK_FILENAME), c.row);
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            if (!c.texts[i].empty() || std::string(c.row) == "bad.st")
+                EXPECT_EQ(Text(page, ids[i]), c.texts[i]) << c.row << " " << ids[i];
+    }
+    EXPECT_FALSE(g_Drive->ImagePresent);
+}
+
+TEST_F(DiskBrowserPageTest, AutoInsertAsksToResetAndRunsUnlessTheAnswerIsNo) {
+    g_Directory = root;
+    Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
+    Click(page, IDC_DISK_AUTO_INSERT, true);
+    Click(page, IDC_DISK_ASK_RESET, true);
+    EXPECT_TRUE(g_AutoInsertDiskA && g_AutoAskReset);
+
+    ui::ScriptedSession().Push("yes");
+    SelectRow(List(), "disk.st");
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"reset cold", "run"}));
+    EXPECT_EQ(g_DriveA, root + "disk.st");
+    ASSERT_EQ(ui::ScriptedSession().Questions().size(), 1u);
+    EXPECT_EQ(ui::ScriptedSession().Questions()[0].text, "Do you want to RESET and run the ST ?");
+    EXPECT_EQ(ui::ScriptedSession().Questions()[0].caption, root + "disk.st");
+
+    machine.calls.clear();
+    ui::ScriptedSession().Push("no");
+    SelectRow(List(), "UPPER.ST");
+    EXPECT_TRUE(machine.calls.empty());
+    EXPECT_EQ(g_DriveA, root + "UPPER.ST");
+    EXPECT_TRUE(g_Drive->ImagePresent);
+    EXPECT_EQ(Text(page, IDC_DISK_IMAGE_NAME), "UPPER.ST");
+    EXPECT_TRUE(Shown(page, IDC_DISK_PICTURE_INSERTED) && !Shown(page, IDC_DISK_PICTURE_EMPTY));
+    EXPECT_TRUE(Enabled(page, IDC_DISK_PROTECT));
+}
+
+TEST_F(DiskBrowserPageTest, ReselectingTheInsertedRowDoesNotProbeAgainAndEjectEmptiesDriveA) {
+    g_Directory = root;
+    Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
+    SelectRow(List(), "disk.st");
+    Command(page, IDC_DISK_INSERT);
+    EXPECT_EQ(g_DriveA, root + "disk.st");
+    SelectRow(List(), "image.dim");
+    EXPECT_EQ(Text(page, IDC_DISK_FILE_FORMAT), "FCopy Disk Image.");
+    SelectRow(List(), "disk.st");
+    EXPECT_EQ(Text(page, IDC_DISK_FILENAME), "disk.st");
+    EXPECT_EQ(Text(page, IDC_DISK_FILE_FORMAT), "FCopy Disk Image.");
+
+    Click(page, IDC_DISK_PROTECT, true);
+    EXPECT_EQ(g_FloppyAProtected, 1);
+    Command(page, IDC_DISK_EJECT);
+    EXPECT_EQ(g_DriveA, "");
+    EXPECT_FALSE(g_Drive->ImagePresent);
+    EXPECT_EQ(Text(page, IDC_DISK_IMAGE_NAME), "");
+    EXPECT_FALSE(Enabled(page, IDC_DISK_PROTECT) || Checked(page, IDC_DISK_PROTECT));
+    EXPECT_TRUE(!Shown(page, IDC_DISK_PICTURE_INSERTED) && Shown(page, IDC_DISK_PICTURE_EMPTY));
+}
+
+TEST_F(DiskBrowserPageTest, AFailedInsertShowsNoDiskAndKeepsDriveA) {
+    // An MSA header without its tracks: it probes, and does not load.
+    std::vector<uint8_t> broken(64, 0);
+    broken[0] = 0x0E, broken[1] = 0x0F, broken[3] = 9, broken[5] = 1, broken[9] = 79;
+    ASSERT_TRUE(WriteBytes(root + "broken.msa", broken));
+    g_DriveA = root + "disk.st";
+    ASSERT_TRUE(g_Drive->InsertDisk(g_DriveA));
+    g_Directory = root;
+    Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
+    EXPECT_EQ(Text(page, IDC_DISK_IMAGE_NAME), "disk.st");
+    SelectRow(List(), "broken.msa");
+    Command(page, IDC_DISK_INSERT);
+    EXPECT_EQ(g_DriveA, root + "disk.st");
+    EXPECT_FALSE(g_Drive->ImagePresent);
+    EXPECT_EQ(Text(page, IDC_DISK_IMAGE_NAME), "");
+    EXPECT_TRUE(!Shown(page, IDC_DISK_PICTURE_INSERTED) && Shown(page, IDC_DISK_PICTURE_EMPTY));
+}
+
+TEST_F(DiskBrowserPageTest, StaticTextsAnswerWithAnOpaqueBlackBackground) {
+    Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
+    HDC context = CreateCompatibleDC(nullptr);
+    const LRESULT brush = SendMessageA(page, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
+                                       reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DISK_FILE_FORMAT)));
+    EXPECT_EQ(brush, reinterpret_cast<LRESULT>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(GetBkMode(context), OPAQUE);
+    EXPECT_EQ(GetBkColor(context), RGB(0, 0, 0));
+    EXPECT_EQ(GetTextColor(context), RGB(200, 200, 255));
+    DeleteDC(context);
+}
+
+// ---- options --------------------------------------------------------------------------------
+
+DisplayChoices g_TestDisplay;
+bool g_TestJoystick = false;
+
+class OptionsPageTest : public PagesTest {
+protected:
+    void SetUp() override {
+        PagesTest::SetUp();
+        g_PageServices.display = [] { return g_TestDisplay; };
+        g_PageServices.joystickPresent = [] { return g_TestJoystick; };
+        g_TestDisplay = DisplayChoices{};
+        g_TestDisplay.adapters = {"First card", "Second card"};
+        g_TestDisplay.refreshRates = {60, 75};
+        g_TestDisplay.desktopWidth = 1280;
+        g_TestDisplay.desktopHeight = 1024;
+        g_TestDisplay.textureUsable = g_TestDisplay.backBufferUsable = g_TestDisplay.textureReady = true;
+        g_TestJoystick = false;
+        g_bFullscreen = g_ForceVBLSync = 0;
+        g_Machine = 0;
+        g_FrameSkip = 1;
+        g_VideoAdapter = 0;
+        g_VideoRefresh = 60;
+        g_bUseTexture = 0;
+        g_RomList.Clear();
+    }
+};
+
+TEST_F(OptionsPageTest, TheEnablingRulesFollowScreenSyncMachineJoystickAndTheAdapter) {
+    struct Case {
+        bool fullscreen, vbl;
+        int machine;
+        bool joystick, texture, backBuffer;
+        bool dac, pcJoystick, speed, fullscreenOnly, frameSkip, cpu, gpu;
+    };
+    const Case cases[] = {
+        {false, false, 0, false, true, true, false, false, true, false, false, true, true},
+        {false, true, 1, true, true, false, true, true, true, false, false, false, true},
+        {true, false, 0, true, false, true, false, true, false, true, false, true, false},
+        {true, true, 1, false, false, false, true, false, false, true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fullscreen << c.vbl << c.machine << c.joystick << c.texture
+                                        << c.backBuffer);
+        g_bFullscreen = c.fullscreen;
+        g_ForceVBLSync = c.vbl;
+        g_Machine = c.machine;
+        g_TestJoystick = c.joystick;
+        g_TestDisplay.textureUsable = c.texture;
+        g_TestDisplay.backBufferUsable = c.backBuffer;
+        Open(IDD_OPTIONS, OptionsDlgProc);
+        EXPECT_EQ(Enabled(page, IDC_OPT_STE_DAC), c.dac);
+        EXPECT_EQ(Enabled(page, IDC_OPT_PC_JOYSTICK), c.pcJoystick);
+        for (int id : {IDC_OPT_SPEED_ST, IDC_OPT_SPEED_FULL}) EXPECT_EQ(Enabled(page, id), c.speed) << id;
+        for (int id : {IDC_OPT_FORCE_VBL_SYNC, IDC_OPT_REFRESH, IDC_OPT_DESKTOP_RESOLUTION})
+            EXPECT_EQ(Enabled(page, id), c.fullscreenOnly) << id;
+        for (int id : {IDC_OPT_FRAME_SKIP, IDC_OPT_FRAME_SKIP_ARROWS})
+            EXPECT_EQ(Enabled(page, id), c.frameSkip) << id;
+        EXPECT_EQ(Enabled(page, IDC_OPT_CPU_RENDERING), c.cpu);
+        EXPECT_EQ(Enabled(page, IDC_OPT_GPU_TEXTURE), c.gpu);
+        EXPECT_EQ(Text(page, IDC_OPT_DESKTOP_SIZE), "( 1280*1024 )");
+        DestroyWindow(page);
+        page = nullptr;
+    }
+}
+
+TEST_F(OptionsPageTest, TheFrameSkipStaysWithinOneToNineAfterManyArrowSteps) {
+    g_bFullscreen = g_ForceVBLSync = 1;
+    Open(IDD_OPTIONS, OptionsDlgProc);
+    const auto step = [&](int delta) {
+        NMUPDOWN change = {};
+        change.hdr.hwndFrom = GetDlgItem(page, IDC_OPT_FRAME_SKIP_ARROWS);
+        change.hdr.idFrom = IDC_OPT_FRAME_SKIP_ARROWS;
+        change.hdr.code = UDN_DELTAPOS;
+        change.iDelta = delta;
+        EXPECT_EQ(SendMessageA(page, WM_NOTIFY, IDC_OPT_FRAME_SKIP_ARROWS, reinterpret_cast<LPARAM>(&change)), TRUE);
+        EXPECT_EQ(GetWindowLongPtrA(page, DWLP_MSGRESULT), 0);
+    };
+    for (int i = 0; i < 20; ++i) step(-1);
+    EXPECT_EQ(Text(page, IDC_OPT_FRAME_SKIP), "9");
+    for (int i = 0; i < 30; ++i) step(1);
+    EXPECT_EQ(Text(page, IDC_OPT_FRAME_SKIP), "1");
+    EXPECT_EQ(g_FrameSkip, 1);
+    Click(page, IDC_OPT_FORCE_VBL_SYNC, false);
+    EXPECT_EQ(Text(page, IDC_OPT_FRAME_SKIP), "");
+    EXPECT_FALSE(Enabled(page, IDC_OPT_FRAME_SKIP));
+}
+
+TEST_F(OptionsPageTest, RestartNoticesComeOnlyWithARealChange) {
+    g_bFullscreen = 1;
+    Open(IDD_OPTIONS, OptionsDlgProc);
+    const auto choose = [&](int id, int entry) {
+        SendDlgItemMessageA(page, id, CB_SETCURSEL, entry, 0);
+        Command(page, id, CBN_SELCHANGE);
+        Command(page, id, CBN_CLOSEUP);
+    };
+    choose(IDC_OPT_ADAPTER, 0);
+    choose(IDC_OPT_REFRESH, 0);
+    EXPECT_TRUE(Asked().empty());
+    choose(IDC_OPT_ADAPTER, 1);
+    choose(IDC_OPT_REFRESH, 1);
+    const std::string notice = "You must restart Kovra to validate that change.";
+    EXPECT_EQ(Asked(), (std::vector<std::string>{notice, notice}));
+    EXPECT_EQ(g_VideoAdapter, 1);
+    EXPECT_EQ(g_VideoRefresh, 75);
+}
+
+TEST_F(OptionsPageTest, AddedRomsShowTheirCellsAndSetActiveLoadsAndResets) {
+    const std::string path = root + "tos100.img";
+    ASSERT_TRUE(WriteBytes(path, TosHeader(1, 0, 0xFC0000, 0x04, 0x06, 0x1986, 0x0001)));
+    Open(IDD_OPTIONS, OptionsDlgProc);
+    ui::ScriptedSession().Push("file " + path);
+    Command(page, IDC_OPT_ROM_ADD);
+    EXPECT_EQ(Asked(), (std::vector<std::string>{
+                           "All Files|*.*", "Don't forget to activate the new ROM by clicking on the Set-Active button"}));
+    HWND list = GetDlgItem(page, IDC_OPT_ROM_LIST);
+    ASSERT_EQ(ListView_GetItemCount(list), 1);
+    const std::vector<std::string> cells = {"tos100.img", "TOS ROM", "$FC0000", "1.0", "6/4/1986", "USA (PAL)", ""};
+    char text[64];
+    for (int column = 0; column < 7; ++column) {
+        ListView_GetItemText(list, 0, column, text, sizeof text);
+        EXPECT_EQ(text, cells[column]) << column;
+    }
+    Command(page, IDC_OPT_ROM_SET_ACTIVE);  // no row selected
+    EXPECT_EQ(Asked().back(), "Please select a line in the ROM-List before clicking on the SET-Active button.");
+    ListView_SetItemState(list, 0, LVIS_SELECTED, LVIS_SELECTED);
+    Command(page, IDC_OPT_ROM_SET_ACTIVE);
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"tos " + path, "reset cold"}));
+    ListView_GetItemText(list, 0, 6, text, sizeof text);
+    EXPECT_STREQ(text, "Yes");
+}
+
+// ---- tools ----------------------------------------------------------------------------------
+
+class PreviewSlots : public ISnapshotSlots {
+public:
+    bool Exists(int slot) override { return slot == 4; }
+    bool Load(int) override { return false; }
+    bool Save(int) override { return false; }
+    bool Erase(int) override { return false; }
+    bool LoadPreview(int slot, PreviewPicture& picture) override {
+        if (slot != 4) return false;
+        picture.assign(kPreviewPixels, 0x7C00);  // red
+        return true;
+    }
+};
+
+class ToolsPageTest : public PagesTest {
+protected:
+    void SetUp() override {
+        PagesTest::SetUp();
+        g_ToolsChoices = ToolsChoices{};
+        g_nCurrentSlot = -1;
+        GetCurrentDirectoryA(sizeof previousFolder, previousFolder);
+        SetCurrentDirectoryA(root.c_str());
+        CreateDirectoryA("MemoryShot", nullptr);
+    }
+    void TearDown() override {
+        SetCurrentDirectoryA(previousFolder);
+        PagesTest::TearDown();
+    }
+
+    // The colour the preview area draws at a point.
+    COLORREF PreviewPixel(int x, int y) {
+        HDC screen = GetDC(nullptr);
+        HDC context = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, kPreviewWidth, kPreviewHeight);
+        HGDIOBJ previous = SelectObject(context, bitmap);
+        RECT all = {0, 0, kPreviewWidth, kPreviewHeight};
+        FillRect(context, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        DRAWITEMSTRUCT item = {};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = IDC_TOOLS_PREVIEW;
+        item.hwndItem = GetDlgItem(page, IDC_TOOLS_PREVIEW);
+        item.hDC = context;
+        item.rcItem = all;
+        SendMessageA(page, WM_DRAWITEM, IDC_TOOLS_PREVIEW, reinterpret_cast<LPARAM>(&item));
+        const COLORREF colour = GetPixel(context, x, y);
+        SelectObject(context, previous);
+        DeleteObject(bitmap);
+        DeleteDC(context);
+        ReleaseDC(nullptr, screen);
+        return colour;
+    }
+
+    char previousFolder[MAX_PATH] = {};
+};
+
+constexpr int kSlotButtons[] = {IDC_TOOLS_OVERWRITE, IDC_TOOLS_LOAD_RUN, IDC_TOOLS_ERASE};
+
+TEST_F(ToolsPageTest, AtAFreshStartTheSlotButtonsAreDisabledAndAnEmptySlotShowsBlack) {
+    Open(IDD_TOOLS, ToolsDlgProc);
+    for (int id : kSlotButtons) EXPECT_FALSE(Enabled(page, id)) << id;
+    EXPECT_TRUE(Checked(page, IDC_TOOLS_GIF) && Checked(page, IDC_TOOLS_WAV) && Checked(page, IDC_TOOLS_RATE_50));
+    EXPECT_EQ(Text(page, IDC_TOOLS_SOUND), "Start Recording");
+    Click(page, IDC_TOOLS_SLOT_1 + 1, true);
+    EXPECT_EQ(g_nCurrentSlot, 1);
+    EXPECT_TRUE(Enabled(page, IDC_TOOLS_OVERWRITE));
+    EXPECT_FALSE(Enabled(page, IDC_TOOLS_LOAD_RUN) || Enabled(page, IDC_TOOLS_ERASE));
+    for (POINT p : {POINT{0, 0}, POINT{200, 137}, POINT{399, 273}}) EXPECT_EQ(PreviewPixel(p.x, p.y), RGB(0, 0, 0));
+}
+
+TEST_F(ToolsPageTest, ASlotWithAPreviewShowsIt) {
+    PreviewSlots slots;
+    g_PageServices.slots = &slots;
+    Open(IDD_TOOLS, ToolsDlgProc);
+    Click(page, IDC_TOOLS_SLOT_1 + 4, true);
+    for (int id : kSlotButtons) EXPECT_TRUE(Enabled(page, id)) << id;
+    EXPECT_FALSE(Enabled(page, IDC_TOOLS_SAVE_SHOT));
+    const COLORREF colour = PreviewPixel(100, 100);
+    EXPECT_GE(GetRValue(colour), 240);
+    EXPECT_EQ(GetGValue(colour), 0);
+    EXPECT_EQ(GetBValue(colour), 0);
+}
+
+TEST_F(ToolsPageTest, AFailedLoadAndRunLeavesTheMachineResetAndSaysSo) {
+    ASSERT_TRUE(WriteBytes(SnapshotSlotPath(2), {'n', 'o', 't', ' ', 'a', ' ', 's', 'n', 'a', 'p'}));
+    Open(IDD_TOOLS, ToolsDlgProc);
+    Click(page, IDC_TOOLS_SLOT_1 + 2, true);
+    EXPECT_TRUE(Enabled(page, IDC_TOOLS_LOAD_RUN));
+    Command(page, IDC_TOOLS_LOAD_RUN);
+    EXPECT_EQ(machine.calls, std::vector<std::string>{"reset cold"});
+    ASSERT_EQ(ui::ScriptedSession().Questions().size(), 1u);
+    EXPECT_EQ(ui::ScriptedSession().Questions()[0].text, "ERROR: Unable to load slot 3");
+    EXPECT_EQ(ui::ScriptedSession().Questions()[0].caption, "Kovra v2.10");
+}
+
+TEST_F(ToolsPageTest, TheRecordersSayTheyAreNotBuilt) {
+    Open(IDD_TOOLS, ToolsDlgProc);
+    Command(page, IDC_TOOLS_SOUND);
+    Command(page, IDC_TOOLS_MOVIE);
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"The sound recorder is not built yet.",
+                                                 "The movie recorder is not built yet."}));
+    EXPECT_EQ(Text(page, IDC_TOOLS_SOUND), "Start Recording");
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "frontend/pages/tools/tools_model.h"
+
+#include "frontend/resources/resource.h"
+#include "frontend/pages/page_text.h"
+#include "machine/settings.h"
+#include "machine/startup.h"
+
+ToolsChoices g_ToolsChoices;
+
+namespace {
+
+constexpr int kSlotButtons[] = {IDC_TOOLS_OVERWRITE, IDC_TOOLS_LOAD_RUN, IDC_TOOLS_ERASE};
+
+// What a start says when the capture part is not there yet.
+const char* NotBuiltText(int id) {
+    switch (id) {
+        case IDC_TOOLS_SAVE_SHOT: return "The screenshot writer is not built yet.";
+        case IDC_TOOLS_MOVIE: return "The movie recorder is not built yet.";
+        default: return "The sound recorder is not built yet.";
+    }
+}
+
+}  // namespace
+
+std::string PreviewCaption(const CapturedScreen& screen) {
+    const int height = screen.width == 800 ? screen.height * 2 : screen.height;
+    return Printf("Screen Shot Preview (%d*%d, %d color", screen.width, height, screen.colours) +
+           (screen.colours > 1 ? "s) :" : ") :");
+}
+
+std::string MovieTime(int frames, int rate) {
+    const int seconds = rate > 0 ? frames / rate : 0;
+    return Printf("%02d:%02d", seconds / 60, seconds % 60);
+}
+
+ToolsModel::ToolsModel(IToolsView& view, ISnapshotSlots& slots, ICapture& capture, IPagePrompts& prompts,
+                       IMachineActions& machine)
+    : m_view(view), m_slots(slots), m_capture(capture), m_prompts(prompts), m_machine(machine) {}
+
+void ToolsModel::Create() {
+    UpdateStatus();
+    const CapturedScreen screen = m_capture.Captured();
+    m_view.SetText(IDC_TOOLS_PREVIEW_CAPTION, PreviewCaption(screen));
+    m_view.SetCheck(g_ToolsChoices.shotGif ? IDC_TOOLS_GIF : IDC_TOOLS_BMP, true);
+    m_view.SetCheck(g_ToolsChoices.recordWav ? IDC_TOOLS_WAV : IDC_TOOLS_YM, true);
+    m_view.SetCheck(g_VideoRate != 50 ? IDC_TOOLS_RATE_25 : IDC_TOOLS_RATE_50, true);
+    m_view.SetCheck(IDC_TOOLS_WAIT_YM, g_ToolsChoices.waitYmWrite != 0);
+    m_view.Enable(IDC_TOOLS_SAVE_SHOT, screen.present);
+    if (g_nCurrentSlot < 0 || g_nCurrentSlot >= 10) {
+        for (int id : kSlotButtons) m_view.Enable(id, false);
+    } else {
+        m_view.SetCheck(IDC_TOOLS_SLOT_1 + g_nCurrentSlot, true);
+        ShowSlotButtons(m_slots.Exists(g_nCurrentSlot));
+    }
+    if (screen.present) m_capture.CopyPreview(g_ToolsChoices.preview);
+}
+
+void ToolsModel::UpdateStatus() {
+    const bool sound = g_ToolsChoices.soundRecording;
+    m_view.SetText(IDC_TOOLS_SOUND, sound ? "Stop Recording" : "Start Recording");
+    m_view.SetText(IDC_TOOLS_SOUND_STATUS, sound ? "SOUND is actually recording !" : "");
+    const bool movie = m_capture.MovieRecording();
+    m_view.SetText(IDC_TOOLS_MOVIE, movie ? "Stop Recording" : "Start Recording");
+    m_view.SetText(IDC_TOOLS_MOVIE_STATUS,
+                   movie ? "Recording... ( " + MovieTime(m_capture.MovieFrames(), m_capture.MovieRate()) + " )"
+                         : std::string(36, ' '));
+    m_view.Enable(IDC_TOOLS_RATE_50, !movie);
+    m_view.Enable(IDC_TOOLS_RATE_25, !movie);
+}
+
+// A slot that has a file can be loaded and erased, whether or not the file holds a preview.
+void ToolsModel::ShowSlotButtons(bool exists) {
+    m_view.Enable(IDC_TOOLS_OVERWRITE, true);
+    m_view.Enable(IDC_TOOLS_LOAD_RUN, exists);
+    m_view.Enable(IDC_TOOLS_ERASE, exists);
+}
+
+void ToolsModel::ChooseSlot(int slot) {
+    g_nCurrentSlot = slot;
+    PreviewPicture& preview = g_ToolsChoices.preview;
+    if (m_slots.LoadPreview(slot, preview)) {
+        m_view.Enable(IDC_TOOLS_SAVE_SHOT, false);
+    } else {
+        preview.clear();
+    }
+    ShowSlotButtons(m_slots.Exists(slot));
+    m_view.RedrawPreview();
+}
+
+void ToolsModel::Say(const std::string& text) { m_prompts.Message(text, kVersionText, PromptKind::kNote); }
+
+void ToolsModel::OnCommand(int id) {
+    if (id >= IDC_TOOLS_SLOT_1 && id <= IDC_TOOLS_SLOT_10) {
+        ChooseSlot(id - IDC_TOOLS_SLOT_1);
+        return;
+    }
+    const int slot = g_nCurrentSlot;
+    const bool slotChosen = slot >= 0 && slot < 10;
+    switch (id) {
+        case IDC_TOOLS_LOAD_RUN:
+            if (!slotChosen) break;
+            m_machine.Reset(true);
+            if (m_slots.Load(slot)) m_machine.Run();
+            else Say(Printf("ERROR: Unable to load slot %d", slot + 1));
+            break;
+        case IDC_TOOLS_OVERWRITE:
+            if (!slotChosen) break;
+            if (m_capture.Captured().present) m_capture.CopyPreview(g_ToolsChoices.preview);
+            m_view.RedrawPreview();
+            if (m_slots.Save(slot)) {
+                ShowSlotButtons(true);
+                Say(Printf("Slot %d has been overwritten.", slot + 1));
+            } else {
+                Say(Printf("ERROR: Unable to owerwrite slot %d", slot + 1));
+            }
+            break;
+        case IDC_TOOLS_ERASE:
+            if (!slotChosen) break;
+            if (m_slots.Erase(slot)) {
+                g_ToolsChoices.preview.clear();
+                m_view.RedrawPreview();
+                ShowSlotButtons(false);
+            } else {
+                Say(Printf("ERROR: Unable to erase slot %d", slot + 1));
+            }
+            break;
+        case IDC_TOOLS_SAVE_SHOT: {
+            std::string name;
+            switch (m_capture.SaveScreenshot(g_ToolsChoices.shotGif != 0, name)) {
+                case CaptureResult::kDone: m_view.SetText(IDC_TOOLS_PREVIEW_CAPTION, name + " saved."); break;
+                case CaptureResult::kFailed:
+                    m_view.SetText(IDC_TOOLS_PREVIEW_CAPTION, "ERROR: Unable to create " + name + " !");
+                    break;
+                case CaptureResult::kNotBuilt: Say(NotBuiltText(id)); break;
+            }
+            break;
+        }
+        case IDC_TOOLS_BMP:
+        case IDC_TOOLS_GIF: g_ToolsChoices.shotGif = m_view.IsChecked(IDC_TOOLS_GIF); break;
+        case IDC_TOOLS_WAV:
+        case IDC_TOOLS_YM: g_ToolsChoices.recordWav = m_view.IsChecked(IDC_TOOLS_WAV); break;
+        case IDC_TOOLS_RATE_50: g_VideoRate = 50; break;
+        case IDC_TOOLS_RATE_25: g_VideoRate = 25; break;
+        case IDC_TOOLS_WAIT_YM: g_ToolsChoices.waitYmWrite = !g_ToolsChoices.waitYmWrite; break;
+        case IDC_TOOLS_SOUND: ToggleSound(); break;
+        case IDC_TOOLS_MOVIE: ToggleMovie(); break;
+        default: break;
+    }
+}
+
+void ToolsModel::ToggleSound() {
+    if (g_ToolsChoices.soundRecording) {
+        g_ToolsChoices.soundRecording = false;
+        UpdateStatus();
+        if (m_capture.SoundRecorderExists())
+            m_view.SetText(IDC_TOOLS_SOUND_STATUS, "Music file " + m_capture.StopSound() + " saved.");
+        return;
+    }
+    std::string path;
+    switch (m_capture.StartSound(g_ToolsChoices.recordWav != 0, g_bSoundStereo != 0, path)) {
+        case CaptureResult::kNotBuilt: Say(NotBuiltText(IDC_TOOLS_SOUND)); return;
+        case CaptureResult::kFailed: Say("ERROR: Unable to create " + path + " !"); return;
+        case CaptureResult::kDone: break;
+    }
+    g_ToolsChoices.soundRecording = true;
+    UpdateStatus();
+    m_view.SetText(IDC_TOOLS_SOUND_STATUS, "Recording music file " + path + " ...");
+}
+
+void ToolsModel::ToggleMovie() {
+    if (m_capture.MovieRecording()) {
+        const std::string time = MovieTime(m_capture.MovieFrames(), m_capture.MovieRate());
+        m_capture.StopMovie();
+        UpdateStatus();
+        Say("AVI file has been saved. ( " + time + " )");
+        return;
+    }
+    if (m_capture.StartMovie(g_VideoRate) == CaptureResult::kNotBuilt) Say(NotBuiltText(IDC_TOOLS_MOVIE));
+    UpdateStatus();
+}
