@@ -124,7 +124,9 @@ INT_PTR CALLBACK DiskBrowserDlgProc(HWND page, UINT message, WPARAM wParam, LPAR
     DiskBrowserShell* shell = PageShell<DiskBrowserShell>(page, message);
     if (!shell) return FALSE;
     switch (message) {
-        case WM_INITDIALOG: CreatePage(page, *shell); return TRUE;
+        case WM_INITDIALOG:  // no control takes the focus: a tree given it would select its first drive
+            CreatePage(page, *shell);
+            return FALSE;
         case WM_NOTIFY: Notify(*shell, *reinterpret_cast<const NMHDR*>(lParam)); return FALSE;
         case WM_COMMAND: shell->model.OnCommand(LOWORD(wParam)); return TRUE;
         case WM_DESTROY: ImageList_Destroy(shell->icons); return FALSE;

@@ -131,7 +131,7 @@ INT_PTR CALLBACK OptionsDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM l
     OptionsShell* shell = PageShell<OptionsShell>(page, message);
     if (!shell) return FALSE;
     switch (message) {
-        case WM_INITDIALOG: CreatePage(page, *shell); return TRUE;
+        case WM_INITDIALOG: CreatePage(page, *shell); return FALSE;
         case WM_NOTIFY: return Notify(page, *shell, *reinterpret_cast<NMHDR*>(lParam));
         case WM_COMMAND: Command(page, *shell, LOWORD(wParam)); return TRUE;
         default: return AnswerPageTextColours(message, wParam);

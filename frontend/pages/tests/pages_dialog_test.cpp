@@ -37,8 +37,10 @@ std::vector<uint8_t> StImage() {
     return image;
 }
 
+// One side of 81 tracks of 10 sectors, of bytes that do not pack.
 std::vector<uint8_t> MsaImage() {
-    const std::vector<uint8_t> sectors(10 * 81 * 512, 0xE5);
+    std::vector<uint8_t> sectors(10 * 81 * 512);
+    for (size_t i = 0; i < sectors.size(); ++i) sectors[i] = static_cast<uint8_t>(i * 7 + i / 256);
     return EncodeMsa(sectors.data(), 1, 81, 10);
 }
 
@@ -266,8 +268,9 @@ TEST_F(DiskBrowserPageTest, TheInformationTextsTellEachImageType) {
         SelectRow(List(), c.row);
         EXPECT_EQ(Text(page, IDC_DISK_FILENAME), c.row);
         for (size_t i = 0; i < c.texts.size(); ++i)
-            if (!c.texts[i].empty() || std::string(c.row) == "bad.st")
+            if (!c.texts[i].empty() || std::string(c.row) == "bad.st") {
                 EXPECT_EQ(Text(page, ids[i]), c.texts[i]) << c.row << " " << ids[i];
+            }
     }
     EXPECT_FALSE(g_Drive->ImagePresent);
 }
@@ -425,8 +428,8 @@ TEST_F(OptionsPageTest, TheFrameSkipStaysWithinOneToNineAfterManyArrowSteps) {
         change.hdr.idFrom = IDC_OPT_FRAME_SKIP_ARROWS;
         change.hdr.code = UDN_DELTAPOS;
         change.iDelta = delta;
-        EXPECT_EQ(SendMessageA(page, WM_NOTIFY, IDC_OPT_FRAME_SKIP_ARROWS, reinterpret_cast<LPARAM>(&change)), TRUE);
-        EXPECT_EQ(GetWindowLongPtrA(page, DWLP_MSGRESULT), 0);
+        // The result 0: the change is accepted.
+        EXPECT_EQ(SendMessageA(page, WM_NOTIFY, IDC_OPT_FRAME_SKIP_ARROWS, reinterpret_cast<LPARAM>(&change)), 0);
     };
     for (int i = 0; i < 20; ++i) step(-1);
     EXPECT_EQ(Text(page, IDC_OPT_FRAME_SKIP), "9");

@@ -60,7 +60,7 @@ INT_PTR CALLBACK ToolsDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
     ToolsShell* shell = PageShell<ToolsShell>(page, message);
     if (!shell) return FALSE;
     switch (message) {
-        case WM_INITDIALOG: shell->model.Create(); return TRUE;
+        case WM_INITDIALOG: shell->model.Create(); return FALSE;
         case WM_DRAWITEM: {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (item.CtlID != IDC_TOOLS_PREVIEW) return FALSE;
