@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "frontend/resources/resource.h"
+#include "frontend/pages/tests/enabling_cases.h"
 #include "frontend/pages/tests/page_fakes.h"
 #include "frontend/pages/tests/rom_headers.h"
 #include "frontend/pages/tests/stored_zip.h"
@@ -79,38 +80,12 @@ protected:
 };
 
 TEST_F(OptionsModelTest, TheEnablingRulesFollowScreenSyncMachineJoystickAndTheAdapter) {
-    struct Case {
-        bool fullscreen, vbl;
-        int machine;
-        bool joystick, texture, backBuffer;
-        // enabled: STE DAC, PC joystick, speed radios, VBL box/refresh/desktop, frame skip, CPU, GPU
-        bool dac, pcJoystick, speed, fullscreenOnly, frameSkip, cpu, gpu;
-    };
-    const Case cases[] = {
-        {false, false, 0, false, true, true, false, false, true, false, false, true, true},
-        {false, true, 1, true, true, false, true, true, true, false, false, false, true},
-        {true, false, 0, true, false, true, false, true, false, true, false, true, false},
-        {true, true, 1, false, false, false, true, false, false, true, true, false, false},
-        {true, true, 0, true, true, true, false, true, false, true, true, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fullscreen << c.vbl << c.machine << c.joystick << c.texture
-                                        << c.backBuffer);
-        g_bFullscreen = c.fullscreen;
-        g_ForceVBLSync = c.vbl;
-        g_Machine = c.machine;
-        display.textureUsable = c.texture;
-        display.backBufferUsable = c.backBuffer;
+    for (const EnablingCase& c : kEnablingCases) {
+        SCOPED_TRACE(EnablingCaseName(c));
+        ApplyEnablingCase(c, display);
         FakeOptionsView page;
         OptionsModel(page, display, prompts, machine, c.joystick).Create();
-        EXPECT_EQ(page.Enabled(IDC_OPT_STE_DAC), c.dac);
-        EXPECT_EQ(page.Enabled(IDC_OPT_PC_JOYSTICK), c.pcJoystick);
-        for (int id : {IDC_OPT_SPEED_ST, IDC_OPT_SPEED_FULL}) EXPECT_EQ(page.Enabled(id), c.speed) << id;
-        for (int id : {IDC_OPT_FORCE_VBL_SYNC, IDC_OPT_REFRESH, IDC_OPT_DESKTOP_RESOLUTION})
-            EXPECT_EQ(page.Enabled(id), c.fullscreenOnly) << id;
-        for (int id : {IDC_OPT_FRAME_SKIP, IDC_OPT_FRAME_SKIP_ARROWS}) EXPECT_EQ(page.Enabled(id), c.frameSkip) << id;
-        EXPECT_EQ(page.Enabled(IDC_OPT_CPU_RENDERING), c.cpu);
-        EXPECT_EQ(page.Enabled(IDC_OPT_GPU_TEXTURE), c.gpu);
+        ExpectEnabling(c, [&](int id) { return page.Enabled(id); });
         // Full screen runs at the ST's speed whatever the setting.
         EXPECT_EQ(page.Checked(IDC_OPT_SPEED_ST), c.fullscreen);
         EXPECT_EQ(page.Checked(IDC_OPT_SPEED_FULL), !c.fullscreen);

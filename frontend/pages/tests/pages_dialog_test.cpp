@@ -11,6 +11,7 @@
 
 #include "floppy/drive/disk_drive.h"
 #include "floppy/msa_codec.h"
+#include "frontend/pages/tests/enabling_cases.h"
 #include "frontend/pages/tests/page_fakes.h"
 #include "frontend/pages/tests/rom_headers.h"
 #include "frontend/pages/tests/stored_zip.h"
@@ -382,37 +383,12 @@ protected:
 };
 
 TEST_F(OptionsPageTest, TheEnablingRulesFollowScreenSyncMachineJoystickAndTheAdapter) {
-    struct Case {
-        bool fullscreen, vbl;
-        int machine;
-        bool joystick, texture, backBuffer;
-        bool dac, pcJoystick, speed, fullscreenOnly, frameSkip, cpu, gpu;
-    };
-    const Case cases[] = {
-        {false, false, 0, false, true, true, false, false, true, false, false, true, true},
-        {false, true, 1, true, true, false, true, true, true, false, false, false, true},
-        {true, false, 0, true, false, true, false, true, false, true, false, true, false},
-        {true, true, 1, false, false, false, true, false, false, true, true, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fullscreen << c.vbl << c.machine << c.joystick << c.texture
-                                        << c.backBuffer);
-        g_bFullscreen = c.fullscreen;
-        g_ForceVBLSync = c.vbl;
-        g_Machine = c.machine;
+    for (const EnablingCase& c : kEnablingCases) {
+        SCOPED_TRACE(EnablingCaseName(c));
+        ApplyEnablingCase(c, g_TestDisplay);
         g_TestJoystick = c.joystick;
-        g_TestDisplay.textureUsable = c.texture;
-        g_TestDisplay.backBufferUsable = c.backBuffer;
         Open(IDD_OPTIONS, OptionsDlgProc);
-        EXPECT_EQ(Enabled(page, IDC_OPT_STE_DAC), c.dac);
-        EXPECT_EQ(Enabled(page, IDC_OPT_PC_JOYSTICK), c.pcJoystick);
-        for (int id : {IDC_OPT_SPEED_ST, IDC_OPT_SPEED_FULL}) EXPECT_EQ(Enabled(page, id), c.speed) << id;
-        for (int id : {IDC_OPT_FORCE_VBL_SYNC, IDC_OPT_REFRESH, IDC_OPT_DESKTOP_RESOLUTION})
-            EXPECT_EQ(Enabled(page, id), c.fullscreenOnly) << id;
-        for (int id : {IDC_OPT_FRAME_SKIP, IDC_OPT_FRAME_SKIP_ARROWS})
-            EXPECT_EQ(Enabled(page, id), c.frameSkip) << id;
-        EXPECT_EQ(Enabled(page, IDC_OPT_CPU_RENDERING), c.cpu);
-        EXPECT_EQ(Enabled(page, IDC_OPT_GPU_TEXTURE), c.gpu);
+        ExpectEnabling(c, [&](int id) { return Enabled(page, id); });
         EXPECT_EQ(Text(page, IDC_OPT_DESKTOP_SIZE), "( 1280*1024 )");
         DestroyWindow(page);
         page = nullptr;
