@@ -14,6 +14,8 @@ void DisplayResetIfResettable();
 // "bArrowForJoystick" to the key map at once.
 bool HostInputInit(HINSTANCE instance, HWND window);
 void HostInputMapArrowKeys();
+// A game controller was found at the initialisation (the options page enables "Use PC Joystick").
+bool HostInputJoystickPresent();
 // Always true: without a sound device the "Audio Error" box is shown and nothing is played.
 bool AudioOutInit(HWND window);
 

@@ -153,6 +153,7 @@ bool HostInputInit(HINSTANCE instance, HWND window) {
 }
 
 void HostInputMapArrowKeys() { MapArrowKeys(g_DikToStScan, g_bArrowForJoystick != 0); }
+bool HostInputJoystickPresent() { return g_Input.JoystickPresent(); }
 
 void HostInputRelease() { g_Input.Release(); }
 void HostInputAcquire() { g_Input.Acquire(); }

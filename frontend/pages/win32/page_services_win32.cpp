@@ -1,11 +1,12 @@
 // The services the pages act on in Kovra.exe: the machine, the drive object, the host's folders,
-// the snapshot slots. The display's adapter list, the joystick, the screenshot and the recorders
-// are stand-ins until their devices are built (see frontend/pages/README.md).
+// the snapshot slots, the input devices. The display's adapter list, the screenshot and the
+// recorders are stand-ins until their devices are built (see frontend/pages/README.md).
 #include <windows.h>
 
 #include <algorithm>
 
 #include "floppy/drive/disk_drive.h"
+#include "frontend/host_devices.h"
 #include "frontend/pages/win32/page_shell.h"
 #include "frontend/window/gui.h"
 #include "machine/host.h"
@@ -25,7 +26,7 @@ public:
         SetRunState(kRunRunning);
     }
     void ApplyRamSize(int code) override { ::ApplyRamSize(code); }
-    void MapArrowKeys() override {}  // the stand-in keyboard maps no key
+    void MapArrowKeys() override { HostInputMapArrowKeys(); }
     bool LoadTos(const std::string& path) override { return LoadTosImage(path.c_str()); }
     bool LoadCartridge(const std::string& path) override { return LoadCartridgeImage(path.c_str()); }
 };
@@ -104,5 +105,5 @@ CaptureStandIn g_CaptureStandIn;
 
 PageServices g_PageServices = {
     &g_MachineActions, [] { return g_Drive; }, &g_HostFiles, &g_SnapshotSlots, &g_CaptureStandIn,
-    DesktopDisplay,    [] { return false; },
+    DesktopDisplay,    HostInputJoystickPresent,
 };
