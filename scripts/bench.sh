@@ -4,12 +4,14 @@
 #   - the whole machine through machine_run: frames per second, the ratio to real time and the
 #     machine's cycle rate as a share of the bare CPU's, for the idle EmuTOS desktop
 #     (../shared/roms/etos192us.img) and for the busy STE program tests/bench/busy_tos.s.
-# Usage: bash scripts/bench.sh [FRAMES]   (default 5000 frames a machine run)
+# Each figure is the best of RUNS runs (default 3).
+# Usage: bash scripts/bench.sh [FRAMES [RUNS]]   (default 5000 frames a machine run)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/bench"
 frames="${1:-5000}"
+runs="${2:-3}"
 rom="$root/../shared/roms/etos192us.img"
 cycles_per_frame=160256
 
@@ -23,17 +25,34 @@ cmake --build "$build" --parallel 4 --target cpu_bench cpu_bench_programs machin
 # The value after "NAME:" in a tool's output.
 field() { sed -n "s/^$1: *//p" <<<"$2" | head -n 1; }
 
-cpu_out="$("$build/tests/cpu/cpu_bench" "$build/tests/cpu/bench/workload.bin" --load 0x1000 --entry 0x1000 --cycles 2000000000)"
+# best NAME COMMAND...: the output of the run (of $runs) whose field NAME is largest; other
+# work on the host only ever slows a run down.
+best() {
+  local name="$1"
+  shift
+  local out best_out="" best_value=-1
+  for _ in $(seq "$runs"); do
+    out="$("$@")"
+    if awk -v a="$(field "$name" "$out")" -v b="$best_value" 'BEGIN { exit !(a > b) }'; then
+      best_out="$out"
+      best_value="$(field "$name" "$out")"
+    fi
+  done
+  printf '%s\n' "$best_out"
+}
+
+cpu_out="$(best 'emulated MHz' "$build/tests/cpu/cpu_bench" "$build/tests/cpu/bench/workload.bin" \
+  --load 0x1000 --entry 0x1000 --cycles 2000000000)"
 cpu_mhz="$(field 'emulated MHz' "$cpu_out")"
 cpu_mips="$(field MIPS "$cpu_out")"
 printf 'CPU alone (cpu_bench, workload.bin): %s emulated MHz, %s MIPS\n' "$cpu_mhz" "$cpu_mips"
 
-# machine_run NAME ARGS...: one line of figures for a whole-machine run.
+# machine NAME ARGS...: one line of figures for the best of the whole-machine runs.
 machine() {
   local name="$1"
   shift
   local out
-  out="$("$build/machine/machine_run" "$@" --frames "$frames")"
+  out="$(best 'frames per second' "$build/machine/machine_run" "$@" --frames "$frames")"
   local fps emulated host
   fps="$(field 'frames per second' "$out")"
   emulated="$(field 'emulated seconds' "$out")"
