@@ -9,6 +9,7 @@ packages=(
   libgtest-dev googletest                                # GoogleTest (built from source for Windows)
   liblzo2-dev dpkg-dev xz-utils                          # LZO (apt-get source lzo2 for Windows)
   wine wine64 xvfb xauth libgl1-mesa-dri                 # running the win64 build here
+  xdotool                                                # keys and mouse for the Windows programs under test
   binutils-m68k-linux-gnu crasm                          # 68000 and 6301 test programs
   mtools dosfstools                                      # checking floppy images
   zlib1g-dev                                             # deflate reference of the floppy tests
