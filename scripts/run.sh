@@ -30,4 +30,5 @@ fi
 echo "run: starting $kovra in $work; it runs until its window is closed"
 cd "$work"
 # A year: the window, not a time limit, ends the run.
-exec bash "$root/scripts/wine-run.sh" --state "$build/wine" --timeout 31536000 "$kovra" "$@"
+# With a sound card, Kovra is heard (and paced) through it; without one, ALSA's null device.
+exec bash "$root/scripts/wine-run.sh" --state "$build/wine" --timeout 31536000 --host-sound "$kovra" "$@"

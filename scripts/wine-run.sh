@@ -2,11 +2,12 @@
 # Runs a Windows program under wine64, unattended, and passes its exit code,
 # standard output and standard error through.
 #
-#   wine-run.sh [--state DIR] [--timeout SECONDS] PROGRAM.exe [ARGS...]
+#   wine-run.sh [--state DIR] [--timeout SECONDS] [--host-sound] PROGRAM.exe [ARGS...]
 #
 # DIR (default: build/wine in the repository) holds everything Wine needs:
 # the prefix (created once, reused), a HOME whose ALSA default device is the
-# null device, the Xvfb and wineserver logs and the locks.
+# null device (with --host-sound, on a machine with a sound card, ALSA's own
+# default: the program is heard), the Xvfb and wineserver logs and the locks.
 #
 # Runs that use the same DIR at the same time share one wineserver and, when
 # DISPLAY is not set, one Xvfb display; the last run to finish stops both.
@@ -22,6 +23,7 @@ readonly REPO_ROOT
 
 state_dir="${KOVRA_WINE_STATE:-$REPO_ROOT/build/wine}"
 time_limit="${KOVRA_WINE_TIMEOUT:-600}"
+host_sound=0
 
 die() { echo "wine-run: $*" >&2; exit 125; }
 
@@ -29,6 +31,7 @@ while [[ $# -gt 0 ]]; do
   case "$1" in
     --state) state_dir="$2"; shift 2 ;;
     --timeout) time_limit="$2"; shift 2 ;;
+    --host-sound) host_sound=1; shift ;;
     --) shift; break ;;
     -*) die "unknown option $1" ;;
     *) break ;;
@@ -57,7 +60,11 @@ lock_state() { flock -w 900 7 || die "timed out waiting for $state_dir/state.loc
 
 write_alsa_config() {
   # Without a sound card, DirectSoundCreate fails unless ALSA's default is null.
-  echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
+  if [[ $host_sound -eq 1 ]] && compgen -G '/dev/snd/pcmC*p' >/dev/null; then
+    rm -f "$HOME/.asoundrc"
+  else
+    echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
+  fi
 }
 
 xvfb_alive() {
