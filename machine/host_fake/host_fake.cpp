@@ -3,32 +3,16 @@
 #include <chrono>
 #include <cstring>
 
+#include "frontend/input/key_map.h"
+
 HostFake g_HostFake;
 uint8_t g_KeyState[256];
 uint8_t g_PrevKeyState[256];
 
-namespace {
-// The front end's key map: identity for the main block, the rest by table; arrows to the cursor keys.
-struct KeyMap {
-    uint8_t scan[256] = {};
-    KeyMap() {
-        for (int c = 1; c <= 68; ++c) scan[c] = c == 55 ? 0 : static_cast<uint8_t>(c);
-        scan[74] = 74;
-        scan[78] = 78;
-        static const uint8_t kPairs[][2] = {
-            {0xC7, 0x48}, {0xD3, 0x4B}, {0xD1, 0x4D}, {0xCF, 0x50}, {0xD2, 0x52}, {0xC9, 0x53}, {0x46, 0x61},
-            {0xB7, 0x62}, {0xB5, 0x65}, {0x37, 0x66}, {0x47, 0x67}, {0x48, 0x68}, {0x49, 0x69}, {0x4B, 0x6A},
-            {0x4C, 0x6B}, {0x4D, 0x6C}, {0x4F, 0x6D}, {0x50, 0x6E}, {0x51, 0x6F}, {0x52, 0x70},
-            {0xC8, 0x48}, {0xD0, 0x50}, {0xCB, 0x4B}, {0xCD, 0x4D}};
-        for (const auto& p : kPairs) scan[p[0]] = p[1];
-    }
-};
-}  // namespace
-
 uint8_t g_DikToStScan[256];
+// The front end's key map, with the arrow keys as the ST's cursor keys.
 static const bool g_keyMapBuilt = [] {
-    const KeyMap map;
-    for (int c = 0; c < 256; ++c) g_DikToStScan[c] = map.scan[c];
+    BuildDikToStScan(g_DikToStScan, false);
     return true;
 }();
 
