@@ -14,33 +14,12 @@
 #   kovra_devices_test.sh --kovra EXE --probe EXE --rom IMG --nm NM --objdump OBJDUMP --work DIR -- RUNNER...
 set -euo pipefail
 
-while [[ $# -gt 0 ]]; do
-  case "$1" in
-    --kovra) kovra="$2"; shift 2 ;;
-    --probe) probe="$2"; shift 2 ;;
-    --rom) rom="$2"; shift 2 ;;
-    --nm) nm="$2"; shift 2 ;;
-    --objdump) objdump="$2"; shift 2 ;;
-    --work) work="$2"; shift 2 ;;
-    --) shift; break ;;
-    *) echo "kovra_devices_test: unknown option $1" >&2; exit 2 ;;
-  esac
-done
-runner=("$@")
+source "$(dirname "${BASH_SOURCE[0]}")/program_test.sh"
+read_test_options "kovra probe rom nm objdump work" "$@"
 
-fail() { echo "kovra_devices_test: $*" >&2; exit 1; }
-
-# Where a global lies relative to the image base.
-base="$("$objdump" -p "$kovra" | awk '$1 == "ImageBase" { print $2 }')"
-rva() {
-  local address
-  address="$("$nm" "$kovra" | awk -v name="$1" '$3 == name { print $1 }')"
-  [[ -n "$address" && -n "$base" ]] || fail "no $1 symbol or image base in $kovra"
-  printf '%x' $((0x$address - 0x$base))
-}
-frames_read="frames=$(rva g_FrameCount):4"
-keys_read="keys=*$(rva g_StMemory)+1100:f4"  # the poller's count and bytes at $1100, in host byte order
-sound_read="sound=$(rva g_SoundOutCounters):28"  # writes, sample frames, dropped, waits, sleeps
+frames_read="frames=$(symbol_rva "$kovra" g_FrameCount):4"
+keys_read="keys=*$(symbol_rva "$kovra" g_StMemory)+1100:f4"  # the poller's count and bytes at $1100, in host byte order
+sound_read="sound=$(symbol_rva "$kovra" g_SoundOutCounters):28"  # writes, sample frames, dropped, waits, sleeps
 
 # A screen of our own: xdotool types into whatever has the focus on it.
 mkdir -p "$work"

@@ -10,27 +10,11 @@
 #   kovra_exe_test.sh --kovra EXE --probe EXE --rom IMG --nm NM --objdump OBJDUMP --work DIR -- RUNNER...
 set -euo pipefail
 
-while [[ $# -gt 0 ]]; do
-  case "$1" in
-    --kovra) kovra="$2"; shift 2 ;;
-    --probe) probe="$2"; shift 2 ;;
-    --rom) rom="$2"; shift 2 ;;
-    --nm) nm="$2"; shift 2 ;;
-    --objdump) objdump="$2"; shift 2 ;;
-    --work) work="$2"; shift 2 ;;
-    --) shift; break ;;
-    *) echo "kovra_exe_test: unknown option $1" >&2; exit 2 ;;
-  esac
-done
-runner=("$@")
-
-fail() { echo "kovra_exe_test: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/program_test.sh"
+read_test_options "kovra probe rom nm objdump work" "$@"
 
 # Where the frame counter lies relative to the image base.
-counter="$("$nm" "$kovra" | awk '$3 == "g_FrameCount" { print $1 }')"
-base="$("$objdump" -p "$kovra" | awk '$1 == "ImageBase" { print $2 }')"
-[[ -n "$counter" && -n "$base" ]] || fail "no g_FrameCount symbol or image base in $kovra"
-rva="$(printf '%x' $((0x$counter - 0x$base)))"
+rva="$(symbol_rva "$kovra" g_FrameCount)"
 
 # A fresh working folder with the tiny TOS in it.
 prepare() {

@@ -10,19 +10,8 @@
 #   launcher_test.sh --kovra EXE --probe EXE --rom IMG --work DIR -- RUNNER...
 set -euo pipefail
 
-while [[ $# -gt 0 ]]; do
-  case "$1" in
-    --kovra) kovra="$2"; shift 2 ;;
-    --probe) probe="$2"; shift 2 ;;
-    --rom) rom="$2"; shift 2 ;;
-    --work) work="$2"; shift 2 ;;
-    --) shift; break ;;
-    *) echo "launcher_test: unknown option $1" >&2; exit 2 ;;
-  esac
-done
-runner=("$@")
-
-fail() { echo "launcher_test: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/program_test.sh"
+read_test_options "kovra probe rom work" "$@"
 
 # scenario NAME INI SCRIPT [ARGS...]: runs the probe in a fresh folder; leaves the probe's
 # output in $out and the questions asked in $record.

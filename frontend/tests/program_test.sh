@@ -1,0 +1,40 @@
+# Sourced by the tests that start Kovra under Wine: the options, the failure message and where a
+# global of the program lies.
+#
+#   read_test_options "NAME..." "$@"   --NAME VALUE into $NAME for each NAME listed; the words
+#                                      after -- (the Wine runner) into the array runner
+#   fail TEXT...                       prints "TEST: TEXT" and ends the test
+#   symbol_rva EXE SYMBOL              the global's address relative to the image base (hex); needs
+#                                      $nm and $objdump
+
+test_name="$(basename "$0" .sh)"
+
+fail() {
+  echo "$test_name: $*" >&2
+  exit 1
+}
+
+read_test_options() {
+  local names=" $1 " name
+  shift
+  while [[ $# -gt 0 ]]; do
+    case "$1" in
+      --) shift; break ;;
+      --*)
+        name="${1#--}"
+        [[ "$names" == *" $name "* && $# -ge 2 ]] || { echo "$test_name: unknown option $1" >&2; exit 2; }
+        printf -v "$name" '%s' "$2"
+        shift 2 ;;
+      *) echo "$test_name: unknown option $1" >&2; exit 2 ;;
+    esac
+  done
+  runner=("$@")
+}
+
+symbol_rva() {
+  local address base
+  address="$("$nm" "$1" | awk -v name="$2" '$3 == name { print $1 }')"
+  base="$("$objdump" -p "$1" | awk '$1 == "ImageBase" { print $2 }')"
+  [[ -n "$address" && -n "$base" ]] || fail "no $2 symbol or image base in $1"
+  printf '%x' $((0x$address - 0x$base))
+}
