@@ -82,6 +82,10 @@ void OsdDrawAll();
 // CScreenShot::Capture and CScreenShot::Save (null name: the next free one).
 void ScreenShotCapture();
 bool ScreenShotSave(const char* name, bool preferGif);
+// The "SHOT" snapshot chunk's body: the screen preview the snapshots carry.
+class SnapshotStream;
+bool ScreenShotLoadChunk(SnapshotStream& file);
+bool ScreenShotSaveChunk(SnapshotStream& file);
 // g_SoundRecorder exists, and CSoundRecorder::AddSamples.
 bool SoundRecorderRunning();
 void SoundRecorderAddSamples(const int16_t* samples, int32_t count);

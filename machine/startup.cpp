@@ -71,7 +71,7 @@ bool StartupBeforeWindow() {
     for (const char* folder : kCreatedFolders) HostCreateDirectory(folder);
     ApplyRamSize(g_RAMSize);
     BuildRgb32Table();
-    RegisterSnapshotChunks();
+    RegisterSnapshotChunks(ScreenShotLoadChunk, ScreenShotSaveChunk);
     if (!KeyboardInit()) return Refuse("Unable to init low level keyboard emulation", "Keyboard error");
     InsertStartDisk();
     LoadRomImages();

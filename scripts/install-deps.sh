@@ -14,6 +14,7 @@ packages=(
   mtools dosfstools                                      # checking floppy images
   zlib1g-dev                                             # deflate reference of the floppy tests
   python3                                                # drawing the resources' artwork
+  imagemagick python3-pil sox ffmpeg                     # reading back screenshots, recordings, movies
   clang-14 libclang-rt-14-dev                            # fuzzing
 )
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frontend/input/key_map.h"
+#include "machine/snapshot/snapshot_stream.h"
 
 HostFake g_HostFake;
 uint8_t g_KeyState[256];
@@ -84,9 +85,19 @@ bool ScreenShotSave(const char*, bool preferGif) {
     g_HostFake.Record(preferGif ? "ScreenShotSave gif" : "ScreenShotSave");
     return true;
 }
+// A "SHOT" body of its own: a version word, nothing else.
+bool ScreenShotLoadChunk(SnapshotStream& file) {
+    SnapshotReadU32(file);
+    return !file.failed();
+}
+bool ScreenShotSaveChunk(SnapshotStream& file) {
+    SnapshotWriteU32(file, 0);
+    return true;
+}
 bool SoundRecorderRunning() { return g_HostFake.soundRecorder; }
-void SoundRecorderAddSamples(const int16_t*, int32_t count) {
+void SoundRecorderAddSamples(const int16_t* pairs, int32_t count) {
     g_HostFake.Record("SoundRecorderAddSamples " + std::to_string(count));
+    if (g_HostFake.soundSamples) g_HostFake.soundSamples(pairs, count);
 }
 bool MovieRecorderRunning() { return g_HostFake.movieRecorder; }
 void MovieRecorderAddFrame(const int16_t*, int32_t count) {

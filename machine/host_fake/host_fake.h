@@ -19,6 +19,8 @@ struct HostFake {
     int32_t played = 0;            // AudioOutPlayed's answer
     bool quit = false;             // PumpMessages' answer
     bool soundRecorder = false;
+    // While soundRecorder is set, SoundRecorderAddSamples hands each frame's samples here too.
+    void (*soundSamples)(const int16_t* pairs, int32_t count) = nullptr;
     bool movieRecorder = false;
     uint32_t sleptMs = 0;
     uint64_t counts[2] = {0, 0};  // AudioOutWrite calls, sample frames written

@@ -12,7 +12,7 @@ target_include_directories(kovra_machine_run_parts PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(kovra_machine_run_parts PUBLIC kovra_floppy_formats)
 
 add_executable(machine_run ${machine_run_dir}/main.cpp)
-target_link_libraries(machine_run PRIVATE kovra_machine_run_parts ${KOVRA_NATIVE_MACHINE_LIBS})
+target_link_libraries(machine_run PRIVATE kovra_machine_run_parts kovra_capture ${KOVRA_NATIVE_MACHINE_LIBS})
 
 kovra_add_gtest(machine_run_test
   SOURCES ${machine_run_dir}/tests/key_script_test.cpp ${machine_run_dir}/tests/png_test.cpp

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "cpu/cpu.h"
+#include "frontend/capture/file_names.h"
+#include "frontend/capture/screen_shot.h"
 #include "machine/devices.h"
 #include "machine/host_fake/host_fake.h"
 #include "machine/machine_run/key_script.h"
@@ -39,6 +41,22 @@ struct Options {
 
 constexpr int64_t kDefaultFrames = 50;
 
+// The last frame: a BMP or GIF through the emulator's screenshot, else a PNG of the frame buffer.
+bool WriteScreenshot(const std::string& path) {
+    std::string error;
+    if (HasSuffixIgnoringCase(path, ".bmp") || HasSuffixIgnoringCase(path, ".gif")) {
+        g_ScreenShot.Capture(g_FrameBuffer, g_FrameHasMediumRes != 0);
+        if (g_ScreenShot.SaveAs(path)) return true;
+        error = HasSuffixIgnoringCase(path, ".gif") && !g_ScreenShot.indexed
+                    ? path + ": the frame has " + std::to_string(g_ScreenShot.colourCount) + " colours, a GIF holds 256"
+                    : path;
+    } else if (WriteFileReplacing(path, EncodePngRgb565(g_FrameBuffer, kFrameWidth, kFrameHeight), error)) {
+        return true;
+    }
+    std::fprintf(stderr, "machine_run: cannot write the screenshot %s\n", error.c_str());
+    return false;
+}
+
 void Usage() {
     std::fprintf(stderr,
                  "usage: machine_run --rom FILE [--machine st|ste] [--ram 512|1024|2048|4096]\n"
@@ -48,7 +66,8 @@ void Usage() {
                  "  --cycles N   run whole frames until at least N cycles have run (instead of --frames)\n"
                  "  --keys FILE  types a key script: lines 'wait FRAMES', 'down KEY', 'up KEY', 'key KEY'\n"
                  "  --disk FILE  a disk image in drive A (written back at the end when it changed)\n"
-                 "  --screenshot FILE  the last frame as a PNG picture\n"
+                 "  --screenshot FILE  the last frame as a picture: FILE.bmp or FILE.gif as the\n"
+                 "               emulator saves screenshots, any other name a PNG of the frame buffer\n"
                  "  --profile    also prints the host time each part of the machine took\n");
 }
 
@@ -206,13 +225,7 @@ int main(int argc, char** argv) {
                      static_cast<long long>(o.keys.frames));
     DriveShutdown();  // writes a changed disk back
     int rc = 0;
-    if (!o.screenshot.empty()) {
-        std::string error;
-        if (!WriteFileReplacing(o.screenshot, EncodePngRgb565(g_FrameBuffer, kFrameWidth, kFrameHeight), error)) {
-            std::fprintf(stderr, "machine_run: cannot write the screenshot %s\n", error.c_str());
-            rc = 1;
-        }
-    }
+    if (!o.screenshot.empty() && !WriteScreenshot(o.screenshot)) rc = 1;
     if (g_RunState != kRunRunning) {
         std::printf("stopped: the CPU halted at PC $%08x (crash log written)\n", g_Cpu.pc);
         return 1;
