@@ -17,12 +17,19 @@ inline uint32_t Offset(uint32_t address) { return address & 0xFF; }
 inline bool IsSte() { return (g_Machine & 1) != 0; }
 inline void Wait(int32_t cycles) { g_CpuCyclesLeft -= cycles; }
 
-// ---- pages without a device: reads all ones, writes are bus errors ----
+// ---- pages without a device: nothing answers, so reads and writes are bus errors ----
+// (TOS finds its hardware by reading: a page that answered reads would pass for a device.)
 
-uint32_t NoPageReadByte(uint32_t, const MemRegion*, int32_t) { return 0xFF; }
-uint32_t NoPageReadWord(uint32_t, const MemRegion*, int32_t) { return 0xFFFF; }
+uint32_t NoPageRead(uint32_t, const MemRegion*, int32_t) {
+    CpuSignalBusError();
+    return 0xFFFF;
+}
 void NoPageWrite(uint32_t, uint32_t, const MemRegion*, int32_t) { CpuSignalBusError(); }
 void IgnoredWrite(uint32_t, uint32_t, const MemRegion*, int32_t) {}
+
+// ---- $FF92: the STE's joystick and paddle ports, nothing plugged in ----
+
+uint32_t AllOnesRead(uint32_t, const MemRegion*, int32_t) { return 0xFFFF; }
 
 // ---- $FF80: memory configuration latch ----
 
@@ -143,7 +150,7 @@ void MfpWaitWriteWord(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
 
 constexpr std::array<IoPage, 128> BuildPages() {
     std::array<IoPage, 128> pages{};
-    for (IoPage& p : pages) p = {NoPageReadByte, NoPageWrite, NoPageReadWord, NoPageWrite};
+    for (IoPage& p : pages) p = {NoPageRead, NoPageWrite, NoPageRead, NoPageWrite};
     pages[PageIndex(0xFF8000)] = {MmuReadByte, MmuWriteByte, MmuReadWord, MmuWriteWord};
     pages[PageIndex(0xFF8200)] = {ShifterPageReadByte, ShifterPageWriteByte, ShifterPageReadWord,
                                   ShifterPageWriteWord};
@@ -153,8 +160,9 @@ constexpr std::array<IoPage, 128> BuildPages() {
                                   SteOnlyRead<DmaSoundPageReadWord>, SteOnlyWrite<DmaSoundPageWriteWord>};
     pages[PageIndex(0xFF8A00)] = {SteOnlyRead<BlitterReadByte>, SteOnlyWrite<BlitterWriteByte>,
                                   SteOnlyRead<BlitterReadWord>, SteOnlyWrite<BlitterWriteWord>};
+    pages[PageIndex(0xFF9200)] = {SteOnlyRead<AllOnesRead>, NoPageWrite, SteOnlyRead<AllOnesRead>, NoPageWrite};
     pages[PageIndex(0xFFFA00)] = {MfpWaitReadByte, MfpWaitWriteByte, MfpWaitReadWord, MfpWaitWriteWord};
-    pages[PageIndex(0xFFFC00)] = {AciaReadHandler, AciaWriteHandler, NoPageReadWord, IgnoredWrite};
+    pages[PageIndex(0xFFFC00)] = {AciaReadHandler, AciaWriteHandler, AllOnesRead, IgnoredWrite};
     return pages;
 }
 

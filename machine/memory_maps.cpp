@@ -6,9 +6,9 @@
 #include "machine/st_memory.h"
 
 FetchRegion g_FetchMap[4];
-MemRegion g_ReadByteMap[5];
-MemRegion g_SuperReadWordMap[5];
-MemRegion g_UserReadWordMap[6];
+MemRegion g_ReadByteMap[6];
+MemRegion g_SuperReadWordMap[6];
+MemRegion g_UserReadWordMap[7];
 MemRegion g_WriteByteMap[4];
 MemRegion g_WriteWordMap[4];
 
@@ -33,12 +33,20 @@ MemRegion Plain(uint32_t low, uint32_t high, uint8_t* host) { return {low, high,
 MemRegion Reader(uint32_t low, uint32_t high, IoReadHandler h) { return {low, high, h, nullptr, nullptr}; }
 MemRegion Writer(uint32_t low, uint32_t high, IoWriteHandler h) { return {low, high, nullptr, h, nullptr}; }
 
+// Above the 4 MB RAM area nothing but ROM, cartridge and I/O answers: the bus times out on a read
+// as on a write. (TOS finds hardware by reading: a read that answered would pass for a device.)
+uint32_t UnmappedReadBusError(uint32_t, const MemRegion*, int32_t) {
+    CpuSignalBusError();
+    return 0xFFFF;
+}
+
 void BuildReadMap(MemRegion* map, IoReadHandler io) {
     map[0] = Plain(0, kRamInitialHigh, g_StRamHost);
     map[1] = Plain(kRomLow, kRomHigh, g_StRomHost);
     map[2] = Plain(kCartBase, kCartHigh, g_StCartHost);
     map[3] = Reader(kIoBase, kIoHigh, io);
-    map[4] = kDataEnd;
+    map[4] = Reader(kStRamBytes, kIoHigh, UnmappedReadBusError);
+    map[5] = kDataEnd;
 }
 
 void BuildWriteMap(MemRegion* map, IoWriteHandler logged, IoWriteHandler io) {
@@ -75,7 +83,8 @@ void BuildMemoryMaps() {
     g_UserReadWordMap[2] = Plain(kRomLow, kRomHigh, g_StRomHost);
     g_UserReadWordMap[3] = Plain(kCartBase, kCartHigh, g_StCartHost);
     g_UserReadWordMap[4] = Reader(kIoBase, kIoHigh, IoDispatchReadWord);
-    g_UserReadWordMap[5] = kDataEnd;
+    g_UserReadWordMap[5] = Reader(kStRamBytes, kIoHigh, UnmappedReadBusError);
+    g_UserReadWordMap[6] = kDataEnd;
 
     BuildWriteMap(g_WriteByteMap, LoggedRamWriteByte, IoDispatchWriteByte);
     BuildWriteMap(g_WriteWordMap, LoggedRamWriteWord, IoDispatchWriteWord);

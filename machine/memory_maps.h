@@ -7,9 +7,9 @@
 #include "cpu/cpu.h"
 
 extern FetchRegion g_FetchMap[4];
-extern MemRegion g_ReadByteMap[5];
-extern MemRegion g_SuperReadWordMap[5];
-extern MemRegion g_UserReadWordMap[6];
+extern MemRegion g_ReadByteMap[6];
+extern MemRegion g_SuperReadWordMap[6];
+extern MemRegion g_UserReadWordMap[7];
 extern MemRegion g_WriteByteMap[4];
 extern MemRegion g_WriteWordMap[4];
 

@@ -14,7 +14,7 @@ struct InitialImage {
 constexpr uint8_t kGpipMonochrome = 0x80;  // the monochrome-monitor input always reads 1
 constexpr uint8_t kIerbFdc = 0x80;
 constexpr uint32_t kLastRegister = 0x2F;
-constexpr uint32_t kWordBusErrorFrom = 0x40;
+constexpr uint32_t kUnansweredFrom = 0x40;  // the MFP answers the page's first 64 bytes only
 
 MfpTimer& TimerOfDataRegister(uint32_t offset) { return g_MfpTimers[(offset - kMfpTadr) / 2]; }
 
@@ -83,6 +83,11 @@ uint8_t g_MfpRegs[256];
 
 uint32_t MfpReadByte(uint32_t address, const MemRegion*, int32_t cycle) {
     const uint32_t offset = address & 0xFF;
+    // TOS takes a register it can read at $FFFA40 for a memory-mapped FPU.
+    if (offset >= kUnansweredFrom) {
+        CpuSignalBusError();
+        return 0xFF;
+    }
     // Only the data registers show a counter; the pending bits are current after either.
     if (offset >= kMfpTadr && offset <= kMfpTddr) MfpCatchUp(cycle);
     else MfpSliceEnd(cycle);
@@ -101,7 +106,7 @@ void MfpWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t cy
 }
 
 void MfpWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle) {
-    if ((address & 0xFF) >= kWordBusErrorFrom) {
+    if ((address & 0xFF) >= kUnansweredFrom) {
         CpuSignalBusError();
         return;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "chips/sound/dma_sound.h"
+#include "cpu/cpu.h"
 
 namespace {
 
@@ -14,6 +15,15 @@ constexpr uint32_t kWordReads[] = {0x00, 0x02, 0x04, 0x06, 0x0E, 0x10, 0x12, 0x2
 template <size_t N>
 bool In(const uint32_t (&list)[N], uint32_t offset) {
     return std::find(std::begin(list), std::end(list), offset) != std::end(list);
+}
+
+// The STE answers in the page's first 64 bytes only; past them (where a later machine has its
+// sound codec) the bus times out. (TOS takes a register it can read for that codec.)
+constexpr uint32_t kAnsweredBytes = 0x40;
+bool Unanswered(uint32_t offset) {
+    if (offset < kAnsweredBytes) return false;
+    CpuSignalBusError();
+    return true;
 }
 
 bool IsCounter(uint32_t offset) { return offset >= 0x08 && offset <= 0x0D; }
@@ -110,6 +120,7 @@ uint32_t MicrowireDataRead() { return 0; }  // a transfer is always complete
 
 uint32_t DmaSoundPageReadByte(uint32_t address, const MemRegion*, int32_t cycle) {
     const uint32_t o = address & 0xFF;
+    if (Unanswered(o)) return 0xFF;
     if (IsCounter(o) && (o & 1)) return DmaSoundCounterRead(o, cycle, false);
     if (In(kByteReads, o)) return DmaSoundRegReadByte(o, cycle);
     return 0xFF;
@@ -117,6 +128,7 @@ uint32_t DmaSoundPageReadByte(uint32_t address, const MemRegion*, int32_t cycle)
 
 uint32_t DmaSoundPageReadWord(uint32_t address, const MemRegion*, int32_t cycle) {
     const uint32_t o = address & 0xFE;
+    if (Unanswered(o)) return 0xFFFF;
     if (IsCounter(o)) return DmaSoundCounterRead(o, cycle, true);
     if (o == kMicrowireData) return MicrowireDataRead();
     if (In(kWordReads, o)) return DmaSoundRegReadWord(o, cycle);
@@ -125,10 +137,12 @@ uint32_t DmaSoundPageReadWord(uint32_t address, const MemRegion*, int32_t cycle)
 
 void DmaSoundPageWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
     const uint32_t o = address & 0xFF;
+    if (Unanswered(o)) return;
     if (In(kByteWrites, o)) DmaSoundRegWriteByte(o, value & 0xFF, cycle);
 }
 
 void DmaSoundPageWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
     const uint32_t o = address & 0xFE;
+    if (Unanswered(o)) return;
     if (IsWordWrite(o)) DmaSoundRegWriteWord(o, value & 0xFFFF, cycle);
 }

@@ -5,15 +5,12 @@
 
 namespace {
 
-// Valid opcodes per line. A line whose group is not yet built claims nothing; once built, it
-// must claim exactly this many.
+// Valid opcodes per line: every line must claim exactly this many (a group that stops
+// registering leaves its line short).
 constexpr uint32_t kExpectedPerLine[16] = {
     2989, 2650, 3538, 3538, 1959, 3584, 4096, 2048,
     3256, 3768, 4096, 3768, 3448, 3768, 3408, 4096,
 };
-// Lines whose handlers live in the engine itself.
-constexpr bool kEngineLine[16] = {false, false, false, false, false, false, true, true,
-                                  false, false, true,  false, false, false, false, true};
 
 TEST(OpcodeCensus, NoOpcodeIsClaimedTwice) {
     CpuBuildJumpTable();
@@ -24,12 +21,8 @@ TEST(OpcodeCensus, NoOpcodeIsClaimedTwice) {
 TEST(OpcodeCensus, EveryLineClaimsItsValidOpcodes) {
     CpuBuildJumpTable();
     const OpcodeCensus& census = CpuOpcodeCensus();
-    for (uint32_t line = 0; line < 16; ++line) {
-        const uint32_t claimed = census.claimedPerLine[line];
-        if (kEngineLine[line] || claimed != 0) {
-            EXPECT_EQ(claimed, kExpectedPerLine[line]) << "line " << std::hex << line;
-        }
-    }
+    for (uint32_t line = 0; line < 16; ++line)
+        EXPECT_EQ(census.claimedPerLine[line], kExpectedPerLine[line]) << "line " << std::hex << line;
 }
 
 TEST(OpcodeCensus, UnclaimedOpcodesAreIllegal) {

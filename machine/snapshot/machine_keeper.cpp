@@ -23,7 +23,7 @@ void CopyArray(T (&to)[n], const T (&from)[n]) {
 struct Image {
     std::vector<uint8_t> ram, rom;
     FetchRegion fetchMap[4];
-    MemRegion readByteMap[5], superReadWordMap[5], userReadWordMap[6], writeByteMap[4], writeWordMap[4];
+    MemRegion readByteMap[6], superReadWordMap[6], userReadWordMap[7], writeByteMap[4], writeWordMap[4];
     uint32_t ramBytes;
     int32_t ramSize, machine;
     std::string driveA;

@@ -25,14 +25,24 @@ const MapCase kMapCases[] = {
     {"512 KB: a write above the RAM size lands", 0, Op::kWriteWord, 0x080000, false, false},
     {"4 MB RAM area is writable to its end", 0, Op::kWriteWord, 0x3FFFFE, false, false},
     {"above the RAM area a write is a bus error", 2, Op::kWriteByte, 0x400000, false, true},
-    {"above the RAM area a read is not", 2, Op::kReadWord, 0x400000, false, false},
+    {"above the RAM area a read is a bus error too", 2, Op::kReadWord, 0x400000, false, true},
+    {"... in user mode as well", 2, Op::kReadWord, 0x400000, true, true},
+    {"a byte read where no IDE interface answers", 2, Op::kReadByte, 0xF00039, false, true},
+    {"a read below the cartridge", 2, Op::kReadByte, 0xF9FFFF, false, true},
+    {"a read of $E00000 with the TOS at $FC0000", 2, Op::kReadWord, 0xE00000, false, true},
+    {"the TOS window reads", 2, Op::kReadWord, 0xFC0000, false, false},
+    {"the cartridge reads", 2, Op::kReadWord, 0xFA0000, false, false},
+    {"a read between the TOS and the I/O area", 2, Op::kReadWord, 0xFF0000, false, true},
     {"ROM is not writable", 2, Op::kWriteWord, 0xFC0000, false, true},
     {"the cartridge is not writable", 2, Op::kWriteByte, 0xFA0001, false, true},
     {"user word read of low memory", 2, Op::kReadWord, 0x000008, true, true},
     {"user byte read of low memory", 2, Op::kReadByte, 0x000008, true, false},
     {"supervisor word read of low memory", 2, Op::kReadWord, 0x000008, false, false},
     {"user word read above $F", 2, Op::kReadWord, 0x000010, true, false},
-    {"an unlisted I/O page reads", 2, Op::kReadWord, 0xFF9000, false, false},
+    {"an unlisted I/O page refuses reads", 2, Op::kReadWord, 0xFF9000, false, true},
+    {"... byte reads too", 2, Op::kReadByte, 0xFF9001, false, true},
+    {"no system control unit on an ST", 2, Op::kReadByte, 0xFF8E09, false, true},
+    {"no joystick ports on an ST", 2, Op::kReadByte, 0xFF9201, false, true},
     {"an unlisted I/O page refuses writes", 2, Op::kWriteByte, 0xFF9001, false, true},
     {"DMA sound page on an ST, read", 2, Op::kReadByte, 0xFF8901, false, true},
     {"DMA sound page on an ST, write", 2, Op::kWriteWord, 0xFF8900, false, true},
@@ -56,6 +66,16 @@ TEST_F(MachineTest, RamSizeSetsTheReadBoundOnly) {
     ApplyRamSize(0);
     EXPECT_FALSE(Bus(Op::kWriteWord, 0x080000, 0xBEEF).busError);
     EXPECT_EQ(StRamReadWord(0x080000), 0xBEEF) << "the write maps keep RAM up to $3FFFFF";
+}
+
+TEST_F(MachineTest, ReadsFollowTheMovedTosWindow) {
+    MoveRomWindow(0xE00000, 0x40000);
+    for (bool user : {false, true}) {
+        EXPECT_FALSE(Bus(Op::kReadWord, 0xE00000, 0, user).busError);
+        EXPECT_FALSE(Bus(Op::kReadByte, 0xE3FFFF, 0, user).busError);
+        EXPECT_TRUE(Bus(Op::kReadWord, 0xE40000, 0, user).busError) << "past the TOS";
+        EXPECT_TRUE(Bus(Op::kReadWord, 0xFC0000, 0, user).busError) << "the old window";
+    }
 }
 
 TEST_F(MachineTest, LowRamWritesFollowTheLoggedWindow) {
@@ -93,6 +113,11 @@ TEST_F(MachineTest, SteOnlyPagesOnAnSte) {
     EXPECT_EQ(g_BlitterRegs[0xFF], 0x34);
     EXPECT_EQ(Bus(Op::kReadWord, 0xFF8AFE).value, 0x1234u);
     EXPECT_FALSE(Bus(Op::kReadByte, 0xFF8901).busError);
+    const Access joystick = Bus(Op::kReadWord, 0xFF9200);
+    EXPECT_FALSE(joystick.busError);
+    EXPECT_EQ(joystick.value, 0xFFFFu) << "nothing plugged into the joystick ports";
+    EXPECT_EQ(Bus(Op::kReadByte, 0xFF9201).value, 0xFFu);
+    EXPECT_TRUE(Bus(Op::kReadByte, 0xFF8E09).busError) << "no system control unit on an STE either";
 }
 
 TEST_F(MachineTest, AciaWordAccessesReadAllOnes) {

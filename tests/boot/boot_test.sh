@@ -1,23 +1,30 @@
 #!/bin/bash
 # The boot tests (tests/boot/CMakeLists.txt):
-#   boot_test.sh OPTIONS desktop st|ste RAM_KB BLANK_DISK
-#     cold boot for 500 frames (10 emulated seconds) with a copy of the blank disk in drive A;
-#     the last frame must show the desktop and be its golden picture, pixel for pixel.
+#   boot_test.sh OPTIONS desktop st|ste RAM_KB BLANK_DISK GOLDEN_PNG
+#     cold boot (--frames, 500 by default) with a copy of the blank disk in drive A; the last
+#     frame must show the desktop and be GOLDEN_PNG, pixel for pixel.
 #   boot_test.sh OPTIONS auto-prg msa|st|zip BOOT_MSA KEYS
 #     boot with a copy of the Pellow disk (as MSA, as a raw .st image, or as a .st member of a
 #     zip archive), type KEYS, and find A:\KEYS.TXT with exactly the typed text in the image
 #     written back; the archive is read-only: it must come out unchanged.
-# OPTIONS: --machine-run EXE --check EXE --msa-to-img EXE --rom FILE --golden DIR --work DIR
-# DIR of --golden holds desktop_<st|ste>_<RAM_KB>.png, made from a right screenshot by
-# compress_png.py.
+#   boot_test.sh OPTIONS cookie-jar st|ste JAR_MSA
+#     boot the Pellow disk of AUTO\COOKIES.PRG as a raw .st image and find in A:\COOKIES.BIN
+#     the machine's cookies: _MCH and _VDO $00000000, _SND $00000001 (the YM2149) on an ST;
+#     _MCH and _VDO $00010000, _SND $00000003 (the YM2149 and DMA sound) on an STE; _FPU 0 (no
+#     FPU) on both; the jar ends with id 0.
+# OPTIONS: --machine-run EXE --check EXE --msa-to-img EXE --rom FILE --work DIR [--frames N]
+# [--pal: boot a copy of the TOS with its header's PAL bit set, at 50 Hz]. A golden picture is
+# made from a right screenshot by compress_png.py.
 set -u
+frames=500 pal=0
 while [[ $# -gt 0 && $1 == --* ]]; do
     case $1 in
+        --pal) pal=1; shift; continue ;;
         --machine-run) machine_run=$2 ;;
         --check) check=$2 ;;
         --msa-to-img) msa_to_img=$2 ;;
         --rom) rom=$2 ;;
-        --golden) golden=$2 ;;
+        --frames) frames=$2 ;;
         --work) work=$2 ;;
         *) echo "boot_test.sh: unknown option $1" >&2; exit 2 ;;
     esac
@@ -32,6 +39,15 @@ fail() {
     exit 1
 }
 
+# Bit 0 of the header's word at $1C: the PAL flag the TOS reads to start at 50 Hz.
+if [[ $pal == 1 ]]; then
+    cp "$rom" "$work/tos_pal.img" || exit 1
+    flags=$(od -An -tu1 -j29 -N1 "$rom") || exit 1
+    printf "\\$(printf %03o $((flags | 1)))" |
+        dd of="$work/tos_pal.img" bs=1 seek=29 conv=notrunc status=none || exit 1
+    rom=$work/tos_pal.img
+fi
+
 run() {
     echo "machine_run $*"
     "$machine_run" --rom "$rom" "$@" || fail "machine_run exited with $?"
@@ -39,13 +55,13 @@ run() {
 
 case $mode in
 desktop)
-    machine=$1 ram=$2 blank=$3
+    machine=$1 ram=$2 blank=$3 golden=$4
     cp "$blank" "$work/blank.st" || exit 1
-    run --machine "$machine" --ram "$ram" --frames 500 --disk "$work/blank.st" --screenshot "$work/desktop.png"
+    run --machine "$machine" --ram "$ram" --frames "$frames" --disk "$work/blank.st" --screenshot "$work/desktop.png"
     cmp -s "$blank" "$work/blank.st" || fail "the blank disk was changed"
-    "$check" "$work/desktop.png" --golden "$golden/desktop_${machine}_${ram}.png" ||
+    "$check" "$work/desktop.png" --golden "$golden" ||
         fail "the picture is not the desktop (once a new picture is right: compress_png.py $work/desktop.png" \
-             "$golden/desktop_${machine}_${ram}.png)"
+             "$golden)"
     ;;
 auto-prg)
     format=$1 msa=$2 keys=$3
@@ -79,6 +95,29 @@ auto-prg)
     [[ $text == "$expected" ]] || fail "KEYS.TXT holds '$text', not '$expected'"
     mtype -i "$image" ::AUTO/TEST.PRG | cmp -s - "$(dirname "$msa")/bootdisk/AUTO/TEST.PRG" ||
         fail "AUTO\\TEST.PRG changed on the disk"
+    ;;
+cookie-jar)
+    machine=$1 msa=$2
+    declare -A expected
+    expected=([_FPU]=00000000)
+    if [[ $machine == ste ]]; then expected+=([_MCH]=00010000 [_VDO]=00010000 [_SND]=00000003)
+    else expected+=([_MCH]=00000000 [_VDO]=00000000 [_SND]=00000001); fi
+    "$msa_to_img" "$msa" "$work/jar.st" || exit 1
+    run --machine "$machine" --frames "$frames" --disk "$work/jar.st"
+    mcopy -n -i "$work/jar.st" ::COOKIES.BIN "$work/cookies.bin" || fail "no COOKIES.BIN on the disk"
+    jar=$(od -An -v -tx1 "$work/cookies.bin" | tr -d ' \n')
+    (( ${#jar} > 0 && ${#jar} % 16 == 0 )) || fail "COOKIES.BIN is not a list of cookies: $jar"
+    [[ ${jar: -16:8} == 00000000 ]] || fail "the jar does not end with id 0: $jar"
+    declare -A found
+    for ((i = 0; i < ${#jar} - 16; i += 16)); do
+        id=$(printf "$(sed 's/../\\x&/g' <<< "${jar:i:8}")")
+        found[$id]=${jar:i+8:8}
+        echo "cookie $id = \$${found[$id]}"
+    done
+    for id in "${!expected[@]}"; do
+        [[ ${found[$id]-} == "${expected[$id]}" ]] ||
+            fail "cookie $id is \$${found[$id]-(none)}, not \$${expected[$id]}"
+    done
     ;;
 *)
     echo "boot_test.sh: unknown mode $mode" >&2

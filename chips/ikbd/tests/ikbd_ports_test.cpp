@@ -1,4 +1,7 @@
 // Ports, key matrix and mouse quadrature.
+#include <algorithm>
+#include <iterator>
+
 #include "ikbd_fixture.h"
 
 namespace {
@@ -111,9 +114,25 @@ TEST_F(Ports, HostileMotionValuesStaySafe) {
     g_MouseAxes[1].remaining = -5;
     g_MouseElapsed[0] = 1000;
     IkbdSpreadMotion(g_IkbdTime);
+    // The sums are held at ±INT32_MAX instead of wrapping; spread over 1000 units they give no
+    // whole step interval, so both axes wait instead of dividing into nonsense.
+    EXPECT_EQ(g_MouseAxes[0].remaining, INT32_MAX);
+    EXPECT_EQ(g_MouseAxes[1].remaining, -INT32_MAX);
+    EXPECT_TRUE(g_MouseAxes[0].increasing);
+    EXPECT_FALSE(g_MouseAxes[1].increasing);
+    for (int axis : {0, 1}) EXPECT_EQ(g_MouseAxes[axis].stepInterval, 0) << axis;
+    EXPECT_EQ(g_IkbdInput.port0NewMotion, 0) << "the motion was taken";
+    EXPECT_EQ(g_MouseElapsed[0], 0);
+
     g_MouseAxes[2].stepInterval = -7;  // as a snapshot could hold
+    MouseAxis before[4];
+    std::copy(std::begin(g_MouseAxes), std::end(g_MouseAxes), before);
     IkbdQuadratureStep(1000);
-    SUCCEED();
+    for (int axis = 0; axis < 4; ++axis) {
+        EXPECT_EQ(g_MouseAxes[axis].counter, before[axis].counter) << "axis " << axis << " stepped";
+        EXPECT_EQ(g_MouseAxes[axis].remaining, before[axis].remaining) << axis;
+        EXPECT_EQ(g_MouseAxes[axis].accumulated, before[axis].accumulated) << "a stopped axis counts nothing";
+    }
 }
 
 }  // namespace

@@ -107,7 +107,23 @@ TEST_F(MfpTest, WordForms) {
     g_CpuBusErrorPending = 0;
     MfpWriteByte(0xFFFA41, 0xFF, nullptr, 0);
     EXPECT_EQ(g_CpuBusErrorPending, 0) << "a byte write there does nothing";
-    EXPECT_EQ(MfpReadWord(0xFFFA40, nullptr, 0), 0xFFFFu);
+}
+
+// Past $FFFA3F nothing answers a read (no memory-mapped FPU at $FFFA40).
+TEST_F(MfpTest, ReadsPastTheRegistersAreBusErrors) {
+    const struct {
+        uint32_t address;
+        bool busError;
+    } cases[] = {{0xFFFA3E, false}, {0xFFFA3F, false}, {0xFFFA40, true}, {0xFFFA41, true}, {0xFFFAFE, true}};
+    for (const auto& c : cases) {
+        g_CpuBusErrorPending = 0;
+        MfpReadByte(c.address, nullptr, 0);
+        EXPECT_EQ(g_CpuBusErrorPending != 0, c.busError) << std::hex << c.address << " byte";
+        g_CpuBusErrorPending = 0;
+        MfpReadWord(c.address & ~1u, nullptr, 0);
+        EXPECT_EQ(g_CpuBusErrorPending != 0, c.busError) << std::hex << c.address << " word";
+    }
+    g_CpuBusErrorPending = 0;
 }
 
 }  // namespace

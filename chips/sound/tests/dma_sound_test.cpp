@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "chips/sound/tests/sound_fixture.h"
+#include "cpu/engine.h"
 
 namespace {
 
@@ -183,12 +184,36 @@ TEST_F(DmaSoundTest, RegisterPage) {
     EXPECT_EQ(ReadWord(0x20, 20), 0x1283u) << "the word's even byte is kept as written";
     EXPECT_EQ(ReadWord(0x08, 20), 0xFF3Fu);
     EXPECT_EQ(ReadByte(0x08, 20), 0xFFu);
-    EXPECT_EQ(ReadByte(0x40, 20), 0xFFu);
-    EXPECT_EQ(ReadWord(0x40, 20), 0xFFFFu);
+    EXPECT_EQ(ReadByte(0x3F, 20), 0xFFu);
+    EXPECT_EQ(ReadWord(0x3E, 20), 0xFFFFu);
     const RegWriteRecord* before = g_DmaSoundLog.next;
     WriteByte(0x09, 0x12, 30);
     WriteWord(0x08, 0x1234, 30);
     EXPECT_EQ(g_DmaSoundLog.next, before) << "the counter is not writable";
+}
+
+// Nothing answers past the first 64 bytes (TOS looks for a later machine's sound codec at $FF8943).
+TEST_F(DmaSoundTest, PastTheRegistersIsABusError) {
+    const struct {
+        uint32_t offset;
+        bool busError;
+    } cases[] = {{0x25, false}, {0x3F, false}, {0x40, true}, {0x43, true}, {0xFE, true}, {0xFF, true}};
+    for (const auto& c : cases) {
+        for (int access = 0; access < 4; ++access) {
+            g_CpuBusErrorPending = 0;
+            const RegWriteRecord* before = g_DmaSoundLog.next;
+            const uint32_t o = access < 2 ? c.offset : c.offset & 0xFE;
+            switch (access) {
+                case 0: ReadByte(o, 0); break;
+                case 1: WriteByte(o, 0x12, 0); break;
+                case 2: ReadWord(o, 0); break;
+                default: WriteWord(o, 0x1234, 0); break;
+            }
+            EXPECT_EQ(g_CpuBusErrorPending != 0, c.busError) << "offset " << o << " access " << access;
+            if (c.busError) EXPECT_EQ(g_DmaSoundLog.next, before) << "nothing logged";
+        }
+    }
+    g_CpuBusErrorPending = 0;
 }
 
 }  // namespace
