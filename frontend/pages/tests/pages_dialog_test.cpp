@@ -139,8 +139,9 @@ protected:
                      ::testing::UnitTest::GetInstance()->current_test_info()->name();
         root = std::string(temp) + folderName + "\\";
         ASSERT_TRUE(CreateDirectoryA(root.c_str(), nullptr));
-        window = CreateWindowExA(0, "STATIC", "pages", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 820, 620, nullptr,
-                                 nullptr, g_hInstance, nullptr);
+        // Never shown: other tests click on the same screen.
+        window = CreateWindowExA(0, "STATIC", "pages", WS_OVERLAPPEDWINDOW, 0, 0, 820, 620, nullptr, nullptr,
+                                 g_hInstance, nullptr);
         ASSERT_NE(window, nullptr);
     }
 
