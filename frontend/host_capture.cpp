@@ -1,10 +1,29 @@
 // Screenshots, the "SHOT" chunk and the recorders of machine/host.h on the capture library
 // (frontend/capture/); the on-screen messages' stub.
+#include "frontend/capture/movie_recorder_win32.h"
 #include "frontend/capture/screen_shot.h"
+#include "frontend/capture/sound_recorder.h"
 #include "frontend/host_devices.h"
 #include "machine/devices.h"
 #include "machine/host.h"
 #include "machine/settings.h"
+
+namespace {
+
+// The recorders' status lines until the on-screen messages exist: nothing is shown.
+class NoStatusLines : public IStatusLines {
+public:
+    int32_t Add(const char*, int32_t, int32_t) override { return -1; }
+    void SetText(int32_t, const char*) override {}
+    void Clear(int32_t) override {}
+};
+
+}  // namespace
+
+IStatusLines& RecorderStatusLines() {
+    static NoStatusLines lines;
+    return lines;
+}
 
 bool ScreenShotHasFrame() { return g_ScreenShot.HasCapture(); }
 
@@ -15,8 +34,10 @@ bool ScreenShotSave(const char* name, bool preferGif) {
 bool ScreenShotLoadChunk(SnapshotStream& file) { return LoadShotChunk(file); }
 bool ScreenShotSaveChunk(SnapshotStream& file) { return SaveShotChunk(file); }
 
-bool SoundRecorderRunning() { return false; }
-void SoundRecorderAddSamples(const int16_t*, int32_t) {}
-bool MovieRecorderRunning() { return false; }
-void MovieRecorderAddFrame(const int16_t*, int32_t) {}
+bool SoundRecorderRunning() { return g_SoundRecorder != nullptr; }
+void SoundRecorderAddSamples(const int16_t* samples, int32_t count) {
+    if (g_SoundRecorder) g_SoundRecorder->AddSamples(samples, count);
+}
+bool MovieRecorderRunning() { return g_Movie.recording(); }
+void MovieRecorderAddFrame(const int16_t* samples, int32_t count) { g_Movie.AddFrame(samples, count); }
 void OsdDrawAll() {}

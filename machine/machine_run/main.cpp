@@ -10,6 +10,8 @@
 #include "cpu/cpu.h"
 #include "frontend/capture/file_names.h"
 #include "frontend/capture/screen_shot.h"
+#include "frontend/capture/sound_recorder.h"
+#include "chips/sound/ym2149.h"
 #include "machine/devices.h"
 #include "machine/host_fake/host_fake.h"
 #include "machine/machine_run/key_script.h"
@@ -36,6 +38,8 @@ struct Options {
     KeyScript keys;
     std::string screenshot;  // empty: none
     std::string disk;        // empty: none
+    std::string wav;         // the mixed sound of the run, or empty
+    std::string ym;          // the YM2149's registers of the run, or empty
     bool profile = false;
 };
 
@@ -60,12 +64,15 @@ bool WriteScreenshot(const std::string& path) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: machine_run --rom FILE [--machine st|ste] [--ram 512|1024|2048|4096]\n"
-                 "                   [--frames N] [--cycles N] [--screenshot OUT.png]\n"
-                 "                   [--disk FILE] [--keys SCRIPT] [--profile]\n"
+                 "                   [--frames N] [--cycles N] [--screenshot OUT.png|.bmp|.gif]\n"
+                 "                   [--disk FILE] [--keys SCRIPT] [--wav FILE | --ym FILE] [--profile]\n"
                  "  --frames N   frames to run (default 50, or as long as the key script)\n"
                  "  --cycles N   run whole frames until at least N cycles have run (instead of --frames)\n"
                  "  --keys FILE  types a key script: lines 'wait FRAMES', 'down KEY', 'up KEY', 'key KEY'\n"
                  "  --disk FILE  a disk image in drive A (written back at the end when it changed)\n"
+                 "  --wav FILE   records the mixed sound of the run as a WAV file\n"
+                 "  --ym FILE    records the YM2149's registers of every frame as a YM6 file, from\n"
+                 "               the first frame in which the chip sounds\n"
                  "  --screenshot FILE  the last frame as a picture: FILE.bmp or FILE.gif as the\n"
                  "               emulator saves screenshots, any other name a PNG of the frame buffer\n"
                  "  --profile    also prints the host time each part of the machine took\n");
@@ -134,9 +141,9 @@ int Parse(int argc, char** argv, Options& o) {
             int64_t n = 0;
             if (!ParsePositive(value, n)) { std::fprintf(stderr, "machine_run: %s needs a positive number\n", arg.c_str()); return 2; }
             (arg == "--frames" ? o.frames : o.cycles) = n;
-        } else if (arg == "--screenshot" || arg == "--disk") {
+        } else if (arg == "--screenshot" || arg == "--disk" || arg == "--wav" || arg == "--ym") {
             if (!need()) return 2;
-            (arg == "--disk" ? o.disk : o.screenshot) = value;
+            (arg == "--disk" ? o.disk : arg == "--wav" ? o.wav : arg == "--ym" ? o.ym : o.screenshot) = value;
         } else if (arg == "--profile") {
             o.profile = true;
         } else if (arg == "--keys") {
@@ -151,6 +158,10 @@ int Parse(int argc, char** argv, Options& o) {
         Usage();
         return 2;
     }
+    if (!o.wav.empty() && !o.ym.empty()) {
+        std::fprintf(stderr, "machine_run: one recording at a time: --wav or --ym\n");
+        return 2;
+    }
     return 0;
 }
 
@@ -163,6 +174,30 @@ void PrintProfile(double hostSeconds) {
         const double share = total > 0 ? static_cast<double>(g_ProfileTicks[part]) / static_cast<double>(total) : 0.0;
         std::printf("  %-24s %10.1f %5.1f%%\n", g_ProfilePartNames[part], share * hostSeconds * 1000.0, share * 100.0);
     }
+}
+
+// The recorder's messages that stay a while ("... is saved.", failures) go to the console.
+class ConsoleStatusLines : public IStatusLines {
+public:
+    int32_t Add(const char* text, int32_t durationMs, int32_t) override {
+        if (durationMs != kNoExpiry && *text) std::printf("recorder: %s\n", text);
+        return 0;
+    }
+    void SetText(int32_t, const char*) override {}
+    void Clear(int32_t) override {}
+};
+
+ConsoleStatusLines g_Console;
+
+void RecordFrameSound(const int16_t* pairs, int32_t count) { g_SoundRecorder->AddSamples(pairs, count); }
+
+// The run's sound recorder, fed by the frame end through the fake host.
+void StartRecorder(const Options& o) {
+    if (o.wav.empty() && o.ym.empty()) return;
+    g_SoundRecorder = std::make_unique<CSoundRecorder>(o.ym.empty() ? nullptr : &g_Ym, g_bSoundStereo != 0, true,
+                                                       g_Console, o.ym.empty() ? o.wav : o.ym);
+    g_HostFake.soundRecorder = true;
+    g_HostFake.soundSamples = RecordFrameSound;
 }
 
 }  // namespace
@@ -192,6 +227,7 @@ int main(int argc, char** argv) {
     LoadCartridgeImage(nullptr);
     PowerOnMachine();
     SetRunState(kRunRunning);
+    StartRecorder(o);
 
     const int64_t frames = o.cycles ? (o.cycles + kFrameCycles - 1) / kFrameCycles
                            : o.frames ? o.frames
@@ -226,6 +262,7 @@ int main(int argc, char** argv) {
     DriveShutdown();  // writes a changed disk back
     int rc = 0;
     if (!o.screenshot.empty() && !WriteScreenshot(o.screenshot)) rc = 1;
+    if (g_SoundRecorder && !StopSoundRecording()) rc = 1;
     if (g_RunState != kRunRunning) {
         std::printf("stopped: the CPU halted at PC $%08x (crash log written)\n", g_Cpu.pc);
         return 1;

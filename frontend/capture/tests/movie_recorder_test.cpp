@@ -1,0 +1,123 @@
+// The movie recorder on Video for Windows under Wine, its dialogs answered by the scripted UI
+// seam. Leaves movie50.avi and movie25.mov in the working folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/capture/avi_writer_win32.h"
+#include "frontend/capture/movie_recorder_win32.h"
+#include "frontend/ui/ui_scripted.h"
+#include "machine/devices.h"
+
+namespace {
+
+constexpr int32_t kEmulatedFrames = 14;
+
+std::string ReadFile(const char* path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// The frame buffer and sound of emulated frame f.
+void FillFrame(int32_t f, std::vector<int16_t>& pairs) {
+    for (int32_t y = 0; y < kFrameHeight; ++y)
+        for (int32_t x = 0; x < kFrameWidth; ++x)
+            g_FrameBuffer[y * kFrameWidth + x] = static_cast<uint16_t>(x * 37 + y * 101 + f * 1009);
+    pairs.assign(882 * 2, 0);
+    for (int32_t i = 0; i < 882; ++i) pairs[2 * i] = pairs[2 * i + 1] = static_cast<int16_t>(f * 1000 + i);
+}
+
+class MovieRecorder : public testing::Test {
+protected:
+    void SetUp() override { ui::ScriptedSession().Clear(); }
+    void TearDown() override {
+        if (g_Movie.recording()) g_Movie.Stop();
+    }
+    static std::vector<std::string> Asked() {
+        std::vector<std::string> out;
+        for (const ui::Question& q : ui::ScriptedSession().Questions())
+            out.push_back(std::string(ui::KindWord(q.kind)) + " " + q.caption + ": " + q.answer);
+        return out;
+    }
+    static void Record(int32_t frames) {
+        std::vector<int16_t> pairs;
+        for (int32_t f = 0; f < frames; ++f) {
+            FillFrame(f, pairs);
+            EXPECT_TRUE(g_Movie.AddFrame(pairs.data(), 882));
+        }
+    }
+};
+
+// In file order: the first start asks for the codec, a cancelled one makes the next ask again.
+TEST_F(MovieRecorder, ACancelledDialogLeavesTheUsersFileUntouchedAndTheCodecIsAskedUntilChosen) {
+    { std::ofstream("movie50.avi", std::ios::binary) << "the user's"; }
+    ui::ScriptedSession().Push("cancel");
+    EXPECT_FALSE(g_Movie.Start(nullptr, 50));
+    ui::ScriptedSession().Push("file movie50.avi");
+    ui::ScriptedSession().Push("cancel");  // the codec dialog
+    EXPECT_FALSE(g_Movie.Start(nullptr, 50));
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"save : cancel", "save : file movie50.avi", "avi-options : cancel",
+                                                 "message Codec Error: ok"}));
+    EXPECT_EQ(ReadFile("movie50.avi"), "the user's");
+    EXPECT_FALSE(Exists("movie50.avi.part.avi"));
+    EXPECT_FALSE(g_Movie.recording());
+
+    ui::ScriptedSession().Clear();
+    ui::ScriptedSession().Push("file movie50.avi");
+    ui::ScriptedSession().Push("ok DIB ");
+    ASSERT_TRUE(g_Movie.Start(nullptr, 50));
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"save : file movie50.avi", "avi-options : ok DIB "}));
+    EXPECT_EQ(ReadFile("movie50.avi"), "the user's") << "replaced only when the movie is complete";
+    Record(kEmulatedFrames);
+    EXPECT_EQ(g_Movie.Seconds(), 0);
+    EXPECT_TRUE(g_Movie.Stop());
+    EXPECT_NE(ReadFile("movie50.avi").substr(0, 4), "the ");
+    EXPECT_FALSE(Exists("movie50.avi.part.avi"));
+}
+
+TEST_F(MovieRecorder, LaterStartsReuseTheCodecWithoutAskingAndAnotherExtensionIsWarnedAbout) {
+    ui::ScriptedSession().Push("file movie25.mov");
+    ASSERT_TRUE(g_Movie.Start(nullptr, 25));
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"save : file movie25.mov", "message Movie Filename Warning: ok"}));
+    EXPECT_EQ(g_Movie.rate(), 25);
+    Record(kEmulatedFrames);
+    EXPECT_TRUE(g_Movie.Stop());
+}
+
+TEST_F(MovieRecorder, TheSecondsShownArePicturesWrittenOverTheRate) {
+    ui::ScriptedSession().Push("file seconds.avi");
+    ASSERT_TRUE(g_Movie.Start(nullptr, 25));
+    Record(2 + 2 * 25 * 3);
+    EXPECT_EQ(g_Movie.Seconds(), 3) << "75 pictures at 25 a second";
+    g_Movie.Stop();
+    DeleteFileA("seconds.avi");
+}
+
+TEST(AviWriter, RefusesWhatItCannotWrite) {
+    EXPECT_EQ(AviWriterClose(nullptr), AVIERR_BADHANDLE);
+    EXPECT_EQ(AviWriterAddAudio(nullptr, "abc", 3), AVIERR_BADHANDLE);
+    WAVEFORMATEX format = {WAVE_FORMAT_PCM, 1, 44100, 88200, 2, 16, 0};
+    CAviWriter* writer = AviWriterOpen("refusals.avi", 20, &format);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(AviWriterAddAudio(writer, "abc", 3), AVIERR_BADPARAM) << "3 bytes of 16-bit sound";
+    EXPECT_EQ(AviWriterAddAudio(writer, nullptr, 4), AVIERR_BADPARAM);
+    EXPECT_EQ(AviWriterAddFrame(writer, nullptr), AVIERR_BADPARAM);
+    EXPECT_EQ(AviWriterAddAudio(writer, "abcd", 4), AVIERR_OK);
+    EXPECT_EQ(AviWriterClose(writer), AVIERR_OK);
+    CAviWriter* silent = AviWriterOpen("refusals.avi", 20, nullptr);
+    ASSERT_NE(silent, nullptr);
+    EXPECT_EQ(AviWriterAddAudio(silent, "abcd", 4), AVIERR_BADFORMAT);
+    AviWriterClose(silent);
+    DeleteFileA("refusals.avi");
+    EXPECT_EQ(AviWriterOpen("no such folder\\x.avi", 20, &format), nullptr);
+}
+
+}  // namespace
