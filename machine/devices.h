@@ -201,9 +201,11 @@ void DriveUpdate(int32_t cycle);
 // CDiskDrive::SaveState and CDiskDrive::LoadState of g_Drive: the "FDC!" chunk's body.
 bool DriveSaveState(SnapshotStream& file);
 bool DriveLoadState(SnapshotStream& file);
-// Start-up, once the memory block exists: connects the drive to the machine, creates the file-image drive g_Drive and calls
-// its Init; false when it does not start.
-bool DriveCreate();
+// Start-up, once the memory block exists: connects the drive to the machine and creates g_Drive,
+// calling its Init: the real floppy drive over the driver when one is given and it starts (false
+// when it does not: the caller falls back), else the file-image drive (false when it does not start).
+class RawDriverPort;
+bool DriveCreate(RawDriverPort* realDrive = nullptr);
 // CDiskDrive::InsertDisk of g_Drive (start-up, the "MAIN" chunk): ejects the present disk,
 // writing back its changes, then inserts the image; true when an image is now present.
 bool DriveInsertDisk(const std::string& path);

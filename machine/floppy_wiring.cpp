@@ -6,6 +6,8 @@
 #include "floppy/drive/drive_link.h"
 #include "floppy/drive/fdc_registers.h"
 #include "floppy/drive/file_disk_drive.h"
+#include "floppy/pasti/pasti.h"
+#include "floppy/raw/raw_disk_drive.h"
 #include "machine/devices.h"
 #include "machine/host.h"
 #include "machine/memory_maps.h"
@@ -29,6 +31,10 @@ void ShowMessage(const std::string& text, const std::string& caption) {
     HostMessageBox(text.c_str(), caption.c_str(), HostMessageKind::kWarning);
 }
 
+PastiInitFunction LoadPastiLibrary() {
+    return reinterpret_cast<PastiInitFunction>(HostLibraryFunction("pasti.dll", "pastiInit"));
+}
+
 }  // namespace
 
 uint32_t FdcReadByte(uint32_t address, const MemRegion*, int32_t) { return FdcReadByte(address); }
@@ -36,10 +42,7 @@ uint32_t FdcReadWord(uint32_t address, const MemRegion*, int32_t) { return FdcRe
 void FdcWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t) { FdcWriteByte(address, value); }
 void FdcWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t) { FdcWriteWord(address, value); }
 
-// The STX library's interrupt request: STX images cannot be inserted yet, so it stays 0.
-int32_t g_PastiIrqPending = 0;
-
-bool DriveHasStxImage() { return g_Drive != nullptr && g_Drive->ImagePresent && g_Drive->ImageType == kDiskImageStx; }
+bool DriveHasStxImage() { return FdcStxImageInserted(); }
 
 void DriveUpdate(int32_t cycle) {
     if (g_Drive != nullptr) g_Drive->Update(cycle);
@@ -49,9 +52,19 @@ void DriveUpdate(int32_t cycle) {
 bool DriveSaveState(SnapshotStream& file) { return g_Drive == nullptr || g_Drive->SaveState(file); }
 bool DriveLoadState(SnapshotStream& file) { return g_Drive == nullptr || g_Drive->LoadState(file); }
 
-bool DriveCreate() {
+bool DriveCreate(RawDriverPort* realDrive) {
     DriveConnect({g_StRamHost, &g_RamBytes, g_MfpRegs, &g_YmRegs[14], &g_FloppyAProtected, EndCpuRun, PlayNoise,
                   ShowMessage});
+    PastiConnect({CpuCurrentPc, CpuElapsedCycles, LoadPastiLibrary});
+    if (realDrive != nullptr) {
+        auto* drive = new CRawDiskDrive(*realDrive);
+        if (!drive->Init()) {
+            delete drive;
+            return false;
+        }
+        g_Drive = drive;
+        return true;
+    }
     if (g_Drive == nullptr) g_Drive = new CFileDiskDrive;
     return g_Drive->Init();
 }

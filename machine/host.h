@@ -105,3 +105,11 @@ enum class HostMessageKind { kWarning, kYesNo };
 bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind);
 // Creates a folder; one that exists already, or cannot be made, is no error.
 void HostCreateDirectory(const char* path);
+
+// The PC floppy driver's calls for the real floppy drive (-floppy); null where there is none.
+class RawDriverPort;
+RawDriverPort* HostFloppyDriver();
+
+// An exported function of a library loaded by name (loaded at the first call, never unloaded);
+// null when the library or the function cannot be found.
+void* HostLibraryFunction(const char* library, const char* function);

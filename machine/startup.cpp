@@ -33,12 +33,14 @@ bool FileOpens(const std::string& path) {
     return true;
 }
 
-// The real floppy drive needs a driver this build does not talk to: it never starts, and the
-// image drive takes its place as it does whenever that drive fails.
+// With -floppy the real drive; when it does not start, the image drive takes its place.
 bool CreateDrive() {
-    if (g_OptFloppy)
+    if (g_OptFloppy) {
+        RawDriverPort* driver = HostFloppyDriver();
+        if (driver != nullptr && DriveCreate(driver)) return true;
         HostMessageBox("Unable to use Floppy controller, switch back to disk file image mode", "Kovra Floppy Driver",
                        HostMessageKind::kWarning);
+    }
     return DriveCreate();
 }
 

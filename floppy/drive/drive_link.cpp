@@ -1,5 +1,7 @@
 #include "drive_link.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMfpGpip = 0x01;
@@ -25,6 +27,18 @@ DriveMachineLink g_Link = {g_OwnRam,     &g_OwnRamBytes, g_OwnMfpRegs, &g_OwnPor
 
 void DriveConnect(const DriveMachineLink& link) { g_Link = link; }
 const DriveMachineLink& DriveLink() { return g_Link; }
+
+bool DriveCopyToStMemory(uint32_t start, const uint8_t* bytes, uint32_t count)
+{
+    const uint32_t ramBytes = std::min(*g_Link.ramBytes, kDriveRamBytes);
+    const uint32_t first = std::max<uint32_t>(start, 8);
+    const uint32_t end = static_cast<uint32_t>(std::min<int64_t>(int64_t{start} + count, ramBytes));
+    if (first >= end)
+        return false;
+    for (uint32_t address = first; address < end; ++address)
+        g_Link.ram[address ^ 1] = bytes[(address - start) ^ 1];
+    return true;
+}
 
 void DriveReleaseIrqLine() { g_Link.mfpRegs[kMfpGpip] |= kGpipFdc; }
 void DrivePullIrqLine() { g_Link.mfpRegs[kMfpGpip] &= static_cast<uint8_t>(~kGpipFdc); }

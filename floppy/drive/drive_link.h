@@ -25,6 +25,10 @@ const DriveMachineLink& DriveLink();
 constexpr uint32_t kDriveRamBytes = 0x400000;
 constexpr const char* kDriveMessageCaption = "Kovra Floppy";
 
+// Copies bytes held as ST memory holds them (each pair swapped) to ST memory from start on, never
+// into the first 8 bytes (the ROM's) nor past the machine's RAM; false when nothing lands.
+bool DriveCopyToStMemory(uint32_t start, const uint8_t* bytes, uint32_t count);
+
 // The FDC interrupt on the MFP: GPIP bit 5 is the line (active low), IERB/IPRB bit 7 its channel.
 void DriveReleaseIrqLine();
 void DrivePullIrqLine();

@@ -4,8 +4,10 @@
 
 #include "drive_link.h"
 #include "machine/snapshot/snapshot_stream.h"
+#include "pasti/pasti.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,7 @@ struct DriveState {
         timerState = 0, commandKind = 0, sectorBytes = 0;
     bool motorOn = false, stepIn = false;
     uint8_t sectorBuffer[kSectorBufferBytes] = {};
+    std::vector<uint8_t> pastiState;
 
     bool Valid(uint32_t version) const
     {
@@ -43,18 +46,6 @@ struct DriveState {
                InRange(commandKind, 0, kKindForcedInterrupt) && InRange(sectorBytes, 0, kSectorBufferBytes);
     }
 };
-
-// The STX library's block behind a set flag; without the library it is skipped.
-bool SkipStxBlock(SnapshotStream& file)
-{
-    const uint32_t length = SnapshotReadU32(file);
-    if (SnapshotFailed(file) || length > file.remaining()) {
-        file.fail();
-        return false;
-    }
-    file.seek(file.position() + length);
-    return true;
-}
 
 } // namespace
 
@@ -77,8 +68,10 @@ bool CFileDiskDrive::SaveState(SnapshotStream& file)
     SnapshotWriteU32(file, Bits(DmaSectorCount));
     SnapshotWriteU32(file, Bits(SectorsLeft));
     SnapshotWriteU32(file, *DriveLink().ymPortA);
-    // An STX image never stays inserted without its library, so no library block follows.
-    SnapshotWriteU32(file, ImagePresent && ImageType == kDiskImageStx ? 1 : 0);
+    const bool stx = ImagePresent && ImageType == kDiskImageStx;
+    SnapshotWriteU32(file, stx ? 1 : 0);
+    if (stx)
+        PastiSaveState(file);
     SnapshotWriteU32(file, Bits(LastCycle));
     SnapshotWriteU32(file, Bits(Countdown));
     SnapshotWriteU32(file, Bits(SectorsLeft));
@@ -115,7 +108,8 @@ bool CFileDiskDrive::LoadState(SnapshotStream& file)
     s.portA = *DriveLink().ymPortA;
     if (version >= 2)
         s.portA = static_cast<uint8_t>(SnapshotReadU32(file));
-    if (version >= 3 && SnapshotReadU32(file) != 0 && !SkipStxBlock(file))
+    const bool stx = version >= 3 && SnapshotReadU32(file) != 0;
+    if (stx && !PastiReadState(file, s.pastiState))
         return false;
     if (version >= 4) {
         s.lastCycle = Signed(SnapshotReadU32(file));
@@ -156,5 +150,7 @@ bool CFileDiskDrive::LoadState(SnapshotStream& file)
         SectorBytes = s.sectorBytes;
         std::memcpy(SectorBuffer, s.sectorBuffer, static_cast<size_t>(s.sectorBytes));
     }
+    if (stx)
+        PastiApplyState(s.pastiState);
     return true;
 }

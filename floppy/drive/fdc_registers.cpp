@@ -2,6 +2,7 @@
 
 #include "disk_drive.h"
 #include "drive_link.h"
+#include "pasti/pasti.h"
 
 #include <algorithm>
 
@@ -96,8 +97,12 @@ void WriteDmaMode(CDiskDrive& drive, int mode)
 
 } // namespace
 
+bool FdcStxImageInserted() { return g_Drive != nullptr && g_Drive->ImagePresent && g_Drive->ImageType == kDiskImageStx; }
+
 uint32_t FdcReadByte(uint32_t address)
 {
+    if (FdcStxImageInserted())
+        return PastiIoRead(address, PastiClock());
     const int shift = DmaAddressShift(address & 0xFF);
     if (g_Drive == nullptr || shift < 0)
         return 0xFFFF;
@@ -106,6 +111,8 @@ uint32_t FdcReadByte(uint32_t address)
 
 uint32_t FdcReadWord(uint32_t address)
 {
+    if (FdcStxImageInserted())
+        return PastiIoRead(address, PastiClock());
     if (g_Drive == nullptr)
         return 0xFFFF;
     const uint32_t offset = address & 0xFF;
@@ -122,6 +129,10 @@ uint32_t FdcReadWord(uint32_t address)
 
 void FdcWriteByte(uint32_t address, uint32_t value)
 {
+    if (FdcStxImageInserted()) {
+        PastiIoWrite(address, value & 0xFF, PastiClock());
+        return;
+    }
     const int shift = DmaAddressShift(address & 0xFF);
     if (g_Drive != nullptr && shift >= 0)
         WriteDmaAddressByte(*g_Drive, shift, value);
@@ -129,6 +140,10 @@ void FdcWriteByte(uint32_t address, uint32_t value)
 
 void FdcWriteWord(uint32_t address, uint32_t value)
 {
+    if (FdcStxImageInserted()) {
+        PastiIoWrite(address, value, PastiClock());
+        return;
+    }
     if (g_Drive == nullptr)
         return;
     const uint32_t offset = address & 0xFF;
@@ -141,6 +156,20 @@ void FdcWriteWord(uint32_t address, uint32_t value)
         WriteDmaAddressByte(*g_Drive, DmaAddressShift(offset + 1), value);
 }
 
-void FdcReset() {}
-void FdcHbl() {}
-void FdcPortAWrite(uint32_t, uint32_t) {}
+void FdcReset()
+{
+    if (FdcStxImageInserted())
+        PastiReset();
+}
+
+void FdcHbl()
+{
+    if (FdcStxImageInserted())
+        PastiHbl(PastiClock());
+}
+
+void FdcPortAWrite(uint32_t, uint32_t value)
+{
+    if (FdcStxImageInserted())
+        PastiPortAWrite(value, PastiClock());
+}

@@ -2,7 +2,8 @@
 
 // The floppy part of the ST's $FF86 I/O page: the DMA mode register, the DMA address and the
 // WD1772 registers reached through the DMA chip, over g_Drive. Only the low 8 bits of an address
-// select the register. Without a drive object the page reads all ones and ignores writes.
+// select the register. Without a drive object the page reads all ones and ignores writes. While
+// an STX image is inserted every access goes to the STX library instead (pasti/pasti.h).
 
 #include <cstdint>
 
@@ -15,6 +16,9 @@ uint32_t FdcReadByte(uint32_t address);
 uint32_t FdcReadWord(uint32_t address);
 void FdcWriteByte(uint32_t address, uint32_t value);
 void FdcWriteWord(uint32_t address, uint32_t value);
+
+// g_Drive holds an STX image: the page, resets, time steps and port A go to the STX library.
+bool FdcStxImageInserted();
 
 // Machine reset, the scheduler's step and YM2149 port A writes: they concern only STX images,
 // which need their library; the drive's own registers and timers are left as they are.

@@ -212,19 +212,9 @@ bool CFileDiskDrive::WriteImageSector(int track, int side, int sector)
 
 bool CFileDiskDrive::DmaToStMemory()
 {
-    const uint32_t ramBytes = std::min(*DriveLink().ramBytes, kDriveRamBytes);
-    const uint32_t start = static_cast<uint32_t>(DmaAddress);
-    if (!ImagePresent || DmaDisabled || DmaToDisk || start >= ramBytes)
+    if (!ImagePresent || DmaDisabled || DmaToDisk)
         return false;
-    // The first 8 bytes of the address space are the ROM's, never written.
-    const uint32_t first = std::max<uint32_t>(start, 8);
-    const uint32_t end = static_cast<uint32_t>(std::min<int64_t>(int64_t{start} + SectorBytes, ramBytes));
-    if (first >= end)
-        return false;
-    uint8_t* ram = DriveLink().ram;
-    for (uint32_t address = first; address < end; ++address)
-        ram[address ^ 1] = SectorBuffer[(address - start) ^ 1];
-    return true;
+    return DriveCopyToStMemory(static_cast<uint32_t>(DmaAddress), SectorBuffer, static_cast<uint32_t>(SectorBytes));
 }
 
 void CFileDiskDrive::AdvanceDma()

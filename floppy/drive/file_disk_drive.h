@@ -21,6 +21,8 @@ constexpr int kDriveFrameCycles = 160256;
 // The head moves over tracks 0 to kDriveLastTrack; a seek beyond them stops there.
 constexpr int kDriveLastTrack = 85;
 
+constexpr const char* kStxRefusedText = "The STX library does not accept this image.";
+
 class CFileDiskDrive final : public CDiskDrive {
 public:
     bool Init() override { return true; }
@@ -48,6 +50,8 @@ public:
 private:
     void BeginCommand(int command);
     bool LoadImage(const std::string& path);
+    // Hands an STX image to the outside library, loading it first.
+    bool LoadStxImage(const DiskImage& image);
     bool ReadImageSector(int track, int side, int sector);
     bool WriteImageSector(int track, int side, int sector);
     bool DmaToStMemory();

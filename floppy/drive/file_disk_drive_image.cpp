@@ -3,7 +3,7 @@
 
 #include "drive_link.h"
 #include "image_writer.h"
-#include "stx_insert.h"
+#include "pasti/pasti.h"
 
 #include <utility>
 
@@ -46,18 +46,23 @@ bool CFileDiskDrive::LoadImage(const std::string& path)
     Sides = image.sides;
     Tracks = image.tracks;
     SectorsPerTrack = image.sectorsPerTrack;
-    if (image.type == kDiskImageStx) {
-        std::string caption;
-        if (!InsertStxImage(image, message, caption)) {
-            ShowMessage(message, caption);
-            return false;
-        }
-    }
+    if (image.type == kDiskImageStx && !LoadStxImage(image))
+        return false;
     ImageData = std::move(image.data);
     ImageSize = image.size;
     ImagePresent = true;
     Writable = image.writable;
     return true;
+}
+
+bool CFileDiskDrive::LoadStxImage(const DiskImage& image)
+{
+    if (!PastiIsLoaded() && !PastiLoad())
+        return false;  // the user has seen the library's message
+    if (PastiInsertImage(image.data.data(), static_cast<uint32_t>(image.size)))
+        return true;
+    ShowMessage(kStxRefusedText, kPastiMissingCaption);
+    return false;
 }
 
 void CFileDiskDrive::EjectDisk()

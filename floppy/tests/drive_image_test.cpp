@@ -4,7 +4,7 @@
 #include "file_size_limit.h"
 
 #include "msa_codec.h"
-#include "stx_insert.h"
+#include "pasti/pasti.h"
 
 #include <filesystem>
 
@@ -176,7 +176,7 @@ TEST_F(DriveImages, StxImagesAreRecognisedButCannotBeInsertedWithoutTheLibrary)
     EXPECT_FALSE(drive.ImagePresent);
     EXPECT_FALSE(drive.InsertDisk(path));
     ASSERT_EQ(fake.messages.size(), 2u) << "shown at every attempt";
-    EXPECT_EQ(fake.messages[0], std::string(kStxLibraryMissingCaption) + ": " + kStxLibraryMissingText);
+    EXPECT_EQ(fake.messages[0], std::string(kPastiMissingCaption) + ": " + kPastiMissingText);
 }
 
 TEST_F(DriveImages, DamagedImagesAreRefusedWithAMessageAndOthersSilently)

@@ -1,7 +1,6 @@
 #include "disk_image.h"
 
 #include "msa_codec.h"
-#include "stx_insert.h"
 #include "temp_folder.h"
 
 #include <filesystem>
@@ -93,7 +92,7 @@ TEST(ImageLoader, RefusesDamagedOrUntrustedImagesWithAMessage)
     EXPECT_NE(LoadFailure(huge).find("larger than 16 MB"), std::string::npos);
 }
 
-TEST(ImageLoader, StxLoadsButCannotBeInsertedYet)
+TEST(ImageLoader, StxLoadsWhole)
 {
     Bytes stx(5000, 1);
     stx[0] = 'R', stx[1] = 'S', stx[2] = 'Y', stx[3] = 0;
@@ -103,9 +102,5 @@ TEST(ImageLoader, StxLoadsButCannotBeInsertedYet)
     ASSERT_TRUE(LoadDiskImage(folder.Write("game.stx", stx), image, message)) << message;
     EXPECT_EQ(image.type, kDiskImageStx);
     EXPECT_EQ(image.size, 5000);
-    std::string text;
-    std::string caption;
-    EXPECT_FALSE(InsertStxImage(image, text, caption));
-    EXPECT_EQ(text, "Unable to load Pasti.dll ( STX image disk file support).");
-    EXPECT_EQ(caption, "PASTI.DLL !");
+    EXPECT_EQ(image.data, stx);
 }

@@ -120,3 +120,10 @@ bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind)
     return kind == HostMessageKind::kYesNo;
 }
 void HostCreateDirectory(const char* path) { g_HostFake.Record(std::string("HostCreateDirectory ") + path); }
+
+RawDriverPort* HostFloppyDriver() { return g_HostFake.floppyDriver; }
+
+void* HostLibraryFunction(const char* library, const char* function) {
+    g_HostFake.Record(std::string("HostLibraryFunction ") + library + " " + function);
+    return g_HostFake.libraryFunction;
+}

@@ -28,6 +28,8 @@ struct HostFake {
     // g_KeyState keeps what was set).
     bool typing = false;
     uint8_t keyboard[256] = {};
+    void* libraryFunction = nullptr;  // HostLibraryFunction's answer
+    RawDriverPort* floppyDriver = nullptr;  // HostFloppyDriver's answer
 
     void Reset();
     void Record(const std::string& call);

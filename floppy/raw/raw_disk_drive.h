@@ -1,0 +1,104 @@
+#pragma once
+
+// The PC's first floppy drive through the floppy driver: only sector reads reach the real disk.
+// A worker thread does the driver work, one request at a time; the emulation thread posts
+// requests and applies the finished ones at its next Update, so completions follow the real
+// drive, not the emulated clock. Writing, formatting and snapshots are not supported.
+
+#include "disk_drive.h"
+#include "raw_driver_port.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+constexpr int kRawRingSlots = 16;
+constexpr int kRawTrackSectors = 11;
+constexpr int kRawSectorBytes = 512;
+constexpr int kRawSlotBytes = kRawTrackSectors * kRawSectorBytes;
+constexpr int kRawLastCylinder = 83;
+constexpr int kRawMotorCycles = 14400000;
+
+constexpr const char* kRawMessageCaption = "Kovra FdRawCmd Driver";
+constexpr const char* kRawNotInstalledText = "ERROR: fdrawcmd.sys is not installed.";
+constexpr const char* kRawIncompatibleText =
+    "ERROR: The installed fdrawcmd.sys is not compatible with this version of Kovra.";
+constexpr const char* kRawDriverPageText = "Install its current version from the fdrawcmd.sys web page.";
+constexpr const char* kRawNoAccessText = "ERROR: Unable to get low level floppy access.\n";
+constexpr const char* kRawResetFailedText = "ERROR: Failed to initialize FLOPPY controller:";
+constexpr uint32_t kRawOldestRefusedVersion = 0x01000108;
+
+enum RawOperation { kRawRestore = 1, kRawSeekOp = 2, kRawReadSector = 3, kRawForcedInterrupt = 8, kRawStop = 9 };
+
+struct RawRequest {
+    int32_t operation = 0;
+    int32_t track = -1;
+    int32_t sector = -1;
+    int32_t count = 1;
+    int32_t side = -1;
+    int32_t status = 0;
+    int32_t command = 0;
+    int32_t sectorSize = kRawSectorBytes;
+    int32_t dmaAddress = 0;
+    int32_t ringSlot = -1;
+    bool failed = false;  // replaced by a newer post before the worker took it
+};
+
+class CRawDiskDrive final : public CDiskDrive {
+public:
+    explicit CRawDiskDrive(RawDriverPort& port) : port_(port) {}
+    ~CRawDiskDrive() { Shutdown(); }
+
+    bool Init() override;
+    void Shutdown() override;
+    bool ProbeImage(const std::string& path, DiskInfo& info) override;
+    bool InsertDisk(const std::string&) override { return true; }
+    void EjectDisk() override {}
+    void CmdRestore(int command) override;
+    void CmdSeek(int target, int command) override;
+    void CmdReadSector(int command) override;
+    void CmdWriteSector(int) override {}
+    bool FlushImage() override { return false; }
+    void CmdReadAddress(int) override {}
+    void CmdForceInterrupt(int command) override;
+    void CmdReadTrack(int) override {}
+    void CmdWriteTrack(int) override {}
+    void Update(int position) override;
+    bool LoadState(SnapshotStream&) override { return false; }
+    bool SaveState(SnapshotStream&) override { return false; }
+
+    int RingIndex = 0;
+    bool MotorFlag = false;
+    RawDriverPort::Device Device = RawDriverPort::kNoDevice;
+    bool RequestPending = false;
+    RawRequest Request;
+    int MotorCountdown = -1;
+    // Worker side: the track in the cache as side + 2 x track (-1 none), which sectors were read.
+    int CachedTrack = -1;
+    uint8_t SectorOk[kRawTrackSectors] = {};
+    uint8_t TrackCache[kRawSlotBytes] = {};
+
+private:
+    RawDriverPort::Device RawOpenDriver();
+    bool RawReadSectors(int cylinder, int head, int firstSector, int count, int sizeCode, uint8_t* buffer);
+    void PostRequest(const RawRequest& request);
+    void PostSimpleCommand(int operation, int command);
+    void BeginCommand(int command);
+    void WorkerLoop();
+    void ReadTrackIntoRequest(RawRequest& request);
+    void ApplyResult(const RawRequest& finished);
+    void ShowMessage(const std::string& text);
+
+    RawDriverPort& port_;
+    std::thread thread_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool signalled_ = false;  // the auto-reset event
+    bool workerEnded_ = false;
+    std::deque<RawRequest> finished_;
+};
+
+// The worker's ring of sector buffers: a read request names the slot its sectors are in.
+extern uint8_t g_RawRing[kRawRingSlots][kRawSlotBytes];

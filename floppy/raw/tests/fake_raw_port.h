@@ -1,0 +1,48 @@
+#pragma once
+
+// The floppy driver over a simulated disk: tracks and sides of 10 sectors of 512 bytes whose
+// bytes tell where they are, with the failures a real driver and drive can have.
+
+#include "raw_driver_port.h"
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+class FakeRawPort : public RawDriverPort {
+public:
+    uint32_t version = 0x01000109;
+    bool controlOpens = true;
+    bool driveOpens = true;
+    bool resetWorks = true;
+    bool seekWorks = true;
+    int failAfterSectors = -1;  // a read delivers only this many sectors, then fails
+    std::chrono::milliseconds delay{0};
+
+    // The byte at offset i of a sector.
+    static uint8_t DiskByte(int track, int side, int sector, int i)
+    {
+        return static_cast<uint8_t>(track * 3 + side * 101 + sector * 17 + i);
+    }
+
+    int Reads(int track, int side) const;
+    std::vector<std::string> Opened() const;
+    int OpenDevices() const { return openDevices_; }
+
+    Device Open(const char* name) override;
+    bool Control(Device device, uint32_t code, const void* in, uint32_t inBytes, void* out,
+                 uint32_t outBytes) override;
+    void Close(Device device) override;
+    uint32_t LastError() override { return 0x15; }
+
+private:
+    mutable std::mutex lock_;
+    std::map<std::pair<int, int>, int> reads_;
+    std::vector<std::string> opened_;
+    std::atomic<int> openDevices_{0};
+    int lastSectorReached_ = 0;
+};

@@ -1,0 +1,283 @@
+// The real floppy drive against a simulated driver and disk: requests, the worker, the track
+// cache, completions and the motor, the driver checks and their messages.
+#include "drive_link.h"
+#include "fake_raw_port.h"
+#include "machine/snapshot/snapshot_stream.h"
+#include "raw_disk_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Machine {
+    std::vector<uint8_t> ram = std::vector<uint8_t>(kDriveRamBytes);
+    uint32_t ramBytes = 0x100000;
+    uint8_t mfp[256] = {};
+    uint8_t portA = 0xFF;  // bit 0 high: side 0
+    int32_t writeProtected = 0;
+    std::vector<std::string> messages;
+
+    uint8_t StByte(uint32_t address) const { return ram[address ^ 1]; }
+};
+
+Machine* g_Machine = nullptr;
+void Nothing() {}
+void NoNoise(DriveNoise) {}
+void Message(const std::string& text, const std::string& caption) { g_Machine->messages.push_back(caption + ": " + text); }
+
+constexpr int kIrqLine = 0x20;  // GPIP
+constexpr int kChannel = 0x80;  // IERB, IPRB
+
+class RawDrive : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        g_Machine = &machine;
+        machine.mfp[0x01] = 0xFF;
+        machine.mfp[0x09] = 0xFF;
+        DriveConnect({machine.ram.data(), &machine.ramBytes, machine.mfp, &machine.portA, &machine.writeProtected,
+                      Nothing, NoNoise, Message});
+    }
+
+    CRawDiskDrive& Start()
+    {
+        drive = std::make_unique<CRawDiskDrive>(port);
+        EXPECT_TRUE(drive->Init());
+        return *drive;
+    }
+
+    // Moves the frame on a line at a time until the running command completes (the worker runs in
+    // real time: bounded by a generous real-time limit, not measured).
+    void Complete()
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (drive->StatusRegister & 0x01) {
+            ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the worker never finished";
+            Advance(512);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+    void Advance(int cycles)
+    {
+        position = (position + cycles) % 160256;
+        drive->Update(position);
+    }
+    void Read(int track, int sector, int side, int count, uint32_t dma)
+    {
+        drive->TrackRegister = track;
+        drive->SectorRegister = sector;
+        drive->DmaAddress = static_cast<int>(dma);
+        drive->DmaSectorCount = count;
+        machine.portA = side ? 0xFE : 0xFF;
+        drive->CmdReadSector(count > 1 ? 0x90 : 0x80);
+        Complete();
+    }
+    bool SectorAt(uint32_t address, int track, int side, int sector) const
+    {
+        for (int i = 0; i < 512; ++i)
+            if (machine.StByte(address + i) != FakeRawPort::DiskByte(track, side, sector, i))
+                return false;
+        return true;
+    }
+
+    Machine machine;
+    FakeRawPort port;
+    std::unique_ptr<CRawDiskDrive> drive;
+    int position = 0;
+};
+
+TEST_F(RawDrive, ReadsOfOneTrackAndSideReadTheDiskOnce)
+{
+    Start();
+    Read(5, 3, 0, 1, 0x10000);
+    EXPECT_EQ(drive->StatusRegister, 0x80);
+    EXPECT_TRUE(SectorAt(0x10000, 5, 0, 3));
+    Read(5, 7, 0, 1, 0x20000);
+    EXPECT_TRUE(SectorAt(0x20000, 5, 0, 7));
+    EXPECT_EQ(port.Reads(5, 0), 1);
+    Read(5, 7, 1, 1, 0x30000);
+    EXPECT_TRUE(SectorAt(0x30000, 5, 1, 7));
+    EXPECT_EQ(port.Reads(5, 1), 1) << "the other side is read again";
+    EXPECT_EQ(drive->DmaAddress, 0x30200);
+}
+
+TEST_F(RawDrive, CompletionRaisesAndPullsTheLine)
+{
+    Start();
+    Read(0, 1, 0, 1, 0x10000);
+    EXPECT_TRUE(machine.mfp[0x0D] & kChannel);
+    EXPECT_FALSE(machine.mfp[0x01] & kIrqLine);
+    machine.mfp[0x09] = 0;  // channel disabled: the line is pulled, nothing pending
+    machine.mfp[0x0D] = 0;
+    Read(0, 2, 0, 1, 0x10000);
+    EXPECT_FALSE(machine.mfp[0x0D] & kChannel);
+    EXPECT_FALSE(machine.mfp[0x01] & kIrqLine);
+}
+
+TEST_F(RawDrive, SectorElevenOfATenSectorDiskIsNotFound)
+{
+    Start();
+    machine.ram[0x10000 ^ 1] = 0x5A;
+    Read(2, 11, 0, 1, 0x10000);
+    EXPECT_EQ(drive->StatusRegister, 0x90);
+    EXPECT_EQ(machine.StByte(0x10000), 0x5A) << "nothing copied";
+    EXPECT_EQ(drive->DmaAddress, 0x10000);
+}
+
+TEST_F(RawDrive, AMultiSectorReadCopiesEachSectorInTurn)
+{
+    Start();
+    Read(1, 2, 0, 3, 0x40000);
+    EXPECT_EQ(drive->StatusRegister, 0x80);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(SectorAt(0x40000 + 512 * i, 1, 0, 2 + i)) << i;
+    EXPECT_EQ(drive->DmaAddress, 0x40000 + 1536);
+    EXPECT_EQ(drive->SectorRegister, 5);
+}
+
+TEST_F(RawDrive, AReadLongerThanARingSlotFailsWithoutOverrunningIt)
+{
+    Start();
+    Read(1, 1, 0, 40, 0x40000);
+    EXPECT_EQ(drive->StatusRegister & 0x10, 0x10);
+}
+
+TEST_F(RawDrive, OnlySectorsBeforeTheFailureCountAsRead)
+{
+    port.failAfterSectors = 4;  // sectors 1-4 delivered, the read stopped at sector 5
+    Start();
+    Read(3, 4, 0, 1, 0x10000);
+    EXPECT_EQ(drive->StatusRegister, 0x80);
+    EXPECT_TRUE(SectorAt(0x10000, 3, 0, 4));
+    Read(3, 5, 0, 1, 0x10000);
+    EXPECT_EQ(drive->StatusRegister, 0x90) << "the sector reached was not read";
+}
+
+TEST_F(RawDrive, TheStatusStaysUntilTheMotorStops)
+{
+    Start();
+    Read(0, 1, 0, 1, 0x10000);
+    for (int done = 0; done < 14400000 - 1000; done += 512)
+        Advance(std::min(512, 14400000 - 1000 - done));
+    EXPECT_EQ(drive->StatusRegister, 0x80);
+    Advance(512), Advance(512);
+    EXPECT_EQ(drive->StatusRegister, 0);
+    EXPECT_FALSE(drive->MotorFlag);
+    EXPECT_FALSE(machine.mfp[0x0D] & kChannel);
+}
+
+TEST_F(RawDrive, SeeksRestoresAndForcedInterrupts)
+{
+    port.seekWorks = false;  // a refused seek completes like any other
+    Start();
+    drive->TrackRegister = 10;
+    drive->CmdSeek(500, 0x10);
+    Complete();
+    EXPECT_EQ(drive->TrackRegister, kRawLastCylinder);
+    EXPECT_EQ(drive->StatusRegister, 0xA0);
+    drive->CmdSeek(-3, 0x10);
+    Complete();
+    EXPECT_EQ(drive->TrackRegister, 0);
+    EXPECT_EQ(drive->StatusRegister, 0xA4);
+    drive->TrackRegister = 7;
+    drive->CmdRestore(0x00);
+    EXPECT_EQ(drive->StatusRegister, 0x81 | 0x20) << "busy, motor already on";
+    Complete();
+    EXPECT_EQ(drive->TrackRegister, 0);
+    EXPECT_EQ(drive->StatusRegister, 0xA4);
+    drive->CmdForceInterrupt(0xD0);
+    Complete();
+    EXPECT_EQ(drive->StatusRegister, 0xA0);
+}
+
+TEST_F(RawDrive, WritesAndTrackCommandsDoNothing)
+{
+    Start();
+    drive->StatusRegister = 0x42;
+    drive->CmdWriteSector(0xA0);
+    drive->CmdReadAddress(0xC0);
+    drive->CmdReadTrack(0xE0);
+    drive->CmdWriteTrack(0xF0);
+    Advance(512);
+    EXPECT_EQ(drive->StatusRegister, 0x42);
+    SnapshotStream file;
+    EXPECT_FALSE(drive->SaveState(file)) << "snapshots cannot be taken with the real drive";
+    EXPECT_FALSE(drive->LoadState(file));
+}
+
+TEST_F(RawDrive, APostThatReplacesAnUntakenRequestFailsIt)
+{
+    port.delay = std::chrono::milliseconds(30);
+    Start();
+    drive->CmdSeek(3, 0x10);  // the worker is busy with it for a while
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    drive->CmdSeek(4, 0x10);  // waits in the slot
+    drive->CmdSeek(5, 0x10);  // replaces it
+    machine.mfp[0x0D] = 0;
+    Advance(512);
+    EXPECT_EQ(drive->StatusRegister, 0x10) << "the replaced seek completes as failed";
+    EXPECT_TRUE(machine.mfp[0x0D] & kChannel);
+    // Every posted command completes; the last one gives the state.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (drive->TrackRegister != 5 && std::chrono::steady_clock::now() < limit) {
+        Advance(512);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(drive->TrackRegister, 5);
+    EXPECT_EQ(drive->StatusRegister, 0xA0);
+}
+
+struct OpenCase {
+    const char* name;
+    uint32_t version;
+    bool controlOpens, driveOpens, resetWorks;
+    std::string message;  // empty: the drive starts
+};
+
+class RawDriverChecks : public RawDrive, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(RawDriverChecks, FailOrStartWithTheirMessage)
+{
+    const OpenCase& c = GetParam();
+    port.version = c.version;
+    port.controlOpens = c.controlOpens;
+    port.driveOpens = c.driveOpens;
+    port.resetWorks = c.resetWorks;
+    drive = std::make_unique<CRawDiskDrive>(port);
+    EXPECT_EQ(drive->Init(), c.message.empty());
+    if (c.message.empty())
+        EXPECT_TRUE(machine.messages.empty());
+    else
+        EXPECT_EQ(machine.messages, std::vector<std::string>({std::string(kRawMessageCaption) + ": " + c.message}));
+    drive->Shutdown();
+    EXPECT_EQ(port.OpenDevices(), 0) << "every device closed";
+}
+
+const std::string kPage = std::string("\n") + kRawDriverPageText;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RawDriverChecks,
+    ::testing::Values(OpenCase{"current", 0x01000109, true, true, true, ""},
+                      OpenCase{"no_driver", 0x01000109, false, true, true, kRawNotInstalledText + kPage},
+                      OpenCase{"version_0", 0, true, true, true, kRawNotInstalledText + kPage},
+                      OpenCase{"too_old", 0x01000108, true, true, true, kRawIncompatibleText + kPage},
+                      OpenCase{"no_drive", 0x01000109, true, false, true, kRawNoAccessText},
+                      OpenCase{"no_reset", 0x01000109, true, true, false, kRawResetFailedText}),
+    [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+
+TEST_F(RawDrive, ShutdownStopsTheWorkerAndClosesTheDevice)
+{
+    Start();
+    drive->CmdSeek(3, 0x10);
+    drive->Shutdown();
+    EXPECT_EQ(port.OpenDevices(), 0);
+    drive->Shutdown();  // twice is harmless
+}
+
+} // namespace

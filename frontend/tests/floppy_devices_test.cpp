@@ -1,0 +1,90 @@
+// The floppy system's outside pieces on Windows: the STX library reached through LoadLibraryA (our
+// stand-in pasti.dll beside the test) and the real drive's driver port without a driver.
+#include <windows.h>
+
+#include "floppy/drive/drive_link.h"
+#include "floppy/drive/file_disk_drive.h"
+#include "floppy/pasti/pasti.h"
+#include "floppy/raw/raw_disk_drive.h"
+#include "machine/host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> g_Ram(kDriveRamBytes);
+uint32_t g_RamBytes = 0x100000;
+uint8_t g_Mfp[256];
+uint8_t g_PortA = 0xFF;
+int32_t g_Protected = 0;
+std::vector<std::string> g_Messages;
+
+void Nothing() {}
+void NoNoise(DriveNoise) {}
+void Message(const std::string& text, const std::string& caption) { g_Messages.push_back(caption + ": " + text); }
+uint32_t ProgramCounter() { return 0; }
+int32_t FrameCycle() { return 0; }
+PastiInitFunction StandinLibrary() {
+    return reinterpret_cast<PastiInitFunction>(HostLibraryFunction("pasti.dll", "pastiInit"));
+}
+PastiInitFunction MissingLibrary() {
+    return reinterpret_cast<PastiInitFunction>(HostLibraryFunction("no_such_pasti.dll", "pastiInit"));
+}
+
+class FloppyDevices : public ::testing::Test {
+public:
+    void SetUp() override {
+        g_Messages.clear();
+        g_Mfp[0x01] = 0xFF;
+        DriveConnect({g_Ram.data(), &g_RamBytes, g_Mfp, &g_PortA, &g_Protected, Nothing, NoNoise, Message});
+        PastiForget();
+        std::vector<char> stx(4096, 1);
+        stx[0] = 'R', stx[1] = 'S', stx[2] = 'Y', stx[3] = 0;
+        stxPath = (std::filesystem::temp_directory_path() / "kovra_devices_test.stx").string();
+        std::ofstream(stxPath, std::ios::binary).write(stx.data(), static_cast<std::streamsize>(stx.size()));
+    }
+    void TearDown() override {
+        drive.EjectDisk();
+        PastiForget();
+        std::filesystem::remove(stxPath);
+    }
+
+    CFileDiskDrive drive;
+    std::string stxPath;
+};
+
+TEST_F(FloppyDevices, AnStxInsertReachesTheLibraryThroughLoadLibrary) {
+    PastiConnect({ProgramCounter, FrameCycle, StandinLibrary});
+    ASSERT_TRUE(drive.InsertDisk(stxPath)) << (g_Messages.empty() ? "" : g_Messages[0]);
+    const HMODULE library = GetModuleHandleA("pasti.dll");
+    ASSERT_NE(library, nullptr);
+    using LogFunction = const char*(PASTI_CALL*)();
+    const auto log = reinterpret_cast<LogFunction>(GetProcAddress(library, "StandinLog"));
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(std::string(log()),
+              "init ok\nreset 1\ninsert 0 1 1 0 kind=2 version=3 ext=.stx size=4096 -> 1\n");
+    EXPECT_TRUE(g_Messages.empty());
+}
+
+TEST_F(FloppyDevices, WithoutTheLibraryEveryStxInsertShowsTheMessage) {
+    PastiConnect({ProgramCounter, FrameCycle, MissingLibrary});
+    EXPECT_FALSE(drive.InsertDisk(stxPath));
+    EXPECT_FALSE(drive.InsertDisk(stxPath));
+    const std::string message = std::string(kPastiMissingCaption) + ": " + kPastiMissingText;
+    EXPECT_EQ(g_Messages, std::vector<std::string>({message, message}));
+}
+
+TEST_F(FloppyDevices, WithoutTheFloppyDriverTheRealDriveDoesNotStart) {
+    CRawDiskDrive real(*HostFloppyDriver());
+    EXPECT_FALSE(real.Init());
+    ASSERT_EQ(g_Messages.size(), 1u);
+    EXPECT_EQ(g_Messages[0],
+              std::string(kRawMessageCaption) + ": " + kRawNotInstalledText + "\n" + kRawDriverPageText);
+}
+
+}  // namespace
