@@ -25,3 +25,10 @@ bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind)
 }
 
 void HostCreateDirectory(const char* path) { CreateDirectoryA(path, nullptr); }
+
+void* HostLibraryFunction(const char* library, const char* function) {
+    HMODULE module = GetModuleHandleA(library);
+    if (module == nullptr) module = LoadLibraryA(library);
+    if (module == nullptr) return nullptr;
+    return reinterpret_cast<void*>(GetProcAddress(module, function));
+}
