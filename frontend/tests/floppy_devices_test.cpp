@@ -6,7 +6,9 @@
 #include "floppy/drive/file_disk_drive.h"
 #include "floppy/pasti/pasti.h"
 #include "floppy/raw/raw_disk_drive.h"
+#include "frontend/ui/ui_scripted.h"
 #include "machine/host.h"
+#include "machine/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,29 @@ TEST_F(FloppyDevices, WithoutTheFloppyDriverTheRealDriveDoesNotStart) {
     ASSERT_EQ(g_Messages.size(), 1u);
     EXPECT_EQ(g_Messages[0],
               std::string(kRawMessageCaption) + ": " + kRawNotInstalledText + "\n" + kRawDriverPageText);
+}
+
+// The start with -floppy on a PC without the driver: its two messages, then the image drive.
+TEST(FloppyStart, WithoutTheDriverTheImageDriveTakesOver) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / "kovra_floppy_start";
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+    std::filesystem::current_path(work);
+    std::ofstream("Kovra.ini") << "[Graphics]\r\nbAskFullscreen=0\r\n";
+    ui::ScriptedSession().Clear();
+    ParseCommandLine("-floppy");
+    StartupBeforeWindow();
+    std::vector<std::string> floppyQuestions;
+    for (const ui::Question& question : ui::ScriptedSession().Questions())
+        if (question.caption.find("Floppy") != std::string::npos || question.caption.find("FdRawCmd") != std::string::npos)
+            floppyQuestions.push_back(question.caption + ": " + question.text);
+    const std::vector<std::string> expected = {
+        std::string(kRawMessageCaption) + ": " + kRawNotInstalledText + "\n" + kRawDriverPageText,
+        "Kovra Floppy Driver: Unable to use Floppy controller, switch back to disk file image mode"};
+    EXPECT_EQ(floppyQuestions, expected);
+    EXPECT_NE(dynamic_cast<CFileDiskDrive*>(g_Drive), nullptr);
+    std::filesystem::current_path(before);
 }
 
 }  // namespace
