@@ -40,6 +40,14 @@ PastiIoRecord IoRecord(uint32_t address, uint32_t cycles)
     return record;
 }
 
+// A table without one of the operations Kovra calls counts as no library.
+bool HasOperations(const PastiOperations* operations)
+{
+    return operations != nullptr && operations->io != nullptr && operations->portA != nullptr &&
+           operations->reset != nullptr && operations->insert != nullptr && operations->saveState != nullptr &&
+           operations->loadState != nullptr && operations->status != nullptr;
+}
+
 PastiStatusRecord ReadStatus()
 {
     PastiStatusRecord status = {};
@@ -63,7 +71,7 @@ bool PastiLoad()
     block.one = 1;
     block.zero = 0;
     const PastiInitFunction init = g_Machine.loadLibrary();
-    g_PastiLoaded = init != nullptr && init(&block) != 0 && block.operations != nullptr;
+    g_PastiLoaded = init != nullptr && init(&block) != 0 && HasOperations(block.operations);
     g_PastiFunctions = g_PastiLoaded ? block.operations : nullptr;
     if (!g_PastiLoaded)
         DriveLink().showMessage(kPastiMissingText, kPastiMissingCaption);
