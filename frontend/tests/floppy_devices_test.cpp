@@ -66,7 +66,7 @@ TEST_F(FloppyDevices, AnStxInsertReachesTheLibraryThroughLoadLibrary) {
     const HMODULE library = GetModuleHandleA("pasti.dll");
     ASSERT_NE(library, nullptr);
     using LogFunction = const char*(PASTI_CALL*)();
-    const auto log = reinterpret_cast<LogFunction>(GetProcAddress(library, "StandinLog"));
+    const auto log = reinterpret_cast<LogFunction>(reinterpret_cast<void*>(GetProcAddress(library, "StandinLog")));
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(std::string(log()),
               "init ok\nreset 1\ninsert 0 1 1 0 kind=2 version=3 ext=.stx size=4096 -> 1\n");
