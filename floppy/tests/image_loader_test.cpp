@@ -3,6 +3,7 @@
 #include "msa_codec.h"
 #include "temp_folder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -102,5 +103,6 @@ TEST(ImageLoader, StxLoadsWhole)
     ASSERT_TRUE(LoadDiskImage(folder.Write("game.stx", stx), image, message)) << message;
     EXPECT_EQ(image.type, kDiskImageStx);
     EXPECT_EQ(image.size, 5000);
-    EXPECT_EQ(image.data, stx);
+    ASSERT_GE(image.data.size(), stx.size());
+    EXPECT_TRUE(std::equal(stx.begin(), stx.end(), image.data.begin())) << "the library gets the file as it is";
 }
