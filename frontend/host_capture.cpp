@@ -1,43 +1,53 @@
-// Screenshots, the "SHOT" chunk and the recorders of machine/host.h on the capture library
-// (frontend/capture/); the on-screen messages' stub.
+// Screenshots, the "SHOT" chunk and the recorders of machine/host.h on the
+// capture library (frontend/capture/).
 #include "frontend/capture/movie_recorder_win32.h"
 #include "frontend/capture/screen_shot.h"
 #include "frontend/capture/sound_recorder.h"
 #include "frontend/host_devices.h"
+#include "frontend/osd/osd.h"
 #include "machine/devices.h"
 #include "machine/host.h"
 #include "machine/settings.h"
 
 namespace {
 
-// The recorders' status lines until the on-screen messages exist: nothing is shown.
-class NoStatusLines : public IStatusLines {
+// The recorders' status lines are on-screen messages.
+class OsdStatusLines : public IStatusLines {
 public:
-    int32_t Add(const char*, int32_t, int32_t) override { return -1; }
-    void SetText(int32_t, const char*) override {}
-    void Clear(int32_t) override {}
+  int32_t Add(const char *text, int32_t durationMs, int32_t value) override {
+    return OsdAdd(text, durationMs, value);
+  }
+  void SetText(int32_t slot, const char *text) override {
+    OsdSetText(slot, text);
+  }
+  void Clear(int32_t slot) override { OsdClear(slot); }
 };
 
-}  // namespace
+} // namespace
 
-IStatusLines& RecorderStatusLines() {
-    static NoStatusLines lines;
-    return lines;
+IStatusLines &RecorderStatusLines() {
+  static OsdStatusLines lines;
+  return lines;
 }
 
 bool ScreenShotHasFrame() { return g_ScreenShot.HasCapture(); }
 
-void ScreenShotCapture() { g_ScreenShot.Capture(GetFrameBuffer(), g_FrameHasMediumRes != 0); }
-bool ScreenShotSave(const char* name, bool preferGif) {
-    return name ? g_ScreenShot.SaveAs(name) : g_ScreenShot.Save(nullptr, preferGif, g_DriveA);
+void ScreenShotCapture() {
+  g_ScreenShot.Capture(GetFrameBuffer(), g_FrameHasMediumRes != 0);
 }
-bool ScreenShotLoadChunk(SnapshotStream& file) { return LoadShotChunk(file); }
-bool ScreenShotSaveChunk(SnapshotStream& file) { return SaveShotChunk(file); }
+bool ScreenShotSave(const char *name, bool preferGif) {
+  return name ? g_ScreenShot.SaveAs(name)
+              : g_ScreenShot.Save(nullptr, preferGif, g_DriveA);
+}
+bool ScreenShotLoadChunk(SnapshotStream &file) { return LoadShotChunk(file); }
+bool ScreenShotSaveChunk(SnapshotStream &file) { return SaveShotChunk(file); }
 
 bool SoundRecorderRunning() { return g_SoundRecorder != nullptr; }
-void SoundRecorderAddSamples(const int16_t* samples, int32_t count) {
-    if (g_SoundRecorder) g_SoundRecorder->AddSamples(samples, count);
+void SoundRecorderAddSamples(const int16_t *samples, int32_t count) {
+  if (g_SoundRecorder)
+    g_SoundRecorder->AddSamples(samples, count);
 }
 bool MovieRecorderRunning() { return g_Movie.recording(); }
-void MovieRecorderAddFrame(const int16_t* samples, int32_t count) { g_Movie.AddFrame(samples, count); }
-void OsdDrawAll() {}
+void MovieRecorderAddFrame(const int16_t *samples, int32_t count) {
+  g_Movie.AddFrame(samples, count);
+}

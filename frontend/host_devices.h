@@ -1,6 +1,5 @@
 // The host devices the start-up creates once the main window exists, and what the exit asks of
-// the screenshot object. The display is not built yet: its initialiser succeeds without a device
-// and nothing is shown.
+// the screenshot object: the display (frontend/display/), input and sound.
 #pragma once
 
 #include <windows.h>

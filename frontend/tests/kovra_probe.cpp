@@ -4,6 +4,10 @@
 //     waits for the program's main window, reads the 32-bit frame counter at COUNTER_RVA (hex,
 //     relative to the program's image base) twice SECONDS apart, then closes the window as the
 //     caption button does (WM_CLOSE) and waits for the program to end.
+//   kovra_probe frames SECONDS COUNTER_RVA PROGRAM [ARGS...]
+//     the same, but the count starts once the first few frames have run (the display's first
+//     frames take a while under Wine); when they do not come in time, from the window's
+//     appearance.
 //   kovra_probe dialog PROGRAM [ARGS...]
 //     waits for a message box of the program, prints its caption and text, presses OK and waits
 //     for the program to end.
@@ -78,7 +82,20 @@ bool PrintRead(HANDLE process, const char* spec) {
     return false;
 }
 
-int Run(int argc, char** argv) {
+constexpr int32_t kFirstFrames = 3;
+constexpr DWORD kFirstFramesMs = 120000;
+
+// Waits until the first frames have run, at most kFirstFramesMs.
+void WaitForFirstFrames(HANDLE process, uintptr_t rva) {
+    int32_t start = 0, now = 0;
+    if (!ReadCounter(process, rva, &start)) return;
+    for (DWORD waited = 0; waited < kFirstFramesMs; waited += 100) {
+        if (!ReadCounter(process, rva, &now) || now - start >= kFirstFrames) return;
+        Sleep(100);
+    }
+}
+
+int Run(int argc, char** argv, bool fromFirstFrames) {
     const DWORD seconds = std::strtoul(argv[2], nullptr, 10);
     const uintptr_t rva = std::strtoull(argv[3], nullptr, 16);
     PROCESS_INFORMATION process = {};
@@ -90,6 +107,7 @@ int Run(int argc, char** argv) {
         return 1;
     }
     Sleep(500);  // past the rest of the start-up
+    if (fromFirstFrames) WaitForFirstFrames(process.hProcess, rva);
     int32_t before = 0, after = 0;
     const bool first = ReadCounter(process.hProcess, rva, &before);
     Sleep(seconds * 1000);
@@ -148,7 +166,8 @@ int Watch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
-    if (argc >= 5 && std::strcmp(argv[1], "run") == 0) return Run(argc, argv);
+    if (argc >= 5 && std::strcmp(argv[1], "run") == 0) return Run(argc, argv, false);
+    if (argc >= 5 && std::strcmp(argv[1], "frames") == 0) return Run(argc, argv, true);
     if (argc >= 3 && std::strcmp(argv[1], "dialog") == 0) return Dialog(argc, argv);
     if (argc >= 5 && std::strcmp(argv[1], "watch") == 0) return Watch(argc, argv);
     std::fprintf(stderr, "usage: kovra_probe run SECONDS COUNTER_RVA PROGRAM [ARGS...]\n"

@@ -1,0 +1,235 @@
+#include "frontend/display/display_output.h"
+
+#include "machine/host.h"
+#include "machine/settings.h"
+
+DisplayAdapter* g_Adapter = nullptr;
+std::unique_ptr<IDisplayDevice> g_D3dDevice;
+PresentParams g_PresentParams = {};
+std::unique_ptr<IDisplayTexture> g_DisplayTexture;
+uint32_t g_TextureWidth = 0, g_TextureHeight = 0;
+bool g_TextureReady = false;
+bool g_TextureFilterOk = false;
+std::unique_ptr<IDisplaySurface> g_BackBufferSurface;
+bool g_DeviceLost = false;
+int32_t g_PresentParity = 0;
+
+namespace {
+
+constexpr uint32_t kLostDeviceSleepMs = 10;
+// A vertical blank comes at least this often; a raster status that does not show one in time
+// is not waited for any longer.
+constexpr uint64_t kBlankWaitMs = 50;
+
+bool g_TextureLocked = false;
+
+struct ErrorText {
+    DisplayError error;
+    const char* text;
+};
+constexpr ErrorText kErrorTexts[] = {
+    {DisplayError::kNoInterface, "Unable to create a DirectX9 Interface. (Maybe not installed)"},
+    {DisplayError::kNoDevice,
+     "Unable to create a D3DDevice9.\nCheck your DirectX8.1 install or your hardware video card support."},
+    {DisplayError::kNoTextureNorBackBuffer,
+     "Your hardware does not support R5G6B5 textures.\nPlease select a 16 or 32bits windowed screen mode."},
+    {DisplayError::kNoAdapter, "Could not find any Video Adapter Kovra compatible."},
+};
+
+bool TexturePath() { return g_TextureReady && g_bUseTexture && g_DisplayTexture; }
+
+// The texture of the first size the device creates.
+std::unique_ptr<IDisplayTexture> DisplayTryTextureSizes() {
+    for (const TextureSize& size : g_TextureSizes) {
+        std::unique_ptr<IDisplayTexture> texture = g_D3dDevice->CreateTexture(size.width, size.height);
+        if (!texture) continue;
+        g_TextureWidth = size.width;
+        g_TextureHeight = size.height;
+        return texture;
+    }
+    return nullptr;
+}
+
+void DisplayDrawQuad() {
+    const uint32_t width = g_bFullscreen ? g_Adapter->width : kPictureWidth;
+    const uint32_t height = g_bFullscreen ? g_Adapter->height : kPictureHeight;
+    QuadVertex vertices[4];
+    MakeQuad(width, height, g_TextureWidth, g_TextureHeight, vertices);
+    const TextureFilter filter =
+        g_bUseTextureFiltering && g_TextureFilterOk ? TextureFilter::kLinear : TextureFilter::kPoint;
+    g_D3dDevice->DrawQuad(*g_DisplayTexture, vertices, g_QuadIndices, filter);
+}
+
+void* LockTexture(int32_t* pitch) {
+    const bool exact = g_TextureWidth == 800 && g_TextureHeight == 274;
+    LockedRect locked = {};
+    if (!g_DisplayTexture->Lock(exact, &locked)) return nullptr;
+    g_TextureLocked = true;
+    if (pitch) *pitch = locked.pitch;
+    return locked.bits;
+}
+
+void* LockBackBuffer(int32_t* pitch) {
+    g_BackBufferSurface = g_D3dDevice->BackBuffer();
+    LockedRect locked = {};
+    if (!g_BackBufferSurface || !g_BackBufferSurface->Lock(&locked)) {
+        g_BackBufferSurface.reset();
+        return nullptr;
+    }
+    const int64_t offset = BackBufferPictureOffset(g_BackBufferSurface->Width(), g_BackBufferSurface->Height(),
+                                                   locked.pitch, g_Adapter->format, g_bFullscreen != 0);
+    if (offset < 0) {
+        g_BackBufferSurface->Unlock();
+        g_BackBufferSurface.reset();
+        return nullptr;
+    }
+    if (pitch) *pitch = locked.pitch;
+    return locked.bits + offset;
+}
+
+uint64_t NowMs() {
+    const uint64_t frequency = HostCounterFrequency();
+    return frequency ? HostCounterNow() * 1000 / frequency : 0;
+}
+
+// Waits by repeated reads until the raster status shows (or no longer shows) a vertical blank;
+// false when it cannot be read or does not change before the deadline.
+bool WaitForBlank(bool inBlank, uint64_t deadlineMs) {
+    for (;;) {
+        bool now = false;
+        if (!g_D3dDevice->InVerticalBlank(&now)) return false;
+        if (now == inBlank) return true;
+        if (NowMs() >= deadlineMs) return false;
+    }
+}
+
+void WaitVerticalBlanks(int32_t blanks) {
+    bool ignored = false;
+    if (!g_D3dDevice->InVerticalBlank(&ignored)) return;
+    const uint64_t deadline = NowMs() + kBlankWaitMs * static_cast<uint64_t>(blanks);
+    for (int32_t i = 0; i < blanks; ++i)
+        if (!WaitForBlank(true, deadline) || !WaitForBlank(false, deadline)) return;
+}
+
+// A lost device is tested instead of presenting: usable again, or reset when it may be.
+void TestLostDevice() {
+    HostSleep(kLostDeviceSleepMs);
+    switch (g_D3dDevice->TestCooperativeLevel()) {
+        case DeviceStatus::kOk:
+            g_DeviceLost = false;
+            break;
+        case DeviceStatus::kNotReset:
+            DisplayReleaseTexture();
+            // A texture comes back only where there was one to begin with.
+            if (g_D3dDevice->Reset(g_PresentParams) && g_Adapter->textureUsable)
+                g_TextureReady = DisplayCreateTexture();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+bool DisplayFail(DisplayError error) {
+    DisplayRelease();
+    for (const ErrorText& e : kErrorTexts)
+        if (e.error == error) HostMessageBox(e.text, "Graphics Error", HostMessageKind::kWarning);
+    return false;
+}
+
+bool DisplayStart(std::unique_ptr<IDisplaySystem> system) {
+    DisplayEnumAdapters(*system, g_bFullscreen != 0, g_bForceDesktop != 0);
+    g_Adapter = DisplayPickAdapter(&g_VideoAdapter);
+    if (!g_Adapter) return DisplayFail(DisplayError::kNoAdapter);
+    if (g_bFullscreen) {
+        const uint32_t wanted = g_VideoRefresh < 0 ? 0 : static_cast<uint32_t>(g_VideoRefresh);
+        g_VideoRefresh = static_cast<int32_t>(DisplayAdapterPickRefresh(*g_Adapter, wanted));
+    }
+    g_PresentParams = MakePresentParams(*g_Adapter, g_bFullscreen != 0, static_cast<uint32_t>(g_VideoRefresh));
+    g_D3dDevice = system->CreateDevice(g_Adapter->index, static_cast<DisplayDeviceType>(g_Adapter->deviceType),
+                                       g_PresentParams);
+    system.reset();
+    if (!g_D3dDevice) return DisplayFail(DisplayError::kNoDevice);
+    g_TextureReady = g_Adapter->textureUsable && DisplayCreateTexture();
+    g_bUseTexture = g_TextureReady ? 1 : 0;
+    if (!g_TextureReady && !g_Adapter->backBufferUsable) return DisplayFail(DisplayError::kNoTextureNorBackBuffer);
+    DisplayClear(true);
+    return true;
+}
+
+bool DisplayCreateTexture() {
+    g_TextureFilterOk = false;
+    g_DisplayTexture = DisplayTryTextureSizes();
+    g_TextureFilterOk = true;
+    return g_DisplayTexture != nullptr;
+}
+
+void DisplayReleaseTexture() {
+    g_TextureReady = false;
+    g_TextureLocked = false;
+    g_DisplayTexture.reset();
+}
+
+DisplayCopyState DisplayQueryCopy() {
+    DisplayFormat format = DisplayFormat::kOther;
+    if (g_Adapter && g_Adapter->format == kFormatX8R8G8B8) format = DisplayFormat::kX8R8G8B8;
+    if (g_Adapter && g_Adapter->format == kFormatR5G6B5) format = DisplayFormat::kR5G6B5;
+    return {g_DeviceLost, g_TextureReady, format};
+}
+
+void* DisplayLockScreen(int32_t* pitchBytes) {
+    if (!g_D3dDevice || g_TextureLocked || g_BackBufferSurface) return nullptr;
+    return TexturePath() ? LockTexture(pitchBytes) : LockBackBuffer(pitchBytes);
+}
+
+void DisplayUnlockScreen() {
+    if (!g_D3dDevice) return;
+    if (g_TextureLocked && g_DisplayTexture) {
+        g_TextureLocked = false;
+        g_DisplayTexture->Unlock();
+        DisplayDrawQuad();
+    } else if (g_BackBufferSurface) {
+        g_BackBufferSurface->Unlock();
+        g_BackBufferSurface.reset();
+    }
+}
+
+void DisplayPresent() {
+    if (!g_D3dDevice) return;
+    if (g_DeviceLost) {
+        TestLostDevice();
+        return;
+    }
+    const DeviceStatus status = g_D3dDevice->Present();
+    if (status != DeviceStatus::kOk) {
+        g_DeviceLost = status == DeviceStatus::kLost;
+        return;
+    }
+    g_PresentParity = 1 - g_PresentParity;
+    if (g_bFullscreen && g_ForceVBLSync && g_FrameSkip > 1) WaitVerticalBlanks(g_FrameSkip);
+}
+
+void DisplayClear(bool bothBuffers) {
+    for (int32_t pass = 0; pass < (bothBuffers ? 2 : 1); ++pass) {
+        if (!g_D3dDevice) return;
+        g_D3dDevice->Clear();
+        DisplayPresent();
+    }
+}
+
+void DisplaySyncBuffers() {
+    if (g_PresentParity == 1) DisplayPresent();
+}
+
+void DisplayResetIfResettable() {
+    if (g_D3dDevice && g_D3dDevice->TestCooperativeLevel() == DeviceStatus::kNotReset)
+        g_D3dDevice->Reset(g_PresentParams);
+}
+
+void DisplayRelease() {
+    g_BackBufferSurface.reset();
+    DisplayReleaseTexture();
+    g_D3dDevice.reset();
+    g_DeviceLost = false;
+}

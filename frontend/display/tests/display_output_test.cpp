@@ -1,0 +1,404 @@
+// The display output against the fake device: the start with its fall-backs and errors, the
+// two lock paths, the present / lost / reset cycle, the vertical-blank wait, clear, the buffer
+// sync and the release.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/display/display_output.h"
+#include "frontend/display/tests/fake_display.h"
+#include "frontend/display/tests/host_stand_ins.h"
+#include "machine/host.h"
+#include "machine/settings.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class DisplayOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DisplayRelease();
+        g_Adapter = nullptr;
+        g_PresentParity = 0;
+        g_bFullscreen = g_bForceDesktop = g_VideoAdapter = g_VideoRefresh = 0;
+        g_bUseTexture = g_bUseTextureFiltering = g_ForceVBLSync = 0;
+        g_FrameSkip = 1;
+        g_Host.Reset();
+        log_.Take();
+        device_ = nullptr;
+    }
+    void TearDown() override { DisplayRelease(); }
+
+    // Starts the display on the fake; textureSizes are the sizes the device creates.
+    bool Start(std::vector<FakeAdapter> adapters = {FakeAdapter{}},
+               std::set<std::pair<uint32_t, uint32_t>> textureSizes = {{800, 274}}, bool failDevice = false) {
+        auto system = std::make_unique<FakeSystem>(log_, std::move(adapters));
+        system->failCreateDevice = failDevice;
+        system->prepareDevice = [this, textureSizes](FakeDevice& device) {
+            device.textureSizes = textureSizes;
+            device_ = &device;
+        };
+        const bool started = DisplayStart(std::move(system));
+        return started;
+    }
+
+    FakeLog log_;
+    FakeDevice* device_ = nullptr;
+};
+
+TEST_F(DisplayOutputTest, StartCreatesTheDeviceAndTheTextureAndClearsBothBuffers) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(log_.Take(), (Calls{"CreateDevice 0 HAL", "Release Direct3D", "CreateTexture 800x274", "Clear",
+                                  "Present", "Clear", "Present"}));
+    EXPECT_TRUE(g_TextureReady);
+    EXPECT_TRUE(g_TextureFilterOk);
+    EXPECT_EQ(g_bUseTexture, 1) << "a working texture turns the texture path on";
+    EXPECT_EQ(g_Adapter, &g_Adapters[0]);
+    EXPECT_TRUE(g_Host.messages.empty());
+    const DisplayCopyState copy = DisplayQueryCopy();
+    EXPECT_FALSE(copy.deviceLost);
+    EXPECT_TRUE(copy.textureUsable);
+    EXPECT_EQ(copy.backBuffer, DisplayFormat::kX8R8G8B8);
+}
+
+TEST_F(DisplayOutputTest, TextureSizesAreTriedInOrderAndAFailureLeavesTheBackBufferPath) {
+    struct Case {
+        const char* name;
+        std::set<std::pair<uint32_t, uint32_t>> sizes;
+        uint32_t desktopFormat;
+        bool started, textureReady;
+        Calls tried;
+        const char* message;
+    };
+    const Calls all = {"CreateTexture 800x274", "CreateTexture 800x300", "CreateTexture 1024x512",
+                       "CreateTexture 1024x1024"};
+    const Case cases[] = {
+        {"the first size", {{800, 274}, {1024, 512}}, kFormatX8R8G8B8, true, true, {all[0]}, nullptr},
+        {"only a power of two", {{1024, 512}}, kFormatX8R8G8B8, true, true, {all[0], all[1], all[2]}, nullptr},
+        {"none: the back buffer", {}, kFormatR5G6B5, true, false, all, nullptr},
+        {"none, and no back-buffer format either", {}, 20, false, false, all,
+         "Graphics Error: Your hardware does not support R5G6B5 textures.\n"
+         "Please select a 16 or 32bits windowed screen mode."},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g_bUseTexture = 1;
+        FakeAdapter adapter;
+        adapter.desktop.format = c.desktopFormat;
+        adapter.modes.push_back({1280, 1024, 60, c.desktopFormat});
+        adapter.deviceFormats.insert(c.desktopFormat);
+        EXPECT_EQ(Start({adapter}, c.sizes), c.started) << c.name;
+        Calls created;
+        for (const std::string& call : log_.Take())
+            if (call.rfind("CreateTexture", 0) == 0) created.push_back(call);
+        EXPECT_EQ(created, c.tried) << c.name;
+        EXPECT_EQ(g_TextureReady, c.textureReady) << c.name;
+        EXPECT_EQ(g_bUseTexture, c.textureReady ? 1 : 0) << c.name;
+        EXPECT_EQ(g_Host.messages, c.message ? Calls{c.message} : Calls{}) << c.name;
+        EXPECT_EQ(g_D3dDevice != nullptr, c.started) << c.name << ": a failed start releases the device";
+    }
+}
+
+TEST_F(DisplayOutputTest, AnAdapterWithoutTexturesNeverCreatesOne) {
+    FakeAdapter adapter;
+    adapter.textureFormatOk = false;
+    g_bUseTexture = 1;
+    ASSERT_TRUE(Start({adapter}));
+    for (const std::string& call : log_.Take()) EXPECT_NE(call.rfind("CreateTexture", 0), 0u) << call;
+    EXPECT_EQ(g_bUseTexture, 0);
+}
+
+TEST_F(DisplayOutputTest, StartFailuresShowTheirMessageAndLeaveNoDevice) {
+    struct Case {
+        const char* name;
+        std::vector<FakeAdapter> adapters;
+        bool failDevice;
+        const char* message;
+    };
+    FakeAdapter unusable;
+    unusable.hal = unusable.ref = false;
+    const Case cases[] = {
+        {"no adapter", {}, false, "Graphics Error: Could not find any Video Adapter Kovra compatible."},
+        {"no usable adapter", {unusable}, false, "Graphics Error: Could not find any Video Adapter Kovra compatible."},
+        {"CreateDevice fails", {FakeAdapter{}}, true,
+         "Graphics Error: Unable to create a D3DDevice9.\n"
+         "Check your DirectX8.1 install or your hardware video card support."},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        EXPECT_FALSE(Start(c.adapters, {{800, 274}}, c.failDevice)) << c.name;
+        EXPECT_EQ(g_Host.messages, Calls{c.message}) << c.name;
+        EXPECT_EQ(g_D3dDevice, nullptr) << c.name;
+        int32_t pitch = 0;
+        EXPECT_EQ(DisplayLockScreen(&pitch), nullptr) << c.name;
+        DisplayPresent();
+        DisplayClear(true);
+    }
+    SetUp();
+    EXPECT_FALSE(DisplayFail(DisplayError::kNoInterface));
+    EXPECT_EQ(g_Host.messages, Calls{"Graphics Error: Unable to create a DirectX9 Interface. (Maybe not installed)"});
+}
+
+TEST_F(DisplayOutputTest, TheSettingsAreCorrectedAndThePresentParametersFollowThem) {
+    g_VideoAdapter = 7;
+    g_bFullscreen = 1;
+    g_VideoRefresh = 100;
+    FakeAdapter adapter;
+    ASSERT_TRUE(Start({adapter, adapter}));
+    EXPECT_EQ(g_VideoAdapter, 0) << "an adapter out of range becomes the first";
+    EXPECT_EQ(g_VideoRefresh, 60) << "a rate the mode does not list becomes its first";
+    EXPECT_FALSE(g_PresentParams.windowed);
+    EXPECT_EQ(g_PresentParams.backBufferWidth, 800u);
+    EXPECT_EQ(g_PresentParams.backBufferHeight, 600u);
+    EXPECT_EQ(g_PresentParams.refresh, 60u);
+
+    SetUp();
+    g_VideoAdapter = 1;
+    g_bFullscreen = 1;
+    g_VideoRefresh = 85;
+    ASSERT_TRUE(Start({adapter, adapter}));
+    EXPECT_EQ(g_VideoAdapter, 1);
+    EXPECT_EQ(g_VideoRefresh, 85);
+    EXPECT_EQ(log_.Take()[0], "CreateDevice 1 HAL");
+}
+
+TEST_F(DisplayOutputTest, TheTextureIsLockedWholeOnlyAtItsExactSize) {
+    struct Case {
+        std::set<std::pair<uint32_t, uint32_t>> sizes;
+        const char* lock;
+    };
+    for (const Case& c : {Case{{{800, 274}}, "Lock texture whole, discard"}, Case{{{800, 300}}, "Lock texture 800x274"},
+                          Case{{{1024, 1024}}, "Lock texture 800x274"}}) {
+        SetUp();
+        ASSERT_TRUE(Start({FakeAdapter{}}, c.sizes));
+        log_.Take();
+        int32_t pitch = 0;
+        void* bits = DisplayLockScreen(&pitch);
+        ASSERT_NE(bits, nullptr) << c.lock;
+        EXPECT_EQ(pitch, static_cast<int32_t>(device_->lastTexture->Width() * 2)) << c.lock;
+        EXPECT_EQ(DisplayLockScreen(&pitch), nullptr) << "no second lock before the unlock";
+        DisplayUnlockScreen();
+        EXPECT_EQ(log_.Take(), (Calls{c.lock, "Unlock texture", "DrawQuad point"})) << c.lock;
+        EXPECT_EQ(device_->drawnTexture, device_->lastTexture);
+    }
+}
+
+TEST_F(DisplayOutputTest, TheQuadIsFilteredWhenAskedAndStretchedOverTheBackBuffer) {
+    struct Case {
+        bool fullscreen, filtering;
+        float width, height;
+        const char* draw;
+    };
+    FakeAdapter adapter;
+    adapter.modes.erase(adapter.modes.begin() + 2, adapter.modes.begin() + 4);  // no 800x600 R5G6B5
+    for (const Case& c : {Case{false, true, 800, 548, "DrawQuad linear"}, Case{true, false, 1024, 768, "DrawQuad point"}}) {
+        SetUp();
+        g_bFullscreen = c.fullscreen;
+        g_bUseTextureFiltering = c.filtering;
+        ASSERT_TRUE(Start({adapter}));
+        log_.Take();
+        int32_t pitch = 0;
+        ASSERT_NE(DisplayLockScreen(&pitch), nullptr);
+        DisplayUnlockScreen();
+        EXPECT_EQ(log_.Take().back(), c.draw);
+        EXPECT_FLOAT_EQ(device_->quad[3].x, c.width);
+        EXPECT_FLOAT_EQ(device_->quad[3].y, c.height);
+    }
+}
+
+TEST_F(DisplayOutputTest, TheBackBufferIsLockedAtThePicturesPlaceOrNotAtAll) {
+    struct Case {
+        const char* name;
+        bool fullscreen;
+        uint32_t width, height;
+        int32_t pitch;
+        bool getFails, lockFails;
+        int64_t offset;  // -1: no pointer
+        Calls calls;
+    };
+    const Calls locked = {"Get back buffer", "Lock back buffer"};
+    const Calls refused = {"Get back buffer", "Lock back buffer", "Unlock back buffer", "Release back buffer"};
+    const Case cases[] = {
+        {"window", false, 800, 548, 1600, false, false, 0, locked},
+        {"full screen 1024x768 R5G6B5", true, 1024, 768, 2048, false, false, 110 * 2048 + 224, locked},
+        {"full screen back buffer smaller than the picture", true, 640, 480, 1280, false, false, -1, refused},
+        {"no back buffer", false, 800, 548, 1600, true, false, -1, {"Get back buffer"}},
+        {"the lock fails", false, 800, 548, 1600, false, true, -1,
+         {"Get back buffer", "Lock back buffer", "Release back buffer"}},
+    };
+    FakeAdapter adapter;
+    adapter.desktop.format = kFormatR5G6B5;
+    adapter.modes.erase(adapter.modes.begin() + 2, adapter.modes.begin() + 4);  // full screen: 1024x768 R5G6B5
+    adapter.modes.push_back({1280, 1024, 60, kFormatR5G6B5});
+    for (const Case& c : cases) {
+        SetUp();
+        g_bFullscreen = c.fullscreen;
+        ASSERT_TRUE(Start({adapter})) << c.name;
+        g_bUseTexture = 0;  // the back-buffer path, though a texture exists
+        device_->backBuffer = {c.width, c.height, c.pitch, c.getFails, c.lockFails,
+                               std::vector<uint8_t>(size_t(c.pitch) * c.height)};
+        log_.Take();
+        int32_t pitch = 0;
+        auto* bits = static_cast<uint8_t*>(DisplayLockScreen(&pitch));
+        if (c.offset < 0) {
+            EXPECT_EQ(bits, nullptr) << c.name;
+        } else {
+            ASSERT_NE(bits, nullptr) << c.name;
+            EXPECT_EQ(bits - device_->backBuffer.pixels.data(), c.offset) << c.name;
+            EXPECT_EQ(pitch, c.pitch) << c.name;
+        }
+        EXPECT_EQ(log_.Take(), c.calls) << c.name;
+        DisplayUnlockScreen();
+        EXPECT_EQ(log_.Take(), c.offset < 0 ? Calls{} : (Calls{"Unlock back buffer", "Release back buffer"})) << c.name;
+        EXPECT_EQ(g_BackBufferSurface, nullptr) << c.name;
+    }
+}
+
+// One present after another, each with what the device answers and what must follow.
+TEST_F(DisplayOutputTest, ALostDeviceIsTestedInsteadOfPresentedAndResetWhenItMayBe) {
+    struct Step {
+        const char* name;
+        std::vector<DeviceStatus> present, cooperative;
+        std::vector<bool> reset;
+        Calls calls;
+        bool lostAfter, textureAfter;
+        int32_t parityAfter;
+        uint32_t slept;
+    };
+    using S = DeviceStatus;
+    const Step steps[] = {
+        {"a present", {S::kOk}, {}, {}, {"Present"}, false, true, 1, 0},
+        {"the present finds the device lost", {S::kLost}, {}, {}, {"Present"}, true, true, 1, 0},
+        {"still lost: only tested", {}, {S::kLost}, {}, {"TestCooperativeLevel"}, true, true, 1, 10},
+        {"may be reset: a failing reset", {}, {S::kNotReset}, {false},
+         {"TestCooperativeLevel", "Release texture", "Reset"}, true, false, 1, 10},
+        {"may be reset: reset and the texture again", {}, {S::kNotReset}, {true},
+         {"TestCooperativeLevel", "Reset", "CreateTexture 800x274"}, true, true, 1, 10},
+        {"usable again", {}, {S::kOk}, {}, {"TestCooperativeLevel"}, false, true, 1, 10},
+        {"presents again", {S::kOk}, {}, {}, {"Present"}, false, true, 0, 0},
+        {"another failure is dropped", {S::kFailed}, {}, {}, {"Present"}, false, true, 0, 0},
+        {"and the next present goes on", {S::kOk}, {}, {}, {"Present"}, false, true, 1, 0},
+    };
+    ASSERT_TRUE(Start());
+    log_.Take();
+    for (const Step& s : steps) {
+        device_->presents.assign(s.present.begin(), s.present.end());
+        device_->cooperativeLevels.assign(s.cooperative.begin(), s.cooperative.end());
+        device_->resets.assign(s.reset.begin(), s.reset.end());
+        g_Host.sleptMs = 0;
+        DisplayPresent();
+        EXPECT_EQ(log_.Take(), s.calls) << s.name;
+        EXPECT_EQ(g_DeviceLost, s.lostAfter) << s.name;
+        EXPECT_EQ(DisplayQueryCopy().deviceLost, s.lostAfter) << s.name;
+        EXPECT_EQ(g_TextureReady, s.textureAfter) << s.name;
+        EXPECT_EQ(g_PresentParity, s.parityAfter) << s.name;
+        EXPECT_EQ(g_Host.sleptMs, s.slept) << s.name;
+    }
+}
+
+TEST_F(DisplayOutputTest, TheResetTakesTheCreationsPresentParameters) {
+    g_bFullscreen = 1;
+    ASSERT_TRUE(Start());
+    device_->presents = {DeviceStatus::kLost};
+    device_->cooperativeLevels = {DeviceStatus::kNotReset};
+    DisplayPresent();
+    DisplayPresent();
+    EXPECT_FALSE(device_->resetParams.windowed);
+    EXPECT_EQ(device_->resetParams.backBufferWidth, 800u);
+    EXPECT_EQ(device_->resetParams.backBufferFormat, kFormatR5G6B5);
+}
+
+TEST_F(DisplayOutputTest, ThePumpResetsADeviceOnlyWhenItMayBeReset) {
+    ASSERT_TRUE(Start());
+    struct Case {
+        DeviceStatus status;
+        Calls calls;
+    };
+    for (const Case& c : {Case{DeviceStatus::kOk, {"TestCooperativeLevel"}},
+                          Case{DeviceStatus::kLost, {"TestCooperativeLevel"}},
+                          Case{DeviceStatus::kNotReset, {"TestCooperativeLevel", "Reset"}}}) {
+        log_.Take();
+        device_->cooperativeLevels = {c.status};
+        DisplayResetIfResettable();
+        EXPECT_EQ(log_.Take(), c.calls);
+    }
+}
+
+TEST_F(DisplayOutputTest, FullScreenWithVblSyncWaitsForFrameSkipBlanksWithinABound) {
+    struct Case {
+        const char* name;
+        bool fullscreen, sync;
+        int32_t frameSkip;
+        std::vector<bool> raster;
+        bool stays;
+        int32_t reads;  // raster reads; -1: the wait ran into its bound
+    };
+    const std::vector<bool> threeBlanks = {false, false, true, false, true, true, false, false, false, true, false};
+    const Case cases[] = {
+        {"three blanks", true, true, 3, threeBlanks, false, 11},
+        {"a blank in progress counts", true, true, 3, {true, true, false, true, false, true, false}, false, 7},
+        {"one blank", true, true, 2, {false, true, false, true, false}, false, 5},
+        {"in a window no wait", false, true, 3, threeBlanks, false, 0},
+        {"without the sync no wait", true, false, 3, threeBlanks, false, 0},
+        {"frame skip 1 no wait", true, true, 1, threeBlanks, false, 0},
+        {"an unreadable raster status", true, true, 3, {}, false, 1},
+        {"a raster that never shows a blank", true, true, 3, {false}, true, -1},
+        {"a raster that never leaves the blank", true, true, 3, {true}, true, -1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g_bFullscreen = c.fullscreen;
+        ASSERT_TRUE(Start()) << c.name;
+        g_ForceVBLSync = c.sync;
+        g_FrameSkip = c.frameSkip;
+        device_->raster.assign(c.raster.begin(), c.raster.end());
+        device_->rasterStays = c.stays;
+        device_->rasterReads = 0;
+        g_Host.nowMs = 0;
+        DisplayPresent();
+        if (c.reads >= 0) {
+            EXPECT_EQ(device_->rasterReads, c.reads) << c.name;
+        } else {
+            EXPECT_LE(g_Host.nowMs, 3 * 50 + 2u) << c.name << ": the wait outlived its bound";
+            EXPECT_GT(device_->rasterReads, 10) << c.name;
+        }
+    }
+}
+
+TEST_F(DisplayOutputTest, ClearPresentsOnceOrTwiceAndSyncEvensTheParity) {
+    ASSERT_TRUE(Start());
+    log_.Take();
+    DisplayClear(false);
+    EXPECT_EQ(log_.Take(), (Calls{"Clear", "Present"}));
+    EXPECT_EQ(g_PresentParity, 1);
+    DisplaySyncBuffers();
+    EXPECT_EQ(log_.Take(), Calls{"Present"});
+    EXPECT_EQ(g_PresentParity, 0);
+    DisplaySyncBuffers();
+    EXPECT_EQ(log_.Take(), Calls{});
+    DisplayClear(true);
+    EXPECT_EQ(log_.Take(), (Calls{"Clear", "Present", "Clear", "Present"}));
+}
+
+TEST_F(DisplayOutputTest, AfterTheReleaseEveryOperationReturnsAtOnce) {
+    ASSERT_TRUE(Start());
+    log_.Take();
+    DisplayRelease();
+    EXPECT_EQ(log_.Take(), (Calls{"Release texture", "Release device"}));
+    EXPECT_EQ(g_D3dDevice, nullptr);
+    EXPECT_EQ(g_DisplayTexture, nullptr);
+    EXPECT_FALSE(g_TextureReady);
+    int32_t pitch = 0;
+    EXPECT_EQ(DisplayLockScreen(&pitch), nullptr);
+    DisplayUnlockScreen();
+    DisplayPresent();
+    DisplayClear(true);
+    DisplaySyncBuffers();
+    DisplayResetIfResettable();
+    DisplayRelease();
+    EXPECT_EQ(log_.Take(), Calls{});
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "frontend/osd/osd.h"
+
+#include <cstring>
+
+#include "frontend/osd/osd_font.h"
+#include "machine/devices.h"
+#include "machine/host.h"
+
+OsdLine g_OsdLines[kOsdSlots] = {};
+
+namespace {
+
+constexpr int32_t kCellWidth = 16;  // each font column two pixels wide
+constexpr uint16_t kWhite = 0xFFFF;
+
+bool IsSlot(int32_t slot) { return slot >= 0 && slot < kOsdSlots; }
+
+void CopyText(OsdLine& line, const char* text) {
+    std::strncpy(line.text, text ? text : "", kOsdTextChars);
+    line.text[kOsdTextChars] = '\0';
+}
+
+uint32_t NowMs() {
+    const uint64_t frequency = HostCounterFrequency();
+    return frequency ? static_cast<uint32_t>(HostCounterNow() * 1000 / frequency) : 0;
+}
+
+void DrawGlyph(const OsdGlyph& glyph, uint16_t* topLeft) {
+    for (int32_t row = 0; row < 8; ++row) {
+        uint16_t* pixel = topLeft + row * kFrameWidth;
+        for (int32_t bit = 0; bit < 8; ++bit, pixel += 2)
+            if (glyph[row] & (0x80 >> bit)) pixel[0] = pixel[1] = kWhite;
+    }
+}
+
+}  // namespace
+
+int32_t OsdAdd(const char* text, int32_t durationMs, int32_t value) {
+    int32_t slot = 0;
+    while (slot < kOsdSlots && g_OsdLines[slot].active) ++slot;
+    if (slot == kOsdSlots) slot = 0;
+    OsdLine& line = g_OsdLines[slot];
+    line.active = 1;
+    line.expiry = durationMs >= 0 ? NowMs() + static_cast<uint32_t>(durationMs) : kOsdNoExpiry;
+    CopyText(line, text);
+    line.value = value;
+    return slot;
+}
+
+void OsdSetText(int32_t slot, const char* text) {
+    if (IsSlot(slot) && g_OsdLines[slot].active) CopyText(g_OsdLines[slot], text);
+}
+
+void OsdClear(int32_t slot) {
+    if (IsSlot(slot)) g_OsdLines[slot].active = 0;
+}
+
+void OsdDrawLine(int32_t slot) {
+    if (!IsSlot(slot)) return;
+    const char* text = g_OsdLines[slot].text;
+    uint16_t* row = g_FrameBuffer + slot * 8 * kFrameWidth;
+    for (int32_t k = 0; k < kOsdDrawnChars && text[k]; ++k) {
+        const auto c = static_cast<unsigned char>(text[k]);
+        if (c < kOsdFirstChar || c > kOsdLastChar) continue;
+        DrawGlyph(g_OsdFont[c - kOsdFirstChar], row + kCellWidth * (k + 1));
+    }
+}
+
+void OsdDrawAll() {
+    for (int32_t slot = 0; slot < kOsdSlots; ++slot)
+        if (g_OsdLines[slot].active) OsdDrawLine(slot);
+}

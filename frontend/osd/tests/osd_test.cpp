@@ -1,0 +1,161 @@
+// The on-screen message slots and the pixels they draw into the frame buffer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontend/osd/osd.h"
+#include "frontend/osd/osd_font.h"
+#include "machine/devices.h"
+#include "machine/host.h"
+
+// The frame buffer and the host counter the messages use, standing in for the renderer and the
+// host: the counter counts milliseconds.
+uint16_t g_FrameBuffer[kFrameWidth * kFrameHeight];
+namespace {
+uint64_t g_nowMs = 0;
+}
+uint64_t HostCounterNow() { return g_nowMs; }
+uint64_t HostCounterFrequency() { return 1000; }
+
+namespace {
+
+constexpr uint16_t kPicture = 0x1234;
+constexpr uint16_t kWhite = 0xFFFF;
+
+class OsdTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int32_t slot = 0; slot < kOsdSlots; ++slot) OsdClear(slot);
+        std::fill(std::begin(g_FrameBuffer), std::end(g_FrameBuffer), kPicture);
+        g_nowMs = 0;
+    }
+    static uint16_t Pixel(int32_t x, int32_t y) { return g_FrameBuffer[y * kFrameWidth + x]; }
+    static int32_t WhitePixels() {
+        return static_cast<int32_t>(std::count(std::begin(g_FrameBuffer), std::end(g_FrameBuffer), kWhite));
+    }
+    static int32_t GlyphBits(char c) {
+        int32_t bits = 0;
+        for (uint8_t row : g_OsdFont[c - kOsdFirstChar])
+            for (int32_t x = 0; x < 8; ++x) bits += (row >> x) & 1;
+        return bits;
+    }
+};
+
+TEST_F(OsdTest, AddTakesTheFirstFreeSlotAndSlotZeroWhenAllAreTaken) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> clearedAfterEightAdds;  // slots freed before the last add
+        int32_t slot;                                 // the slot the last add takes
+    };
+    const Case cases[] = {
+        {"the ninth add reuses slot 0", {}, 0},
+        {"a freed slot is taken again", {5}, 5},
+        {"the lowest freed slot first", {6, 2}, 2},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (int32_t i = 0; i < kOsdSlots; ++i) EXPECT_EQ(OsdAdd("line", -1, i), i) << c.name;
+        for (int32_t slot : c.clearedAfterEightAdds) OsdClear(slot);
+        EXPECT_EQ(OsdAdd("last", -1, 99), c.slot) << c.name;
+        EXPECT_STREQ(g_OsdLines[c.slot].text, "last") << c.name;
+        EXPECT_EQ(g_OsdLines[c.slot].value, 99) << c.name;
+    }
+}
+
+TEST_F(OsdTest, AddRecordsTheExpiryTimeAndCutsLongTexts) {
+    struct Case {
+        int32_t durationMs;
+        uint32_t expiry;
+    };
+    g_nowMs = 70000;
+    for (const Case& c : {Case{-1, kOsdNoExpiry}, Case{0, 70000}, Case{2500, 72500}}) {
+        const int32_t slot = OsdAdd("x", c.durationMs, 0);
+        EXPECT_EQ(g_OsdLines[slot].expiry, c.expiry) << c.durationMs;
+    }
+    const std::string longText(200, 'k');
+    const int32_t slot = OsdAdd(longText.c_str(), -1, 0);
+    EXPECT_EQ(std::string(g_OsdLines[slot].text), longText.substr(0, kOsdTextChars));
+}
+
+TEST_F(OsdTest, SetTextAndClearIgnoreFreeAndUnknownSlots) {
+    const int32_t slot = OsdAdd("first", -1, 0);
+    OsdSetText(slot, "second");
+    EXPECT_STREQ(g_OsdLines[slot].text, "second");
+    OsdClear(slot);
+    OsdSetText(slot, "third");
+    EXPECT_STREQ(g_OsdLines[slot].text, "second") << "a cleared slot keeps its text";
+    EXPECT_FALSE(g_OsdLines[slot].active);
+    for (int32_t outside : {-1, kOsdSlots, 1000}) {
+        OsdSetText(outside, "nowhere");
+        OsdClear(outside);
+    }
+    for (const OsdLine& line : g_OsdLines) EXPECT_STRNE(line.text, "nowhere");
+}
+
+// Character k of slot n is the 16x8 cell at x 16(k + 1), y 8n: each set bit of its glyph two
+// white pixels, every other pixel of the picture left as it was.
+TEST_F(OsdTest, CharacterKOfSlotNIsDrawnInItsCell) {
+    struct Case {
+        int32_t slot, k;
+        char c;
+    };
+    for (const Case& c : {Case{0, 0, 'A'}, Case{3, 7, '~'}, Case{7, 48, '@'}, Case{5, 20, 'g'}}) {
+        SetUp();
+        std::string text(c.k, ' ');
+        text += c.c;
+        for (int32_t i = 0; i < c.slot; ++i) OsdAdd("", -1, 0);
+        ASSERT_EQ(OsdAdd(text.c_str(), -1, 0), c.slot);
+        OsdDrawAll();
+        const int32_t left = 16 * (c.k + 1), top = 8 * c.slot;
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 16; ++x) {
+                const bool set = g_OsdFont[c.c - kOsdFirstChar][y] & (0x80 >> (x / 2));
+                ASSERT_EQ(Pixel(left + x, top + y), set ? kWhite : kPicture)
+                    << "slot " << c.slot << " char " << c.k << " '" << c.c << "' at " << x << "," << y;
+            }
+        EXPECT_EQ(WhitePixels(), 2 * GlyphBits(c.c)) << "nothing outside the cell";
+    }
+}
+
+TEST_F(OsdTest, ASixtyCharacterTextShowsItsFirstFortyNine) {
+    std::string text;
+    for (int32_t i = 0; i < 60; ++i) text += static_cast<char>('A' + i % 26);
+    OsdAdd(text.c_str(), -1, 0);
+    OsdDrawLine(0);
+    int32_t bits = 0;
+    for (int32_t k = 0; k < kOsdDrawnChars; ++k) bits += GlyphBits(text[k]);
+    EXPECT_EQ(WhitePixels(), 2 * bits);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 16; ++x) EXPECT_EQ(Pixel(x, y), kPicture) << "the first cell stays empty";
+    for (int32_t x = 0; x < kFrameWidth; ++x) EXPECT_EQ(Pixel(x, 8), kPicture) << "line 1 untouched";
+}
+
+TEST_F(OsdTest, CharactersOutsideTheFontAndInactiveSlotsDrawNothing) {
+    OsdAdd("\t\x7F\x80\xFF\x1F", -1, 0);
+    OsdAdd("hidden", -1, 0);
+    OsdClear(1);
+    OsdDrawAll();
+    EXPECT_EQ(WhitePixels(), 0);
+}
+
+TEST_F(OsdTest, AddedLinesShowWhateverTheirExpiry) {
+    OsdAdd("I", 10, 0);
+    g_nowMs = 60000;
+    OsdDrawAll();
+    EXPECT_EQ(WhitePixels(), 2 * GlyphBits('I'));
+}
+
+TEST(OsdFontTest, SpaceIsBlankAndEveryOtherGlyphIsItsOwn) {
+    std::set<OsdGlyph> seen;
+    for (int32_t c = kOsdFirstChar; c <= kOsdLastChar; ++c) {
+        const OsdGlyph& glyph = g_OsdFont[c - kOsdFirstChar];
+        const bool blank = std::all_of(glyph.begin(), glyph.end(), [](uint8_t row) { return row == 0; });
+        EXPECT_EQ(blank, c == ' ') << "code " << c;
+        EXPECT_TRUE(seen.insert(glyph).second) << "code " << c << " repeats an earlier glyph";
+    }
+}
+
+}  // namespace
