@@ -10,7 +10,7 @@ packages=(
   liblzo2-dev dpkg-dev xz-utils                          # LZO (apt-get source lzo2 for Windows)
   wine wine64 xvfb xauth libgl1-mesa-dri                 # running the win64 build here
   xdotool                                                # keys and mouse for the Windows programs under test
-  x11-apps x11-utils imagemagick                         # grabbing the virtual screen (xwd, xwininfo, convert)
+  x11-utils imagemagick                                  # finding and grabbing windows on the virtual screen
   binutils-m68k-linux-gnu crasm                          # 68000 and 6301 test programs
   mtools dosfstools                                      # checking floppy images
   zlib1g-dev                                             # deflate reference of the floppy tests
