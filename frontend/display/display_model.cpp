@@ -52,6 +52,8 @@ bool TryMode(IDisplaySystem& system, uint32_t a, const DisplayMode& mode, bool w
         if (listed.width == mode.width && listed.height == mode.height && listed.format == mode.format)
             record.rates[record.rateCount++] = listed.refresh;
     }
+    // A window needs no rate of its own: the desktop's mode, listed or not, is the one it shows.
+    if (windowed && record.rateCount == 0) record.rates[record.rateCount++] = mode.refresh;
     return record.rateCount > 0;
 }
 

@@ -86,7 +86,10 @@ TEST(DisplayEnumTest, EachAdapterGetsTheFirstModeItCanShow) {
         {"a window on an adapter whose desktop cannot be read",
          {With([](FakeAdapter& a) { a.desktopOk = false; }), plain}, false, false,
          {{1, kHal, 1280, 1024, 60, kFormatX8R8G8B8, {60, 75}, true, true}}},
-        {"an adapter that lists no rate for any mode is not recorded",
+        {"a window on a desktop mode the adapter does not list keeps the desktop's rate",
+         {With([](FakeAdapter& a) { a.modes.clear(); })}, false, false,
+         {{0, kHal, 1280, 1024, 60, kFormatX8R8G8B8, {60}, true, true}}},
+        {"in full screen an adapter that lists no rate for any mode is not recorded",
          {With([](FakeAdapter& a) { a.modes.clear(); })}, true, false, {}},
     };
     for (const Case& c : cases) {
