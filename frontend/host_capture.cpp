@@ -1,5 +1,5 @@
-// Screenshots, the "SHOT" chunk and the recorders of machine/host.h on the
-// capture library (frontend/capture/).
+// Screenshots, the "SHOT" chunk and the recorders of machine/host.h on the capture library
+// (frontend/capture/).
 #include "frontend/capture/movie_recorder_win32.h"
 #include "frontend/capture/screen_shot.h"
 #include "frontend/capture/sound_recorder.h"
@@ -14,40 +14,32 @@ namespace {
 // The recorders' status lines are on-screen messages.
 class OsdStatusLines : public IStatusLines {
 public:
-  int32_t Add(const char *text, int32_t durationMs, int32_t value) override {
-    return OsdAdd(text, durationMs, value);
-  }
-  void SetText(int32_t slot, const char *text) override {
-    OsdSetText(slot, text);
-  }
-  void Clear(int32_t slot) override { OsdClear(slot); }
+    int32_t Add(const char* text, int32_t durationMs, int32_t value) override {
+        return OsdAdd(text, durationMs, value);
+    }
+    void SetText(int32_t line, const char* text) override { OsdSetText(line, text); }
+    void Clear(int32_t line) override { OsdClear(line); }
 };
 
-} // namespace
+}  // namespace
 
-IStatusLines &RecorderStatusLines() {
-  static OsdStatusLines lines;
-  return lines;
+IStatusLines& RecorderStatusLines() {
+    static OsdStatusLines lines;
+    return lines;
 }
 
 bool ScreenShotHasFrame() { return g_ScreenShot.HasCapture(); }
 
-void ScreenShotCapture() {
-  g_ScreenShot.Capture(GetFrameBuffer(), g_FrameHasMediumRes != 0);
+void ScreenShotCapture() { g_ScreenShot.Capture(GetFrameBuffer(), g_FrameHasMediumRes != 0); }
+bool ScreenShotSave(const char* name, bool preferGif) {
+    return name ? g_ScreenShot.SaveAs(name) : g_ScreenShot.Save(nullptr, preferGif, g_DriveA);
 }
-bool ScreenShotSave(const char *name, bool preferGif) {
-  return name ? g_ScreenShot.SaveAs(name)
-              : g_ScreenShot.Save(nullptr, preferGif, g_DriveA);
-}
-bool ScreenShotLoadChunk(SnapshotStream &file) { return LoadShotChunk(file); }
-bool ScreenShotSaveChunk(SnapshotStream &file) { return SaveShotChunk(file); }
+bool ScreenShotLoadChunk(SnapshotStream& file) { return LoadShotChunk(file); }
+bool ScreenShotSaveChunk(SnapshotStream& file) { return SaveShotChunk(file); }
 
 bool SoundRecorderRunning() { return g_SoundRecorder != nullptr; }
-void SoundRecorderAddSamples(const int16_t *samples, int32_t count) {
-  if (g_SoundRecorder)
-    g_SoundRecorder->AddSamples(samples, count);
+void SoundRecorderAddSamples(const int16_t* samples, int32_t count) {
+    if (g_SoundRecorder) g_SoundRecorder->AddSamples(samples, count);
 }
 bool MovieRecorderRunning() { return g_Movie.recording(); }
-void MovieRecorderAddFrame(const int16_t *samples, int32_t count) {
-  g_Movie.AddFrame(samples, count);
-}
+void MovieRecorderAddFrame(const int16_t* samples, int32_t count) { g_Movie.AddFrame(samples, count); }
