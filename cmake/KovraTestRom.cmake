@@ -1,6 +1,7 @@
 # kovra_test_rom(<target> <name> <what>): assembles the test TOS image <name>.s of the calling
 # folder (built for $FC0000, starting with machine/tests/tos_header.inc) into <name>.img in its
-# build folder, made by the target <target>; the image's path is returned in <name>_image.
+# build folder, made by the target <target>, padded with $FF to the 192 KB of a TOS at $FC0000;
+# the image's path is returned in <name>_image.
 function(kovra_test_rom target name what)
   find_program(KOVRA_M68K_AS m68k-linux-gnu-as REQUIRED)
   find_program(KOVRA_M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
@@ -11,7 +12,7 @@ function(kovra_test_rom target name what)
   add_custom_command(
     OUTPUT ${image}
     COMMAND ${KOVRA_M68K_AS} -m68000 -I ${header_dir} -o ${object} ${source}
-    COMMAND ${KOVRA_M68K_OBJCOPY} -O binary ${object} ${image}
+    COMMAND ${KOVRA_M68K_OBJCOPY} -O binary --pad-to=0x30000 --gap-fill=0xFF ${object} ${image}
     DEPENDS ${source} ${header_dir}/tos_header.inc
     COMMENT "Assembling the ${what}"
     VERBATIM)

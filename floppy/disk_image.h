@@ -50,6 +50,10 @@ struct DiskImage {
 // the file is an image. Paths through ".zip" name archive members (image_stream.h).
 bool ProbeDiskImage(const std::string& path, DiskInfo& info);
 
+// Why the probe takes no image from `path`, for the user: its file (or archive) does not exist, is
+// not a regular file, cannot be read, or holds no image. Empty when the probe recognises one.
+std::string DiskImageRefusal(const std::string& path);
+
 // Loads and decodes the image. False with a message for the user when it cannot be used; the
 // image is then left empty.
 bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& message);

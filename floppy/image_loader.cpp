@@ -3,6 +3,7 @@
 #include "image_probe.h"
 #include "image_stream.h"
 #include "msa_codec.h"
+#include "replace_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,13 +12,20 @@ namespace {
 
 constexpr int kDimHeaderBytes = 32;
 
+std::string UnreadableMessage(ZipFile* stream, const std::string& path)
+{
+    const ZipError error = ZipLastError(stream);
+    return "Unable to read the disk image " + path +
+           (error != ZipError::kNone ? std::string(": ") + ZipErrorText(error) : std::string()) + ".";
+}
+
 bool ReadWholeStream(ZipFile* stream, const std::string& path, std::vector<uint8_t>& bytes, std::string& message)
 {
     int64_t length = -1;
     if (ZipSeek(stream, 0, 2) == 0)
         length = ZipTell(stream);
     if (length < 0 || ZipSeek(stream, 0, 0) != 0) {
-        message = "Unable to read the disk image " + path + ".";
+        message = UnreadableMessage(stream, path);
         return false;
     }
     if (length > kMaxImageFileBytes) {
@@ -26,9 +34,7 @@ bool ReadWholeStream(ZipFile* stream, const std::string& path, std::vector<uint8
     }
     bytes.assign(std::max<size_t>(static_cast<size_t>(length), kImageBufferBytes), 0);
     if (length > 0 && ZipRead(bytes.data(), static_cast<size_t>(length), 1, stream) != 1) {
-        const ZipError error = ZipLastError(stream);
-        message = "Unable to read the disk image " + path +
-                  (error != ZipError::kNone ? std::string(": ") + ZipErrorText(error) : std::string()) + ".";
+        message = UnreadableMessage(stream, path);
         return false;
     }
     return true;
@@ -58,7 +64,7 @@ bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& messa
     if (!read)
         return false;
     DiskInfo info;
-    if (!RecogniseImage(bytes.data(), static_cast<size_t>(fileSize), fileSize, inArchive, info)) {
+    if (!RecogniseImage(bytes.data(), static_cast<size_t>(fileSize), fileSize, OriginOf(path, inArchive), info)) {
         message = "The file " + path + " is not a disk image.";
         return false;
     }
@@ -92,7 +98,7 @@ bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& messa
         message = "The disk image " + path + " gives a geometry larger than its data.";
         return false;
     }
-    loaded.writable = info.writable != 0;
+    loaded.writable = info.writable != 0 && FileIsWritable(path);  // else the ST sees it write-protected
     image = std::move(loaded);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "image_probe.h"
 
 #include "image_stream.h"
+#include "replace_file.h"
 
 #include <climits>
 
@@ -87,20 +88,31 @@ bool ProbeStSize(int64_t fileSize, DiskInfo& info)
 
 } // namespace
 
-bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, bool inArchive, DiskInfo& info)
+ImageOrigin OriginOf(const std::string& path, bool inArchive)
+{
+    if (inArchive)
+        return ImageOrigin::kArchive;
+    const size_t length = path.size();
+    const bool namedSt = length >= 3 && path[length - 3] == '.' && (path[length - 2] | 0x20) == 's' &&
+                         (path[length - 1] | 0x20) == 't';
+    return namedSt ? ImageOrigin::kStFile : ImageOrigin::kOtherFile;
+}
+
+bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, ImageOrigin origin, DiskInfo& info)
 {
     info.fillPercent = 100.0f;
     info.fileSize = fileSize > INT_MAX ? INT_MAX : static_cast<int>(fileSize);
+    const bool rawTaken = origin != ImageOrigin::kOtherFile;
     const bool recognised = headBytes >= static_cast<size_t>(kProbeBytes) &&
                             (ProbeMsa(head, info) || ProbeDim(head, info) || ProbeStx(head, info) ||
-                             ProbeStBootSector(head, fileSize, info) || ProbeStSize(fileSize, info));
+                             (rawTaken && (ProbeStBootSector(head, fileSize, info) || ProbeStSize(fileSize, info))));
     if (recognised) {
         const double capacity = static_cast<double>(info.sides) * info.tracks * info.sectorsPerTrack * kSectorBytes;
         if (capacity != 0.0) {
             const double percent = static_cast<double>(fileSize) * 100.0 / capacity;
             info.fillPercent = percent > 100.0 ? 100.0f : static_cast<float>(percent);
         }
-        info.writable = (!inArchive && (info.imageType == kDiskImageSt || info.imageType == kDiskImageMsa)) ? 1 : 0;
+        info.writable = (origin != ImageOrigin::kArchive && (info.imageType == kDiskImageSt || info.imageType == kDiskImageMsa)) ? 1 : 0;
     }
     return recognised;
 }
@@ -116,7 +128,33 @@ bool ProbeDiskImage(const std::string& path, DiskInfo& info)
     int64_t fileSize = 0;
     if (ZipSeek(stream, 0, 2) == 0)
         fileSize = ZipTell(stream);
-    const bool recognised = RecogniseImage(head, headBytes, fileSize < 0 ? 0 : fileSize, ZipIsArchive(stream) != 0, info);
+    const bool recognised = RecogniseImage(head, headBytes, fileSize < 0 ? 0 : fileSize,
+                                           OriginOf(path, ZipIsArchive(stream) != 0), info);
     ZipClose(stream);
+    // A file the user may not write is a write-protected disk.
+    info.writable = info.writable != 0 && FileIsWritable(path) ? 1 : 0;
     return recognised;
+}
+
+std::string DiskImageRefusal(const std::string& path)
+{
+    std::string archive;
+    std::string member;
+    const std::string file = SplitArchiveMemberPath(path, archive, member) ? archive : path;
+    FileProblem problem = FileProblem::kNone;
+    ZipFile* stream = OpenImageStream(path, &problem);
+    if (stream == nullptr)
+        return problem != FileProblem::kNone ? file + " " + FileProblemText(problem) + "."
+                                             : path + " names no member of its archive that can be used.";
+    uint8_t first = 0;
+    ZipRead(&first, 1, 1, stream);
+    const ZipError error = ZipLastError(stream);
+    ZipClose(stream);
+    if (error != ZipError::kNone)
+        return path + ": " + ZipErrorText(error) + ".";
+    DiskInfo info;
+    if (ProbeDiskImage(path, info))
+        return {};
+    return path + " is not a disk image (MSA, DIM and STX images are known by their header, an ST image "
+                  "by its name ending in .st).";
 }

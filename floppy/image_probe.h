@@ -6,9 +6,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr int kProbeBytes = 512;
 
+// Where the bytes come from. A raw image has no header of its own: it is taken only from a file
+// named ".st" or from an archive, so that no other host file is ever taken for a writable disk.
+enum class ImageOrigin {
+    kStFile,     // a host file named ".st" (any case)
+    kOtherFile,  // any other host file: only images with a header (MSA, DIM, STX)
+    kArchive,    // a member of a zip archive: never written back
+};
+
+ImageOrigin OriginOf(const std::string& path, bool inArchive);
+
 // Identifies an image by its first bytes (fewer than kProbeBytes: nothing) and its size, and fills
 // `info`: geometry, type, file size, fill percentage and whether it may be written back.
-bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, bool inArchive, DiskInfo& info);
+bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, ImageOrigin origin, DiskInfo& info);

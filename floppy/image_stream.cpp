@@ -47,12 +47,12 @@ bool IsOfferedMemberName(const char* name)
     return std::strpbrk(name, "\\/:") == nullptr && std::strstr(name, "..") == nullptr;
 }
 
-ZipFile* OpenImageStream(const std::string& path)
+ZipFile* OpenImageStream(const std::string& path, FileProblem* problem)
 {
     std::string archivePath;
     std::string member;
     const bool memberPath = SplitArchiveMemberPath(path, archivePath, member);
-    ZipFile* zip = ZipOpen(memberPath ? archivePath : path, "rb");
+    ZipFile* zip = ZipOpen(memberPath ? archivePath : path, problem);
     if (zip == nullptr || (!memberPath && !ZipIsArchive(zip)))
         return zip;
     auto wanted = [&](const char* name) {

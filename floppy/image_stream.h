@@ -17,4 +17,5 @@ bool IsOfferedMemberName(const char* name);
 // The image's stream, or null. A member path opens only that member of the archive, matched ignoring
 // case, and never a host file of that name. An archive given directly reads as its first member that
 // may be offered.
-ZipFile* OpenImageStream(const std::string& path);
+// Null also when the path names no regular file (the problem then says why).
+ZipFile* OpenImageStream(const std::string& path, FileProblem* problem = nullptr);

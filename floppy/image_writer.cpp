@@ -2,40 +2,18 @@
 
 #include "image_stream.h"
 #include "msa_codec.h"
+#include "regular_file.h"
+#include "replace_file.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <vector>
 
 namespace {
-
-// A name beside the target that nothing has yet; empty when none is found.
-std::string UnusedTemporaryPath(const std::string& target)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = target + ".~" + std::to_string(attempt);
-        std::error_code error;
-        const auto status = std::filesystem::symlink_status(candidate, error);
-        if (status.type() == std::filesystem::file_type::not_found)
-            return candidate;
-    }
-    return {};
-}
-
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fflush(file) == 0 && written;
-    return std::fclose(file) == 0 && written;
-}
 
 // True when the file at `path` begins as a zip archive does.
 bool IsZipArchiveFile(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (file == nullptr)
         return false;
     unsigned char signature[4] = {};
@@ -44,24 +22,9 @@ bool IsZipArchiveFile(const std::string& path)
     return read && signature[0] == 'P' && signature[1] == 'K' && signature[2] == 3 && signature[3] == 4;
 }
 
-} // namespace
-
-bool ReplaceFileContents(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    const std::string temporary = UnusedTemporaryPath(path);
-    if (temporary.empty())
-        return false;
-    std::error_code error;
-    if (WriteWholeFile(temporary, bytes)) {
-        std::filesystem::rename(temporary, path, error);
-        if (!error)
-            return true;
-    }
-    std::filesystem::remove(temporary, error);
-    return false;
-}
-
-bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::string& message)
+// The file's contents for the image; false with a message when it may not be written back.
+bool EncodeImageFile(const std::string& path, const DiskImage& image, std::vector<uint8_t>& bytes,
+                     std::string& message)
 {
     std::string archive;
     std::string member;
@@ -71,7 +34,6 @@ bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::st
     }
     const size_t capacity = static_cast<size_t>(image.sides) * static_cast<size_t>(image.tracks) *
                             static_cast<size_t>(image.sectorsPerTrack) * kSectorBytes;
-    std::vector<uint8_t> bytes;
     if (image.type == kDiskImageSt && image.size >= 0 && static_cast<size_t>(image.size) <= image.data.size()) {
         bytes.assign(image.data.begin(), image.data.begin() + image.size);
     } else if (image.type == kDiskImageMsa && image.sides >= 1 && image.sides <= 2 && image.tracks >= 1 &&
@@ -82,9 +44,37 @@ bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::st
         message = "This disk image cannot be written back: " + path + ".";
         return false;
     }
-    if (!ReplaceFileContents(path, bytes)) {
-        message = "Unable to write the disk image back to " + path + "; the file is unchanged.";
+    return true;
+}
+
+} // namespace
+
+bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::string& message)
+{
+    std::vector<uint8_t> bytes;
+    if (!EncodeImageFile(path, image, bytes, message))
+        return false;
+    std::string reason;
+    if (!ReplaceFileSafely(path, bytes, reason)) {
+        message = "Unable to write the disk image back to " + path + " (" + reason + "); the file is unchanged.";
         return false;
     }
+    return true;
+}
+
+bool WriteDiskImageElsewhere(const std::string& path, const DiskImage& image, std::string& message)
+{
+    std::vector<uint8_t> bytes;
+    if (!EncodeImageFile(path, image, bytes, message))
+        return false;
+    std::string reason;
+    std::string saved = WriteUnderNewName(path, FolderOf(path), bytes, reason);
+    if (saved.empty() && FolderOf(path) != ".")
+        saved = WriteUnderNewName(path, ".", bytes, reason);
+    if (saved.empty()) {
+        message = "Its changes could not be saved under another name either (" + reason + ").";
+        return false;
+    }
+    message = "Its changes were saved as " + saved + ".";
     return true;
 }

@@ -372,6 +372,7 @@ int InflateFeed(InflateState* s, const uint8_t* bytes, size_t count)
         for (size_t i = 0; i < move; ++i)
             s->ring[(s->ringRead + s->ringCount + i) & (kInflateRingSize - 1)] = bytes[taken + i];
         s->ringCount += static_cast<uint32_t>(move);
+        s->taken += move;
         taken += move;
 
         const Step step = RunStep(s);
@@ -389,6 +390,14 @@ int InflateFeed(InflateState* s, const uint8_t* bytes, size_t count)
         s->error = 1;
     }
     return s->error;
+}
+
+int64_t InflateStreamLength(const InflateState* s)
+{
+    if (!IsValid(s) || s->error != 0 || s->blockState != kBlockHeader || s->finalBlock == 0)
+        return -1;
+    // Bytes taken but not used: those still in the ring and whole ones in the bit buffer.
+    return static_cast<int64_t>(s->taken - s->ringCount - static_cast<uint32_t>(s->bitCount / 8));
 }
 
 int InflateEnd(InflateState* s)

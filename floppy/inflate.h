@@ -22,6 +22,10 @@ InflateState* InflateCreate(void* user, InflateOutputFn output, InflateAllocFn a
 // an earlier call failed, or the stream is invalid now. Bytes after the final block are ignored.
 int InflateFeed(InflateState* state, const uint8_t* bytes, size_t count);
 
+// Once the final block is complete, the stream's length in bytes (what follows it in the bytes
+// given is not part of it); -1 before that or after an error.
+int64_t InflateStreamLength(const InflateState* state);
+
 // Releases the state. 0 when the stream ended cleanly: no error, its final block complete and no
 // byte given beyond it; else 1 (also for a null or damaged state, which is then not released).
 int InflateEnd(InflateState* state);

@@ -64,6 +64,7 @@ struct InflateState {
     uint32_t windowFlush;
     uint64_t produced;   // decoded bytes so far: back-references may not reach before the first
     int inputAfterEnd;   // bytes were given after the final block
+    uint64_t taken;      // bytes moved into the ring so far
     uint8_t window[kInflateWindowSize];
     void* user;
     InflateOutputFn output;

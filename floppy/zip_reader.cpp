@@ -3,6 +3,7 @@
 #include "crc32.h"
 #include "file_io.h"
 #include "inflate.h"
+#include "regular_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,9 @@ constexpr size_t kPageSize = 32768;
 // A deflate stream of incompressible data is a little longer than the data.
 constexpr int64_t kZipMaxCompressedSize = kZipMaxMemberSize + 65536;
 constexpr uint16_t kZip64ExtraTag = 0x0001;
+constexpr uint16_t kFlagEncrypted = 0x0001;
+constexpr uint16_t kFlagDataDescriptor = 0x0008;  // sizes and CRC-32 follow the data
+constexpr uint32_t kDescriptorSignature = 0x08074B50;
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | (static_cast<uint32_t>(Le16(p + 2)) << 16); }
@@ -40,6 +44,7 @@ struct ZipFile {
     uint16_t method = 0;
     uint32_t expectedCrc = 0;
     int64_t compressedSize = 0;
+    int64_t descriptorSize = 0;  // a data descriptor's bytes after the data
     int64_t length = 0;
     bool fromHeader = false;
     bool hasName = false;
@@ -189,6 +194,55 @@ bool HasZip64Extra(const uint8_t* extra, size_t size)
     return false;
 }
 
+// A deflated member written by a streaming tool: its sizes and CRC-32 come after the data. The
+// stream ends by itself, so it is decoded whole here (into the member's pages, within the size
+// limits) and then checked against the descriptor that follows it.
+ZipError ZipReadStreamedMember(ZipFile* zip)
+{
+    zip->length = kZipMaxMemberSize;
+    int64_t available = zip->fileLength - zip->dataOffset;
+    if (available > kZipMaxCompressedSize)
+        available = kZipMaxCompressedSize;
+    int64_t streamLength = -1;
+    while (streamLength < 0 && zip->consumed < available && zip->error == ZipError::kNone) {
+        const int64_t left = available - zip->consumed;
+        const size_t piece = left < static_cast<int64_t>(kReadPiece) ? static_cast<size_t>(left) : kReadPiece;
+        if (!FileReadAt(zip->archive, zip->dataOffset + zip->consumed, zip->readBuffer, piece))
+            return ZipError::kReadFailed;
+        zip->consumed += static_cast<int64_t>(piece);
+        if (InflateFeed(zip->decoder, zip->readBuffer, piece) != 0)
+            return zip->error != ZipError::kNone ? zip->error : ZipError::kDamaged;
+        streamLength = InflateStreamLength(zip->decoder);
+    }
+    InflateEnd(zip->decoder);  // what was fed past the stream's end is the descriptor
+    zip->decoder = nullptr;
+    if (zip->error != ZipError::kNone)
+        return zip->error;
+    if (streamLength < 0)
+        return zip->consumed >= kZipMaxCompressedSize ? ZipError::kTooLarge : ZipError::kDamaged;
+    uint8_t descriptor[16];
+    const int64_t at = zip->dataOffset + streamLength;
+    if (at + 12 > zip->fileLength || !FileReadAt(zip->archive, at, descriptor, 12))
+        return ZipError::kDamaged;
+    int fields = 0;
+    if (Le32(descriptor) == kDescriptorSignature) {
+        if (at + 16 > zip->fileLength || !FileReadAt(zip->archive, at, descriptor, 16))
+            return ZipError::kDamaged;
+        fields = 4;
+    }
+    zip->expectedCrc = Le32(descriptor + fields);
+    if (Le32(descriptor + fields + 4) != static_cast<uint32_t>(streamLength) ||
+        Le32(descriptor + fields + 8) != static_cast<uint32_t>(zip->produced))
+        return ZipError::kDamaged;
+    zip->compressedSize = streamLength;
+    zip->descriptorSize = 12 + fields;
+    zip->length = zip->produced;
+    if ((zip->crc ^ 0xFFFFFFFFu) != zip->expectedCrc)
+        return ZipError::kCrcMismatch;
+    zip->verified = true;
+    return ZipError::kNone;
+}
+
 void ZipOpenMember(ZipFile* zip, int64_t offset)
 {
     zip->error = ZipError::kNone;
@@ -200,6 +254,7 @@ void ZipOpenMember(ZipFile* zip, int64_t offset)
     zip->headerOffset = offset;
     zip->fromHeader = false;
     zip->method = 0;
+    zip->descriptorSize = 0;
 
     uint8_t header[kLocalHeaderSize];
     const bool got = offset + kLocalHeaderSize <= zip->fileLength &&
@@ -240,8 +295,10 @@ void ZipOpenMember(ZipFile* zip, int64_t offset)
     ZipError refusal = ZipError::kNone;
     if (compressed == 0xFFFFFFFFu || uncompressed == 0xFFFFFFFFu || HasZip64Extra(text.data() + nameLength, extraLength))
         refusal = ZipError::kZip64;
-    else if ((zip->flags & 1) != 0 || (zip->method != 0 && zip->method != 8))
+    else if ((zip->flags & kFlagEncrypted) != 0 || (zip->method != 0 && zip->method != 8))
         refusal = ZipError::kUnreadable;
+    else if ((zip->flags & kFlagDataDescriptor) != 0 && zip->method == 0)
+        refusal = ZipError::kStreamedStored;
     else if (zip->length > kZipMaxMemberSize || zip->compressedSize > kZipMaxCompressedSize)
         refusal = ZipError::kTooLarge;
     else if (zip->dataOffset + zip->compressedSize > zip->fileLength ||
@@ -256,14 +313,21 @@ void ZipOpenMember(ZipFile* zip, int64_t offset)
         zip->decoder = InflateCreate(zip, ZipOnInflated, ZipMalloc, ZipFree);
         if (zip->decoder == nullptr)
             Fail(zip, ZipError::kNoMemory);
+        else if ((zip->flags & kFlagDataDescriptor) != 0)
+            refusal = ZipReadStreamedMember(zip);
+        if (refusal != ZipError::kNone) {
+            zip->error = ZipError::kNone;
+            Fail(zip, refusal);
+            zip->length = 0;
+        }
     }
 }
 
 } // namespace
 
-ZipFile* ZipOpen(const std::string& path, const char* mode)
+ZipFile* ZipOpen(const std::string& path, FileProblem* problem)
 {
-    std::FILE* file = std::fopen(path.c_str(), mode);
+    std::FILE* file = OpenRegularFile(path, problem);
     if (file == nullptr)
         return nullptr;
     auto* zip = new (std::nothrow) ZipFile;
@@ -347,7 +411,7 @@ int ZipNextMember(ZipFile* zip)
 {
     if (zip == nullptr || !zip->fromHeader)
         return -1;
-    const int64_t next = zip->dataOffset + zip->compressedSize;
+    const int64_t next = zip->dataOffset + zip->compressedSize + zip->descriptorSize;
     ZipCloseMember(zip);
     if (next <= zip->headerOffset || next + kLocalHeaderSize > zip->fileLength ||
         ++zip->membersWalked >= kZipMaxMembers) {
@@ -380,6 +444,8 @@ const char* ZipErrorText(ZipError error)
     case ZipError::kDamaged: return "the archive is damaged";
     case ZipError::kCrcMismatch: return "the archive member fails its CRC-32 check";
     case ZipError::kReadFailed: return "the archive could not be read";
+    case ZipError::kStreamedStored:
+        return "the archive member is stored with its sizes after its data, which cannot be read";
     case ZipError::kNoMemory: return "not enough memory to unpack the archive member";
     }
     return "unknown error";

@@ -4,6 +4,10 @@
 // file functions, and walks the members by name. A file that is not a zip archive reads as itself.
 // Only local file headers are read, from the archive's first byte on; the central directory is not.
 //
+// A deflated member whose sizes and CRC-32 follow its data (flag bit 3, as streaming tools write
+// it) is decoded whole when it is opened, to its stream's own end, and checked against that data
+// descriptor; a stored one with bit 3 is refused.
+//
 // Outside input is checked before use: members of more than kZipMaxMemberSize bytes, in zip64
 // form, encrypted or of another method than stored or deflated are refused, and the walk's
 // offsets must strictly increase within the file, for at most kZipMaxMembers members. An archive
@@ -13,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "regular_file.h"
 
 struct ZipFile;
 
@@ -28,11 +34,12 @@ enum class ZipError {
     kCrcMismatch,
     kReadFailed,
     kNoMemory,
+    kStreamedStored,  // stored, with its sizes only in a data descriptor after the data
 };
 
-// Null when the file does not open; otherwise the handle, on the member at offset 0 (even when that
-// member is unreadable: its error is then set).
-ZipFile* ZipOpen(const std::string& path, const char* mode);
+// Null when the path names no regular file that opens (the problem then says why); otherwise the
+// handle, on the member at offset 0 (even when that member is unreadable: its error is then set).
+ZipFile* ZipOpen(const std::string& path, FileProblem* problem = nullptr);
 // Whole elements read: size x count bytes from the position, cut at the member's end and then to
 // whole elements. 0 when the error is set, size is 0 or the read fails.
 size_t ZipRead(void* buffer, size_t size, size_t count, ZipFile* zip);

@@ -209,11 +209,17 @@ bool DriveCreate(RawDriverPort* realDrive = nullptr);
 // CDiskDrive::InsertDisk of g_Drive (start-up, the "MAIN" chunk): ejects the present disk,
 // writing back its changes, then inserts the image; true when an image is now present.
 bool DriveInsertDisk(const std::string& path);
-// CDiskDrive::EjectDisk of g_Drive: unwritten changes are written back first.
+// Why the drive takes no image from the file (it does not exist, is no regular file, cannot be
+// read, holds no image), for the user; empty when it holds one (a refused insert was then told
+// by the drive itself).
+std::string DriveImageRefusal(const std::string& path);
+// CDiskDrive::EjectDisk of g_Drive: unwritten changes are written back first; a disk whose
+// changes cannot be written stays in the drive (the user told).
 void DriveEjectDisk();
 // Shutdown: CDiskDrive::Shutdown of g_Drive, which writes unwritten changes back (a failure is
-// shown to the user).
-void DriveShutdown();
+// shown to the user, and the changes saved under a new name). False when changes did not reach
+// the image's own file.
+bool DriveShutdown();
 
 // ---- drive noise and mix helpers ----------------------------------------------------------
 

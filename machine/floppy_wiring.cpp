@@ -75,6 +75,10 @@ void DriveEjectDisk() {
     if (g_Drive != nullptr) g_Drive->EjectDisk();
 }
 
-void DriveShutdown() {
-    if (g_Drive != nullptr) g_Drive->Shutdown();
+std::string DriveImageRefusal(const std::string& path) { return DiskImageRefusal(path); }
+
+bool DriveShutdown() {
+    if (g_Drive == nullptr) return true;
+    g_Drive->Shutdown();
+    return !(g_Drive->ImagePresent && g_Drive->Dirty);
 }

@@ -6,6 +6,7 @@
 
 #include "cpu/cpu.h"
 #include "machine/st_memory.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -18,20 +19,18 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 int32_t LoadFileSwapped(const char* path, uint8_t* destination, uint32_t capacity) {
     if (!path || !path[0] || !path[1]) return -1;
-    File f(std::fopen(path, "rb"));
-    if (!f) return -1;
-    if (std::fseek(f.get(), 0, SEEK_END) != 0) return -1;
-    const long size = std::ftell(f.get());
-    if (size < 0 || static_cast<unsigned long>(size) > capacity) return -1;
-    std::rewind(f.get());
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && std::fread(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return -1;
+    std::vector<uint8_t> bytes;
+    if (ReadRegularFile(path, capacity, bytes) != FileProblem::kNone) return -1;
+    CopySwapped(bytes, destination);
+    return static_cast<int32_t>(bytes.size());
+}
+
+void CopySwapped(const std::vector<uint8_t>& bytes, uint8_t* destination) {
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
         destination[i + 1] = bytes[i];
         destination[i] = bytes[i + 1];
     }
     if (bytes.size() & 1) destination[bytes.size()] = bytes.back();  // odd host byte of the last word
-    return static_cast<int32_t>(size);
 }
 
 bool DumpMemorySwapped(const char* path, uint32_t address, uint32_t size) {

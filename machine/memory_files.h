@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Loads a file into host memory in the word-swapped layout. The size of the file, or -1 when the
-// path is shorter than 2 characters, the file does not open or read, or it is longer than
+// path is shorter than 2 characters, it names no regular file that reads, or it is longer than
 // capacity (then nothing is written).
 int32_t LoadFileSwapped(const char* path, uint8_t* destination, uint32_t capacity);
+// The bytes into host memory in the word-swapped layout (an odd last byte to its word's high half).
+void CopySwapped(const std::vector<uint8_t>& bytes, uint8_t* destination);
 
 // Writes size bytes of ST RAM from address on in 68000 byte order; ranges outside the 4 MB of
 // RAM are refused. False when refused or the file does not open or write.

@@ -4,10 +4,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "machine/memory_files.h"
 #include "machine/memory_maps.h"
 #include "machine/st_memory.h"
+#include "regular_file.h"
 
 bool g_TosLoaded;
 std::string g_TosPath;
@@ -22,15 +24,12 @@ uint32_t BigEndian32(const uint8_t* p) {
 
 bool IsCartridge(int32_t kind) { return kind == kRomDiagnosticCart || kind == kRomApplicationCart; }
 
-// Reads up to 64 bytes of the file's start; the count read, or -1 when it does not open.
-long ReadHeader(const char* path, uint8_t* header, long* fileSize) {
-    std::FILE* f = std::fopen(path, "rb");
+// Reads up to 64 bytes of the file's start; the count read, or -1 when it is no regular file that opens.
+long ReadHeader(const char* path, uint8_t* header) {
+    std::FILE* f = OpenRegularFile(path);
     if (!f) return -1;
     std::memset(header, 0, kRomHeaderBytes);
     const long n = static_cast<long>(std::fread(header, 1, kRomHeaderBytes, f));
-    long size = -1;
-    if (fileSize && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    if (fileSize) *fileSize = size;
     std::fclose(f);
     return n;
 }
@@ -75,7 +74,7 @@ int32_t CRomList::Add(const char* path) {
     for (const RomEntry& e : m_entries)
         if (SameText(e.path, path)) return -1;
     RomEntry entry{};
-    const long n = ReadHeader(path, entry.header, nullptr);
+    const long n = ReadHeader(path, entry.header);
     if (n < 0) return -1;
     entry.kind = RomKindOf(entry.header, static_cast<size_t>(n));
     if (entry.kind < 0) return -1;
@@ -145,25 +144,52 @@ int32_t CRomList::FindActive(int32_t which) const {
     return -1;
 }
 
-bool LoadTosImage(const char* path) {
-    g_TosLoaded = false;
-    std::memset(g_StRomHost, 0xFF, kStRomBytes);
-    if (!path) return false;
-    uint8_t header[kRomHeaderBytes];
-    long size = -1;
-    const long n = ReadHeader(path, header, &size);
-    if (n < 12 || size <= 0 || size > static_cast<long>(kStRomBytes)) return false;
-    if (RomKindOf(header, static_cast<size_t>(n)) != kRomTos) return false;
-    const uint32_t base = BigEndian32(header + 8);
-    // The window holds whole words: an odd-sized image still maps its last word.
-    const uint32_t windowBytes = (static_cast<uint32_t>(size) + 1) & ~1u;
-    if (!TosPlacementValid(base, windowBytes)) return false;
-    if (LoadFileSwapped(path, g_StRomHost, kStRomBytes) != size) {
-        std::memset(g_StRomHost, 0xFF, kStRomBytes);
+namespace {
+
+constexpr uint32_t kTos192Base = 0xFC0000;
+constexpr uint32_t kTos192Bytes = 0x30000;
+constexpr uint32_t kTos256Bytes = 0x40000;
+
+// The whole image read and checked; false with the reason.
+bool ReadTosImage(const char* path, std::vector<uint8_t>& bytes, uint32_t& base, std::string& why) {
+    const FileProblem problem = ReadRegularFile(path ? path : "", kStRomBytes, bytes);
+    if (problem != FileProblem::kNone) {
+        why = problem == FileProblem::kTooLarge ? "is larger than 256 KB" : FileProblemText(problem);
         return false;
     }
+    if (bytes.size() < 12 || RomKindOf(bytes.data(), bytes.size()) != kRomTos) {
+        why = "is not a TOS image";
+        return false;
+    }
+    base = BigEndian32(bytes.data() + 8);
+    // A TOS at $FC0000 is 192 KB; one elsewhere (its header says where) 256 KB.
+    const uint32_t expected = base == kTos192Base ? kTos192Bytes : kTos256Bytes;
+    if (bytes.size() != expected) {
+        why = "is " + std::to_string(bytes.size()) + " bytes where a TOS image for its base is " +
+              std::to_string(expected);
+        return false;
+    }
+    if (!TosPlacementValid(base, expected)) {
+        why = "names a base address where no ROM can be";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadTosImage(const char* path, std::string* error) {
+    std::vector<uint8_t> bytes;
+    uint32_t base = 0;
+    std::string why;
+    if (!ReadTosImage(path, bytes, base, why)) {
+        if (error) *error = "The TOS image " + std::string(path ? path : "") + " " + why + ".";
+        return false;
+    }
+    std::memset(g_StRomHost, 0xFF, kStRomBytes);
+    CopySwapped(bytes, g_StRomHost);
     g_RomBase = base;
-    MoveRomWindow(base, windowBytes);
+    MoveRomWindow(base, static_cast<uint32_t>(bytes.size()));
     std::memcpy(g_StRamHost, g_StRomHost, 8);
     g_TosPath = path;
     g_TosLoaded = true;

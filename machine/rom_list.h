@@ -59,9 +59,11 @@ extern std::string g_TosPath;
 extern uint32_t g_RomBase;
 
 // Loads a TOS image into the ROM area and moves the ROM window to its base. The image must be a
-// TOS by its first word, at most 256 KB, with an even base outside RAM, the cartridge and the
-// I/O page and ending below $FF0000. The ROM area is all $FF before the load and after a failure.
-bool LoadTosImage(const char* path);
+// regular file, a TOS by its first word, 192 KB at $FC0000 or 256 KB at any other base its header
+// names, an even base outside RAM, the cartridge and the I/O page and ending below $FF0000. All
+// is checked before the ROM area changes: on failure the running TOS stays as it was (ROM area,
+// window, path) and `error`, when given, says why for the user.
+bool LoadTosImage(const char* path, std::string* error = nullptr);
 
 // Loads a cartridge image (at most 128 KB) into the cartridge area; the area is all $FF before
 // the load and after a failure. A null path only empties the area.

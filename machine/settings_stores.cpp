@@ -1,5 +1,4 @@
 // Choosing the store the settings are loaded from, and saving them to both stores.
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -7,17 +6,11 @@
 #include "machine/settings.h"
 #include "machine/settings_io.h"
 #include "machine/user_profile.h"
+#include "regular_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool FileOpens(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
-}
 
 // The ini file is written as a copy beside it (so the sections and keys that are not ours stay),
 // which then replaces it: a failed save leaves the old file whole.
@@ -56,7 +49,7 @@ void LoadSettings() {
     if (g_OptAutorun) {
         store = MakeIniProfile();
         location = g_AutorunIni;
-    } else if (FileOpens(kIniProfilePath)) {
+    } else if (RegularFileOpens(kIniProfilePath)) {
         store = MakeIniProfile();
         location = kIniProfilePath;
     } else {

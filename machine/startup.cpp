@@ -1,6 +1,5 @@
 #include "machine/startup.h"
 
-#include <cstdio>
 #include <string>
 
 #include "cpu/cpu.h"
@@ -15,6 +14,7 @@
 #include "machine/settings_io.h"
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/st_memory.h"
+#include "regular_file.h"
 
 namespace {
 
@@ -24,13 +24,6 @@ const char* const kCreatedFolders[] = {"shot", "sound", "MemoryShot"};
 bool Refuse(const char* text, const char* caption) {
     HostMessageBox(text, caption, HostMessageKind::kWarning);
     return false;
-}
-
-bool FileOpens(const std::string& path) {
-    std::FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
 }
 
 // With -floppy the real drive; when it does not start, the image drive takes its place.
@@ -61,7 +54,7 @@ void LoadRomImages() {
 }  // namespace
 
 bool StartupBeforeWindow() {
-    if (g_OptAutorun && !FileOpens(g_AutorunIni))
+    if (g_OptAutorun && !RegularFileOpens(g_AutorunIni))
         return Refuse("Unable to find specified autorun file !", "Autorun path error");
     LoadSettings();
     if (g_bAskFullscreen)

@@ -43,15 +43,19 @@ public:
     bool LoadState(SnapshotStream& file) override;
     bool SaveState(SnapshotStream& file) override;
 
-    // Writes unwritten changes back to the image file; false (the user told, the disk still
-    // marked changed) when that fails.
-    bool WriteBackChanges();
+    // Writes unwritten changes back to the image file; false (the user told why and then
+    // `whatFollows`, the disk still marked changed) when that fails.
+    bool WriteBackChanges(const std::string& whatFollows = "");
 
 private:
     void BeginCommand(int command);
     bool LoadImage(const std::string& path);
     // Hands an STX image to the outside library, loading it first.
     bool LoadStxImage(const DiskImage& image);
+    bool Flush(const std::string& whatFollows);
+    // Lends ImageData with the geometry to `write` as a DiskImage, without a copy.
+    template <class Write>
+    bool WithHeldImage(Write write);
     bool ReadImageSector(int track, int side, int sector);
     bool WriteImageSector(int track, int side, int sector);
     bool DmaToStMemory();

@@ -20,8 +20,11 @@ bool CFileDiskDrive::ProbeImage(const std::string& path, DiskInfo& info) { retur
 
 bool CFileDiskDrive::InsertDisk(const std::string& path)
 {
-    if (ImagePresent)
+    if (ImagePresent) {
         EjectDisk();
+        if (ImagePresent)
+            return false;  // its changes could not be written back: it stays, the user told
+    }
     Dirty = false;
     DrivePullIrqLine();
     if (path.size() < 2)
@@ -69,18 +72,16 @@ void CFileDiskDrive::EjectDisk()
 {
     if (!ImagePresent)
         return;
-    WriteBackChanges();
-    // Released even when the write-back failed: the user has been told the file is unchanged.
+    // A disk whose changes cannot be written back stays in the drive, still changed.
+    if (!WriteBackChanges(" The disk stays in the drive with its changes."))
+        return;
     std::vector<uint8_t>().swap(ImageData);
     ImagePresent = false;
 }
 
-bool CFileDiskDrive::FlushImage()
+template <class Write>
+bool CFileDiskDrive::WithHeldImage(Write write)
 {
-    if (!Writable)
-        return false;
-    if (!Dirty)
-        return true;
     DiskImage image;
     image.data.swap(ImageData);
     image.size = ImageSize;
@@ -89,22 +90,52 @@ bool CFileDiskDrive::FlushImage()
     image.tracks = Tracks;
     image.sectorsPerTrack = SectorsPerTrack;
     image.writable = Writable;
-    std::string message;
-    const bool written = WriteBackDiskImage(ImagePath, image, message);
+    const bool written = write(image);
     ImageData.swap(image.data);
-    if (!written)
-        ShowMessage(message);
     return written;
 }
 
-bool CFileDiskDrive::WriteBackChanges()
+bool CFileDiskDrive::FlushImage() { return Flush(""); }
+
+bool CFileDiskDrive::Flush(const std::string& whatFollows)
+{
+    if (!Writable)
+        return false;
+    if (!Dirty)
+        return true;
+    std::string message;
+    const bool written =
+        WithHeldImage([&](const DiskImage& image) { return WriteBackDiskImage(ImagePath, image, message); });
+    if (!written)
+        ShowMessage(message + whatFollows);
+    return written;
+}
+
+bool CFileDiskDrive::WriteBackChanges(const std::string& whatFollows)
 {
     if (!ImagePresent || !Dirty || !Writable)
         return true;
-    if (!FlushImage())
+    if (!Flush(whatFollows))
         return false;
     Dirty = false;
     return true;
 }
 
-void CFileDiskDrive::Shutdown() { WriteBackChanges(); }
+// At exit no change is dropped: what cannot go to the image's own file goes to a new one.
+void CFileDiskDrive::Shutdown()
+{
+    if (!ImagePresent || !Dirty || !Writable)
+        return;
+    std::string message;
+    std::string elsewhere;
+    const bool written = WithHeldImage([&](const DiskImage& image) {
+        if (WriteBackDiskImage(ImagePath, image, message))
+            return true;
+        WriteDiskImageElsewhere(ImagePath, image, elsewhere);
+        return false;
+    });
+    if (written)
+        Dirty = false;
+    else
+        ShowMessage(message + " " + elsewhere);
+}

@@ -1,6 +1,6 @@
 // libFuzzer target over the image and zip readers: the input is written as a file and opened as a
-// plain image, as an archive and as an archive member; it is also decoded as a deflate stream and
-// as an MSA file.
+// plain image (named .zip and, for the raw ST rules, .st), as an archive and as an archive member;
+// it is also decoded as a deflate stream and as an MSA file.
 
 #include "disk_image.h"
 #include "image_stream.h"
@@ -15,15 +15,24 @@
 
 namespace {
 
-const std::string& InputPath()
+std::string InputPath(const char* extension)
 {
-    static const std::string path = "/tmp/kovra-image-fuzz-" + std::to_string(getpid()) + ".zip";
-    return path;
+    return "/tmp/kovra-image-fuzz-" + std::to_string(getpid()) + extension;
+}
+
+bool WriteInput(const std::string& path, const uint8_t* data, size_t size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    return true;
 }
 
 void ReadEveryMember(const std::string& path)
 {
-    ZipFile* zip = ZipOpen(path, "rb");
+    ZipFile* zip = ZipOpen(path);
     if (zip == nullptr)
         return;
     uint8_t buffer[4096];
@@ -50,18 +59,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string message;
     DecodeMsa(data, size, image, message);
 
-    const std::string& path = InputPath();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    const std::string path = InputPath(".zip");
+    const std::string raw = InputPath(".st");
+    if (!WriteInput(path, data, size) || !WriteInput(raw, data, size))
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     ReadEveryMember(path);
     DiskInfo info;
     ProbeDiskImage(path, info);
+    ProbeDiskImage(raw, info);
+    DiskImageRefusal(path + "\\disk.st");
     LoadDiskImage(path, image, message);
+    LoadDiskImage(raw, image, message);
     LoadDiskImage(path + "\\disk.st", image, message);
     std::remove(path.c_str());
+    std::remove(raw.c_str());
     return 0;
 }

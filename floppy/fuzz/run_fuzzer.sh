@@ -6,10 +6,12 @@ set -euo pipefail
 clang="$1" source="$2" work="$3" seconds="$4"
 shift 4
 mkdir -p "$work/corpus"
-sources=("$source"/*.cpp "$source/fuzz/image_fuzzer.cpp")
-if [[ ! -x "$work/image_fuzzer" ]] || [[ -n "$(find "${sources[@]}" "$source"/*.h -newer "$work/image_fuzzer")" ]]; then
+host_files="$source/../host_files"
+sources=("$source"/*.cpp "$host_files"/regular_file.cpp "$host_files"/replace_file.cpp
+         "$host_files"/file_target_posix.cpp "$source/fuzz/image_fuzzer.cpp")
+if [[ ! -x "$work/image_fuzzer" ]] || [[ -n "$(find "${sources[@]}" "$source"/*.h "$host_files"/*.h -newer "$work/image_fuzzer")" ]]; then
   "$clang" -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$source" "${sources[@]}" -o "$work/image_fuzzer"
+    -I"$source" -I"$host_files" "${sources[@]}" -o "$work/image_fuzzer"
 fi
 for seeds in "$@"; do
   find "$seeds" -maxdepth 1 -type f -size -2M -exec cp -n {} "$work/corpus/" \;

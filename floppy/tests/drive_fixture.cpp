@@ -61,7 +61,7 @@ size_t PatternOffset(int track, int side, int sector)
 
 std::string DriveTest::InsertPatternDisk(const std::string& name)
 {
-    std::vector<uint8_t> bytes = ReadFile(FLOPPY_BLANK_DISK);
+    std::vector<uint8_t> bytes = ReadBytes(FLOPPY_BLANK_DISK);
     for (size_t i = 512; i < bytes.size(); ++i)
         bytes[i] = DiskPattern(i);
     const std::string path = temp.Write(name, bytes);

@@ -1,15 +1,17 @@
 // The drive's image files: insert and eject, write-back of ST and MSA images through a new file,
 // a failed write-back, images in zip archives, STX images and damaged ones.
 #include "drive_fixture.h"
-#include "file_size_limit.h"
+#include "failing_writes.h"
 
 #include "msa_codec.h"
 #include "pasti/pasti.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
 
+namespace fs = std::filesystem;
 using DriveImages = DriveTest;
 
 // Writes 512 bytes of `value` from ST memory to track 1, side 0, sector 3.
@@ -54,11 +56,11 @@ TEST_F(DriveImages, ChangedStImageIsWrittenBackWhenEjected)
     const std::string path = InsertPatternDisk();
     WriteSectorOf(*this, fake, 0x3C);
     ASSERT_TRUE(drive.Dirty);
-    EXPECT_FALSE(SectorIs(ReadFile(path), 0x3C)) << "nothing written before the eject";
+    EXPECT_FALSE(SectorIs(ReadBytes(path), 0x3C)) << "nothing written before the eject";
     drive.EjectDisk();
     EXPECT_FALSE(drive.ImagePresent);
     EXPECT_FALSE(drive.Dirty);
-    const std::vector<uint8_t> file = ReadFile(path);
+    const std::vector<uint8_t> file = ReadBytes(path);
     EXPECT_EQ(file.size(), 737280u);
     EXPECT_TRUE(SectorIs(file, 0x3C));
     EXPECT_EQ(file[PatternOffset(1, 0, 4)], DiskPattern(PatternOffset(1, 0, 4)));
@@ -68,7 +70,7 @@ TEST_F(DriveImages, ChangedStImageIsWrittenBackWhenEjected)
 
 TEST_F(DriveImages, ChangedMsaImageIsWrittenBackCodedWhenAnotherIsInserted)
 {
-    const std::string msa = temp.Write("pellow.msa", ReadFile(Fixture("pellow_disk.msa")));
+    const std::string msa = temp.Write("pellow.msa", ReadBytes(Fixture("pellow_disk.msa")));
     ASSERT_TRUE(drive.InsertDisk(msa));
     ASSERT_EQ(drive.ImageType, kDiskImageMsa);
     ASSERT_TRUE(drive.Writable);
@@ -85,7 +87,7 @@ TEST_F(DriveImages, ChangedMsaImageIsWrittenBackCodedWhenAnotherIsInserted)
 
     DiskImage decoded;
     std::string message;
-    const std::vector<uint8_t> file = ReadFile(msa);
+    const std::vector<uint8_t> file = ReadBytes(msa);
     ASSERT_TRUE(DecodeMsa(file.data(), file.size(), decoded, message)) << message;
     EXPECT_EQ(decoded.sides, sides);
     EXPECT_EQ(decoded.tracks, tracks);
@@ -99,15 +101,15 @@ TEST_F(DriveImages, ChangedMsaImageIsWrittenBackCodedWhenAnotherIsInserted)
 TEST_F(DriveImages, FailedWriteBackKeepsTheFileAndTheChangedMarkAndTellsTheUser)
 {
     const std::string path = InsertPatternDisk();
-    const std::vector<uint8_t> before = ReadFile(path);
+    const std::vector<uint8_t> before = ReadBytes(path);
     WriteSectorOf(*this, fake, 0x3C);
     {
-        FileSizeLimit limit(4096);
+        FailingWrites failing(path);
         EXPECT_FALSE(drive.WriteBackChanges());
     }
     EXPECT_TRUE(drive.Dirty);
     EXPECT_TRUE(drive.ImagePresent);
-    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(ReadBytes(path), before);
     EXPECT_EQ(temp.Names(), std::vector<std::string>{"pattern.st"});
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_NE(fake.messages[0].find("the file is unchanged"), std::string::npos) << fake.messages[0];
@@ -115,40 +117,113 @@ TEST_F(DriveImages, FailedWriteBackKeepsTheFileAndTheChangedMarkAndTellsTheUser)
 
     EXPECT_TRUE(drive.WriteBackChanges()) << "a later attempt writes them";
     EXPECT_FALSE(drive.Dirty);
-    EXPECT_TRUE(SectorIs(ReadFile(path), 0x3C));
+    EXPECT_TRUE(SectorIs(ReadBytes(path), 0x3C));
 }
 
-TEST_F(DriveImages, FailedWriteBackAtEjectLeavesTheFileAsItWas)
+// Neither an eject nor the insert of another disk drops changes that cannot be written: the disk
+// stays in the drive, changed, and a later eject writes it.
+TEST_F(DriveImages, FailedWriteBackKeepsTheDiskInTheDrive)
 {
     const std::string path = InsertPatternDisk();
-    const std::vector<uint8_t> before = ReadFile(path);
+    const std::string other = temp.Write("other.st", ReadBytes(FLOPPY_BLANK_DISK));
+    const std::vector<uint8_t> before = ReadBytes(path);
     WriteSectorOf(*this, fake, 0x3C);
     {
-        FileSizeLimit limit(4096);
+        FailingWrites failing(path);
         drive.EjectDisk();
+        EXPECT_FALSE(drive.InsertDisk(other));
     }
-    EXPECT_FALSE(drive.ImagePresent);
+    EXPECT_TRUE(drive.ImagePresent);
     EXPECT_TRUE(drive.Dirty);
-    EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(fake.messages.size(), 1u);
+    EXPECT_EQ(drive.ImagePath, path);
+    EXPECT_TRUE(SectorIs(drive.ImageData, 0x3C)) << "the changed sector is still held";
+    EXPECT_EQ(ReadBytes(path), before);
+    ASSERT_EQ(fake.messages.size(), 2u);
+    for (const std::string& message : fake.messages)
+        EXPECT_NE(message.find("The disk stays in the drive with its changes."), std::string::npos) << message;
+
+    ASSERT_TRUE(drive.InsertDisk(other));
+    EXPECT_EQ(drive.ImagePath, other);
+    EXPECT_TRUE(SectorIs(ReadBytes(path), 0x3C));
+    EXPECT_EQ(temp.Names(), (std::vector<std::string>{"other.st", "pattern.st"}));
 }
 
 TEST_F(DriveImages, ShutdownWritesUnwrittenChangesBack)
 {
     const std::string path = InsertPatternDisk();
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type{});
+    const auto stamp = fs::last_write_time(path) - std::chrono::hours(1);
+    fs::last_write_time(path, stamp);
     drive.Shutdown();
-    EXPECT_EQ(std::filesystem::last_write_time(path), std::filesystem::file_time_type{}) << "nothing to write";
+    EXPECT_EQ(fs::last_write_time(path), stamp) << "nothing to write";
     WriteSectorOf(*this, fake, 0x5A);
     drive.Shutdown();
     EXPECT_FALSE(drive.Dirty);
-    EXPECT_TRUE(SectorIs(ReadFile(path), 0x5A));
+    EXPECT_TRUE(SectorIs(ReadBytes(path), 0x5A));
+}
+
+// At exit the changes of an image that cannot be written go to a new file beside it, which the
+// message names; the image's file stays as it was.
+TEST_F(DriveImages, ShutdownSavesChangesThatCannotBeWrittenBackUnderANewName)
+{
+    const std::string path = InsertPatternDisk();
+    const std::vector<uint8_t> before = ReadBytes(path);
+    WriteSectorOf(*this, fake, 0x5A);
+    Protect(path);
+    drive.Shutdown();
+    Unprotect(path);
+    EXPECT_TRUE(drive.Dirty) << "the image's own file does not hold them";
+    EXPECT_EQ(ReadBytes(path), before);
+    const std::string saved = temp.Path("pattern-changed.st");
+    EXPECT_TRUE(SectorIs(ReadBytes(saved), 0x5A));
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_NE(fake.messages[0].find("is write-protected"), std::string::npos) << fake.messages[0];
+    EXPECT_NE(fake.messages[0].find("Its changes were saved as " + saved + "."), std::string::npos)
+        << fake.messages[0];
+}
+
+#ifndef _WIN32
+TEST_F(DriveImages, ShutdownOnAFullDiskSaysTheChangesCouldNotBeSaved)
+{
+    const std::string path = InsertPatternDisk();
+    const std::vector<uint8_t> before = ReadBytes(path);
+    WriteSectorOf(*this, fake, 0x5A);
+    {
+        FileSizeLimit limit(4096);
+        drive.Shutdown();
+    }
+    EXPECT_TRUE(drive.Dirty);
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(temp.Names(), std::vector<std::string>{"pattern.st"});
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_NE(fake.messages[0].find("could not be saved under another name either"), std::string::npos)
+        << fake.messages[0];
+}
+#endif
+
+// A file the user may not write is a write-protected disk: the program's write fails as on a
+// protected floppy and nothing reaches the file.
+TEST_F(DriveImages, AnImageTheUserMayNotWriteIsWriteProtected)
+{
+    const std::string path = temp.Write("protected.st", ReadBytes(FLOPPY_BLANK_DISK));
+    Protect(path);
+    ASSERT_TRUE(drive.InsertDisk(path));
+    EXPECT_FALSE(drive.Writable);
+    DiskInfo info;
+    ASSERT_TRUE(drive.ProbeImage(path, info));
+    EXPECT_EQ(info.writable, 0);
+    WriteSectorOf(*this, fake, 0x3C);
+    EXPECT_EQ(drive.StatusRegister & 0x40, 0x40) << "write protect";
+    EXPECT_FALSE(drive.Dirty);
+    drive.EjectDisk();
+    Unprotect(path);
+    EXPECT_EQ(ReadBytes(path), ReadBytes(FLOPPY_BLANK_DISK));
+    EXPECT_TRUE(fake.messages.empty());
 }
 
 TEST_F(DriveImages, ImagesInZipArchivesAreNeverWrittenBack)
 {
-    const std::string archive = temp.Write("disks.zip", ReadFile(Fixture("members.zip")));
-    const std::vector<uint8_t> before = ReadFile(archive);
+    const std::string archive = temp.Write("disks.zip", ReadBytes(Fixture("members.zip")));
+    const std::vector<uint8_t> before = ReadBytes(archive);
     ASSERT_TRUE(drive.InsertDisk(archive + "/blank.st"));
     EXPECT_FALSE(drive.Writable);
     const std::vector<uint8_t> image = drive.ImageData;
@@ -158,7 +233,7 @@ TEST_F(DriveImages, ImagesInZipArchivesAreNeverWrittenBack)
     EXPECT_FALSE(drive.Dirty);
     EXPECT_FALSE(drive.FlushImage());
     drive.EjectDisk();
-    EXPECT_EQ(ReadFile(archive), before);
+    EXPECT_EQ(ReadBytes(archive), before);
     EXPECT_TRUE(fake.messages.empty());
 }
 

@@ -20,7 +20,7 @@ DiskImage Decoded(const std::string& path)
 {
     DiskImage image;
     std::string message;
-    const std::vector<uint8_t> file = ReadFile(path);
+    const std::vector<uint8_t> file = ReadBytes(path);
     EXPECT_TRUE(DecodeMsa(file.data(), file.size(), image, message)) << message;
     return image;
 }
@@ -29,7 +29,7 @@ TEST_F(MachineTest, ProgramReadsAndWritesSectorsThroughTheWholeMachine)
 {
     ASSERT_TRUE(DriveCreate());
     TempFolder temp;
-    const std::string disk = temp.Write("pellow.msa", ReadFile(Fixture("pellow_disk.msa")));
+    const std::string disk = temp.Write("pellow.msa", ReadBytes(Fixture("pellow_disk.msa")));
     const DiskImage original = Decoded(disk);
     ASSERT_EQ(original.sectorsPerTrack, 10);
     ASSERT_TRUE(DriveInsertDisk(disk));

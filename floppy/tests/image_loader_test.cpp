@@ -24,7 +24,7 @@ std::string LoadFailure(const std::string& path)
 
 TEST(ImageLoader, LoadsStAndMsa)
 {
-    const Bytes blank = ReadFile(FLOPPY_BLANK_DISK);
+    const Bytes blank = ReadBytes(FLOPPY_BLANK_DISK);
     TempFolder folder;
     for (const auto& [name, file, type] : {std::tuple{"blank.st", blank, kDiskImageSt},
                                            std::tuple{"blank.msa", EncodeMsa(blank.data(), 2, 80, 9), kDiskImageMsa}}) {
@@ -69,8 +69,24 @@ TEST(ImageLoader, LoadsArchiveMembersReadOnly)
     std::string message;
     ASSERT_TRUE(LoadDiskImage(Fixture("members.zip") + "\\BLANK.ST", image, message)) << message;
     EXPECT_FALSE(image.writable);
-    const Bytes blank = ReadFile(FLOPPY_BLANK_DISK);
+    const Bytes blank = ReadBytes(FLOPPY_BLANK_DISK);
     EXPECT_TRUE(std::equal(blank.begin(), blank.end(), image.data.begin()));
+}
+
+TEST(ImageLoader, LoadsAStreamedArchiveMemberSectorForSector)
+{
+    DiskImage image;
+    std::string message;
+    ASSERT_TRUE(LoadDiskImage(Fixture("streamed.zip") + "\\blank.st", image, message)) << message;
+    EXPECT_FALSE(image.writable);
+    const Bytes blank = ReadBytes(FLOPPY_BLANK_DISK);
+    ASSERT_EQ(image.size, static_cast<int>(blank.size()));
+    for (size_t sector = 0; sector < blank.size() / 512; ++sector)
+        ASSERT_TRUE(std::equal(blank.begin() + sector * 512, blank.begin() + sector * 512 + 512,
+                               image.data.begin() + sector * 512))
+            << "sector " << sector;
+    EXPECT_FALSE(LoadDiskImage(Fixture("streamed_stored.zip") + "\\disk.st", image, message));
+    EXPECT_NE(message.find("stored with its sizes after its data"), std::string::npos) << message;
 }
 
 TEST(ImageLoader, RefusesDamagedOrUntrustedImagesWithAMessage)

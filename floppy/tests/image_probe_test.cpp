@@ -45,29 +45,35 @@ TEST(ImageProbe, RecognisesEachFormatByItsRules)
 {
     const struct {
         const char* what;
+        const char* name;
         Bytes file;
         bool recognised;
         int type, sides, tracks, sectors;
     } cases[] = {
-        {"720 KB without boot sector: 10 sectors", Bytes(737280, 0), true, kDiskImageSt, 2, 72, 10},
-        {"360 KB", Bytes(368640, 0), true, kDiskImageSt, 1, 72, 10},
-        {"880 KB: 11 sectors", Bytes(901120, 0), true, kDiskImageSt, 2, 80, 11},
-        {"boot sector 9 x 2 x 1440", BootSectorImage(737280, 9, 2, 1440), true, kDiskImageSt, 2, 80, 9},
-        {"boot sector not matching the size", BootSectorImage(737280 + 512 * 20, 9, 2, 1440), true, kDiskImageSt, 2, 73, 10},
-        {"size not a sector multiple", Bytes(737281, 0), false, 0, 0, 0, 0},
-        {"too large for ST", Bytes(934912 + 512, 0), false, 0, 0, 0, 0},
-        {"MSA", MsaHeader(4000, 9, 2, 0, 79), true, kDiskImageMsa, 2, 80, 9},
-        {"MSA with start track 1", MsaHeader(512, 9, 2, 1, 79), false, 0, 0, 0, 0},
-        {"DIM", DimHeader(600, 2, 9, 79), true, kDiskImageDim, 2, 80, 9},
-        {"DIM with last track 85", DimHeader(512, 2, 9, 85), false, 0, 0, 0, 0},
-        {"DIM with 12 sectors", DimHeader(512, 2, 12, 79), false, 0, 0, 0, 0},
-        {"STX shorter than 512 bytes", Bytes{'R', 'S', 'Y', 0, 3, 0}, false, 0, 0, 0, 0},
-        {"short file", Bytes(511, 0), false, 0, 0, 0, 0},
+        {"720 KB without boot sector: 10 sectors", "image.st", Bytes(737280, 0), true, kDiskImageSt, 2, 72, 10},
+        {"360 KB", "image.ST", Bytes(368640, 0), true, kDiskImageSt, 1, 72, 10},
+        {"880 KB: 11 sectors", "image.St", Bytes(901120, 0), true, kDiskImageSt, 2, 80, 11},
+        {"boot sector 9 x 2 x 1440", "image.st", BootSectorImage(737280, 9, 2, 1440), true, kDiskImageSt, 2, 80, 9},
+        {"boot sector not matching the size", "image.st", BootSectorImage(737280 + 512 * 20, 9, 2, 1440), true, kDiskImageSt, 2, 73, 10},
+        {"size not a sector multiple", "image.st", Bytes(737281, 0), false, 0, 0, 0, 0},
+        {"too large for ST", "image.st", Bytes(934912 + 512, 0), false, 0, 0, 0, 0},
+        // A raw image has no header: only a ".st" name makes a host file one.
+        {"raw size, another name", "thesis.dat", Bytes(9216, 0), false, 0, 0, 0, 0},
+        {"raw size, no extension", "image", Bytes(737280, 0), false, 0, 0, 0, 0},
+        {"raw size, named .st only inside", "image.st.bak", Bytes(737280, 0), false, 0, 0, 0, 0},
+        {"boot sector, another name", "image.img", BootSectorImage(737280, 9, 2, 1440), false, 0, 0, 0, 0},
+        {"MSA", "image", MsaHeader(4000, 9, 2, 0, 79), true, kDiskImageMsa, 2, 80, 9},
+        {"MSA with start track 1", "image.msa", MsaHeader(512, 9, 2, 1, 79), false, 0, 0, 0, 0},
+        {"DIM", "image.dat", DimHeader(600, 2, 9, 79), true, kDiskImageDim, 2, 80, 9},
+        {"DIM with last track 85", "image.dim", DimHeader(512, 2, 9, 85), false, 0, 0, 0, 0},
+        {"DIM with 12 sectors", "image.dim", DimHeader(512, 2, 12, 79), false, 0, 0, 0, 0},
+        {"STX shorter than 512 bytes", "image.stx", Bytes{'R', 'S', 'Y', 0, 3, 0}, false, 0, 0, 0, 0},
+        {"short file", "image.st", Bytes(511, 0), false, 0, 0, 0, 0},
     };
     TempFolder folder;
     for (const auto& c : cases) {
         DiskInfo info;
-        EXPECT_EQ(ProbeDiskImage(folder.Write("image", c.file), info), c.recognised) << c.what;
+        EXPECT_EQ(ProbeDiskImage(folder.Write(c.name, c.file), info), c.recognised) << c.what;
         EXPECT_EQ(info.fileSize, static_cast<int>(c.file.size())) << c.what;
         if (!c.recognised)
             continue;

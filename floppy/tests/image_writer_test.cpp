@@ -1,6 +1,6 @@
 #include "image_writer.h"
 
-#include "file_size_limit.h"
+#include "failing_writes.h"
 #include "msa_codec.h"
 #include "temp_folder.h"
 
@@ -29,18 +29,18 @@ DiskImage ImageOf(const Bytes& sectors, int type)
 
 TEST(ImageWriter, WritesStAndMsaBackThroughANewFile)
 {
-    Bytes sectors = ReadFile(FLOPPY_BLANK_DISK);
+    Bytes sectors = ReadBytes(FLOPPY_BLANK_DISK);
     sectors[5000] = 0x12;
     TempFolder folder;
     std::string message;
 
-    const std::string st = folder.Write("disk.st", ReadFile(FLOPPY_BLANK_DISK));
+    const std::string st = folder.Write("disk.st", ReadBytes(FLOPPY_BLANK_DISK));
     ASSERT_TRUE(WriteBackDiskImage(st, ImageOf(sectors, kDiskImageSt), message)) << message;
-    EXPECT_EQ(ReadFile(st), sectors);
+    EXPECT_EQ(ReadBytes(st), sectors);
 
     const std::string msa = folder.Write("disk.msa", {1, 2, 3});
     ASSERT_TRUE(WriteBackDiskImage(msa, ImageOf(sectors, kDiskImageMsa), message)) << message;
-    const Bytes file = ReadFile(msa);
+    const Bytes file = ReadBytes(msa);
     DiskImage decoded;
     ASSERT_TRUE(DecodeMsa(file.data(), file.size(), decoded, message));
     EXPECT_TRUE(std::equal(sectors.begin(), sectors.end(), decoded.data.begin()));
@@ -50,39 +50,57 @@ TEST(ImageWriter, WritesStAndMsaBackThroughANewFile)
 
 TEST(ImageWriter, AFailedWriteLeavesTheImageAsItWas)
 {
-    const Bytes original = ReadFile(FLOPPY_BLANK_DISK);
+    const Bytes original = ReadBytes(FLOPPY_BLANK_DISK);
     Bytes changed = original;
     changed[100] ^= 0xFF;
     TempFolder folder;
     const std::string st = folder.Write("disk.st", original);
     std::string message;
     {
-        const FileSizeLimit limit(64 * 1024);
+        const FailingWrites failing(st);
         EXPECT_FALSE(WriteBackDiskImage(st, ImageOf(changed, kDiskImageSt), message));
     }
     EXPECT_NE(message.find("unchanged"), std::string::npos);
-    EXPECT_EQ(ReadFile(st), original);
+    EXPECT_EQ(ReadBytes(st), original);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"disk.st"}));
 
     // A target that cannot be replaced.
     std::filesystem::create_directory(folder.Path("folder.st"));
     folder.Write("folder.st/keep", {1});
     EXPECT_FALSE(WriteBackDiskImage(folder.Path("folder.st"), ImageOf(changed, kDiskImageSt), message));
-    EXPECT_EQ(ReadFile(folder.Path("folder.st/keep")), Bytes{1});
+    EXPECT_EQ(ReadBytes(folder.Path("folder.st/keep")), Bytes{1});
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"disk.st", "folder.st"}));
-    EXPECT_FALSE(ReplaceFileContents(folder.Path("no folder/disk.st"), {1}));
+    EXPECT_FALSE(WriteBackDiskImage(folder.Path("no folder/disk.st"), ImageOf(changed, kDiskImageSt), message));
+}
+
+TEST(ImageWriter, AnImageThatCannotGoToItsFileIsSavedUnderANewName)
+{
+    const Bytes original = ReadBytes(FLOPPY_BLANK_DISK);
+    Bytes changed = original;
+    changed[100] ^= 0xFF;
+    TempFolder folder;
+    const std::string st = folder.Write("disk.st", original);
+    Protect(st);
+    std::string message;
+    EXPECT_FALSE(WriteBackDiskImage(st, ImageOf(changed, kDiskImageSt), message));
+    EXPECT_NE(message.find("write-protected"), std::string::npos) << message;
+    ASSERT_TRUE(WriteDiskImageElsewhere(st, ImageOf(changed, kDiskImageSt), message));
+    EXPECT_EQ(message, "Its changes were saved as " + folder.Path("disk-changed.st") + ".");
+    EXPECT_EQ(ReadBytes(folder.Path("disk-changed.st")), changed);
+    EXPECT_EQ(ReadBytes(st), original);
+    EXPECT_FALSE(WriteDiskImageElsewhere(folder.Path("pack.zip\\a.st"), ImageOf(changed, kDiskImageSt), message));
 }
 
 TEST(ImageWriter, NeverWritesIntoArchivesNorOtherKinds)
 {
     TempFolder folder;
-    const std::string archive = folder.Write("pack.zip", ReadFile(Fixture("members.zip")));
-    const DiskImage image = ImageOf(ReadFile(FLOPPY_BLANK_DISK), kDiskImageSt);
+    const std::string archive = folder.Write("pack.zip", ReadBytes(Fixture("members.zip")));
+    const DiskImage image = ImageOf(ReadBytes(FLOPPY_BLANK_DISK), kDiskImageSt);
     std::string message;
     EXPECT_FALSE(WriteBackDiskImage(archive + "\\blank.st", image, message));
     EXPECT_NE(message.find("never written back"), std::string::npos);
     EXPECT_FALSE(WriteBackDiskImage(archive, image, message));
-    EXPECT_EQ(ReadFile(archive), ReadFile(Fixture("members.zip")));
+    EXPECT_EQ(ReadBytes(archive), ReadBytes(Fixture("members.zip")));
 
     DiskImage dim = image;
     dim.type = kDiskImageDim;

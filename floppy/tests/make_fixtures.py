@@ -92,6 +92,34 @@ path = make_zip("encrypted.zip", [("disk.st", small, stored)])
 patch_local_header(path, 6, "<H", 1)
 make_zip("bzip2.zip", [("disk.st", small, zipfile.ZIP_BZIP2)])
 
+
+
+class Unseekable:
+    """A file that can only be written forward, as a pipe: zipfile then puts each member's sizes
+    and CRC-32 in a data descriptor after its data (flag bit 3)."""
+
+    def __init__(self, f):
+        self.f = f
+
+    def write(self, data):
+        return self.f.write(data)
+
+    def flush(self):
+        self.f.flush()
+
+
+def make_streamed_zip(name, members):
+    with open(os.path.join(out, name), "wb") as f:
+        with zipfile.ZipFile(Unseekable(f), "w") as z:
+            for member, data, method in members:
+                info = zipfile.ZipInfo(member, date_time=(2020, 1, 1, 0, 0, 0))
+                info.compress_type = method
+                z.writestr(info, data)
+
+
+make_streamed_zip("streamed.zip", [("first.st", medium, deflated), ("blank.st", blank_image, deflated)])
+make_streamed_zip("streamed_stored.zip", [("disk.st", small, stored)])
+
 # A Pellow image of a small folder.
 folder = os.path.join(out, "pellow_disk")
 shutil.rmtree(folder, ignore_errors=True)

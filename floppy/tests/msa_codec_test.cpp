@@ -32,7 +32,7 @@ std::string DecodeFailure(const Bytes& file)
 
 TEST(MsaCodec, BlankDiskRoundTrips)
 {
-    const Bytes blank = ReadFile(FLOPPY_BLANK_DISK);
+    const Bytes blank = ReadBytes(FLOPPY_BLANK_DISK);
     ASSERT_EQ(blank.size(), 737280u);
     const Bytes file = EncodeMsa(blank.data(), 2, 80, 9);
     EXPECT_EQ(Bytes(file.begin(), file.begin() + 10), (Bytes{0x0E, 0x0F, 0, 9, 0, 1, 0, 0, 0, 79}));
@@ -49,7 +49,7 @@ TEST(MsaCodec, BlankDiskRoundTrips)
 
 TEST(MsaCodec, PellowImageRoundTrips)
 {
-    const Bytes pellow = ReadFile(Fixture("pellow_disk.msa"));
+    const Bytes pellow = ReadBytes(Fixture("pellow_disk.msa"));
     ASSERT_FALSE(pellow.empty());
     const DiskImage image = Decode(pellow);
     EXPECT_EQ(image.sides, 2);
@@ -104,7 +104,7 @@ TEST(MsaCodec, RefusesHeadersAndTracksThatDoNotFit)
     EXPECT_FALSE(DecodeFailure({0x0E, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0}).empty());
     EXPECT_FALSE(DecodeFailure({0x0E, 0x0F, 0, 9}).empty());
 
-    const Bytes blank = ReadFile(FLOPPY_BLANK_DISK);
+    const Bytes blank = ReadBytes(FLOPPY_BLANK_DISK);
     const Bytes file = EncodeMsa(blank.data(), 2, 80, 9);
     for (size_t length = 10; length < file.size(); length += 7)
         EXPECT_NE(DecodeFailure(Bytes(file.begin(), file.begin() + length)).find("reads past the end"), std::string::npos)

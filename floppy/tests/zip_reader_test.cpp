@@ -21,19 +21,19 @@ std::vector<uint8_t> ReadMember(ZipFile* zip)
 
 TEST(ZipReader, PlainFileReadsAsItself)
 {
-    ZipFile* zip = ZipOpen(Fixture("medium.bin"), "rb");
+    ZipFile* zip = ZipOpen(Fixture("medium.bin"));
     ASSERT_NE(zip, nullptr);
     EXPECT_EQ(ZipIsArchive(zip), 0);
     EXPECT_EQ(ZipMemberName(zip), nullptr);
-    EXPECT_EQ(ReadMember(zip), ReadFile(Fixture("medium.bin")));
+    EXPECT_EQ(ReadMember(zip), ReadBytes(Fixture("medium.bin")));
     EXPECT_EQ(ZipNextMember(zip), -1);
     ZipClose(zip);
-    EXPECT_EQ(ZipOpen(Fixture("no such file"), "rb"), nullptr);
+    EXPECT_EQ(ZipOpen(Fixture("no such file")), nullptr);
 }
 
 TEST(ZipReader, WalksMembersAndReadsStoredAndDeflatedOnes)
 {
-    ZipFile* zip = ZipOpen(Fixture("members.zip"), "rb");
+    ZipFile* zip = ZipOpen(Fixture("members.zip"));
     ASSERT_NE(zip, nullptr);
     EXPECT_EQ(ZipIsArchive(zip), 1);
     std::vector<std::string> names;
@@ -45,7 +45,7 @@ TEST(ZipReader, WalksMembersAndReadsStoredAndDeflatedOnes)
                                : name == "large.st" ? "large.bin"
                                                     : nullptr;
         if (expected != nullptr) {
-            EXPECT_EQ(ReadMember(zip), ReadFile(Fixture(expected))) << name;
+            EXPECT_EQ(ReadMember(zip), ReadBytes(Fixture(expected))) << name;
         }
         EXPECT_EQ(ZipLastError(zip), ZipError::kNone) << name;
     } while (ZipNextMember(zip) == 0);
@@ -56,11 +56,11 @@ TEST(ZipReader, WalksMembersAndReadsStoredAndDeflatedOnes)
 
 TEST(ZipReader, SeekTellAndWholeElements)
 {
-    ZipFile* zip = ZipOpen(Fixture("members.zip"), "rb");
+    ZipFile* zip = ZipOpen(Fixture("members.zip"));
     ASSERT_NE(zip, nullptr);
     while (std::string(ZipMemberName(zip)) != "disk2.st")
         ASSERT_EQ(ZipNextMember(zip), 0);
-    const std::vector<uint8_t> expected = ReadFile(Fixture("medium.bin"));
+    const std::vector<uint8_t> expected = ReadBytes(Fixture("medium.bin"));
     const int64_t length = static_cast<int64_t>(expected.size());
     EXPECT_EQ(ZipSeek(zip, 0, 2), 0);
     EXPECT_EQ(ZipTell(zip), length);
@@ -94,9 +94,10 @@ TEST(ZipReader, RefusesMembersItCannotTrust)
         {"huge.zip", ZipError::kTooLarge},
         {"encrypted.zip", ZipError::kUnreadable},
         {"bzip2.zip", ZipError::kUnreadable},
+        {"streamed_stored.zip", ZipError::kStreamedStored},
     };
     for (const auto& c : cases) {
-        ZipFile* zip = ZipOpen(Fixture(c.archive), "rb");
+        ZipFile* zip = ZipOpen(Fixture(c.archive));
         ASSERT_NE(zip, nullptr) << c.archive;
         uint8_t buffer[512];
         EXPECT_EQ(ZipRead(buffer, 1, sizeof buffer, zip), 0u) << c.archive;
@@ -106,9 +107,42 @@ TEST(ZipReader, RefusesMembersItCannotTrust)
     }
 }
 
+// Members written by a streaming tool (flag bit 3): sizes and CRC-32 in a descriptor after the
+// data, zero in the local header. The walk finds the member behind the descriptor.
+TEST(ZipReader, StreamedMembersReadToTheirStreamsEnd)
+{
+    ZipFile* zip = ZipOpen(Fixture("streamed.zip"));
+    ASSERT_NE(zip, nullptr);
+    EXPECT_STREQ(ZipMemberName(zip), "first.st");
+    EXPECT_EQ(ReadMember(zip), ReadBytes(Fixture("medium.bin")));
+    ASSERT_EQ(ZipNextMember(zip), 0);
+    EXPECT_STREQ(ZipMemberName(zip), "blank.st");
+    ASSERT_EQ(ZipSeek(zip, 0, 2), 0);
+    EXPECT_EQ(ZipTell(zip), 737280);
+    ASSERT_EQ(ZipSeek(zip, 0, 0), 0);
+    EXPECT_EQ(ReadMember(zip), ReadBytes(FLOPPY_BLANK_DISK));
+    EXPECT_EQ(ZipLastError(zip), ZipError::kNone);
+    EXPECT_EQ(ZipNextMember(zip), -1);
+    EXPECT_EQ(ZipClose(zip), 1) << "the walk ran past the last member";
+
+    // A descriptor that does not match its stream is damage.
+    std::vector<uint8_t> bytes = ReadBytes(Fixture("streamed.zip"));
+    TempFolder folder;
+    for (size_t at = 30; at + 4 < bytes.size(); ++at) {
+        if (bytes[at] == 0x50 && bytes[at + 1] == 0x4B && bytes[at + 2] == 7 && bytes[at + 3] == 8) {
+            bytes[at + 8] ^= 1;  // the first descriptor's compressed size
+            break;
+        }
+    }
+    ZipFile* damaged = ZipOpen(folder.Write("damaged.zip", bytes));
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(ZipLastError(damaged), ZipError::kDamaged);
+    ZipClose(damaged);
+}
+
 TEST(ZipReader, EmptyMemberReadsNothingCleanly)
 {
-    ZipFile* zip = ZipOpen(Fixture("empty_member.zip"), "rb");
+    ZipFile* zip = ZipOpen(Fixture("empty_member.zip"));
     ASSERT_NE(zip, nullptr);
     uint8_t byte;
     EXPECT_EQ(ZipRead(&byte, 1, 1, zip), 0u);
@@ -118,8 +152,8 @@ TEST(ZipReader, EmptyMemberReadsNothingCleanly)
 
 TEST(ZipReader, TruncatedAndDamagedArchivesFailWithoutHarm)
 {
-    const std::vector<uint8_t> archive = ReadFile(Fixture("members.zip"));
-    const std::vector<uint8_t> medium = ReadFile(Fixture("medium.bin"));
+    const std::vector<uint8_t> archive = ReadBytes(Fixture("members.zip"));
+    const std::vector<uint8_t> medium = ReadBytes(Fixture("medium.bin"));
     TempFolder folder;
     for (size_t length = 0; length < archive.size(); length += 997) {
         for (bool damage : {false, true}) {
@@ -127,7 +161,7 @@ TEST(ZipReader, TruncatedAndDamagedArchivesFailWithoutHarm)
             if (damage && length > 100)
                 for (size_t at = 50; at < length; at += length / 7)
                     bytes[at] ^= 0x5A;
-            ZipFile* zip = ZipOpen(folder.Write("cut.zip", bytes), "rb");
+            ZipFile* zip = ZipOpen(folder.Write("cut.zip", bytes));
             ASSERT_NE(zip, nullptr);
             int members = 0;
             do {

@@ -4,7 +4,7 @@
 
 #include "frontend/capture/gif_writer.h"
 #include "frontend/capture/file_names.h"
-#include "image_writer.h"
+#include "replace_file.h"
 
 CScreenShot g_ScreenShot;
 std::string g_ShotPath;
@@ -149,13 +149,15 @@ bool CScreenShot::Save(std::string* pathOut, bool preferGif, const std::string& 
     g_ShotPath = MakeShotFileName(driveAPath, gif ? "gif" : "bmp");
     if (pathOut) *pathOut = g_ShotPath;
     if (!HasCapture()) return false;
-    return ReplaceFileContents(g_ShotPath, gif ? EncodeGif() : EncodeBmp());
+    std::string error;
+    return ReplaceFileSafely(g_ShotPath, gif ? EncodeGif() : EncodeBmp(), error);
 }
 
 bool CScreenShot::SaveAs(const std::string& path) {
     if (!HasCapture()) return false;
     const Bytes file = HasSuffixIgnoringCase(path, ".gif") ? EncodeGif() : EncodeBmp();
-    return !file.empty() && ReplaceFileContents(path, file);
+    std::string error;
+    return !file.empty() && ReplaceFileSafely(path, file, error);
 }
 
 void CScreenShot::CopyPreview(uint16_t* dst) const {

@@ -117,6 +117,7 @@ uint64_t HostCounterFrequency() { return 1000000000ull; }
 
 bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind) {
     g_HostFake.Record(std::string("HostMessageBox ") + caption + ": " + text);
+    if (g_HostFake.messageLog) std::fprintf(g_HostFake.messageLog, "%s: %s\n", caption, text);
     return kind == HostMessageKind::kYesNo;
 }
 void HostCreateDirectory(const char* path) { g_HostFake.Record(std::string("HostCreateDirectory ") + path); }

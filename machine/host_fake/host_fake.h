@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct HostFake {
     // Calls in order, by name ("AudioOutWrite 3528 paced", "ShowPage 1" ...) while recording.
     bool recording = false;
     std::vector<std::string> calls;
+    // Where message boxes are printed as they come ("caption: text"); null: nowhere.
+    std::FILE* messageLog = nullptr;
 
     DisplayCopyState copyState = {false, false, DisplayFormat::kOther};
     std::vector<uint8_t> surface;  // empty: the lock fails

@@ -17,3 +17,15 @@ target_link_libraries(machine_run PRIVATE kovra_machine_run_parts kovra_capture 
 kovra_add_gtest(machine_run_test
   SOURCES ${machine_run_dir}/tests/key_script_test.cpp ${machine_run_dir}/tests/png_test.cpp
   LIBS kovra_machine_run_parts kovra_host_fake)
+
+# The libFuzzer target over the key-script parser, built with clang by its script and run for a
+# bounded time as a test where clang is on this machine.
+find_program(KOVRA_KEYS_FUZZ_CLANG NAMES clang++-14 clang++)
+set(KOVRA_KEYS_FUZZ_SECONDS 20 CACHE STRING "Seconds the key-script fuzzer runs as a test")
+if(KOVRA_KEYS_FUZZ_CLANG AND KOVRA_TESTS_RUN AND NOT CMAKE_CROSSCOMPILING)
+  add_test(NAME key_script_fuzz
+           COMMAND bash "${machine_run_dir}/fuzz/run_fuzzer.sh" "${KOVRA_KEYS_FUZZ_CLANG}" "${CMAKE_SOURCE_DIR}"
+                   "${CMAKE_CURRENT_BINARY_DIR}/key_script_fuzz" "${KOVRA_KEYS_FUZZ_SECONDS}"
+                   "${CMAKE_SOURCE_DIR}/machine/tests")
+  set_tests_properties(key_script_fuzz PROPERTIES TIMEOUT 300)
+endif()

@@ -1,11 +1,13 @@
 // machine_run: runs a whole machine natively on the core and the recording fake host, with
 // nothing pacing it, and prints what it ran and how fast.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cpu/cpu.h"
 #include "frontend/capture/file_names.h"
@@ -24,6 +26,8 @@
 #include "machine/run_loop.h"
 #include "machine/scheduler.h"
 #include "machine/settings.h"
+#include "regular_file.h"
+#include "replace_file.h"
 
 namespace {
 
@@ -44,6 +48,11 @@ struct Options {
 };
 
 constexpr int64_t kDefaultFrames = 50;
+// The frame counter is 32-bit: a run stays well inside it.
+constexpr int64_t kMaxFrames = 1000000000;
+constexpr int64_t kMaxCycles = kMaxFrames * kFrameCycles;
+// Far beyond any script a person writes; a device or a huge file is refused.
+constexpr size_t kMaxKeyScriptBytes = 1 << 20;
 
 // The last frame: a BMP or GIF through the emulator's screenshot, else a PNG of the frame buffer.
 bool WriteScreenshot(const std::string& path) {
@@ -54,10 +63,10 @@ bool WriteScreenshot(const std::string& path) {
         error = HasSuffixIgnoringCase(path, ".gif") && !g_ScreenShot.indexed
                     ? path + ": the frame has " + std::to_string(g_ScreenShot.colourCount) + " colours, a GIF holds 256"
                     : path;
-    } else if (WriteFileReplacing(path, EncodePngRgb565(g_FrameBuffer, kFrameWidth, kFrameHeight), error)) {
+    } else if (ReplaceFileSafely(path, EncodePngRgb565(g_FrameBuffer, kFrameWidth, kFrameHeight), error)) {
         return true;
     }
-    std::fprintf(stderr, "machine_run: cannot write the screenshot %s\n", error.c_str());
+    std::fprintf(stderr, "machine_run: cannot write the screenshot: %s\n", error.c_str());
     return false;
 }
 
@@ -78,34 +87,33 @@ void Usage() {
                  "  --profile    also prints the host time each part of the machine took\n");
 }
 
-bool ParsePositive(const char* text, int64_t& out) {
+// A whole decimal number from 1 to max.
+bool ParseCount(const char* text, int64_t max, int64_t& out) {
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
     char* end = nullptr;
     const long long v = std::strtoll(text, &end, 10);
-    if (!end || *end || v <= 0) return false;
+    if (errno == ERANGE || *end || v <= 0 || v > max) return false;
     out = v;
     return true;
 }
 
 bool LoadKeys(const char* path, KeyScript& keys) {
-    std::string text;
-    std::FILE* file = std::fopen(path, "rb");
-    bool read = file != nullptr;
-    for (char chunk[4096]; read;) {
-        const size_t n = std::fread(chunk, 1, sizeof chunk, file);
-        text.append(chunk, n);
-        if (n < sizeof chunk) {
-            read = !std::ferror(file);
-            break;
-        }
-    }
-    if (file) std::fclose(file);
-    if (!read) {
-        std::fprintf(stderr, "machine_run: cannot read the key script %s\n", path);
+    std::vector<uint8_t> bytes;
+    const FileProblem problem = ReadRegularFile(path, kMaxKeyScriptBytes, bytes);
+    if (problem != FileProblem::kNone) {
+        std::fprintf(stderr, "machine_run: the key script %s %s\n", path, FileProblemText(problem));
         return false;
     }
+    const std::string text(bytes.begin(), bytes.end());
     std::string error;
     if (!ParseKeyScript(text, keys, error)) {
         std::fprintf(stderr, "machine_run: %s:%s\n", path, error.c_str());
+        return false;
+    }
+    if (keys.frames > kMaxFrames) {
+        std::fprintf(stderr, "machine_run: %s: the script runs longer than %lld frames\n", path,
+                     static_cast<long long>(kMaxFrames));
         return false;
     }
     return true;
@@ -138,9 +146,13 @@ int Parse(int argc, char** argv, Options& o) {
             if (o.ramCode < 0) { std::fprintf(stderr, "machine_run: --ram is 512, 1024, 2048 or 4096\n"); return 2; }
         } else if (arg == "--frames" || arg == "--cycles") {
             if (!need()) return 2;
-            int64_t n = 0;
-            if (!ParsePositive(value, n)) { std::fprintf(stderr, "machine_run: %s needs a positive number\n", arg.c_str()); return 2; }
-            (arg == "--frames" ? o.frames : o.cycles) = n;
+            const bool frames = arg == "--frames";
+            const int64_t max = frames ? kMaxFrames : kMaxCycles;
+            if (!ParseCount(value, max, frames ? o.frames : o.cycles)) {
+                std::fprintf(stderr, "machine_run: %s needs a number from 1 to %lld\n", arg.c_str(),
+                             static_cast<long long>(max));
+                return 2;
+            }
         } else if (arg == "--screenshot" || arg == "--disk" || arg == "--wav" || arg == "--ym") {
             if (!need()) return 2;
             (arg == "--disk" ? o.disk : arg == "--wav" ? o.wav : arg == "--ym" ? o.ym : o.screenshot) = value;
@@ -203,6 +215,8 @@ void StartRecorder(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    FailWritesBeyondFileSizeLimit();
+    g_HostFake.messageLog = stderr;  // the drive's messages: a refused image, a failed write-back
     Options o;
     if (const int rc = Parse(argc, argv, o)) return rc;
 
@@ -212,8 +226,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "machine_run: cannot allocate the ST's memory\n");
         return 1;
     }
-    if (!LoadTosImage(o.rom.c_str())) {
-        std::fprintf(stderr, "machine_run: %s: not a loadable TOS image\n", o.rom.c_str());
+    std::string tosError;
+    if (!LoadTosImage(o.rom.c_str(), &tosError)) {
+        std::fprintf(stderr, "machine_run: %s\n", tosError.c_str());
         return 1;
     }
     if (!DriveCreate()) {
@@ -221,7 +236,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!o.disk.empty() && !DriveInsertDisk(o.disk)) {
-        std::fprintf(stderr, "machine_run: %s: not a disk image that can be inserted\n", o.disk.c_str());
+        const std::string refusal = DriveImageRefusal(o.disk);
+        std::fprintf(stderr, "machine_run: cannot insert the disk: %s\n",
+                     refusal.empty() ? (o.disk + " (see above)").c_str() : refusal.c_str());
         return 1;
     }
     LoadCartridgeImage(nullptr);
@@ -259,8 +276,11 @@ int main(int argc, char** argv) {
     if (!keys.Done())
         std::fprintf(stderr, "machine_run: the run ended before the key script (%lld frames)\n",
                      static_cast<long long>(o.keys.frames));
-    DriveShutdown();  // writes a changed disk back
     int rc = 0;
+    if (!DriveShutdown()) {  // writes a changed disk back; the drive has said why it could not
+        std::fprintf(stderr, "machine_run: the changed disk was not written back to %s\n", o.disk.c_str());
+        rc = 1;
+    }
     if (!o.screenshot.empty() && !WriteScreenshot(o.screenshot)) rc = 1;
     if (g_SoundRecorder && !StopSoundRecording()) rc = 1;
     if (g_RunState != kRunRunning) {

@@ -1,9 +1,6 @@
 #include "machine/machine_run/png_writer.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "floppy/crc32.h"
 
@@ -79,30 +76,4 @@ std::vector<uint8_t> EncodePngRgb565(const uint16_t* pixels, int32_t width, int3
     PutChunk(png, "IDAT", ZlibStored(raw));
     PutChunk(png, "IEND", {});
     return png;
-}
-
-bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    const std::string temporary = path + ".new";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = temporary + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = temporary + ": cannot write it in full";
-        std::remove(temporary.c_str());
-        return false;
-    }
-    // Where renaming does not replace an existing file (Windows), the old one goes first.
-    bool renamed = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!renamed && (errno == EEXIST || errno == EACCES) && std::remove(path.c_str()) == 0)
-        renamed = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!renamed) {
-        error = path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }

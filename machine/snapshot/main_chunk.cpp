@@ -1,6 +1,7 @@
 #include <string>
 
 #include "machine/devices.h"
+#include "machine/host.h"
 #include "machine/rom_list.h"
 #include "machine/settings.h"
 #include "machine/snapshot/machine_chunks.h"
@@ -50,13 +51,25 @@ bool LoadMainChunk(SnapshotStream& file) {
     }
     if (SnapshotFailed(file) || machine > 1) return false;
 
-    g_Machine = int32_t(machine);
-    g_DriveA = driveA;
-    DriveInsertDisk(g_DriveA);
+    // The TOS first: a snapshot whose TOS will not load fails before anything changed.
     if (version >= 2) {
+        std::string error;
+        if (!LoadTosImage(tosPath, &error)) {
+            file.fail(tosPath[0] ? error : "The snapshot names no TOS image.");
+            return false;
+        }
         const int32_t tos = FindTosByPath(tosPath);
         if (tos >= 0) g_RomList.SetActive(tos);
-        LoadTosImage(tosPath);
+    }
+    g_Machine = int32_t(machine);
+    g_DriveA = driveA;
+    // The same insert as the user's: a file the drive does not take stays untouched.
+    if (!DriveInsertDisk(g_DriveA) && !g_DriveA.empty()) {
+        const std::string refusal = DriveImageRefusal(g_DriveA);
+        if (!refusal.empty()) {
+            const std::string text = "The snapshot's disk could not be inserted: " + refusal;
+            HostMessageBox(text.c_str(), "Kovra Floppy", HostMessageKind::kWarning);
+        }
     }
     return true;
 }

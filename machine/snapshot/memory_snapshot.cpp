@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "floppy/image_writer.h"
 #include "machine/snapshot/machine_keeper.h"
 #include "machine/snapshot/snapshot_file_layout.h"
+#include "regular_file.h"
+#include "replace_file.h"
 
 CMemorySnapshot g_Snapshot;
 
@@ -19,33 +20,15 @@ namespace {
 constexpr uint32_t kShotTag = SnapshotTag("SHOT");
 
 // Far above any file this machine writes (4 MB of RAM packed, worst case, and the rest).
-constexpr uintmax_t kMaxSnapshotFileBytes = 64u << 20;
+constexpr size_t kMaxSnapshotFileBytes = 64u << 20;
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::error_code code;
-    const uintmax_t size = std::filesystem::file_size(path, code);
-    if (code) {
-        error = "Unable to open the snapshot file " + path + ".";
-        return false;
-    }
-    if (size > kMaxSnapshotFileBytes) {
+    const FileProblem problem = ReadRegularFile(path, kMaxSnapshotFileBytes, bytes);
+    if (problem == FileProblem::kTooLarge)
         error = "The snapshot file " + path + " is too large to be a snapshot.";
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = "Unable to open the snapshot file " + path + ".";
-        return false;
-    }
-    bytes.resize(size_t(size));
-    const bool read = bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool atEnd = read && std::fgetc(file) == EOF;
-    std::fclose(file);
-    if (!read || !atEnd) {
-        error = "Unable to read the snapshot file " + path + ".";
-        return false;
-    }
-    return true;
+    else if (problem != FileProblem::kNone)
+        error = "Unable to open the snapshot file " + path + ": it " + FileProblemText(problem) + ".";
+    return problem == FileProblem::kNone;
 }
 
 }  // namespace
@@ -124,8 +107,10 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
         for (const ChunkSpan& keptSpan : keptChunks)
             restored = LoadChunkBody(kept, keptSpan, Find(keptSpan.tag)->load) && restored;
         keeper.Restore();
-        const std::string what = "The snapshot's " + TagText(span.tag) + " part is damaged or of a kind "
-                                 "this version does not know; ";
+        const std::string what = !file.problem().empty()
+                                     ? file.problem() + " The snapshot was not loaded; "
+                                     : "The snapshot's " + TagText(span.tag) + " part is damaged or of a kind "
+                                       "this version does not know; ";
         return Fail(what + (restored ? "the machine was left as it was."
                                      : "the machine's previous state could not be fully put back."));
     }
@@ -141,8 +126,9 @@ bool CMemorySnapshot::Serialize(const std::string& path, bool load) {
     }
     std::vector<uint8_t> bytes;
     if (!SaveToBytes(bytes)) return Fail(m_error + " The snapshot " + path + " was not written.");
-    if (!ReplaceFileContents(path, bytes))
-        return Fail("Unable to write the snapshot file " + path + "; the previous file is unchanged.");
+    std::string reason;
+    if (!ReplaceFileSafely(path, bytes, reason))
+        return Fail("Unable to write the snapshot file " + path + " (" + reason + "); the previous file is unchanged.");
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SnapshotStream {
@@ -25,8 +26,17 @@ public:
 
     bool failed() const { return failed_; }
     void fail() { failed_ = true; }
+    // Fails with a reason the user is told (a chunk whose load needs a file that will not load).
+    void fail(std::string problem) {
+        failed_ = true;
+        problem_ = std::move(problem);
+    }
+    const std::string& problem() const { return problem_; }
     // For the snapshot manager only, before it hands the stream to the next chunk's loader.
-    void clearFailure() { failed_ = false; }
+    void clearFailure() {
+        failed_ = false;
+        problem_.clear();
+    }
 
     // Raw access for the helpers below.
     bool take(void* out, size_t n);      // false (and failed) when fewer than n bytes remain
@@ -37,6 +47,7 @@ private:
     size_t position_ = 0;
     size_t readLimit_ = SIZE_MAX;
     bool failed_ = false;
+    std::string problem_;
 };
 
 inline bool SnapshotFailed(const SnapshotStream& file) { return file.failed(); }

@@ -42,19 +42,27 @@ struct TosCase {
     uint32_t size;
     uint16_t first;
     uint32_t base;
-    bool loads;
+    const char* refusal;  // null: it loads
 };
 
 class TosCases : public MachineTest, public ::testing::WithParamInterface<TosCase> {};
 
+// Everything is checked before the ROM area changes: a refused image leaves the running TOS.
 TEST_P(TosCases, LoadOrRefuse) {
     const TosCase& c = GetParam();
-    ASSERT_TRUE(LoadTosImage(MakeImage("good.img", 0x30000, 0x602E, 0xFC0000).c_str()));
+    const std::string running = MakeImage("good.img", 0x30000, 0x602E, 0xFC0000);
+    ASSERT_TRUE(LoadTosImage(running.c_str()));
+    const std::vector<uint8_t> rom(g_StRomHost, g_StRomHost + kStRomBytes);
     const std::string path = MakeImage(std::string(c.name) + ".img", c.size, c.first, c.base);
-    EXPECT_EQ(LoadTosImage(path.c_str()), c.loads) << c.name;
-    EXPECT_EQ(g_TosLoaded, c.loads);
-    if (!c.loads) {
-        EXPECT_TRUE(RomAreaAllOnes()) << "no stale bytes";
+    std::string error;
+    EXPECT_EQ(LoadTosImage(path.c_str(), &error), c.refusal == nullptr) << c.name;
+    EXPECT_TRUE(g_TosLoaded);
+    if (c.refusal) {
+        EXPECT_EQ(error, "The TOS image " + path + " " + c.refusal + ".");
+        EXPECT_TRUE(std::equal(rom.begin(), rom.end(), g_StRomHost)) << "the running TOS stays";
+        EXPECT_EQ(g_TosPath, running);
+        EXPECT_EQ(g_RomBase, 0xFC0000u);
+        EXPECT_EQ(g_FetchMap[1].high, 0xFEFFFFu);
         return;
     }
     EXPECT_EQ(g_RomBase, c.base);
@@ -66,18 +74,34 @@ TEST_P(TosCases, LoadOrRefuse) {
 }
 
 const TosCase kTosCases[] = {
-    {"tos192", 0x30000, 0x602E, 0xFC0000, true},
-    {"tos256", 0x40000, 0x601E, 0xE00000, true},
-    {"too_long", 0x40002, 0x602E, 0xE00000, false},
-    {"not_a_tos", 0x30000, 0x4E71, 0xFC0000, false},
-    {"odd_base", 0x30000, 0x602E, 0xFC0001, false},
-    {"base_in_ram", 0x30000, 0x602E, 0x100000, false},
-    {"over_the_cartridge", 0x30000, 0x602E, 0xF90000, false},
-    {"into_the_io_page", 0x30000, 0x602E, 0xFD0000, false},
-    {"empty", 0, 0x602E, 0xFC0000, false},
+    {"tos192", 0x30000, 0x602E, 0xFC0000, nullptr},
+    {"tos256", 0x40000, 0x601E, 0xE00000, nullptr},
+    {"too_long", 0x40002, 0x602E, 0xE00000, "is larger than 256 KB"},
+    {"cut_short", 100000, 0x602E, 0xFC0000, "is 100000 bytes where a TOS image for its base is 196608"},
+    {"192_kb_at_e00000", 0x30000, 0x602E, 0xE00000, "is 196608 bytes where a TOS image for its base is 262144"},
+    {"256_kb_at_fc0000", 0x40000, 0x602E, 0xFC0000, "is 262144 bytes where a TOS image for its base is 196608"},
+    {"not_a_tos", 0x30000, 0x4E71, 0xFC0000, "is not a TOS image"},
+    {"odd_base", 0x40000, 0x602E, 0xE00001, "names a base address where no ROM can be"},
+    {"base_in_ram", 0x40000, 0x602E, 0x100000, "names a base address where no ROM can be"},
+    {"over_the_cartridge", 0x40000, 0x602E, 0xF90000, "names a base address where no ROM can be"},
+    {"into_the_io_page", 0x40000, 0x602E, 0xFD0000, "names a base address where no ROM can be"},
+    {"empty", 0, 0x602E, 0xFC0000, "is not a TOS image"},
 };
 INSTANTIATE_TEST_SUITE_P(Tos, TosCases, ::testing::ValuesIn(kTosCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MachineTest, TosThatIsNoRegularFileIsRefused) {
+    const std::string running = MakeImage("good.img", 0x30000, 0x602E, 0xFC0000);
+    ASSERT_TRUE(LoadTosImage(running.c_str()));
+    std::string error;
+    EXPECT_FALSE(LoadTosImage(TempPath("no such tos.img").c_str(), &error));
+    EXPECT_EQ(error, "The TOS image " + TempPath("no such tos.img") + " does not exist.");
+    EXPECT_FALSE(LoadTosImage(::testing::TempDir().c_str(), &error));
+    EXPECT_EQ(error, "The TOS image " + ::testing::TempDir() + " is not a regular file.");
+    EXPECT_FALSE(LoadTosImage(nullptr));
+    EXPECT_EQ(g_TosPath, running);
+    EXPECT_FALSE(RomAreaAllOnes());
+}
 
 TEST_F(MachineTest, CartridgeLoadsOrLeavesAllOnes) {
     const std::string good = MakeImage("cart.img", 0x20000, 0xABCD, 0xEF420000);

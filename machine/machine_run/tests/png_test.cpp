@@ -3,10 +3,6 @@
 // files.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-
 #include "machine/machine_run/png_reader.h"
 #include "machine/machine_run/png_writer.h"
 
@@ -79,18 +75,6 @@ TEST(Png, DamagedFilesAreRefused) {
     std::string error;
     EXPECT_FALSE(DecodePng(std::vector<uint8_t>(good.begin(), good.end() - 12), p, error));
     EXPECT_EQ(error, "chunks end early");
-}
-
-TEST(Png, WritingReplacesTheFileOnlyWhenComplete) {
-    const std::string path = testing::TempDir() + "kovra_png_test.png";
-    std::string error;
-    ASSERT_TRUE(WriteFileReplacing(path, {1, 2, 3}, error)) << error;
-    ASSERT_TRUE(WriteFileReplacing(path, {4, 5}, error)) << error;
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), (std::vector<uint8_t>{4, 5}));
-    EXPECT_FALSE(WriteFileReplacing(testing::TempDir() + "no/such/folder/x.png", {1}, error));
-    EXPECT_NE(error.find("no/such/folder/x.png.new"), std::string::npos) << error;
-    std::remove(path.c_str());
 }
 
 }  // namespace

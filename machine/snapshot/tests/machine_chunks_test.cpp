@@ -7,9 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "floppy/drive/disk_drive.h"
 #include "machine/debug_stops.h"
 #include "machine/rom_list.h"
 #include "machine/snapshot/machine_chunks.h"
@@ -146,9 +148,9 @@ protected:
         fs::remove_all(folder_, error);
     }
 
-    // A small TOS image at $FC0000 whose words after the header are fill.
-    std::string WriteTos(const char* name, uint8_t fill) {
-        Bytes image(1024, fill);
+    // A TOS image at $FC0000 whose words after the header are fill.
+    std::string WriteTos(const char* name, uint8_t fill, size_t size = 0x30000) {
+        Bytes image(size, fill);
         const uint8_t header[12] = {0x60, 0x2E, 0x01, 0x04, 0x00, 0xFC, 0x00, 0x30, 0x00, 0xFC, 0x00, 0x00};
         std::copy(std::begin(header), std::end(header), image.begin());
         image[4] = fill;  // the reset vectors, copied to RAM 0-7, differ between the images
@@ -375,6 +377,56 @@ TEST_F(MachineChunksTest, MainVersionOneLeavesTheTos) {
     EXPECT_EQ(g_DriveA, "A.MSA");
     EXPECT_EQ(g_TosPath, tosB_);
     EXPECT_EQ(g_RomList.FindActive(0), IdOf(tosB_));
+}
+
+// A snapshot is outside input: the disk it names goes through the user's probe, so a host file
+// of a disk-like size that is not named ".st" is never taken for a writable raw image.
+TEST_F(MachineChunksTest, MainNeverTakesAnotherFileForARawDisk) {
+    MakeStateTwo();
+    const Bytes thesis(9216, 0x5A);
+    const struct {
+        const char* name;
+        bool inserted;
+    } cases[] = {{"thesis.dat", false}, {"THESIS.ST", true}};
+    for (const auto& c : cases) {
+        const std::string path = (folder_ / c.name).string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(thesis.data()), long(thesis.size()));
+        const Bytes v1 = U32(1) + U32(0) + StringElement("Kovra v2.10") + StringElement(path);
+        g_HostFake.Reset();
+        g_HostFake.recording = true;
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1))) << g_Snapshot.LastError();
+        EXPECT_EQ(g_Drive->ImagePresent, c.inserted) << c.name;
+        EXPECT_EQ(g_HostFake.CallsStartingWith("HostMessageBox Kovra Floppy: The snapshot's disk could not be inserted: " + path +
+                                                    " is not a disk image").size(),
+                  c.inserted ? 0u : 1u) << c.name;
+        DriveEjectDisk();
+        std::ifstream file(path, std::ios::binary);
+        EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(file), {}), thesis) << c.name;
+    }
+}
+
+// A snapshot whose TOS will not load fails as a whole, with the reason, before anything changed.
+TEST_F(MachineChunksTest, MainWhoseTosWillNotLoadFailsWithItsReason) {
+    MakeStateOne();
+    const Bytes good = Saved();
+    MakeStateTwo();
+    const MachineState before = MachineState::Capture();
+    const std::string gone = (folder_ / "gone.img").string();
+    const std::string cut = WriteTos("cut.img", 0x33, 100000);
+    const struct {
+        std::string tos, reason;
+    } cases[] = {
+        {gone, "The TOS image " + gone + " does not exist."},
+        {cut, "The TOS image " + cut + " is 100000 bytes where a TOS image for its base is 196608."},
+        {"", "The snapshot names no TOS image."},
+    };
+    for (const auto& c : cases) {
+        const Bytes main = U32(2) + U32(1) + StringElement("Kovra v2.10") + StringElement("") + U32(0) +
+                           StringElement(c.tos);
+        EXPECT_FALSE(g_Snapshot.LoadFromBytes(WithBody(good, "MAIN", main))) << c.tos;
+        EXPECT_EQ(g_Snapshot.LastError(), c.reason + " The snapshot was not loaded; the machine was left as it was.");
+        MachineState::Capture().ExpectSame(before, c.tos);
+    }
 }
 
 TEST_F(MachineChunksTest, LongStringsAreCutToTheirBuffers) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 struct HostNodeList;
@@ -37,9 +38,9 @@ public:
     bool WriteRootDirectory(const HostNodeList& root);
     // Packs the cluster table into both FAT copies.
     void WriteFat();
-    // Packs the FAT and writes the disk as an MSA file, replacing the file only once the
-    // whole new one is written.
-    bool WriteMsa(const std::filesystem::path& path);
+    // Packs the FAT and writes the disk as an MSA file through ReplaceFileSafely (an existing
+    // file replaced only once the whole new one is written; one that is no regular file refused).
+    bool WriteMsa(const std::filesystem::path& path, std::string& error);
 
     std::uint8_t* ClusterAddress(int cluster);
     int TrackRecordSize() const { return sectorsPerTrack * kSectorSize; }

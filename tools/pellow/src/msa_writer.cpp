@@ -65,8 +65,8 @@ std::vector<std::uint8_t> EncodeMsa(const FloppyImage& image)
     return file;
 }
 
-bool FloppyImage::WriteMsa(const std::filesystem::path& path)
+bool FloppyImage::WriteMsa(const std::filesystem::path& path, std::string& error)
 {
     WriteFat();
-    return ReplaceFile(path, EncodeMsa(*this));
+    return ReplaceFileSafely(path.string(), EncodeMsa(*this), error);
 }

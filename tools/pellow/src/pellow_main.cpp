@@ -7,6 +7,7 @@
 #include "floppy_image.h"
 #include "host_tree.h"
 #include "image_path.h"
+#include "replace_file.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr char kUsage[] = "Usage: pellow <directory path>\n"
 
 int main(int argc, char** argv)
 {
+    FailWritesBeyondFileSizeLimit();
     std::fputs(kBanner, stdout);
     std::fputs("\n", stdout);
     if (argc != 2) {
@@ -60,8 +62,9 @@ int main(int argc, char** argv)
         return kFailure;
 
     std::printf("\nWriting file \"%s\"\n", image->shown.c_str());
-    if (!disk.WriteMsa(image->path)) {
-        std::printf("ERROR: Could not write file \"%s\"\n", image->shown.c_str());
+    std::string reason;
+    if (!disk.WriteMsa(image->path, reason)) {
+        std::printf("ERROR: Could not write file \"%s\" (%s)\n", image->shown.c_str(), reason.c_str());
         return kFailure;
     }
     return 0;

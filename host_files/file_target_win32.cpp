@@ -1,0 +1,101 @@
+#include "file_target.h"
+
+#include "replace_file.h"
+
+#include <windows.h>
+
+namespace {
+
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+bool Missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+} // namespace
+
+TargetStatus StatusOf(const std::string& path)
+{
+    TargetStatus status;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES && Missing(GetLastError()))
+        return status;
+    status.kind = TargetKind::kOther;
+    // Device names (CON, NUL, COM1) and pipes open as something other than a disk file.
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return status;
+    const bool diskFile = GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    if (!diskFile || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return status;
+    status.kind = TargetKind::kRegular;
+    status.mode = attributes;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return status;
+    // The file's access list may still deny writing; a file another program holds open is no refusal.
+    const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (writer != INVALID_HANDLE_VALUE) {
+        CloseHandle(writer);
+        status.writable = true;
+    } else {
+        status.writable = GetLastError() == ERROR_SHARING_VIOLATION;
+    }
+    return status;
+}
+
+bool ResolveLinks(const std::string& path, std::string& target)
+{
+    target = path;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return true;
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    char final[MAX_PATH * 4];
+    const DWORD length = GetFinalPathNameByHandleA(handle, final, sizeof final, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(handle);
+    if (length == 0 || length >= sizeof final)
+        return false;
+    target.assign(final, length);
+    return true;
+}
+
+CreateResult CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes, const TargetStatus& like)
+{
+    const DWORD attributes = like.kind == TargetKind::kRegular && (like.mode & kKeptAttributes) != 0
+                                 ? like.mode & kKeptAttributes
+                                 : FILE_ATTRIBUTE_NORMAL;
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CreateResult::kExists
+                                                                          : CreateResult::kFailed;
+    }
+    bool written = true;
+    for (size_t done = 0; written && done < bytes.size();) {
+        const DWORD chunk = static_cast<DWORD>(bytes.size() - done > (1u << 30) ? (1u << 30) : bytes.size() - done);
+        DWORD count = 0;
+        written = WriteFile(handle, bytes.data() + done, chunk, &count, nullptr) && count == chunk;
+        done += count;
+    }
+    written = written && FlushFileBuffers(handle);
+    written = CloseHandle(handle) && written;
+    if (written)
+        return CreateResult::kWritten;
+    DeleteFileA(path.c_str());
+    return CreateResult::kFailed;
+}
+
+bool RenameOver(const std::string& from, const std::string& to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
+
+void FailWritesBeyondFileSizeLimit() {}

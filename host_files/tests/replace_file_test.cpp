@@ -1,0 +1,128 @@
+#include "replace_file.h"
+
+#include "temp_tree.h"
+
+#ifndef _WIN32
+#include "file_size_limit.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/types.h>
+#endif
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+TEST(ReplaceFile, WritesANewFileOrReplacesAnOldOneLeavingNothingBeside)
+{
+    TempTree tree;
+    std::string error;
+    ASSERT_TRUE(ReplaceFileSafely(tree.Path("disk.st"), {1, 2}, error)) << error;
+    ASSERT_TRUE(ReplaceFileSafely(tree.Path("disk.st"), {3}, error)) << error;
+    EXPECT_EQ(ReadBytes(tree.Path("disk.st")), Bytes{3});
+    // A file that already has the first temporary name is kept.
+    tree.Write("disk.st.~0", {9});
+    ASSERT_TRUE(ReplaceFileSafely(tree.Path("disk.st"), {4}, error)) << error;
+    EXPECT_EQ(ReadBytes(tree.Path("disk.st.~0")), Bytes{9});
+    fs::remove(tree.Path("disk.st.~0"));
+    EXPECT_EQ(tree.Picture(), (std::map<std::string, std::string>{{"disk.st", tree.Picture()["disk.st"]}}));
+}
+
+// Each refusal leaves the tree exactly as it was.
+TEST(ReplaceFile, RefusesWhatItMayNotReplace)
+{
+    TempTree tree;
+    tree.Write("protected.st", {1});
+    fs::permissions(tree.Path("protected.st"), fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directory(tree.Path("folder"));
+    struct {
+        const char* what;
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"a write-protected file", tree.Path("protected.st"), "is write-protected"},
+        {"a folder", tree.Path("folder"), "is not a regular file"},
+        {"below a missing folder", tree.Path("missing/disk.st"), "a new file could not be written"},
+#ifdef _WIN32
+        {"the null device", "NUL", "is not a regular file"},
+#else
+        {"a FIFO", tree.Path("fifo"), "is not a regular file"},
+        {"a device", "/dev/null", "is not a regular file"},
+        {"a link that loops", tree.Path("loop"), "leads nowhere usable"},
+#endif
+    };
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo(tree.Path("fifo").c_str(), 0600), 0);
+    fs::create_symlink("loop", tree.Path("loop"));
+#endif
+    const auto before = tree.Picture();
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ReplaceFileSafely(c.path, {7, 7}, error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(tree.Picture(), before) << c.what;
+    }
+    EXPECT_FALSE(FileIsWritable(tree.Path("protected.st")));
+    EXPECT_FALSE(FileIsWritable(tree.Path("folder")));
+    EXPECT_TRUE(FileIsWritable(tree.Write("open.st", {1})));
+}
+
+#ifndef _WIN32
+TEST(ReplaceFile, KeepsTheModeAndFollowsLinks)
+{
+    TempTree tree;
+    fs::create_directory(tree.Path("images"));
+    tree.Write("images/disk.st", {1});
+    fs::permissions(tree.Path("images/disk.st"), fs::perms(0640));
+    fs::create_symlink("images/disk.st", tree.Path("relative.st"));
+    fs::create_symlink(tree.Path("relative.st"), tree.Path("absolute.st"));
+    std::string error;
+    ASSERT_TRUE(ReplaceFileSafely(tree.Path("absolute.st"), {2, 2}, error)) << error;
+    const auto picture = tree.Picture();
+    EXPECT_EQ(picture.at("images/disk.st"), "file 416 " + ContentsMark({2, 2}));
+    EXPECT_EQ(picture.at("relative.st"), "link -> images/disk.st");
+    EXPECT_EQ(picture.at("absolute.st"), "link -> " + tree.Path("relative.st"));
+    EXPECT_EQ(picture.size(), 4u);  // the folder, the file and the two links: no file left beside
+}
+
+TEST(ReplaceFile, AFailedWriteLeavesTheFileAndNothingBeside)
+{
+    TempTree tree;
+    tree.Write("disk.st", {1, 2, 3});
+    const auto before = tree.Picture();
+    std::string error;
+    {
+        const FileSizeLimit limit(1024);  // a full disk
+        EXPECT_FALSE(ReplaceFileSafely(tree.Path("disk.st"), Bytes(4096, 9), error));
+        EXPECT_TRUE(WriteUnderNewName(tree.Path("disk.st"), tree.Root(), Bytes(4096, 9), error).empty());
+    }
+    EXPECT_NE(error.find("no new file could be written"), std::string::npos) << error;
+    EXPECT_EQ(tree.Picture(), before);
+}
+#endif
+
+TEST(ReplaceFile, WritesUnderANewNameBesideOrInAnotherFolder)
+{
+    TempTree tree;
+    tree.Write("game.msa", {1});
+    fs::create_directory(tree.Path("saved"));
+    std::string error;
+    EXPECT_EQ(WriteUnderNewName(tree.Path("game.msa"), tree.Root(), {2}, error), tree.Path("game-changed.msa"));
+    EXPECT_EQ(WriteUnderNewName(tree.Path("game.msa"), tree.Root(), {3}, error), tree.Path("game-changed-2.msa"));
+    EXPECT_EQ(WriteUnderNewName(tree.Path("game.msa"), tree.Path("saved"), {4}, error),
+              tree.Path("saved/game-changed.msa"));
+    EXPECT_EQ(WriteUnderNewName("disk", tree.Root() + "/", {5}, error), tree.Path("disk-changed"));
+    EXPECT_EQ(ReadBytes(tree.Path("game.msa")), Bytes{1});
+    EXPECT_EQ(ReadBytes(tree.Path("game-changed.msa")), Bytes{2});
+    EXPECT_EQ(ReadBytes(tree.Path("game-changed-2.msa")), Bytes{3});
+    EXPECT_TRUE(WriteUnderNewName("game.msa", tree.Path("missing"), {6}, error).empty());
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(FolderOf("a/b/c.st"), "a/b");
+    EXPECT_EQ(FolderOf("c.st"), ".");
+    EXPECT_EQ(FolderOf("/c.st"), "/");
+}

@@ -1,0 +1,242 @@
+// Hostile inputs, one table: each case makes its input in a fresh folder, runs it (machine_run as
+// a child process with a time limit, or a snapshot load in this process), expects its clean
+// outcome, and finds every file in the folder as it was except the changes the case names.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "floppy/drive/disk_drive.h"
+#include "machine/devices.h"
+#include "machine/host_fake/host_fake.h"
+#include "machine/snapshot/machine_chunks.h"
+#include "machine/snapshot/memory_snapshot.h"
+#include "machine/snapshot/snapshot_file_layout.h"
+#include "machine/tests/machine_fixture.h"
+#include "temp_tree.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using Picture = std::map<std::string, std::string>;
+
+namespace {
+
+struct Outcome {
+    int code = -1;     // exit code; -1: killed at the time limit or by a signal
+    std::string text;  // standard output and error, or the messages shown
+};
+
+constexpr int kTimeLimitSeconds = 60;
+
+// machine_run with `args`, its output in `log`, and at most `fileLimit` bytes a file when given.
+Outcome RunMachine(const std::vector<std::string>& args, const std::string& log, rlim_t fileLimit = RLIM_INFINITY) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(out, 2);
+        if (fileLimit != RLIM_INFINITY) {
+            const rlimit limit{fileLimit, fileLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv{const_cast<char*>(KOVRA_MACHINE_RUN)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(KOVRA_MACHINE_RUN, argv.data());
+        _exit(127);
+    }
+    Outcome outcome;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeLimitSeconds);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            outcome.text = "(killed at the time limit) ";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (WIFEXITED(status)) outcome.code = WEXITSTATUS(status);
+    const Bytes bytes = ReadBytes(log);
+    outcome.text += std::string(bytes.begin(), bytes.end());
+    return outcome;
+}
+
+Bytes U32(uint32_t v) { return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}; }
+Bytes String(const std::string& text) {
+    SnapshotStream s;
+    SnapshotWriteString(s, text);
+    return s.bytes();
+}
+
+// A snapshot of one "MAIN" chunk (the oldest layout: no TOS) naming drive A's disk.
+Outcome LoadSnapshotNamingDisk(const std::string& disk) {
+    static const bool ready = [] {
+        RegisterSnapshotChunks();
+        return DriveCreate();
+    }();
+    EXPECT_TRUE(ready);
+    Bytes body = U32(1);
+    for (const Bytes& part : {U32(0), String("Kovra v2.10"), String(disk)}) body.insert(body.end(), part.begin(), part.end());
+    SnapshotStream file;
+    WriteChunkHeader(file, SnapshotTag("MAIN"), uint32_t(body.size()));
+    file.put(body.data(), body.size());
+    g_HostFake.recording = true;
+    Outcome outcome;
+    outcome.code = g_Snapshot.LoadFromBytes(file.bytes()) ? 0 : 1;
+    for (const std::string& call : g_HostFake.CallsStartingWith("HostMessageBox")) outcome.text += call + "\n";
+    outcome.text += g_Drive->ImagePresent ? "inserted" : "drive empty";
+    DriveEjectDisk();
+    DriveShutdown();
+    return outcome;
+}
+
+using Action = std::function<Outcome(const std::string& log)>;
+
+Action Machine(std::vector<std::string> args, rlim_t fileLimit = RLIM_INFINITY) {
+    return [args, fileLimit](const std::string& log) { return RunMachine(args, log, fileLimit); };
+}
+
+struct Case {
+    const char* what;
+    // Makes the input in the folder; what to run then.
+    std::function<Action(TempTree& tree)> make;
+    int code;
+    std::string says;  // part of the output or the messages
+    // What may change in the folder: the picture before, changed into the one expected after.
+    std::function<void(TempTree& tree, Picture& picture)> changes = [](TempTree&, Picture&) {};
+};
+
+std::string Fifo(TempTree& tree, const std::string& name) {
+    EXPECT_EQ(mkfifo(tree.Path(name).c_str(), 0600), 0);
+    return tree.Path(name);
+}
+
+std::string CopyIn(TempTree& tree, const std::string& from, const std::string& name) {
+    return tree.Write(name, ReadBytes(from));
+}
+
+const std::string kTinyTos = KOVRA_TINY_TOS;
+const std::string kFdcProgram = KOVRA_FDC_PROGRAM;
+const std::string kPellowDisk = KOVRA_PELLOW_DISK;
+// The floppy program writes track 2, side 0, sector 5: the image is written back at the end.
+const std::vector<std::string> kWritingRun = {"--rom", kFdcProgram, "--frames", "150", "--disk"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::string& last) {
+    args.push_back(last);
+    return args;
+}
+
+class HostileInput : public MachineTest {};
+
+TEST_F(HostileInput, EachHasItsCleanOutcomeAndTheFilesStayAsTheyWere) {
+    const Case cases[] = {
+        {"a snapshot naming a disk-sized file that is no .st image",
+         [](TempTree& tree) -> Action {
+             const std::string thesis = tree.Write("thesis.dat", Bytes(9216, 'T'));
+             return [thesis](const std::string&) { return LoadSnapshotNamingDisk(thesis); };
+         },
+         0, "is not a disk image"},
+        {"a FIFO as the TOS", [](TempTree& tree) { return Machine({"--rom", Fifo(tree, "tos.img")}); }, 1,
+         "tos.img is not a regular file"},
+        {"a FIFO as the disk",
+         [](TempTree& tree) { return Machine({"--rom", kTinyTos, "--disk", Fifo(tree, "disk.st")}); }, 1,
+         "disk.st is not a regular file"},
+        {"a FIFO as the key script",
+         [](TempTree& tree) { return Machine({"--rom", kTinyTos, "--keys", Fifo(tree, "keys.txt")}); }, 2,
+         "keys.txt is not a regular file"},
+        {"a device as the key script", [](TempTree&) { return Machine({"--rom", kTinyTos, "--keys", "/dev/zero"}); },
+         2, "/dev/zero is not a regular file"},
+        {"a key script larger than any script",
+         [](TempTree& tree) {
+             return Machine({"--rom", kTinyTos, "--keys", tree.Write("huge.keys", Bytes(2 << 20, '#'))});
+         },
+         2, "huge.keys is too large"},
+        {"a disk that does not exist",
+         [](TempTree& tree) { return Machine({"--rom", kTinyTos, "--disk", tree.Path("gone.st")}); }, 1,
+         "gone.st does not exist"},
+        {"a folder as the disk",
+         [](TempTree& tree) {
+             fs::create_directory(tree.Path("folder.st"));
+             return Machine({"--rom", kTinyTos, "--disk", tree.Path("folder.st")});
+         },
+         1, "folder.st is not a regular file"},
+        {"a TOS cut short",
+         [](TempTree& tree) {
+             Bytes tos = ReadBytes(kTinyTos);
+             tos.resize(100000);
+             return Machine({"--rom", tree.Write("cut.img", tos)});
+         },
+         1, "is 100000 bytes where a TOS image for its base is 196608"},
+        {"a read-only image the program writes to",
+         [](TempTree& tree) {
+             const std::string disk = CopyIn(tree, kPellowDisk, "protected.msa");
+             fs::permissions(disk, fs::perms::owner_read | fs::perms::group_read);
+             return Machine(With(kWritingRun, disk));
+         },
+         0, "frames run: 150"},
+        {"an image through a symbolic link",
+         [](TempTree& tree) {
+             fs::create_directory(tree.Path("images"));
+             CopyIn(tree, kPellowDisk, "images/disk.msa");
+             fs::permissions(tree.Path("images/disk.msa"), fs::perms(0640));
+             fs::create_symlink("images/disk.msa", tree.Path("link.msa"));
+             return Machine(With(kWritingRun, tree.Path("link.msa")));
+         },
+         0, "frames run: 150",
+         [](TempTree& tree, Picture& picture) {
+             // The link stays a link; the file it names gets the sector and keeps its mode.
+             const Bytes written = ReadBytes(tree.Path("images/disk.msa"));
+             EXPECT_NE(written, ReadBytes(kPellowDisk));
+             picture["images/disk.msa"] = "file 416 " + ContentsMark(written);
+         }},
+        {"a full disk at the write-back",
+         [](TempTree& tree) { return Machine(With(kWritingRun, CopyIn(tree, kPellowDisk, "disk.msa")), 16 * 1024); },
+         1, "the changed disk was not written back"},
+        {"a FIFO as the screenshot",
+         [](TempTree& tree) {
+             return Machine({"--rom", kTinyTos, "--frames", "2", "--screenshot", Fifo(tree, "shot.png")});
+         },
+         1, "shot.png is not a regular file"},
+        {"a device as the screenshot",
+         [](TempTree&) { return Machine({"--rom", kTinyTos, "--frames", "2", "--screenshot", "/dev/null"}); }, 1,
+         "/dev/null is not a regular file"},
+        {"--frames beyond its range", [](TempTree&) { return Machine({"--rom", kTinyTos, "--frames", "4294967296"}); },
+         2, "--frames needs a number from 1 to 1000000000"},
+        {"--frames beyond 64 bits",
+         [](TempTree&) { return Machine({"--rom", kTinyTos, "--frames", "99999999999999999999"}); }, 2,
+         "--frames needs a number from 1 to"},
+        {"--cycles beyond its range",
+         [](TempTree&) { return Machine({"--rom", kTinyTos, "--cycles", "9223372036854775807"}); }, 2,
+         "--cycles needs a number from 1 to"},
+        {"--cycles negative", [](TempTree&) { return Machine({"--rom", kTinyTos, "--cycles", "-5"}); }, 2,
+         "--cycles needs a number from 1 to"},
+    };
+    const TempTree output;
+    const std::string log = output.Path("log.txt");
+    for (const Case& c : cases) {
+        TempTree tree;
+        const Action run = c.make(tree);
+        Picture expected = tree.Picture();
+        const Outcome outcome = run(log);
+        EXPECT_EQ(outcome.code, c.code) << c.what << ": " << outcome.text;
+        EXPECT_NE(outcome.text.find(c.says), std::string::npos) << c.what << ": " << outcome.text;
+        c.changes(tree, expected);
+        EXPECT_EQ(tree.Picture(), expected) << c.what;
+    }
+}
+
+}  // namespace
