@@ -3,7 +3,7 @@
 
 std::vector<std::string> ReadArchiveMemberNames(const std::string& path) {
     std::vector<std::string> names;
-    ZipFile* zip = ZipOpen(path, "rb");
+    ZipFile* zip = ZipOpen(path);
     if (!zip) return names;
     if (ZipIsArchive(zip)) {
         do {
