@@ -6,7 +6,7 @@
 #include "chips/sound/ym2149.h"
 #include "frontend/capture/file_names.h"
 #include "frontend/capture/sound_files.h"
-#include "image_writer.h"
+#include "replace_file.h"
 #include "machine/devices.h"
 
 namespace {
@@ -165,7 +165,8 @@ bool CSoundRecorder::Stop() {
         return false;
     }
     if (state_ == kFailed) return false;
-    const bool saved = ym_ ? ReplaceFileContents(path_, EncodeYm6File(path_, ymData_.data(), ymFrames_))
+    std::string error;
+    const bool saved = ym_ ? ReplaceFileSafely(path_, EncodeYm6File(path_, ymData_.data(), ymFrames_), error)
                            : FinishWav();
     std::vector<uint8_t>().swap(ymData_);
     if (!saved) {
