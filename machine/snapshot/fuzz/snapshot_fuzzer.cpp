@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "cpu/cpu.h"
 #include "machine/devices.h"
 #include "machine/machine_setup.h"
 #include "machine/memory_maps.h"
+#include "machine/rom_list.h"
 #include "machine/settings.h"
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/st_memory.h"
@@ -21,6 +23,23 @@ namespace {
 // The machine every input starts from: its snapshot and all of its RAM.
 std::vector<uint8_t> g_baseline;
 std::vector<uint8_t> g_baselineRam;
+
+// A snapshot names the TOS it ran: the baseline machine runs a blank one of ours, written into
+// the fuzzer's working folder.
+constexpr const char* kFuzzTosPath = "fuzz_tos.img";
+
+void LoadBlankTos() {
+    std::vector<uint8_t> tos(0x30000, 0xFF);
+    const uint8_t header[] = {0x60, 0x2E, 0x01, 0x00, 0x00, 0xFC, 0x00, 0x30, 0x00, 0xFC, 0x00, 0x00};
+    std::memcpy(tos.data(), header, sizeof header);
+    std::FILE* f = std::fopen(kFuzzTosPath, "wb");
+    if (!f || std::fwrite(tos.data(), 1, tos.size(), f) != tos.size() || std::fclose(f) != 0) std::abort();
+    std::string why;
+    if (!LoadTosImage(kFuzzTosPath, &why)) {
+        std::fprintf(stderr, "the blank TOS does not load: %s\n", why.c_str());
+        std::abort();
+    }
+}
 
 bool SameAsBaseline() {
     std::vector<uint8_t> now;
@@ -34,6 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The smallest RAM keeps every keep-and-compare cheap.
     if (!CreateMachine(0) || !DriveCreate()) std::abort();
     g_RAMSize = 0;
+    LoadBlankTos();
     PowerOnMachine();
     RegisterSnapshotChunks();
     for (uint32_t a = 0; a < 0x80000; a += 2) StRamWriteByte(a, uint8_t(a >> 7));
