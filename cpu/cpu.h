@@ -77,6 +77,9 @@ constexpr uint32_t kCpuRunHalted = 0xFFFFFFFFu;
 int CpuBuildJumpTable();
 uint32_t CpuRun(int32_t cycles);
 int CpuEndRun();
+// The run then ends after any instruction that sets the interrupt mask below level (0: never),
+// so that an interrupt held back by the mask is raised at once; valid until changed.
+void CpuEndRunBelowMask(int32_t level);
 int CpuReset();
 int32_t CpuRaiseIrq(int32_t level, int32_t vector);
 void CpuServiceIrq();

@@ -42,6 +42,7 @@ extern uint32_t g_CpuPc;  // fetch position: address of the next instruction wor
 extern int32_t g_CpuCyclesLeft;  // remaining budget of the running slice
 extern int32_t g_CpuRequestedCycles;
 extern int32_t g_CpuParkedCycles;
+extern int32_t g_CpuMaskWatch;  // CpuEndRunBelowMask's level
 extern uint8_t g_CpuRunFlags;
 extern uint8_t g_CpuTraceLatch;
 extern uint8_t g_CpuBusErrorPending;
@@ -187,13 +188,14 @@ inline void CheckBusError() {
 void PrivilegeViolation();
 
 // Ends a handler that wrote SR: an interrupt made acceptable by the new mask is taken and a set
-// T bit latched before the next instruction.
+// T bit latched before the next instruction; a mask below g_CpuMaskWatch ends the run.
 void DispatchAfterSrWrite();
 
 // RTE's ending: the run ends after this instruction, with the cycles used counted exactly.
 void EndSliceAfterRte();
 
-// STOP's ending after its SR write and its 4 cycles: stopped, and the slice's rest consumed.
+// STOP's ending after its SR write and its 4 cycles: stopped, and the slice's rest consumed
+// (with a mask below g_CpuMaskWatch the run ends instead, with the cycles used).
 void EnterStopState();
 
 // RESET without a reset callback: the run ends with the PC at the RESET and CpuRun returns its

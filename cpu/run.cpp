@@ -157,11 +157,18 @@ int CpuEndRun() {
     return 0;
 }
 
+void CpuEndRunBelowMask(int32_t level) { g_CpuMaskWatch = level; }
+
+namespace {
+bool MaskBelowWatch() { return static_cast<int32_t>((g_Cpu.sr >> 8) & 7) < g_CpuMaskWatch; }
+}  // namespace
+
 void DispatchAfterSrWrite() {
     if (g_CpuCyclesLeft < 1) return;
     if (InterruptQualifies()) AcceptIrq();
     LatchTrace();
     g_dispatchOnce = g_CpuTraceLatch != 0;
+    if (MaskBelowWatch()) CpuEndRun();
 }
 
 void EndSliceAfterRte() {
@@ -172,7 +179,8 @@ void EndSliceAfterRte() {
 
 void EnterStopState() {
     g_Cpu.pendingIrq |= kCpuStopped;
-    if (g_CpuCyclesLeft > 0) g_CpuCyclesLeft = 0;
+    if (MaskBelowWatch()) CpuEndRun();  // the held interrupt ends the stop at once
+    else if (g_CpuCyclesLeft > 0) g_CpuCyclesLeft = 0;
 }
 
 void ResetInstructionExit() {

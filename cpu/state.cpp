@@ -13,6 +13,7 @@ uint32_t g_CpuPc;
 int32_t g_CpuCyclesLeft;
 int32_t g_CpuRequestedCycles;
 int32_t g_CpuParkedCycles;
+int32_t g_CpuMaskWatch;
 uint8_t g_CpuRunFlags;
 uint8_t g_CpuTraceLatch;
 uint8_t g_CpuBusErrorPending;

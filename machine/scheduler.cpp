@@ -39,13 +39,8 @@ int32_t CpuMask() { return (g_Cpu.sr >> 8) & 7; }
 
 // 1 + the highest MFP channel in service, 0 when none.
 int32_t InServiceLevel() {
-    uint32_t mask = (static_cast<uint32_t>(Reg(kMfpIsra)) << 8) | Reg(kMfpIsrb);
-    int32_t level = 0;
-    while (mask) {
-        ++level;
-        mask >>= 1;
-    }
-    return level;
+    const uint32_t mask = (static_cast<uint32_t>(Reg(kMfpIsra)) << 8) | Reg(kMfpIsrb);
+    return mask ? 32 - __builtin_clz(mask) : 0;
 }
 
 bool RaiseMfpChannel(int32_t channel) {
@@ -84,16 +79,23 @@ void Acknowledge(const MfpSource& s) {
     if (Reg(kMfpVr) & 0x08) Reg(Isr(s)) |= s.bit;
 }
 
-// Raises the source when it is pending, unmasked and enabled and its level passes; true when raised.
-bool TryRaise(const MfpSource& s, int32_t level) {
-    if (!(Reg(Ipr(s)) & Reg(Imr(s)) & Reg(Ier(s)) & s.bit)) return false;
+bool Pending(const MfpSource& s) { return Reg(Ipr(s)) & Reg(Imr(s)) & Reg(Ier(s)) & s.bit; }
+
+// TryRaise for a source that is pending, unmasked and enabled.
+bool RaisePending(const MfpSource& s, int32_t level) {
     if (level >= s.levelLimit) return false;
-    if (s.cpuMaskTest && CpuMask() >= 6) return false;
+    if (s.cpuMaskTest && CpuMask() >= 6) {
+        CpuEndRunBelowMask(6);  // held back by the mask: raised as soon as the mask drops
+        return false;
+    }
     if (!RaiseMfpChannel(s.channel)) return false;
     Acknowledge(s);
     g_EventKind = s.kind;
     return true;
 }
+
+// Raises the source when it is pending, unmasked and enabled and its level passes; true when raised.
+inline bool TryRaise(const MfpSource& s, int32_t level) { return Pending(s) && RaisePending(s, level); }
 
 // The earliest event offered so far; a later step replaces it only when strictly earlier.
 struct NextEvent {
@@ -134,7 +136,7 @@ bool FloppyStep(int32_t cycle, int32_t level) {
     }
     FdcHbl();
     const uint8_t bit = kFdc.bit;
-    if ((Reg(kMfpIprb) & Reg(kMfpImrb) & Reg(kMfpIerb) & bit) && level < kFdc.levelLimit) {
+    if (Pending(kFdc) && level < kFdc.levelLimit) {
         g_PastiIrqPending = 0;
         if (RaiseMfpChannel(kFdc.channel)) {
             Acknowledge(kFdc);
@@ -171,6 +173,7 @@ bool AutovectorStep(int32_t cycle, int32_t& due, int32_t period, int32_t level, 
 
 int32_t ScheduleNextSlice() {
     g_EventKind = kEventNone;
+    CpuEndRunBelowMask(0);
     const int32_t cycle = g_Cpu.elapsedCycles;
     if (cycle >= kFrameCycles) {
         RunFrameEnd();
