@@ -96,12 +96,6 @@ void Hd6301Push(uint8_t value);
 uint8_t Hd6301Pull();
 void Hd6301EnterInterrupt();
 void Hd6301EnterTrap();
-// Operand helpers of the interpreter: each advances PC over the instruction and adds the
-// addressing mode's cycles.
-uint8_t Hd6301FetchByteOperand();
-uint16_t Hd6301FetchWordOperand();
-uint8_t Hd6301LocateOperand();  // read-modify-write: records where the operand lives
-void Hd6301StoreOperand(uint8_t value);
 void Hd6301Step(int32_t target);  // one catch-up step's instruction or interrupt entry
 
 // On-chip registers, timer and serial interface (hd6301_registers.cpp).
@@ -109,7 +103,14 @@ uint8_t Hd6301ReadRegister(uint16_t address);
 void Hd6301WriteRegister(uint16_t address, uint8_t value);
 void Hd6301ResetRegisters();
 void Hd6301SerialSteps(int32_t cycles);  // the processor's transmitter, wake-up, idle line
-void Hd6301TimerStep(int32_t cycles);
+void Hd6301TimerEvents();  // the overflow and compare a step has reached
+// The free-running counter and the compare countdown move on by the cycles of one step.
+inline void Hd6301TimerStep(int32_t cycles) {
+    Hd6301Timer& t = g_Hd6301Timer;
+    t.counter += cycles;
+    t.compareCountdown -= cycles;
+    if (t.counter >= 0x10000 || t.compareCountdown < 0) Hd6301TimerEvents();
+}
 void Hd6301ReceiveFromAcia(uint8_t byte);
 void Hd6301RecomputeSerialIrq();
 

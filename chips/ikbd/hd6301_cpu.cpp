@@ -1,5 +1,9 @@
 // The HD6301 instruction interpreter: memory rules, addressing modes, every opcode, interrupt
 // and TRAP entry, WAI and SLP.
+#include <array>
+#include <cstddef>
+#include <utility>
+
 #include "hd6301.h"
 
 Hd6301State g_Hd6301;
@@ -91,26 +95,22 @@ void SetShiftFlags(uint8_t res, bool carry) {
     SetFlag(kCcrV, bool(res & 0x80) != carry);
 }
 
-// ---- Addressing modes of the $8x-$Fx groups ------------------------------------------------
-int Mode() { return (s.opcode >> 4) & 3; }
+// ---- Addressing modes of the $8x-$Fx groups (M: 0 immediate, 1 direct, 2 indexed, 3 extended)
 
-uint16_t EffectiveAddress() {  // direct, indexed or extended; PC at the opcode
-    switch (Mode()) {
-    case 1: {
+template <int M>
+uint16_t EffectiveAddress() {  // PC at the opcode
+    if constexpr (M == 1) {
         uint16_t a = CodeByte(static_cast<uint16_t>(s.pc + 1));
         s.pc = static_cast<uint16_t>(s.pc + 2);
         return a;
-    }
-    case 2: {
+    } else if constexpr (M == 2) {
         uint16_t a = static_cast<uint16_t>(s.x + CodeByte(static_cast<uint16_t>(s.pc + 1)));
         s.pc = static_cast<uint16_t>(s.pc + 2);
         return a;
-    }
-    default: {
+    } else {
         uint16_t a = CodeWord(static_cast<uint16_t>(s.pc + 1));
         s.pc = static_cast<uint16_t>(s.pc + 3);
         return a;
-    }
     }
 }
 
@@ -140,27 +140,32 @@ uint8_t Hd6301Pull() {
     return Hd6301ReadByte(s.sp);
 }
 
-uint8_t Hd6301FetchByteOperand() {
-    s.stepCycles += kByteModeCycles[Mode()];
-    if (Mode() == 0) {
+namespace {
+
+// Operand helpers: each advances PC over the instruction and adds the addressing mode's cycles.
+template <int M>
+uint8_t FetchByteOperand() {
+    s.stepCycles += kByteModeCycles[M];
+    if constexpr (M == 0) {
         uint8_t v = CodeByte(static_cast<uint16_t>(s.pc + 1));
         s.pc = static_cast<uint16_t>(s.pc + 2);
         return v;
+    } else {
+        return Hd6301ReadByte(EffectiveAddress<M>());
     }
-    return Hd6301ReadByte(EffectiveAddress());
 }
 
-uint16_t Hd6301FetchWordOperand() {
-    s.stepCycles += kWordModeCycles[Mode()];
-    if (Mode() == 0) {
+template <int M>
+uint16_t FetchWordOperand() {
+    s.stepCycles += kWordModeCycles[M];
+    if constexpr (M == 0) {
         uint16_t v = CodeWord(static_cast<uint16_t>(s.pc + 1));
         s.pc = static_cast<uint16_t>(s.pc + 3);
         return v;
+    } else {
+        return ReadWord(EffectiveAddress<M>());
     }
-    return ReadWord(EffectiveAddress());
 }
-
-namespace {
 
 // Records where a memory operand at address lives and returns its value.
 uint8_t LocateAt(uint16_t address) {
@@ -173,44 +178,39 @@ uint8_t LocateAt(uint16_t address) {
     return g_IkbdMemory[address];
 }
 
-}  // namespace
-
-uint8_t Hd6301LocateOperand() {
+// Read-modify-write operand of row $4x (A), $5x (B), $6x (indexed) or $7x (extended).
+template <int Row>
+uint8_t LocateOperand() {
     s.operandIsRegister = false;
-    switch (s.opcode >> 4) {
-    case 0x4:
+    if constexpr (Row == 4) {
         s.stepCycles += 1;
         s.pc = static_cast<uint16_t>(s.pc + 1);
         s.operandByte = &s.a;
         return s.a;
-    case 0x5:
+    } else if constexpr (Row == 5) {
         s.stepCycles += 1;
         s.pc = static_cast<uint16_t>(s.pc + 1);
         s.operandByte = &s.b;
         return s.b;
-    case 0x6: {
+    } else if constexpr (Row == 6) {
         s.stepCycles += 6;
         uint16_t a = static_cast<uint16_t>(s.x + CodeByte(static_cast<uint16_t>(s.pc + 1)));
         s.pc = static_cast<uint16_t>(s.pc + 2);
         return LocateAt(a);
-    }
-    default: {
+    } else {
         s.stepCycles += 6;
         uint16_t a = CodeWord(static_cast<uint16_t>(s.pc + 1));
         s.pc = static_cast<uint16_t>(s.pc + 3);
         return LocateAt(a);
     }
-    }
 }
 
-void Hd6301StoreOperand(uint8_t value) {
+void StoreOperand(uint8_t value) {
     if (s.operandIsRegister)
         Hd6301WriteRegister(s.operandRegister, value);
     else
         *s.operandByte = value;
 }
-
-namespace {
 
 void PushEntryFrame() {
     Hd6301Push(static_cast<uint8_t>(s.pc));
@@ -245,21 +245,20 @@ namespace {
 
 bool InterruptDue() { return s.pending != 0 && !(s.ccr & kCcrI); }
 
-bool BranchTaken(uint8_t op) {
+template <uint8_t Op>
+bool BranchTaken() {
     const uint8_t c = s.ccr;
     const bool C = c & kCcrC, V = c & kCcrV, Z = c & kCcrZ, N = c & kCcrN;
     bool t;
-    switch ((op >> 1) & 7) {
-    case 0: t = true; break;             // BRA / BRN
-    case 1: t = !C && !Z; break;         // BHI / BLS
-    case 2: t = !C; break;               // BCC / BCS
-    case 3: t = !Z; break;               // BNE / BEQ
-    case 4: t = !V; break;               // BVC / BVS
-    case 5: t = !N; break;               // BPL / BMI
-    case 6: t = N == V; break;           // BGE / BLT
-    default: t = !Z && (N == V); break;  // BGT / BLE
-    }
-    return (op & 1) ? !t : t;
+    if constexpr (((Op >> 1) & 7) == 0) t = true;          // BRA / BRN
+    else if constexpr (((Op >> 1) & 7) == 1) t = !C && !Z;  // BHI / BLS
+    else if constexpr (((Op >> 1) & 7) == 2) t = !C;        // BCC / BCS
+    else if constexpr (((Op >> 1) & 7) == 3) t = !Z;        // BNE / BEQ
+    else if constexpr (((Op >> 1) & 7) == 4) t = !V;        // BVC / BVS
+    else if constexpr (((Op >> 1) & 7) == 5) t = !N;        // BPL / BMI
+    else if constexpr (((Op >> 1) & 7) == 6) t = N == V;    // BGE / BLT
+    else t = !Z && (N == V);                                // BGT / BLE
+    return (Op & 1) ? !t : t;
 }
 
 void Call(uint16_t target, uint16_t returnAddress) {
@@ -268,73 +267,62 @@ void Call(uint16_t target, uint16_t returnAddress) {
     s.pc = target;
 }
 
-// Read-modify-write operations of the $4x-$7x rows (low nibble), on value.
-uint8_t ReadModifyWrite(int op, uint8_t v) {
-    switch (op) {
-    case 0x0: {  // NEG
+// Read-modify-write operations of the $4x-$7x rows (low nibble Op), on value.
+template <int Op>
+uint8_t ReadModifyWrite(uint8_t v) {
+    if constexpr (Op == 0x0) {  // NEG
         uint8_t r = static_cast<uint8_t>(0 - v);
         SetNZ8(r);
         SetFlag(kCcrV, r == 0x80);
         SetFlag(kCcrC, r != 0);
         return r;
-    }
-    case 0x3: {  // COM
+    } else if constexpr (Op == 0x3) {  // COM
         uint8_t r = static_cast<uint8_t>(~v);
         SetLogic8(r);
         SetFlag(kCcrC, true);
         return r;
-    }
-    case 0x4: {  // LSR
+    } else if constexpr (Op == 0x4) {  // LSR
         uint8_t r = static_cast<uint8_t>(v >> 1);
         SetShiftFlags(r, v & 1);
         return r;
-    }
-    case 0x6: {  // ROR
+    } else if constexpr (Op == 0x6) {  // ROR
         uint8_t r = static_cast<uint8_t>(v >> 1 | (s.ccr & kCcrC ? 0x80 : 0));
         SetShiftFlags(r, v & 1);
         return r;
-    }
-    case 0x7: {  // ASR
+    } else if constexpr (Op == 0x7) {  // ASR
         uint8_t r = static_cast<uint8_t>((v >> 1) | (v & 0x80));
         SetShiftFlags(r, v & 1);
         return r;
-    }
-    case 0x8: {  // ASL
+    } else if constexpr (Op == 0x8) {  // ASL
         uint8_t r = static_cast<uint8_t>(v << 1);
         SetShiftFlags(r, v & 0x80);
         return r;
-    }
-    case 0x9: {  // ROL
+    } else if constexpr (Op == 0x9) {  // ROL
         uint8_t r = static_cast<uint8_t>(v << 1 | (s.ccr & kCcrC ? 1 : 0));
         SetShiftFlags(r, v & 0x80);
         return r;
-    }
-    case 0xA: {  // DEC
+    } else if constexpr (Op == 0xA) {  // DEC
         uint8_t r = static_cast<uint8_t>(v - 1);
         SetNZ8(r);
         SetFlag(kCcrV, v == 0x80);
         return r;
-    }
-    case 0xC: {  // INC
+    } else if constexpr (Op == 0xC) {  // INC
         uint8_t r = static_cast<uint8_t>(v + 1);
         SetNZ8(r);
         SetFlag(kCcrV, v == 0x7F);
         return r;
-    }
-    default: {  // CLR ($F)
+    } else {  // CLR ($F)
         s.ccr = static_cast<uint8_t>((s.ccr & ~(kCcrN | kCcrV | kCcrC)) | kCcrZ);
         return 0;
-    }
     }
 }
 
 // $4x-$7x rows.
+template <uint8_t Op>
 void ExecuteReadModifyWriteRow() {
-    const uint8_t op = s.opcode;
-    const int low = op & 0x0F;
-    const int row = op >> 4;
-    switch (low) {
-    case 0x1: case 0x2: case 0x5: case 0xB: {  // AIM OIM EIM TIM (only $6x/$7x reach here)
+    constexpr int low = Op & 0x0F;
+    constexpr int row = Op >> 4;
+    if constexpr (low == 0x1 || low == 0x2 || low == 0x5 || low == 0xB) {  // AIM OIM EIM TIM ($6x/$7x)
         uint8_t mask = CodeByte(static_cast<uint16_t>(s.pc + 1));
         uint8_t offset = CodeByte(static_cast<uint16_t>(s.pc + 2));
         s.pc = static_cast<uint16_t>(s.pc + 3);
@@ -342,38 +330,32 @@ void ExecuteReadModifyWriteRow() {
         uint8_t v = LocateAt(address);
         uint8_t r = low == 0x1 ? (v & mask) : low == 0x2 ? (v | mask) : low == 0x5 ? (v ^ mask) : (v & mask);
         SetLogic8(r);
-        if (low == 0xB) {
+        if constexpr (low == 0xB) {
             s.stepCycles += row == 6 ? 5 : 4;
         } else {
-            Hd6301StoreOperand(r);
+            StoreOperand(r);
             s.stepCycles += row == 6 ? 7 : 6;
         }
-        return;
-    }
-    case 0xD: {  // TST
+    } else if constexpr (low == 0xD) {  // TST
         uint8_t v;
-        if (row < 6) {
+        if constexpr (row < 6) {
             v = row == 4 ? s.a : s.b;
             s.pc = static_cast<uint16_t>(s.pc + 1);
             s.stepCycles += 1;
         } else {
-            v = Hd6301LocateOperand();
+            v = LocateOperand<row>();
             s.stepCycles -= 2;  // 4 in total
         }
         SetLogic8(v);
         SetFlag(kCcrC, false);
-        return;
-    }
-    case 0xE: {  // JMP
+    } else if constexpr (low == 0xE) {  // JMP
         uint16_t target = row == 6 ? static_cast<uint16_t>(s.x + CodeByte(static_cast<uint16_t>(s.pc + 1)))
                                    : CodeWord(static_cast<uint16_t>(s.pc + 1));
         s.pc = target;
         s.stepCycles += 3;
-        return;
-    }
-    case 0xF: {  // CLR: a memory CLR reads nothing
-        if (row < 6) {
-            Hd6301LocateOperand();
+    } else if constexpr (low == 0xF) {  // CLR: a memory CLR reads nothing
+        if constexpr (row < 6) {
+            LocateOperand<row>();
         } else {
             uint16_t address = row == 6 ? static_cast<uint16_t>(s.x + CodeByte(static_cast<uint16_t>(s.pc + 1)))
                                         : CodeWord(static_cast<uint16_t>(s.pc + 1));
@@ -383,22 +365,18 @@ void ExecuteReadModifyWriteRow() {
             s.operandRegister = address;
             s.operandByte = address < 0x100 ? &g_IkbdMemory[address] : &s.discard;
         }
-        Hd6301StoreOperand(ReadModifyWrite(low, 0));
-        return;
-    }
-    default: {
-        uint8_t v = Hd6301LocateOperand();
-        Hd6301StoreOperand(ReadModifyWrite(low, v));
-        return;
-    }
+        StoreOperand(ReadModifyWrite<low>(0));
+    } else {
+        uint8_t v = LocateOperand<row>();
+        StoreOperand(ReadModifyWrite<low>(v));
     }
 }
 
+template <uint8_t Op>
 void ExecuteInherent() {
-    const uint8_t op = s.opcode;
     s.pc = static_cast<uint16_t>(s.pc + 1);
     s.stepCycles += 1;
-    switch (op) {
+    switch (Op) {
     case 0x01: break;  // NOP
     case 0x04: {       // LSRD
         uint16_t d = D();
@@ -522,65 +500,76 @@ void ExecuteSleep() {  // SLP
 }
 
 // $8x-$Fx groups.
+template <uint8_t Op>
 void ExecuteAccumulatorGroup() {
-    const uint8_t op = s.opcode;
-    const int low = op & 0x0F;
-    const bool isB = op >= 0xC0;
+    constexpr int low = Op & 0x0F;
+    constexpr int mode = (Op >> 4) & 3;
+    constexpr bool isB = Op >= 0xC0;
     uint8_t& acc = isB ? s.b : s.a;
-    switch (low) {
-    case 0x0: acc = Sub8(acc, Hd6301FetchByteOperand(), 0); return;
-    case 0x1: Sub8(acc, Hd6301FetchByteOperand(), 0); return;
-    case 0x2: acc = Sub8(acc, Hd6301FetchByteOperand(), s.ccr & kCcrC ? 1 : 0); return;
-    case 0x4: acc &= Hd6301FetchByteOperand(); SetLogic8(acc); return;
-    case 0x5: SetLogic8(acc & Hd6301FetchByteOperand()); return;
-    case 0x6: acc = Hd6301FetchByteOperand(); SetLogic8(acc); return;
-    case 0x7: {  // STA
-        s.stepCycles += kByteModeCycles[Mode()];
-        Hd6301WriteByte(EffectiveAddress(), acc);
+    if constexpr (low == 0x0) {
+        acc = Sub8(acc, FetchByteOperand<mode>(), 0);
+    } else if constexpr (low == 0x1) {
+        Sub8(acc, FetchByteOperand<mode>(), 0);
+    } else if constexpr (low == 0x2) {
+        acc = Sub8(acc, FetchByteOperand<mode>(), s.ccr & kCcrC ? 1 : 0);
+    } else if constexpr (low == 0x4) {
+        acc &= FetchByteOperand<mode>();
         SetLogic8(acc);
-        return;
-    }
-    case 0x8: acc ^= Hd6301FetchByteOperand(); SetLogic8(acc); return;
-    case 0x9: acc = Add8(acc, Hd6301FetchByteOperand(), s.ccr & kCcrC ? 1 : 0); return;
-    case 0xA: acc |= Hd6301FetchByteOperand(); SetLogic8(acc); return;
-    case 0xB: acc = Add8(acc, Hd6301FetchByteOperand(), 0); return;
-    default: break;
-    }
-    // 16-bit and subroutine columns.
-    switch (op) {
-    case 0x83: case 0x93: case 0xA3: case 0xB3: SetD(Sub16(D(), Hd6301FetchWordOperand())); return;
-    case 0xC3: case 0xD3: case 0xE3: case 0xF3: SetD(Add16(D(), Hd6301FetchWordOperand())); return;
-    case 0x8C: case 0x9C: case 0xAC: case 0xBC: Sub16(s.x, Hd6301FetchWordOperand()); return;
-    case 0x8E: case 0x9E: case 0xAE: case 0xBE: s.sp = Hd6301FetchWordOperand(); SetLoad16(s.sp); return;
-    case 0xCC: case 0xDC: case 0xEC: case 0xFC: SetD(Hd6301FetchWordOperand()); SetLoad16(D()); return;
-    case 0xCE: case 0xDE: case 0xEE: case 0xFE: s.x = Hd6301FetchWordOperand(); SetLoad16(s.x); return;
-    case 0x9F: case 0xAF: case 0xBF:
-    case 0xDD: case 0xED: case 0xFD:
-    case 0xDF: case 0xEF: case 0xFF: {  // STS STD STX
-        uint16_t v = (op & 0x0F) == 0x0F ? (isB ? s.x : s.sp) : D();
-        s.stepCycles += kWordModeCycles[Mode()];
-        WriteWord(EffectiveAddress(), v);
-        SetLoad16(v);
-        return;
-    }
-    case 0x8D: {  // BSR
+    } else if constexpr (low == 0x5) {
+        SetLogic8(acc & FetchByteOperand<mode>());
+    } else if constexpr (low == 0x6) {
+        acc = FetchByteOperand<mode>();
+        SetLogic8(acc);
+    } else if constexpr (low == 0x7) {  // STA
+        s.stepCycles += kByteModeCycles[mode];
+        Hd6301WriteByte(EffectiveAddress<mode>(), acc);
+        SetLogic8(acc);
+    } else if constexpr (low == 0x8) {
+        acc ^= FetchByteOperand<mode>();
+        SetLogic8(acc);
+    } else if constexpr (low == 0x9) {
+        acc = Add8(acc, FetchByteOperand<mode>(), s.ccr & kCcrC ? 1 : 0);
+    } else if constexpr (low == 0xA) {
+        acc |= FetchByteOperand<mode>();
+        SetLogic8(acc);
+    } else if constexpr (low == 0xB) {
+        acc = Add8(acc, FetchByteOperand<mode>(), 0);
+    } else if constexpr (low == 0x3) {  // SUBD, ADDD
+        if constexpr (isB) SetD(Add16(D(), FetchWordOperand<mode>()));
+        else SetD(Sub16(D(), FetchWordOperand<mode>()));
+    } else if constexpr (low == 0xC) {  // CPX, LDD
+        if constexpr (isB) {
+            SetD(FetchWordOperand<mode>());
+            SetLoad16(D());
+        } else {
+            Sub16(s.x, FetchWordOperand<mode>());
+        }
+    } else if constexpr (low == 0xE) {  // LDS, LDX
+        if constexpr (isB) {
+            s.x = FetchWordOperand<mode>();
+            SetLoad16(s.x);
+        } else {
+            s.sp = FetchWordOperand<mode>();
+            SetLoad16(s.sp);
+        }
+    } else if constexpr (Op == 0x8D) {  // BSR
         int8_t offset = static_cast<int8_t>(CodeByte(static_cast<uint16_t>(s.pc + 1)));
         uint16_t next = static_cast<uint16_t>(s.pc + 2);
         Call(static_cast<uint16_t>(next + offset), next);
         s.stepCycles += 5;
-        return;
-    }
-    case 0x9D: case 0xAD: case 0xBD: {  // JSR
-        s.stepCycles += op == 0xBD ? 6 : 5;
-        uint16_t target = EffectiveAddress();
+    } else if constexpr (low == 0xD && !isB) {  // JSR
+        s.stepCycles += Op == 0xBD ? 6 : 5;
+        uint16_t target = EffectiveAddress<mode>();
         Call(target, s.pc);
-        return;
-    }
-    default: break;
+    } else {  // STS STD STX ($xD of B, $xF)
+        uint16_t v = low == 0x0F ? (isB ? s.x : s.sp) : D();
+        s.stepCycles += kWordModeCycles[mode];
+        WriteWord(EffectiveAddress<mode>(), v);
+        SetLoad16(v);
     }
 }
 
-bool IsUndefined(uint8_t op) {
+constexpr bool IsUndefined(uint8_t op) {
     switch (op) {
     case 0x00: case 0x02: case 0x03: case 0x12: case 0x13: case 0x14: case 0x15: case 0x1C:
     case 0x1D: case 0x1E: case 0x1F: case 0x41: case 0x42: case 0x45: case 0x4B: case 0x4E:
@@ -592,29 +581,36 @@ bool IsUndefined(uint8_t op) {
     }
 }
 
+template <uint8_t Op>
 void Execute(int32_t target) {
-    const uint8_t op = s.opcode = CodeByte(s.pc);
-    if (IsUndefined(op)) {
+    s.opcode = Op;
+    if constexpr (IsUndefined(Op)) {
         Hd6301EnterTrap();
-        return;
-    }
-    if (op >= 0x80) {
-        ExecuteAccumulatorGroup();
-    } else if (op >= 0x40) {
-        ExecuteReadModifyWriteRow();
-    } else if (op >= 0x20 && op < 0x30) {
+    } else if constexpr (Op >= 0x80) {
+        ExecuteAccumulatorGroup<Op>();
+    } else if constexpr (Op >= 0x40) {
+        ExecuteReadModifyWriteRow<Op>();
+    } else if constexpr (Op >= 0x20 && Op < 0x30) {
         int8_t offset = static_cast<int8_t>(CodeByte(static_cast<uint16_t>(s.pc + 1)));
         s.pc = static_cast<uint16_t>(s.pc + 2);
-        if (BranchTaken(op)) s.pc = static_cast<uint16_t>(s.pc + offset);
+        if (BranchTaken<Op>()) s.pc = static_cast<uint16_t>(s.pc + offset);
         s.stepCycles += 3;
-    } else if (op == 0x3E) {
+    } else if constexpr (Op == 0x3E) {
         ExecuteWait(target);
-    } else if (op == 0x1A) {
+    } else if constexpr (Op == 0x1A) {
         ExecuteSleep();
     } else {
-        ExecuteInherent();
+        ExecuteInherent<Op>();
     }
 }
+
+using ExecuteFn = void (*)(int32_t target);
+
+template <std::size_t... Op>
+constexpr std::array<ExecuteFn, 256> MakeExecuteTable(std::index_sequence<Op...>) {
+    return {{&Execute<static_cast<uint8_t>(Op)>...}};
+}
+constexpr std::array<ExecuteFn, 256> kExecute = MakeExecuteTable(std::make_index_sequence<256>());
 
 }  // namespace
 
@@ -625,6 +621,6 @@ void Hd6301Step(int32_t target) {
         Hd6301EnterInterrupt();
         return;
     }
-    Execute(target);
+    kExecute[op](target);
     if (InterruptDue()) Hd6301EnterInterrupt();
 }

@@ -276,17 +276,15 @@ void Hd6301SerialSteps(int32_t cycles) {
     }
 }
 
-void Hd6301TimerStep(int32_t cycles) {
+void Hd6301TimerEvents() {
     Hd6301Timer& t = g_Hd6301Timer;
     uint8_t& tcsr = Reg(kTcsr);
-    t.counter += cycles;
     if (t.counter >= 0x10000) {
         t.counter &= 0xFFFF;
         tcsr |= kTcsrTof;
         Reg(kRamcr) &= 0x7F;
         if (tcsr & kTcsrEtoi) SetPending(kIrqOverflow, true);
     }
-    t.compareCountdown -= cycles;
     if (t.compareCountdown < 0) {
         t.compareCountdown &= 0xFFFF;
         tcsr |= kTcsrOcf;
