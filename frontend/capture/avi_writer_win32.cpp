@@ -147,8 +147,11 @@ HRESULT AviWriterAddAudio(CAviWriter* writer, const void* data, DWORD byteCount)
         const HRESULT result = CreateAudioStream(writer);
         if (result != AVIERR_OK) return result;
     }
-    const HRESULT result = Check(writer, AVIStreamWrite(writer->audioStream, writer->audioSamples, LONG(samples),
-                                                        const_cast<void*>(data), LONG(byteCount), 0, nullptr, nullptr));
+    // Written at the end the stream reports: its length counts samples on Windows, but blocks in
+    // Wine's AVI file, which refuses any other start for a stream of fixed-size samples.
+    const HRESULT result = Check(writer, AVIStreamWrite(writer->audioStream, AVIStreamLength(writer->audioStream),
+                                                        LONG(samples), const_cast<void*>(data), LONG(byteCount), 0,
+                                                        nullptr, nullptr));
     if (result == AVIERR_OK) writer->audioSamples += LONG(samples);
     return result;
 }
