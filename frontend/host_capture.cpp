@@ -43,3 +43,7 @@ void SoundRecorderAddSamples(const int16_t* samples, int32_t count) {
 }
 bool MovieRecorderRunning() { return g_Movie.recording(); }
 void MovieRecorderAddFrame(const int16_t* samples, int32_t count) { g_Movie.AddFrame(samples, count); }
+void RecordersStop() {
+    if (g_Movie.recording()) g_Movie.Stop();
+    StopSoundRecording();
+}

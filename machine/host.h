@@ -92,6 +92,8 @@ void SoundRecorderAddSamples(const int16_t* samples, int32_t count);
 // g_Movie records, and CMovieRecorder::AddFrame.
 bool MovieRecorderRunning();
 void MovieRecorderAddFrame(const int16_t* samples, int32_t count);
+// At exit: stops the movie and the sound recording still running, each file saved.
+void RecordersStop();
 
 // ---- system -------------------------------------------------------------------------------
 

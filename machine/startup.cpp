@@ -86,6 +86,8 @@ void StartupAfterWindow() {
 }
 
 int ShutdownAfterLoop(bool frameCaptured) {
+    // Before the host devices go: a recording still running is saved.
+    RecordersStop();
     // Under -autorun the user's default snapshot is not the one this run started from.
     if (frameCaptured && !g_OptFloppy && !g_OptAutorun) g_Snapshot.Serialize(kDefaultSnapshotPath, false);
     DriveShutdown();

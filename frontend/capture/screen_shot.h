@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "frontend/capture/byte_out.h"
+#include "frontend/capture/preview_size.h"
 
 constexpr int32_t kShotFrameWidth = 800;   // the renderer's frame buffer, RGB565
 constexpr int32_t kShotFrameHeight = 274;
-constexpr int32_t kPreviewWidth = 400;
-constexpr int32_t kPreviewHeight = 274;
-constexpr uint32_t kPreviewBytes = kPreviewWidth * kPreviewHeight * 2;  // 219,200
 
 class CScreenShot {
 public:
@@ -61,7 +59,7 @@ extern CScreenShot g_ScreenShot;
 // The name the last Save built.
 extern std::string g_ShotPath;
 // The preview of a snapshot slot: 400 × 274 RGB555, bottom row first, black at start.
-extern uint16_t g_PreviewBuffer[kPreviewWidth * kPreviewHeight];
+extern uint16_t g_PreviewBuffer[kPreviewPixels];
 
 // "shot/<base>_NNN.<extension>" with the first number whose file does not open for reading;
 // <base> is the image path's file name without folder and extension, or "blank".

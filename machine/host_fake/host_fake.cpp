@@ -103,6 +103,7 @@ bool MovieRecorderRunning() { return g_HostFake.movieRecorder; }
 void MovieRecorderAddFrame(const int16_t*, int32_t count) {
     g_HostFake.Record("MovieRecorderAddFrame " + std::to_string(count));
 }
+void RecordersStop() { g_HostFake.Record("RecordersStop"); }
 
 void HostSleep(uint32_t milliseconds) {
     g_HostFake.sleptMs += milliseconds;

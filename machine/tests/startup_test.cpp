@@ -173,6 +173,19 @@ TEST_F(StartupTest, TheDefaultSnapshotSavedAtExitIsLoadedAtTheNextStart) {
     EXPECT_EQ(g_RunState, kRunStopped);
 }
 
+TEST_F(StartupTest, TheExitStopsTheRecordersBeforeTheDevicesAreReleased) {
+    WriteTextFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n"));
+    ASSERT_TRUE(Start());
+    SetRunState(kRunRunning);
+    RunPasses(2);
+    g_HostFake.calls.clear();
+    ShutdownAfterLoop(true);
+    ASSERT_FALSE(g_HostFake.calls.empty());
+    EXPECT_EQ(g_HostFake.calls.front(), "RecordersStop");
+    EXPECT_EQ(g_HostFake.CallsStartingWith("RecordersStop").size(), 1u);
+    EXPECT_FALSE(g_HostFake.CallsStartingWith("AudioOutRelease").empty());
+}
+
 TEST_F(StartupTest, ADamagedDefaultSnapshotLeavesThePages) {
     WriteTextFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n"));
     WriteTextFile("MemoryShot/DefaultSnapshot.Kovra", std::string("MAIN\xff\xff\xff\xff", 8) + "junk");

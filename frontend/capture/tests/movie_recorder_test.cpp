@@ -10,8 +10,11 @@
 
 #include "frontend/capture/avi_writer_win32.h"
 #include "frontend/capture/movie_recorder_win32.h"
+#include "frontend/capture/sound_recorder.h"
+#include "frontend/host_devices.h"
 #include "frontend/ui/ui_scripted.h"
 #include "machine/devices.h"
+#include "machine/host.h"
 
 namespace {
 
@@ -99,6 +102,28 @@ TEST_F(MovieRecorder, TheSecondsShownArePicturesWrittenOverTheRate) {
     EXPECT_EQ(g_Movie.Seconds(), 3) << "75 pictures at 25 a second";
     g_Movie.Stop();
     DeleteFileA("seconds.avi");
+}
+
+TEST_F(MovieRecorder, RecordingsStillRunningAtTheExitAreSaved) {
+    CreateDirectoryA("sound", nullptr);
+    DeleteFileA("sound/song_000.wav");
+    ui::ScriptedSession().Push("file at_exit.avi");
+    ASSERT_TRUE(g_Movie.Start(nullptr, 50));
+    StartSoundRecording(nullptr, false, true, RecorderStatusLines());
+    std::vector<int16_t> pairs;
+    for (int32_t f = 0; f < 5; ++f) {
+        FillFrame(f, pairs);
+        g_Movie.AddFrame(pairs.data(), 882);
+        g_SoundRecorder->AddSamples(pairs.data(), 882);
+    }
+    RecordersStop();
+    EXPECT_FALSE(g_Movie.recording());
+    EXPECT_EQ(g_SoundRecorder, nullptr);
+    EXPECT_EQ(ReadFile("at_exit.avi").substr(0, 4), "RIFF");
+    EXPECT_FALSE(Exists("at_exit.avi.part.avi"));
+    EXPECT_EQ(ReadFile("sound/song_000.wav").size(), 44u + 5 * 882 * 2) << "mono, five frames";
+    DeleteFileA("at_exit.avi");
+    DeleteFileA("sound/song_000.wav");
 }
 
 TEST(AviWriter, RefusesWhatItCannotWrite) {

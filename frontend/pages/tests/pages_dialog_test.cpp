@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <set>
 
 #include "floppy/drive/disk_drive.h"
 #include "floppy/msa_codec.h"
+#include "frontend/capture/movie_recorder_win32.h"
+#include "frontend/capture/screen_shot.h"
+#include "frontend/capture/sound_recorder.h"
+#include "frontend/display/display_output.h"
 #include "frontend/pages/tests/enabling_cases.h"
 #include "frontend/pages/tests/page_fakes.h"
 #include "frontend/pages/tests/rom_headers.h"
@@ -462,6 +467,59 @@ TEST_F(OptionsPageTest, AddedRomsShowTheirCellsAndSetActiveLoadsAndResets) {
     EXPECT_STREQ(text, "Yes");
 }
 
+std::vector<std::string> ComboEntries(HWND page, int id) {
+    std::vector<std::string> entries;
+    char text[512];
+    const int count = static_cast<int>(SendDlgItemMessageA(page, id, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        SendDlgItemMessageA(page, id, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+TEST_F(OptionsPageTest, TheProgramShowsTheDisplaysEnumeratedAdaptersAndHonoursTheTexturePath) {
+    g_PageServices.display = defaults.display;
+    const char* names[] = {"Card one", "Card two"};
+    for (int i = 0; i < 2; ++i) {
+        g_Adapters[i] = DisplayAdapter{};
+        std::strcpy(g_Adapters[i].identifier.description, names[i]);
+        g_Adapters[i].backBufferUsable = 1;
+    }
+    g_AdapterCount = 2;
+    DisplayAdapter& chosen = g_Adapters[1];
+    chosen.rateCount = 3;
+    chosen.rates[0] = 60, chosen.rates[1] = 75, chosen.rates[2] = 85;
+    chosen.desktopWidth = 1920, chosen.desktopHeight = 1080;
+    chosen.textureUsable = 1;
+    chosen.backBufferUsable = 0;
+    g_Adapter = &chosen;
+    g_VideoAdapter = 1;
+    g_VideoRefresh = 75;
+    for (bool textureReady : {false, true}) {
+        SCOPED_TRACE(textureReady);
+        g_TextureReady = textureReady;
+        g_bUseTexture = 0;
+        Open(IDD_OPTIONS, OptionsDlgProc);
+        EXPECT_EQ(ComboEntries(page, IDC_OPT_ADAPTER), (std::vector<std::string>{"Card one", "Card two"}));
+        EXPECT_EQ(SendDlgItemMessageA(page, IDC_OPT_ADAPTER, CB_GETCURSEL, 0, 0), 1);
+        EXPECT_EQ(ComboEntries(page, IDC_OPT_REFRESH), (std::vector<std::string>{"60 Hz", "75 Hz", "85 Hz"}));
+        EXPECT_EQ(SendDlgItemMessageA(page, IDC_OPT_REFRESH, CB_GETCURSEL, 0, 0), 1);
+        EXPECT_EQ(Text(page, IDC_OPT_DESKTOP_SIZE), "( 1920*1080 )");
+        EXPECT_FALSE(Enabled(page, IDC_OPT_CPU_RENDERING));
+        EXPECT_TRUE(Enabled(page, IDC_OPT_GPU_TEXTURE));
+        Click(page, IDC_OPT_GPU_TEXTURE, true);
+        EXPECT_EQ(g_bUseTexture, textureReady ? 1 : 0);
+        EXPECT_EQ(Checked(page, IDC_OPT_GPU_TEXTURE), textureReady);
+        EXPECT_EQ(Enabled(page, IDC_OPT_BILINEAR), textureReady);
+        DestroyWindow(page);
+        page = nullptr;
+    }
+    g_Adapter = nullptr;
+    g_AdapterCount = 0;
+    g_TextureReady = false;
+}
+
 // ---- tools ----------------------------------------------------------------------------------
 
 class PreviewSlots : public ISnapshotSlots {
@@ -483,13 +541,38 @@ protected:
         PagesTest::SetUp();
         g_ToolsChoices = ToolsChoices{};
         g_nCurrentSlot = -1;
+        g_VideoRate = 50;
+        g_DriveA.clear();
+        g_ScreenShot = CScreenShot();
+        std::memset(g_PreviewBuffer, 0, sizeof g_PreviewBuffer);
         GetCurrentDirectoryA(sizeof previousFolder, previousFolder);
         SetCurrentDirectoryA(root.c_str());
-        CreateDirectoryA("MemoryShot", nullptr);
+        for (const char* folder : {"MemoryShot", "shot", "sound"}) CreateDirectoryA(folder, nullptr);
     }
     void TearDown() override {
+        if (g_Movie.recording()) g_Movie.Stop();
+        StopSoundRecording();
+        g_Snapshot.ClearChunks();
+        g_ScreenShot = CScreenShot();
         SetCurrentDirectoryA(previousFolder);
         PagesTest::TearDown();
+    }
+
+    // A captured frame of one RGB565 colour.
+    static void CaptureFrame(uint16_t colour) {
+        std::vector<uint16_t> frame(kFrameWidth * kFrameHeight, colour);
+        g_ScreenShot.Capture(frame.data(), false);
+    }
+    static std::string Head(const std::string& path, size_t bytes) {
+        std::string data(bytes, '\0');
+        std::ifstream file(path, std::ios::binary);
+        file.read(&data[0], std::streamsize(bytes));
+        data.resize(size_t(file.gcount()));
+        return data;
+    }
+    static size_t FileSize(const std::string& path) {
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        return file ? size_t(file.tellg()) : 0;
     }
 
     // The colour the preview area draws at a point.
@@ -557,13 +640,105 @@ TEST_F(ToolsPageTest, AFailedLoadAndRunLeavesTheMachineResetAndSaysSo) {
     EXPECT_EQ(ui::ScriptedSession().Questions()[0].caption, "Kovra v2.10");
 }
 
-TEST_F(ToolsPageTest, TheRecordersSayTheyAreNotBuilt) {
+TEST_F(ToolsPageTest, ASlotFileShowsThePreviewItsShotChunkHolds) {
+    g_Snapshot.ClearChunks();
+    ASSERT_TRUE(g_Snapshot.RegisterChunk(SnapshotTag("SHOT"), LoadShotChunk, SaveShotChunk));
+    CaptureFrame(0x07E0);  // green
+    ASSERT_TRUE(g_Snapshot.SaveSlot(4));
+    g_ScreenShot = CScreenShot();
+    std::memset(g_PreviewBuffer, 0, sizeof g_PreviewBuffer);
+    Open(IDD_TOOLS, ToolsDlgProc);
+    EXPECT_EQ(PreviewPixel(200, 100), RGB(0, 0, 0));
+    Click(page, IDC_TOOLS_SLOT_1 + 4, true);
+    for (int id : kSlotButtons) EXPECT_TRUE(Enabled(page, id)) << id;
+    const COLORREF colour = PreviewPixel(200, 100);
+    EXPECT_EQ(GetRValue(colour), 0);
+    EXPECT_GE(GetGValue(colour), 240);
+    EXPECT_EQ(GetBValue(colour), 0);
+}
+
+TEST_F(ToolsPageTest, SaveScreenshotIsEnabledByACaptureAndWritesTheChosenFormat) {
+    Open(IDD_TOOLS, ToolsDlgProc);
+    EXPECT_FALSE(Enabled(page, IDC_TOOLS_SAVE_SHOT)) << "nothing captured";
+    DestroyWindow(page);
+    CaptureFrame(0x001F);  // blue
+    Open(IDD_TOOLS, ToolsDlgProc);
+    EXPECT_TRUE(Enabled(page, IDC_TOOLS_SAVE_SHOT));
+    EXPECT_EQ(Text(page, IDC_TOOLS_PREVIEW_CAPTION), "Screen Shot Preview (400*274, 1 color) :");
+    EXPECT_GE(GetBValue(PreviewPixel(10, 10)), 240) << "the capture is the preview";
+    struct Case {
+        int format;
+        bool folder;
+        const char* caption;
+        const char* file;
+        const char* signature;
+    };
+    const Case cases[] = {
+        {IDC_TOOLS_GIF, true, "shot/blank_000.gif saved.", "shot/blank_000.gif", "GIF87a"},
+        {IDC_TOOLS_GIF, true, "shot/blank_001.gif saved.", "shot/blank_001.gif", "GIF87a"},
+        {IDC_TOOLS_BMP, true, "shot/blank_000.bmp saved.", "shot/blank_000.bmp", "BM"},
+        {IDC_TOOLS_GIF, false, "ERROR: Unable to create shot/blank_000.gif !", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        if (!c.folder) RemoveTree(root + "shot\\");
+        Click(page, IDC_TOOLS_GIF, c.format == IDC_TOOLS_GIF);
+        Click(page, IDC_TOOLS_BMP, c.format == IDC_TOOLS_BMP);
+        Command(page, IDC_TOOLS_SAVE_SHOT);
+        EXPECT_EQ(Text(page, IDC_TOOLS_PREVIEW_CAPTION), c.caption);
+        if (c.file) {
+            EXPECT_EQ(Head(c.file, std::strlen(c.signature)), c.signature);
+        }
+    }
+    EXPECT_TRUE(Asked().empty());
+}
+
+TEST_F(ToolsPageTest, TheSoundRecorderWritesItsFileBetweenItsTwoClicks) {
     Open(IDD_TOOLS, ToolsDlgProc);
     Command(page, IDC_TOOLS_SOUND);
-    Command(page, IDC_TOOLS_MOVIE);
-    EXPECT_EQ(Asked(), (std::vector<std::string>{"The sound recorder is not built yet.",
-                                                 "The movie recorder is not built yet."}));
+    EXPECT_EQ(Text(page, IDC_TOOLS_SOUND), "Stop Recording");
+    EXPECT_EQ(Text(page, IDC_TOOLS_SOUND_STATUS), "Recording music file sound/song_000.wav ...");
+    ASSERT_NE(g_SoundRecorder, nullptr);
+    const std::vector<int16_t> pairs(882 * 2, 1000);
+    for (int frame = 0; frame < 3; ++frame) g_SoundRecorder->AddSamples(pairs.data(), 882);
+    Command(page, IDC_TOOLS_SOUND);
     EXPECT_EQ(Text(page, IDC_TOOLS_SOUND), "Start Recording");
+    EXPECT_EQ(Text(page, IDC_TOOLS_SOUND_STATUS), "Music file sound/song_000.wav saved.");
+    EXPECT_EQ(g_SoundRecorder, nullptr);
+    EXPECT_EQ(FileSize("sound/song_000.wav"), 44u + 3 * 882 * 2) << "mono";
+}
+
+TEST_F(ToolsPageTest, TheMovieRecorderShowsItsTimeLocksTheRateAndSavesItsFile) {
+    Open(IDD_TOOLS, ToolsDlgProc);
+    ui::ScriptedSession().Push("cancel");
+    Command(page, IDC_TOOLS_MOVIE);
+    EXPECT_FALSE(g_Movie.recording());
+    EXPECT_EQ(Text(page, IDC_TOOLS_MOVIE), "Start Recording");
+
+    CheckDlgButton(page, IDC_TOOLS_RATE_50, BST_UNCHECKED);
+    Click(page, IDC_TOOLS_RATE_25, true);
+    EXPECT_EQ(g_VideoRate, 25);
+    ui::ScriptedSession().Push("file movie.avi");
+    ui::ScriptedSession().Push("ok DIB ");
+    Command(page, IDC_TOOLS_MOVIE);
+    ASSERT_TRUE(g_Movie.recording());
+    EXPECT_EQ(g_Movie.rate(), 25);
+    EXPECT_EQ(Text(page, IDC_TOOLS_MOVIE), "Stop Recording");
+    EXPECT_EQ(Text(page, IDC_TOOLS_MOVIE_STATUS), "Recording... ( 00:00 )");
+    EXPECT_FALSE(Enabled(page, IDC_TOOLS_RATE_50) || Enabled(page, IDC_TOOLS_RATE_25));
+    // The 2 frames after the start add nothing; then 150 frames at 25 a second are 75 pictures.
+    const std::vector<int16_t> pairs(882 * 2, 0);
+    for (int frame = 0; frame < 2 + 3 * 50; ++frame) g_Movie.AddFrame(pairs.data(), 882);
+    DestroyWindow(page);
+    Open(IDD_TOOLS, ToolsDlgProc);
+    EXPECT_EQ(Text(page, IDC_TOOLS_MOVIE_STATUS), "Recording... ( 00:03 )");
+    EXPECT_TRUE(Checked(page, IDC_TOOLS_RATE_25));
+    Command(page, IDC_TOOLS_MOVIE);
+    EXPECT_FALSE(g_Movie.recording());
+    EXPECT_EQ(Asked().back(), "AVI file has been saved. ( 00:03 )");
+    EXPECT_EQ(Text(page, IDC_TOOLS_MOVIE), "Start Recording");
+    EXPECT_TRUE(Enabled(page, IDC_TOOLS_RATE_50) && Enabled(page, IDC_TOOLS_RATE_25));
+    EXPECT_EQ(Head("movie.avi", 4), "RIFF");
 }
 
 }  // namespace

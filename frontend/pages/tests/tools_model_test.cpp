@@ -41,36 +41,36 @@ public:
 class FakeCapture : public ICapture {
 public:
     CapturedScreen Captured() override { return screen; }
-    void CopyPreview(PreviewPicture& picture) override { picture.assign(kPreviewPixels, 0x1234); }
-    CaptureResult SaveScreenshot(bool gif, std::string& fileName) override {
+    void CopyPreview(PreviewPicture& picture) override { picture.assign(kPreviewPixels, screen.present ? 0x1234 : 0); }
+    bool SaveScreenshot(bool gif, std::string& fileName) override {
         fileName = gif ? "shot\\grab0001.gif" : "shot\\grab0001.bmp";
-        return shotResult;
+        return shotWritten;
     }
     bool MovieRecording() override { return movie; }
-    int MovieFrames() override { return frames; }
-    int MovieRate() override { return rate; }
-    CaptureResult StartMovie(int) override {
-        movie = recordersBuilt;
-        return recordersBuilt ? CaptureResult::kDone : CaptureResult::kNotBuilt;
+    int MovieSeconds() override { return seconds; }
+    bool StartMovie(int rate) override {
+        startedRate = rate;
+        movie = movieStarts;
+        return movie;
     }
     void StopMovie() override { movie = false; }
     bool SoundRecorderExists() override { return sound; }
-    CaptureResult StartSound(bool wav, bool, std::string& path) override {
-        if (!recordersBuilt) return CaptureResult::kNotBuilt;
+    std::string StartSound(bool wav, bool stereo) override {
         sound = true;
-        path = wav ? "sound\\kovra01.wav" : "sound\\kovra01.ym";
-        return CaptureResult::kDone;
+        soundStereo = stereo;
+        return wav ? "sound\\kovra01.wav" : "sound\\kovra01.ym";
     }
-    std::string StopSound() override {
+    bool StopSound(std::string& path) override {
         sound = false;
-        return "sound\\kovra01.wav";
+        path = "sound\\kovra01.wav";
+        return soundSaved;
     }
 
     CapturedScreen screen;
-    CaptureResult shotResult = CaptureResult::kDone;
-    bool recordersBuilt = true;
-    bool movie = false, sound = false;
-    int frames = 0, rate = 25;
+    bool shotWritten = true;
+    bool movieStarts = true, soundSaved = true;
+    bool movie = false, sound = false, soundStereo = false;
+    int seconds = 0, startedRate = 0;
 };
 
 class ToolsModelTest : public ::testing::Test {
@@ -79,6 +79,7 @@ protected:
         g_ToolsChoices = ToolsChoices{};
         g_nCurrentSlot = -1;
         g_VideoRate = 50;
+        g_bSoundStereo = 0;
         slots.files = {1, 2, 4};
         slots.loadable = {1, 2};
         slots.previews[1] = PreviewPicture(kPreviewPixels, 0x7C00);
@@ -181,28 +182,34 @@ TEST_F(ToolsModelTest, TheScreenshotSaveReportsInTheCaption) {
     view.Toggle(IDC_TOOLS_BMP);
     model.OnCommand(IDC_TOOLS_BMP);
     EXPECT_EQ(g_ToolsChoices.shotGif, 0);
-    capture.shotResult = CaptureResult::kFailed;
+    capture.shotWritten = false;
     model.OnCommand(IDC_TOOLS_SAVE_SHOT);
     EXPECT_EQ(view.Text(IDC_TOOLS_PREVIEW_CAPTION), "ERROR: Unable to create shot\\grab0001.bmp !");
-    capture.shotResult = CaptureResult::kNotBuilt;
-    model.OnCommand(IDC_TOOLS_SAVE_SHOT);
-    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"The screenshot writer is not built yet."});
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+TEST_F(ToolsModelTest, OverwriteWithoutACaptureShowsTheBlackPreviewItSaves) {
+    model.OnCommand(IDC_TOOLS_SLOT_1 + 1);
+    ASSERT_FALSE(model.Preview().empty());
+    model.OnCommand(IDC_TOOLS_OVERWRITE);
+    EXPECT_EQ(model.Preview(), PreviewPicture(kPreviewPixels, 0));
 }
 
 TEST(ToolsTexts, PreviewCaptionAndMovieTime) {
     EXPECT_EQ(PreviewCaption({true, 400, 274, 16}), "Screen Shot Preview (400*274, 16 colors) :");
     EXPECT_EQ(PreviewCaption({true, 800, 274, 4}), "Screen Shot Preview (800*548, 4 colors) :");
     EXPECT_EQ(PreviewCaption({true, 400, 274, 1}), "Screen Shot Preview (400*274, 1 color) :");
-    EXPECT_EQ(MovieTime(0, 25), "00:00");
-    EXPECT_EQ(MovieTime(3749, 25), "02:29");
-    EXPECT_EQ(MovieTime(3750, 25), "02:30");
-    EXPECT_EQ(MovieTime(180050, 50), "60:01");
-    EXPECT_EQ(MovieTime(100, 0), "00:00");
+    EXPECT_EQ(MovieTime(0), "00:00");
+    EXPECT_EQ(MovieTime(149), "02:29");
+    EXPECT_EQ(MovieTime(150), "02:30");
+    EXPECT_EQ(MovieTime(3601), "60:01");
 }
 
 TEST_F(ToolsModelTest, TheMovieRecorderShowsItsTimeAndLocksTheRate) {
+    g_VideoRate = 25;
     model.OnCommand(IDC_TOOLS_MOVIE);
-    capture.frames = 3749;
+    EXPECT_EQ(capture.startedRate, 25);
+    capture.seconds = 149;
     model.UpdateStatus();
     EXPECT_EQ(view.Text(IDC_TOOLS_MOVIE), "Stop Recording");
     EXPECT_EQ(view.Text(IDC_TOOLS_MOVIE_STATUS), "Recording... ( 02:29 )");
@@ -216,7 +223,9 @@ TEST_F(ToolsModelTest, TheMovieRecorderShowsItsTimeAndLocksTheRate) {
 }
 
 TEST_F(ToolsModelTest, TheSoundRecorderToggles) {
+    g_bSoundStereo = 1;
     model.OnCommand(IDC_TOOLS_SOUND);
+    EXPECT_TRUE(capture.soundStereo);
     EXPECT_EQ(view.Text(IDC_TOOLS_SOUND), "Stop Recording");
     EXPECT_EQ(view.Text(IDC_TOOLS_SOUND_STATUS), "Recording music file sound\\kovra01.wav ...");
     model.OnCommand(IDC_TOOLS_SOUND);
@@ -225,15 +234,24 @@ TEST_F(ToolsModelTest, TheSoundRecorderToggles) {
     EXPECT_FALSE(capture.sound);
 }
 
-TEST_F(ToolsModelTest, RecordersThatAreNotBuiltSaySo) {
-    capture.recordersBuilt = false;
+TEST_F(ToolsModelTest, AYmRecordingWhoseChipNeverSoundedSaysItWasCanceled) {
+    view.Toggle(IDC_TOOLS_WAV);
+    view.Toggle(IDC_TOOLS_YM);
+    model.OnCommand(IDC_TOOLS_YM);
     model.OnCommand(IDC_TOOLS_SOUND);
-    model.OnCommand(IDC_TOOLS_MOVIE);
-    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"The sound recorder is not built yet.",
-                                                         "The movie recorder is not built yet."}));
-    EXPECT_EQ(view.Text(IDC_TOOLS_SOUND), "Start Recording");
-    EXPECT_EQ(view.Text(IDC_TOOLS_MOVIE), "Start Recording");
+    EXPECT_EQ(view.Text(IDC_TOOLS_SOUND_STATUS), "Recording music file sound\\kovra01.ym ...");
+    capture.soundSaved = false;
+    model.OnCommand(IDC_TOOLS_SOUND);
+    EXPECT_EQ(view.Text(IDC_TOOLS_SOUND_STATUS), "Recording canceled.");
     EXPECT_FALSE(g_ToolsChoices.soundRecording);
+}
+
+TEST_F(ToolsModelTest, AMovieThatDoesNotStartLeavesTheButtonsAsTheyWere) {
+    capture.movieStarts = false;
+    model.OnCommand(IDC_TOOLS_MOVIE);
+    EXPECT_EQ(view.Text(IDC_TOOLS_MOVIE), "Start Recording");
+    EXPECT_TRUE(view.Enabled(IDC_TOOLS_RATE_50) && view.Enabled(IDC_TOOLS_RATE_25));
+    EXPECT_TRUE(prompts.asked.empty()) << "the recorder has said why itself";
 }
 
 }  // namespace

@@ -11,15 +11,6 @@ namespace {
 
 constexpr int kSlotButtons[] = {IDC_TOOLS_OVERWRITE, IDC_TOOLS_LOAD_RUN, IDC_TOOLS_ERASE};
 
-// What a start says when the capture part is not there yet.
-const char* NotBuiltText(int id) {
-    switch (id) {
-        case IDC_TOOLS_SAVE_SHOT: return "The screenshot writer is not built yet.";
-        case IDC_TOOLS_MOVIE: return "The movie recorder is not built yet.";
-        default: return "The sound recorder is not built yet.";
-    }
-}
-
 }  // namespace
 
 std::string PreviewCaption(const CapturedScreen& screen) {
@@ -28,8 +19,7 @@ std::string PreviewCaption(const CapturedScreen& screen) {
            (screen.colours > 1 ? "s) :" : ") :");
 }
 
-std::string MovieTime(int frames, int rate) {
-    const int seconds = rate > 0 ? frames / rate : 0;
+std::string MovieTime(int seconds) {
     return Printf("%02d:%02d", seconds / 60, seconds % 60);
 }
 
@@ -62,7 +52,7 @@ void ToolsModel::UpdateStatus() {
     const bool movie = m_capture.MovieRecording();
     m_view.SetText(IDC_TOOLS_MOVIE, movie ? "Stop Recording" : "Start Recording");
     m_view.SetText(IDC_TOOLS_MOVIE_STATUS,
-                   movie ? "Recording... ( " + MovieTime(m_capture.MovieFrames(), m_capture.MovieRate()) + " )"
+                   movie ? "Recording... ( " + MovieTime(m_capture.MovieSeconds()) + " )"
                          : std::string(36, ' '));
     m_view.Enable(IDC_TOOLS_RATE_50, !movie);
     m_view.Enable(IDC_TOOLS_RATE_25, !movie);
@@ -105,7 +95,7 @@ void ToolsModel::OnCommand(int id) {
             break;
         case IDC_TOOLS_OVERWRITE:
             if (!slotChosen) break;
-            if (m_capture.Captured().present) m_capture.CopyPreview(g_ToolsChoices.preview);
+            m_capture.CopyPreview(g_ToolsChoices.preview);
             m_view.RedrawPreview();
             if (m_slots.Save(slot)) {
                 ShowSlotButtons(true);
@@ -126,13 +116,8 @@ void ToolsModel::OnCommand(int id) {
             break;
         case IDC_TOOLS_SAVE_SHOT: {
             std::string name;
-            switch (m_capture.SaveScreenshot(g_ToolsChoices.shotGif != 0, name)) {
-                case CaptureResult::kDone: m_view.SetText(IDC_TOOLS_PREVIEW_CAPTION, name + " saved."); break;
-                case CaptureResult::kFailed:
-                    m_view.SetText(IDC_TOOLS_PREVIEW_CAPTION, "ERROR: Unable to create " + name + " !");
-                    break;
-                case CaptureResult::kNotBuilt: Say(NotBuiltText(id)); break;
-            }
+            const bool saved = m_capture.SaveScreenshot(g_ToolsChoices.shotGif != 0, name);
+            m_view.SetText(IDC_TOOLS_PREVIEW_CAPTION, saved ? name + " saved." : "ERROR: Unable to create " + name + " !");
             break;
         }
         case IDC_TOOLS_BMP:
@@ -149,32 +134,27 @@ void ToolsModel::OnCommand(int id) {
 }
 
 void ToolsModel::ToggleSound() {
-    if (g_ToolsChoices.soundRecording) {
-        g_ToolsChoices.soundRecording = false;
-        UpdateStatus();
-        if (m_capture.SoundRecorderExists())
-            m_view.SetText(IDC_TOOLS_SOUND_STATUS, "Music file " + m_capture.StopSound() + " saved.");
-        return;
-    }
-    std::string path;
-    switch (m_capture.StartSound(g_ToolsChoices.recordWav != 0, g_bSoundStereo != 0, path)) {
-        case CaptureResult::kNotBuilt: Say(NotBuiltText(IDC_TOOLS_SOUND)); return;
-        case CaptureResult::kFailed: Say("ERROR: Unable to create " + path + " !"); return;
-        case CaptureResult::kDone: break;
-    }
-    g_ToolsChoices.soundRecording = true;
+    g_ToolsChoices.soundRecording = !g_ToolsChoices.soundRecording;
     UpdateStatus();
-    m_view.SetText(IDC_TOOLS_SOUND_STATUS, "Recording music file " + path + " ...");
+    if (g_ToolsChoices.soundRecording) {
+        const std::string path = m_capture.StartSound(g_ToolsChoices.recordWav != 0, g_bSoundStereo != 0);
+        m_view.SetText(IDC_TOOLS_SOUND_STATUS, "Recording music file " + path + " ...");
+    } else if (m_capture.SoundRecorderExists()) {
+        std::string path;
+        // A YM recording whose chip never sounded writes no file.
+        const bool saved = m_capture.StopSound(path);
+        m_view.SetText(IDC_TOOLS_SOUND_STATUS, saved ? "Music file " + path + " saved." : "Recording canceled.");
+    }
 }
 
 void ToolsModel::ToggleMovie() {
     if (m_capture.MovieRecording()) {
-        const std::string time = MovieTime(m_capture.MovieFrames(), m_capture.MovieRate());
+        const std::string time = MovieTime(m_capture.MovieSeconds());
         m_capture.StopMovie();
         UpdateStatus();
         Say("AVI file has been saved. ( " + time + " )");
         return;
     }
-    if (m_capture.StartMovie(g_VideoRate) == CaptureResult::kNotBuilt) Say(NotBuiltText(IDC_TOOLS_MOVIE));
+    m_capture.StartMovie(g_VideoRate);
     UpdateStatus();
 }

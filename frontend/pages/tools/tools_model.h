@@ -19,8 +19,8 @@ extern ToolsChoices g_ToolsChoices;
 
 // The preview's caption for the captured screen.
 std::string PreviewCaption(const CapturedScreen& screen);
-// Recorded time as "%02d:%02d" of frames / rate (whole seconds).
-std::string MovieTime(int frames, int rate);
+// Recorded seconds as "%02d:%02d" (minutes, seconds).
+std::string MovieTime(int seconds);
 
 class ToolsModel {
 public:

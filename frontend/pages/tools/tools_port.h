@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "frontend/capture/preview_size.h"
 #include "frontend/pages/page_port.h"
 
-constexpr int kPreviewWidth = 400;
-constexpr int kPreviewHeight = 274;
-constexpr int kPreviewPixels = kPreviewWidth * kPreviewHeight;
 // A slot's or the captured screen's preview: RGB555, bottom row first; empty shows black.
 using PreviewPicture = std::vector<uint16_t>;
 
@@ -41,28 +39,26 @@ struct CapturedScreen {
     int width = 0, height = 0, colours = 0;
 };
 
-enum class CaptureResult { kDone, kFailed, kNotBuilt };
-
 // The screenshot and the two recorders.
 class ICapture {
 public:
     virtual CapturedScreen Captured() = 0;
     virtual void CopyPreview(PreviewPicture& picture) = 0;
-    // The file name it wrote or tried.
-    virtual CaptureResult SaveScreenshot(bool gif, std::string& fileName) = 0;
+    // True when written; fileName is the file it wrote or tried.
+    virtual bool SaveScreenshot(bool gif, std::string& fileName) = 0;
 
     virtual bool MovieRecording() = 0;
-    virtual int MovieFrames() = 0;
-    virtual int MovieRate() = 0;
-    // Asks for the file name itself.
-    virtual CaptureResult StartMovie(int rate) = 0;
+    // The recorded length: pictures written divided by the rate.
+    virtual int MovieSeconds() = 0;
+    // Asks for the file name (and the first time the codec) itself; true when recording.
+    virtual bool StartMovie(int rate) = 0;
     virtual void StopMovie() = 0;
 
     virtual bool SoundRecorderExists() = 0;
-    // Stops and deletes a recorder that still exists, then starts a new one writing path.
-    virtual CaptureResult StartSound(bool wav, bool stereo, std::string& path) = 0;
-    // Stops and deletes the recorder; the path it wrote.
-    virtual std::string StopSound() = 0;
+    // Stops and deletes a recorder that still exists, then starts a new one; the path it writes.
+    virtual std::string StartSound(bool wav, bool stereo) = 0;
+    // Stops and deletes the recorder; true when its file was saved, path the one it wrote.
+    virtual bool StopSound(std::string& path) = 0;
 
 protected:
     ~ICapture() = default;

@@ -1,11 +1,16 @@
 // The services the pages act on in Kovra.exe: the machine, the drive object, the host's folders,
-// the snapshot slots, the input devices. The display's adapter list, the screenshot and the
-// recorders are stand-ins until their devices are built (see frontend/pages/README.md).
+// the snapshot slots with their previews, the display's adapters, the input devices, the
+// screenshot and the recorders.
 #include <windows.h>
 
-#include <algorithm>
+#include <string>
 
+#include "chips/sound/ym2149.h"
 #include "floppy/drive/disk_drive.h"
+#include "frontend/capture/movie_recorder_win32.h"
+#include "frontend/capture/screen_shot.h"
+#include "frontend/capture/sound_recorder.h"
+#include "frontend/display/display_output.h"
 #include "frontend/host_devices.h"
 #include "frontend/pages/win32/page_shell.h"
 #include "frontend/window/gui.h"
@@ -13,6 +18,7 @@
 #include "machine/machine_control.h"
 #include "machine/memory_maps.h"
 #include "machine/rom_list.h"
+#include "machine/settings.h"
 #include "machine/snapshot/memory_snapshot.h"
 
 namespace {
@@ -48,8 +54,10 @@ public:
     std::vector<std::string> ArchiveMembers(const std::string& path) override { return ReadArchiveMemberNames(path); }
 };
 
-// The slot files of g_Snapshot. Previews come with the screenshot part, which registers the
-// chunk that holds them; until then no slot has one.
+PreviewPicture PreviewBufferPicture() { return PreviewPicture(g_PreviewBuffer, g_PreviewBuffer + kPreviewPixels); }
+
+// The slot files of g_Snapshot; a slot's preview is read from its "SHOT" chunk into
+// g_PreviewBuffer.
 class SnapshotSlots : public ISnapshotSlots {
 public:
     bool Exists(int slot) override {
@@ -58,52 +66,64 @@ public:
     bool Load(int slot) override { return g_Snapshot.LoadSlot(slot); }
     bool Save(int slot) override { return g_Snapshot.SaveSlot(slot); }
     bool Erase(int slot) override { return g_Snapshot.EraseSlot(slot); }
-    bool LoadPreview(int, PreviewPicture&) override { return false; }
-};
-
-class CaptureStandIn : public ICapture {
-public:
-    CapturedScreen Captured() override { return {}; }
-    void CopyPreview(PreviewPicture& picture) override { picture.clear(); }
-    CaptureResult SaveScreenshot(bool, std::string&) override { return CaptureResult::kNotBuilt; }
-    bool MovieRecording() override { return false; }
-    int MovieFrames() override { return 0; }
-    int MovieRate() override { return 0; }
-    CaptureResult StartMovie(int) override { return CaptureResult::kNotBuilt; }
-    void StopMovie() override {}
-    bool SoundRecorderExists() override { return false; }
-    CaptureResult StartSound(bool, bool, std::string&) override { return CaptureResult::kNotBuilt; }
-    std::string StopSound() override { return ""; }
-};
-
-// The desktop as the one adapter: its size and the refresh rates it offers at that size.
-DisplayChoices DesktopDisplay() {
-    DisplayChoices choices;
-    choices.adapters = {"Default display"};
-    choices.desktopWidth = GetSystemMetrics(SM_CXSCREEN);
-    choices.desktopHeight = GetSystemMetrics(SM_CYSCREEN);
-    DEVMODEA mode = {};
-    mode.dmSize = sizeof mode;
-    for (DWORD i = 0; EnumDisplaySettingsA(nullptr, i, &mode); ++i) {
-        const int rate = static_cast<int>(mode.dmDisplayFrequency);
-        if (static_cast<int>(mode.dmPelsWidth) != choices.desktopWidth ||
-            static_cast<int>(mode.dmPelsHeight) != choices.desktopHeight || rate <= 1)
-            continue;
-        if (std::find(choices.refreshRates.begin(), choices.refreshRates.end(), rate) == choices.refreshRates.end())
-            choices.refreshRates.push_back(rate);
+    bool LoadPreview(int slot, PreviewPicture& picture) override {
+        if (!g_Snapshot.LoadSlotPreview(slot)) return false;
+        picture = PreviewBufferPicture();
+        return true;
     }
-    choices.backBufferUsable = true;
+};
+
+class Capture : public ICapture {
+public:
+    CapturedScreen Captured() override {
+        return {g_ScreenShot.HasCapture(), g_ScreenShot.width, g_ScreenShot.height, g_ScreenShot.colourCount};
+    }
+    void CopyPreview(PreviewPicture& picture) override {
+        g_ScreenShot.CopyPreview(g_PreviewBuffer);
+        picture = PreviewBufferPicture();
+    }
+    bool SaveScreenshot(bool gif, std::string& fileName) override {
+        return g_ScreenShot.Save(&fileName, gif, g_DriveA);
+    }
+    bool MovieRecording() override { return g_Movie.recording(); }
+    int MovieSeconds() override { return g_Movie.Seconds(); }
+    // The save and codec dialogs are owned by the main window, as the page is its child.
+    bool StartMovie(int rate) override { return g_Movie.Start(g_hMainWnd, rate); }
+    void StopMovie() override { g_Movie.Stop(); }
+    bool SoundRecorderExists() override { return g_SoundRecorder != nullptr; }
+    std::string StartSound(bool wav, bool stereo) override {
+        return StartSoundRecording(wav ? nullptr : &g_Ym, stereo, true, RecorderStatusLines()).path();
+    }
+    bool StopSound(std::string& path) override {
+        path = g_SoundRecorder ? g_SoundRecorder->path() : std::string();
+        return StopSoundRecording();
+    }
+};
+
+// The adapters the display enumerated; the refresh rates, desktop size and flags are the chosen
+// adapter's.
+DisplayChoices EnumeratedDisplay() {
+    DisplayChoices choices;
+    for (int32_t i = 0; i < g_AdapterCount; ++i) choices.adapters.push_back(g_Adapters[i].identifier.description);
+    choices.textureReady = g_TextureReady;
+    if (!g_Adapter) return choices;
+    const DisplayAdapter& chosen = *g_Adapter;
+    for (int32_t i = 0; i < chosen.rateCount; ++i) choices.refreshRates.push_back(int(chosen.rates[i]));
+    choices.desktopWidth = int(chosen.desktopWidth);
+    choices.desktopHeight = int(chosen.desktopHeight);
+    choices.textureUsable = chosen.textureUsable != 0;
+    choices.backBufferUsable = chosen.backBufferUsable != 0;
     return choices;
 }
 
 MachineActions g_MachineActions;
 HostFiles g_HostFiles;
 SnapshotSlots g_SnapshotSlots;
-CaptureStandIn g_CaptureStandIn;
+Capture g_Capture;
 
 }  // namespace
 
 PageServices g_PageServices = {
-    &g_MachineActions, [] { return g_Drive; }, &g_HostFiles, &g_SnapshotSlots, &g_CaptureStandIn,
-    DesktopDisplay,    HostInputJoystickPresent,
+    &g_MachineActions, [] { return g_Drive; }, &g_HostFiles, &g_SnapshotSlots, &g_Capture,
+    EnumeratedDisplay, HostInputJoystickPresent,
 };
