@@ -85,11 +85,22 @@ frames() {
 }
 
 press() { xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.15; }
+# The program's window; a search fails with an X error when a window it reads goes away meanwhile
+# (Wine makes and drops windows of its own while the program starts), so it is tried again.
+main_window() {
+  local found="" try
+  for try in 1 2 3 4 5; do
+    found="$(xdotool search --name '^Kovra v2.10$' 2>/dev/null | head -1)" || found=""
+    [[ -n "$found" ]] && break
+    sleep 1
+  done
+  echo "$found"
+}
 
 echo "== keys, mouse and paced sound"
 prepare typing
 watch typing
-window="$(xdotool search --name '^Kovra v2.10$' | head -1)"
+window="$(main_window)"
 [[ -n "$window" ]] || fail "typing: the window is not on the screen"
 xdotool windowfocus --sync "$window"
 sleep 1 # the keyboard and mouse acquire themselves on the next frames
