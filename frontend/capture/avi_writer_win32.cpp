@@ -12,7 +12,6 @@ struct CAviWriter {
     PAVISTREAM videoStream = nullptr;
     PAVISTREAM compressedStream = nullptr;
     LONG videoFrames = 0;
-    LONG audioSamples = 0;
     bool failed = false;
 };
 
@@ -149,9 +148,6 @@ HRESULT AviWriterAddAudio(CAviWriter* writer, const void* data, DWORD byteCount)
     }
     // Written at the end the stream reports: its length counts samples on Windows, but blocks in
     // Wine's AVI file, which refuses any other start for a stream of fixed-size samples.
-    const HRESULT result = Check(writer, AVIStreamWrite(writer->audioStream, AVIStreamLength(writer->audioStream),
-                                                        LONG(samples), const_cast<void*>(data), LONG(byteCount), 0,
-                                                        nullptr, nullptr));
-    if (result == AVIERR_OK) writer->audioSamples += LONG(samples);
-    return result;
+    return Check(writer, AVIStreamWrite(writer->audioStream, AVIStreamLength(writer->audioStream), LONG(samples),
+                                        const_cast<void*>(data), LONG(byteCount), 0, nullptr, nullptr));
 }
