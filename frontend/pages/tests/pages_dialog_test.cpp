@@ -386,6 +386,12 @@ protected:
         g_bUseTexture = 0;
         g_RomList.Clear();
     }
+    void TearDown() override {
+        g_Adapter = nullptr;
+        g_AdapterCount = 0;
+        g_TextureReady = false;
+        PagesTest::TearDown();
+    }
 };
 
 TEST_F(OptionsPageTest, TheEnablingRulesFollowScreenSyncMachineJoystickAndTheAdapter) {
@@ -515,9 +521,6 @@ TEST_F(OptionsPageTest, TheProgramShowsTheDisplaysEnumeratedAdaptersAndHonoursTh
         DestroyWindow(page);
         page = nullptr;
     }
-    g_Adapter = nullptr;
-    g_AdapterCount = 0;
-    g_TextureReady = false;
 }
 
 // ---- tools ----------------------------------------------------------------------------------
