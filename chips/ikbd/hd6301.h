@@ -97,6 +97,9 @@ uint8_t Hd6301Pull();
 void Hd6301EnterInterrupt();
 void Hd6301EnterTrap();
 void Hd6301Step(int32_t target);  // one catch-up step's instruction or interrupt entry
+// Steps until g_IkbdTime reaches target, each step followed by the mouse lines (when stepping),
+// the serial timers and the processor's timer.
+void Hd6301RunTo(int32_t target, bool stepping);
 
 // On-chip registers, timer and serial interface (hd6301_registers.cpp).
 uint8_t Hd6301ReadRegister(uint16_t address);

@@ -624,3 +624,17 @@ void Hd6301Step(int32_t target) {
     kExecute[op](target);
     if (InterruptDue()) Hd6301EnterInterrupt();
 }
+
+void Hd6301RunTo(int32_t target, bool stepping) {
+    while (g_IkbdTime < target) {
+        Hd6301Step(target);
+        const int32_t cycles = s.stepCycles;
+        g_IkbdTime += cycles * 32;
+        if (stepping) IkbdQuadratureStep(cycles * 32);
+        if (g_AciaFlags & kFlagSerialActive) {
+            AciaSerialSteps(cycles);
+            Hd6301SerialSteps(cycles);
+        }
+        Hd6301TimerStep(cycles);
+    }
+}

@@ -61,17 +61,7 @@ int32_t IkbdCatchUp() {
     // Only the spread of the host's motion sets the axes stepping, so one look serves the batch.
     bool stepping = false;
     for (const MouseAxis& axis : g_MouseAxes) stepping = stepping || axis.stepInterval > 0;
-    while (g_IkbdTime < target) {
-        Hd6301Step(target);
-        const int32_t cycles = g_Hd6301.stepCycles;
-        g_IkbdTime += cycles * 32;
-        if (stepping) IkbdQuadratureStep(cycles * 32);
-        if (g_AciaFlags & kFlagSerialActive) {
-            AciaSerialSteps(cycles);
-            Hd6301SerialSteps(cycles);
-        }
-        Hd6301TimerStep(cycles);
-    }
+    Hd6301RunTo(target, stepping);
     int32_t r = 625;
     if (g_AciaFlags & kFlagSerialActive) {
         ShortenResult(r, kEvMidiSending, g_MidiAcia.txCountdown);

@@ -91,16 +91,37 @@ struct LowResGroup {
 
 LowResGroup g_lastGroup = {0, 0, 0};
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "four plane words are read as one host word");
+
+// The four plane words at fetch, plane 0 in the low 16 bits.
+uint64_t FetchPlanes(uint32_t fetch) {
+    const uint32_t at = fetch & g_RenderMask;
+    if (at + 6 <= g_RenderMask) {  // no wrap inside the group: one load
+        uint64_t planes;
+        std::memcpy(&planes, g_RenderScreen + at, 8);
+        return planes;
+    }
+    uint64_t planes = 0;
+    for (int32_t k = 0; k < 4; ++k) planes |= static_cast<uint64_t>(FetchWord(fetch + 2 * k)) << (16 * k);
+    return planes;
+}
+
 const LowResGroup& DecodeLowResGroup(uint32_t fetch) {
-    uint32_t p[4];
-    for (int32_t k = 0; k < 4; ++k) p[k] = FetchWord(fetch + 2 * k);
+    uint64_t planes = FetchPlanes(fetch);
     if (g_PlaneShift) {
         const int32_t s = g_PlaneShift;
-        for (int32_t k = 0; k < 4; ++k) p[k] = ((p[k] << s) | (FetchWord(fetch + 8 + 2 * k) >> (16 - s))) & 0xFFFF;
+        const uint64_t next = FetchPlanes(fetch + 8);
+        uint64_t shifted = 0;
+        for (int32_t k = 0; k < 4; ++k) {
+            const uint32_t word = static_cast<uint32_t>(planes >> (16 * k)) & 0xFFFF;
+            const uint32_t following = static_cast<uint32_t>(next >> (16 * k)) & 0xFFFF;
+            shifted |= static_cast<uint64_t>(((word << s) | (following >> (16 - s))) & 0xFFFF) << (16 * k);
+        }
+        planes = shifted;
     }
-    const uint64_t planes = p[0] | static_cast<uint64_t>(p[1]) << 16 | static_cast<uint64_t>(p[2]) << 32 |
-                            static_cast<uint64_t>(p[3]) << 48;
     if (planes == g_lastGroup.planes) return g_lastGroup;
+    uint32_t p[4];
+    for (int32_t k = 0; k < 4; ++k) p[k] = static_cast<uint32_t>(planes >> (16 * k)) & 0xFFFF;
     const uint32_t* t = g_LowResPlaneTable;
     g_lastGroup = {planes, t[p[0] >> 8] | t[p[1] >> 8] << 1 | t[p[2] >> 8] << 2 | t[p[3] >> 8] << 3,
                    t[p[0] & 0xFF] | t[p[1] & 0xFF] << 1 | t[p[2] & 0xFF] << 2 | t[p[3] & 0xFF] << 3};
