@@ -1,5 +1,6 @@
 // The MFP's register page $FFFA00-$FFFAFF: the odd offsets $01-$2F are registers, the USART
-// ones plain storage. Every access first brings all four timers up to the access's time.
+// ones plain storage. A write or a read of a data register first brings all four timers up to
+// the access's time, a read of a pending register those whose expiry has come.
 #include "mfp.h"
 
 namespace {
@@ -88,9 +89,10 @@ uint32_t MfpReadByte(uint32_t address, const MemRegion*, int32_t cycle) {
         CpuSignalBusError();
         return 0xFF;
     }
-    // Only the data registers show a counter; the pending bits are current after either.
+    // Only the data registers show a counter and only the pending registers what the timers
+    // set; no other register depends on them.
     if (offset >= kMfpTadr && offset <= kMfpTddr) MfpCatchUp(cycle);
-    else MfpSliceEnd(cycle);
+    else if (offset == kMfpIpra || offset == kMfpIprb) MfpSliceEnd(cycle);
     return ReadRegister(offset);
 }
 

@@ -1,7 +1,7 @@
 // The four MFP timers, evaluated lazily: a record holds its counter as of lastTime and is brought
 // up to date with integer arithmetic whenever somebody looks. After a CPU run only the timers
-// with an expiry or a zero crossing due are advanced (MfpSliceEnd); the others are brought up
-// to the last catch-up before anything reads or changes them.
+// with an expiry or a zero crossing due and their interrupt enabled are advanced (MfpSliceEnd);
+// the others are brought up to the last catch-up before anything reads or changes them.
 #include <cstdint>
 #include <initializer_list>
 
@@ -23,6 +23,10 @@ bool ValidIndex(int32_t index) { return index >= kTimerA && index <= kTimerD; }
 void SetPending(const MfpTimer& t) {
     g_MfpRegs[t.iprOffset] |= static_cast<uint8_t>(g_MfpRegs[t.ierOffset] & t.mask);
 }
+
+// A timer whose interrupt is disabled (the serial clock on Timer D) may lag through its
+// expiries: nothing but its records changes, and whoever looks brings it up first.
+bool CanSetPending(const MfpTimer& t) { return g_MfpRegs[t.ierOffset] & t.mask; }
 
 void ClearPending(const MfpTimer& t) { g_MfpRegs[t.iprOffset] &= static_cast<uint8_t>(~t.mask); }
 
@@ -132,9 +136,10 @@ void MfpTimerSetData(MfpTimer& t, uint32_t value) {
 
 int32_t MfpTimerNextEvent(int32_t index, int32_t cycle) {
     if (!ValidIndex(index)) return kMfpNoEvent;
-    const MfpTimer& t = g_MfpTimers[index];
+    MfpTimer& t = g_MfpTimers[index];
     const uint32_t mode = t.control & 7;
     if (mode == 0) return kMfpNoEvent;
+    if (t.monoKnown && LastMono() >= t.dueMono) MfpTimerBringUp(t);  // lagged past an expiry
     // From the state at the last catch-up: a timer MfpSliceEnd left behind is that much nearer.
     const int64_t behind = t.monoKnown ? LastMono() - t.lastMono : 0;
     int64_t d = (int64_t{g_MfpPrescale[mode]} * t.counter - t.remainder - behind) / kMfpUnitsPerCycle;
@@ -164,7 +169,7 @@ void MfpSliceEnd(int32_t cycle) {
     const int64_t time = MfpTime(cycle);
     const int64_t mono = CommitMono(time);
     for (MfpTimer& t : g_MfpTimers)
-        if (mono >= t.dueMono) MfpTimerAdvance(t, time);
+        if (mono >= t.dueMono && (CanSetPending(t) || !t.monoKnown)) MfpTimerAdvance(t, time);
 }
 
 void MfpAckTimer(int32_t index) {
