@@ -14,6 +14,7 @@ constexpr int32_t kFirstVisibleLine = 34;  // frame-buffer line 0
 constexpr int32_t kFirstVisibleCycle = kFirstVisibleLine * kLineCycles;
 constexpr int32_t kLeftBlank = 56;  // cycles of a line before its first cell
 constexpr int32_t kTopBorderLines = 29;
+constexpr uint32_t kGroupBytes = 8;  // four plane words: 16 low-resolution pixels
 
 // ---- the frame-buffer line being drawn -----------------------------------------------------
 
@@ -223,6 +224,47 @@ int32_t BorderLine(int32_t c, int32_t y) {
     return c - kLeftBlank;  // the line's last 56 cycles
 }
 
+// The end of a display line once its cells are drawn (c: the cycles to the next record).
+int32_t EndDisplayLine(int32_t c) {
+    c -= kLeftBlank;
+    if (g_FrameSyncMode == 0) c += 4;  // after a 60 Hz frame a display line lasts 508 cycles
+    g_RenderFetch += static_cast<uint32_t>(g_LineFetchAdjust + 2 * (g_LineOffsetBytes / 2));
+    if (g_BlankLine) std::memset(g_row, 0, kFrameWidth * sizeof(uint16_t));
+    if (g_MedResTrick) g_RenderFetch += static_cast<uint32_t>(2 * g_MedResShift);
+    g_MedResTrick = 0;
+    return c;
+}
+
+// ---- display lines no record touches -------------------------------------------------------
+
+// Everything a display line's pixels come from when no record falls inside its cells.
+struct QuietLineInputs {
+    uint32_t palette[16];
+    uint8_t screen[kGroupBytes * 21];  // its 20 groups and the next one's planes (plane shift)
+    int32_t medium;
+    int32_t planeShift;
+};
+
+// The last quiet line drawn at each frame-buffer line, with its pixels.
+struct QuietLine {
+    bool valid;
+    QuietLineInputs inputs;
+    uint16_t pixels[kFrameWidth];
+};
+
+QuietLine g_quietLines[kFrameHeight];
+
+// Fills the inputs of a quiet line; false when its screen data wraps (it is then drawn).
+bool TakeQuietLineInputs(QuietLineInputs& in, bool medium) {
+    const uint32_t at = g_RenderFetch & g_RenderMask;
+    if (at + sizeof in.screen > g_RenderMask + 2) return false;
+    std::memcpy(in.palette, g_HostPalette, sizeof in.palette);
+    std::memcpy(in.screen, g_RenderScreen + at, sizeof in.screen);
+    in.medium = medium ? 1 : 0;
+    in.planeShift = g_PlaneShift;
+    return true;
+}
+
 int32_t DisplayLine(int32_t c, int32_t y) {
     StartRow(y);
     g_LineFetchAdjust = 0;
@@ -231,6 +273,20 @@ int32_t DisplayLine(int32_t c, int32_t y) {
     g_BorderPixels = 40;
     c = ReplayVideoLog(c, kLeftBlank);
     CatchUpLinePalette();
+
+    // A line whose cells no record reaches is drawn as it was the last time from the same inputs.
+    QuietLine* quiet = nullptr;
+    QuietLineInputs inputs;
+    if (c >= kRowCells && TakeQuietLineInputs(inputs, (g_ShifterResolution & 1) != 0)) {
+        quiet = &g_quietLines[y];
+        if (quiet->valid && std::memcmp(&quiet->inputs, &inputs, sizeof inputs) == 0) {
+            std::memcpy(g_row, quiet->pixels, sizeof quiet->pixels);
+            if (inputs.medium) g_FrameHasMediumRes = 1;
+            g_RenderFetch += 20 * kGroupBytes;
+            g_GroupsLeft = 0;
+            return EndDisplayLine(c - kRowCells);
+        }
+    }
 
     bool leadIn = false;
     if (g_BorderPixels != 0) {
@@ -266,13 +322,12 @@ int32_t DisplayLine(int32_t c, int32_t y) {
         }
     }
 
-    c -= kLeftBlank;
-    if (g_FrameSyncMode == 0) c += 4;  // after a 60 Hz frame a display line lasts 508 cycles
-    g_RenderFetch += static_cast<uint32_t>(g_LineFetchAdjust + 2 * (g_LineOffsetBytes / 2));
-    if (g_BlankLine) std::memset(g_row, 0, kFrameWidth * sizeof(uint16_t));
-    if (g_MedResTrick) g_RenderFetch += static_cast<uint32_t>(2 * g_MedResShift);
-    g_MedResTrick = 0;
-    return c;
+    if (quiet) {
+        quiet->valid = true;
+        quiet->inputs = inputs;
+        std::memcpy(quiet->pixels, g_row, sizeof quiet->pixels);
+    }
+    return EndDisplayLine(c);
 }
 
 }  // namespace

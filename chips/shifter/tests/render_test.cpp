@@ -1,5 +1,7 @@
 // Golden-image tests of the renderer: screen memory and logs built here, the frame compared pixel
 // for pixel with the model frame of the output contract.
+#include <functional>
+
 #include "shifter_fixture.h"
 
 namespace shiftertest {
@@ -246,6 +248,43 @@ TEST_F(RenderTest, PaletteAndResolutionCarryIntoTheNextFrame) {
     EXPECT_EQ(g_FrameBuffer[0], Rgb565(0x000)) << "the first cell after a change shows the line palette";
     EXPECT_EQ(g_FrameBuffer[2], Rgb565(0x700));
     EXPECT_EQ(g_FrameHasMediumRes, 1);
+}
+
+// Frames drawn one after the other from mostly the same data: each shows its own screen data,
+// palette and resolution, however many of its lines equal the last frame's.
+TEST_F(RenderTest, EachFrameShowsWhatChangedSinceTheLast) {
+    InstallPalette(kBars);
+    LowResBars();
+    FrameModel model;
+    model.palette = kBars;
+    std::vector<uint16_t> otherBars = kBars;
+    otherBars[3] = 0x356;
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"a word of frame line 100", [] { std::memset(g_ScreenCopy + (100 - 63) * 160 + 8 * 5, 0x5A, 2); }},
+        {"palette entry 3", [&] {
+             InstallPalette(otherBars);
+             model.palette = otherBars;
+         }},
+        {"medium resolution", [&] {
+             g_ShifterResolution = 1;
+             model.medium = true;
+         }},
+        {"nothing again", [] {}},
+    };
+    Render();
+    ASSERT_TRUE(FrameMatches(model.Build()));
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.apply();
+        g_VideoLog = {g_VideoLogBuffer, 0};
+        Render();
+        EXPECT_TRUE(FrameMatches(model.Build()));
+    }
 }
 
 }  // namespace
