@@ -1,0 +1,264 @@
+// Starts the scripted Kovra (KovraScripted.exe) and runs a disk as a user would, from outside,
+// as a test under Wine:
+//
+//   disk_run_probe FOLDER IMAGE MEMORY_RVA -- PROGRAM [ARGS...]
+//     on the disk browser shown after a plain start, finds FOLDER selected in the tree (the
+//     page opens the tree on the "Directory" setting), selects the row IMAGE of the list, which
+//     inserts it (auto-insert on), presses Run on the launcher, waits for the mark that the
+//     disk's program leaves at ST address $200 (read through the pointer at MEMORY_RVA, hex,
+//     relative to the program's image base), returns to the pages with F12, ejects (which
+//     writes the image back) and closes the window.
+//
+// The tree is not walked from here: under Wine (8, on Xvfb) a tree view shown in a window that has a
+// Direct3D 9 device blocks in its scroll-bar updates when an item expands.
+//
+// Every step waits a bounded time. Prints each step, "mark: XXXX" and "exit code: N", and
+// "fail: ..." on a failed step; exits with 0 when every step passed and the program ended by
+// itself.
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/resources/resource.h"
+#include "frontend/tests/program_watch.h"
+
+namespace {
+
+constexpr DWORD kReactMs = 30000;
+constexpr DWORD kMarkMs = 360000;  // EmuTOS boots and runs the AUTO folder at the emulation's pace
+constexpr DWORD kPollMs = 100;
+constexpr uint32_t kMarkAddress = 0x200;
+constexpr char kWrittenMark[] = "KOVR";
+constexpr char kFailedMark[] = "FAIL";
+
+template <typename Check>
+bool WaitFor(DWORD ms, Check check) {
+    for (DWORD waited = 0;; waited += kPollMs) {
+        if (check()) return true;
+        if (waited >= ms) return false;
+        Sleep(kPollMs);
+    }
+}
+
+HWND ChildWith(HWND main, int control) {
+    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgItem(child, control)) return child;
+    return nullptr;
+}
+
+std::string Text(HWND page, int control) {
+    char text[MAX_PATH] = {};
+    GetDlgItemTextA(page, control, text, sizeof text);
+    return text;
+}
+
+// A block in the program's memory for the tree's and list's messages that carry pointers.
+class RemoteBlock {
+public:
+    explicit RemoteBlock(HANDLE process)
+        : m_process(process),
+          m_base(static_cast<char*>(VirtualAllocEx(process, nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))) {}
+    ~RemoteBlock() {
+        if (m_base) VirtualFreeEx(m_process, m_base, 0, MEM_RELEASE);
+    }
+    RemoteBlock(const RemoteBlock&) = delete;
+    RemoteBlock& operator=(const RemoteBlock&) = delete;
+
+    bool ok() const { return m_base != nullptr; }
+    char* text() const { return m_base + kTextOffset; }
+    // Copies the structure in, sends the message with its remote address, reads the text back.
+    template <typename Item>
+    std::string Send(HWND control, UINT message, WPARAM wParam, const Item& item) {
+        SIZE_T done = 0;
+        const char nothing = 0;
+        WriteProcessMemory(m_process, m_base, &item, sizeof item, &done);
+        WriteProcessMemory(m_process, text(), &nothing, 1, &done);
+        SendMessageA(control, message, wParam, reinterpret_cast<LPARAM>(m_base));
+        char out[kTextSize] = {};
+        ReadProcessMemory(m_process, text(), out, sizeof out - 1, &done);
+        return out;
+    }
+
+    static constexpr int kTextSize = 512;
+
+private:
+    static constexpr SIZE_T kTextOffset = 1024;
+    static constexpr SIZE_T kSize = 4096;
+    HANDLE m_process;
+    char* m_base;
+};
+
+std::string TreeItemText(RemoteBlock& remote, HWND tree, HTREEITEM item) {
+    TVITEMA query = {};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = remote.text();
+    query.cchTextMax = RemoteBlock::kTextSize;
+    return remote.Send(tree, TVM_GETITEMA, 0, query);
+}
+
+// The path of the tree's selected item as the page builds it: the names from the drive down,
+// each followed by a backslash.
+std::string SelectedFolder(RemoteBlock& remote, HWND tree) {
+    std::string path;
+    for (HTREEITEM item = TreeView_GetSelection(tree); item; item = TreeView_GetParent(tree, item))
+        path.insert(0, TreeItemText(remote, tree, item) + "\\");
+    return path;
+}
+
+int FindRow(RemoteBlock& remote, HWND list, const std::string& name) {
+    const int rows = ListView_GetItemCount(list);
+    for (int row = 0; row < rows; ++row) {
+        LVITEMA query = {};
+        query.pszText = remote.text();
+        query.cchTextMax = RemoteBlock::kTextSize;
+        if (lstrcmpiA(remote.Send(list, LVM_GETITEMTEXTA, row, query).c_str(), name.c_str()) == 0) return row;
+    }
+    return -1;
+}
+
+void SelectRow(RemoteBlock& remote, HWND list, int row) {
+    LVITEMA change = {};
+    change.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    change.state = LVIS_SELECTED | LVIS_FOCUSED;
+    remote.Send(list, LVM_SETITEMSTATE, row, change);
+}
+
+void ClickRun(HWND launcher) {
+    RECT r = {};
+    GetWindowRect(GetDlgItem(launcher, IDC_ICON_RUN_UNLIT), &r);
+    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(launcher, &centre);
+    const LPARAM at = MAKELPARAM(centre.x, centre.y);
+    PostMessageA(launcher, WM_MOUSEMOVE, 0, at);
+    PostMessageA(launcher, WM_LBUTTONUP, 0, at);
+}
+
+// The four bytes at the ST address: the host block holds 68000 words in host byte order.
+bool ReadMark(HANDLE process, uintptr_t memoryRva, char mark[5]) {
+    HMODULE modules[1] = {};
+    DWORD needed = 0;
+    if (!EnumProcessModules(process, modules, sizeof modules, &needed) || needed == 0) return false;
+    const char* memory = nullptr;
+    unsigned char host[4] = {};
+    SIZE_T done = 0;
+    if (!ReadProcessMemory(process, reinterpret_cast<const char*>(modules[0]) + memoryRva, &memory, sizeof memory,
+                           &done) ||
+        !memory || !ReadProcessMemory(process, memory + kMarkAddress, host, sizeof host, &done))
+        return false;
+    for (int i = 0; i < 4; ++i) mark[i] = static_cast<char>(host[i ^ 1]);
+    mark[4] = 0;
+    return true;
+}
+
+// F12 held over a few emulated frames, as the keyboard is polled once a frame.
+void PressF12(HWND main) {
+    SetForegroundWindow(main);
+    INPUT keys[2] = {};
+    for (INPUT& key : keys) {
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = VK_F12;
+        key.ki.wScan = 0x58;
+    }
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &keys[0], sizeof keys[0]);
+    Sleep(300);
+    SendInput(1, &keys[1], sizeof keys[1]);
+}
+
+struct Program {
+    PROCESS_INFORMATION process;
+    HWND main;
+    uintptr_t memoryRva;
+};
+
+bool Fail(const char* what) {
+    std::printf("fail: %s\n", what);
+    return false;
+}
+
+bool InsertFromBrowser(const Program& program, const std::string& folder, const std::string& image) {
+    HWND page = nullptr;
+    if (!WaitFor(kReactMs, [&] { return (page = ChildWith(program.main, IDC_DISK_TREE)) != nullptr; }))
+        return Fail("the disk browser is not shown");
+    RemoteBlock remote(program.process.hProcess);
+    if (!remote.ok()) return Fail("no memory in the program for the controls' messages");
+    const std::string shown = SelectedFolder(remote, GetDlgItem(page, IDC_DISK_TREE));
+    std::printf("folder: %s\n", shown.c_str());
+    if (lstrcmpiA(shown.c_str(), folder.c_str()) != 0) return Fail("the tree does not show the folder selected");
+    HWND list = GetDlgItem(page, IDC_DISK_LIST);
+    int row = -1;
+    if (!WaitFor(kReactMs, [&] { return (row = FindRow(remote, list, image)) >= 0; }))
+        return Fail("the image is not listed");
+    SelectRow(remote, list, row);
+    const bool inserted = WaitFor(kReactMs, [&] {
+        return Text(page, IDC_DISK_IMAGE_NAME) == image && IsWindowVisible(GetDlgItem(page, IDC_DISK_PICTURE_INSERTED));
+    });
+    std::printf("inserted: %s (%s, %s tracks, %s sides, %s sectors)\n", Text(page, IDC_DISK_IMAGE_NAME).c_str(),
+                Text(page, IDC_DISK_FILE_FORMAT).c_str(), Text(page, IDC_DISK_TRACKS).c_str(),
+                Text(page, IDC_DISK_SIDES).c_str(), Text(page, IDC_DISK_SECTORS).c_str());
+    return inserted || Fail("selecting the row did not insert the image");
+}
+
+bool RunUntilMark(const Program& program) {
+    HWND launcher = ChildWith(program.main, IDC_ICON_RUN_UNLIT);
+    if (!launcher) return Fail("no launcher");
+    ClickRun(launcher);
+    if (!WaitFor(kReactMs, [&] { return ChildWith(program.main, IDC_ICON_RUN_UNLIT) == nullptr; }))
+        return Fail("Run did not start the machine");
+    std::printf("running\n");
+    char mark[5] = {};
+    const bool marked = WaitFor(kMarkMs, [&] {
+        return ReadMark(program.process.hProcess, program.memoryRva, mark) &&
+               (std::strcmp(mark, kWrittenMark) == 0 || std::strcmp(mark, kFailedMark) == 0);
+    });
+    std::printf("mark: %s\n", marked ? mark : "(none)");
+    return (marked && std::strcmp(mark, kWrittenMark) == 0) || Fail("the disk's program left no written mark");
+}
+
+bool StopAndEject(const Program& program) {
+    HWND page = nullptr;
+    const bool stopped = WaitFor(kReactMs, [&] {
+        page = ChildWith(program.main, IDC_DISK_TREE);
+        if (!page) PressF12(program.main);
+        return page != nullptr;
+    });
+    if (!stopped) return Fail("F12 did not bring the pages back");
+    std::printf("pages\n");
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_DISK_EJECT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DISK_EJECT)));
+    if (!Text(page, IDC_DISK_IMAGE_NAME).empty() || !IsWindowVisible(GetDlgItem(page, IDC_DISK_PICTURE_EMPTY)))
+        return Fail("Eject left the image shown");
+    std::printf("ejected\n");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc < 6 || std::strcmp(argv[4], "--") != 0) {
+        std::fprintf(stderr, "usage: disk_run_probe FOLDER IMAGE MEMORY_RVA -- PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    char full[MAX_PATH] = {};
+    if (!GetFullPathNameA(argv[1], sizeof full, full, nullptr)) return 2;
+    const std::string folder = std::string(full) + (full[std::strlen(full) - 1] == '\\' ? "" : "\\");
+    Program program = {};
+    program.memoryRva = std::strtoull(argv[3], nullptr, 16);
+    if (!StartProgram(argc, argv, 5, &program.process)) return 1;
+    program.main = WaitForWindow(program.process, "KOVRA");
+    const bool passed = program.main && InsertFromBrowser(program, folder, argv[2]) && RunUntilMark(program) &&
+                        StopAndEject(program);
+    if (!program.main) std::printf("fail: no main window\n");
+    if (program.main) PostMessageA(program.main, WM_CLOSE, 0, 0);
+    const bool ended = WaitForEnd(program.process);
+    return passed && ended ? 0 : 1;
+}
