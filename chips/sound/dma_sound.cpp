@@ -3,6 +3,7 @@
 // frame boundaries and the resampling into the frame's stereo mix.
 #include "chips/sound/dma_sound.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -79,6 +80,22 @@ void CarryOvershootRecords() {
     RestartReplay();
 }
 
+// Stopped, the sound takes silent samples up to the next record or to T: the whole stretch at
+// once, at a sample position, as the loop would take them one by one.
+void TakeSilentSamples(uint32_t target) {
+    const uint32_t perSample = g_DmaSoundCyclesPerSample;
+    const uint32_t untilRecord = UntilRecord();
+    if (perSample == 0 || untilRecord <= perSample) return;
+    const uint32_t samples = std::min((target - g_DmaSoundCycles) / perSample, (untilRecord - 1) / perSample);
+    const uint32_t room = g_DmaSoundSampleCount < kDmaSoundMaxSamples
+                              ? static_cast<uint32_t>(kDmaSoundMaxSamples - g_DmaSoundSampleCount)
+                              : 0;
+    const uint32_t stored = std::min(samples, room);
+    std::fill_n(g_DmaSoundSamples + g_DmaSoundSampleCount, stored, DmaSoundPair{0, 0});
+    g_DmaSoundSampleCount += static_cast<int32_t>(stored);
+    g_DmaSoundCycles += samples * perSample;
+}
+
 }  // namespace
 
 uint32_t DmaSoundAddress(uint32_t first) {
@@ -138,6 +155,7 @@ void DmaSoundRun(uint32_t target) {
             g_DmaSoundPhase = 0;
             if (g_DmaSoundSampleCount < kDmaSoundMaxSamples)
                 DmaSoundFetchSample(g_DmaSoundSamples[g_DmaSoundSampleCount++]);
+            if (!Playing()) TakeSilentSamples(target);
         }
     }
 }

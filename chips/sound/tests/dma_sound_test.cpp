@@ -107,6 +107,23 @@ TEST_F(DmaSoundTest, AWriteAfterACounterReadTakesEffectAtItsOwnCycle) {
     EXPECT_EQ(g_DmaSoundAddress, kStart + 1001 - 375) << "the sample positions after cycle 60,010";
 }
 
+TEST_F(DmaSoundTest, TheSilenceBeforeAStartKeepsItsSamplePositions) {
+    for (uint32_t rate : {3u, 0u}) {
+        SetUp();
+        const uint32_t perSample = g_DmaSoundRateCycles[rate];
+        Play(kStart, Ramp(0x2000), kMono | rate, 0, 0);
+        WriteByte(0x01, kPlayRepeat, 60010);
+        DmaSoundEndFrame();
+        // Sample i is taken at cycle (i + 1) x perSample.
+        const int32_t total = static_cast<int32_t>(kDmaSoundFrameCycles / perSample);
+        const int32_t firstPlayed = static_cast<int32_t>((60010 + perSample - 1) / perSample) - 1;
+        EXPECT_EQ(g_DmaSoundSampleCount, total) << "rate " << rate;
+        EXPECT_EQ(g_DmaSoundSamples[firstPlayed - 1].left, 0) << "rate " << rate;
+        EXPECT_EQ(g_DmaSoundSamples[firstPlayed + 1].left, 7 * 128) << "rate " << rate;
+        DmaSoundNewFrame();
+    }
+}
+
 TEST_F(DmaSoundTest, AWriteInTheOvershootPlaysFromTheNextFrame) {
     Play(kStart, Ramp(0x2000), kMono | 3, 0, 0);
     WriteByte(0x01, kPlayRepeat, 160300);
