@@ -93,6 +93,9 @@ int CpuSaveState(void* out);
 int CpuLoadState(const void* in);
 
 uint32_t CpuPeekWord(uint32_t address);
+// The debugger's peek: the stored word of a memory entry of the supervisor read-word map; an I/O
+// entry (no register handler runs) or no entry gives all ones. Changes nothing in the machine.
+uint32_t CpuPeekMemoryWord(uint32_t address);
 uint32_t CpuPokeByte(uint32_t address, uint32_t value);
 int32_t CpuElapsedCycles();
 int32_t CpuTakeElapsedCycles();

@@ -88,6 +88,17 @@ uint32_t CpuPeekWord(uint32_t address) {
     return 0xFFFFFFFF;
 }
 
+uint32_t CpuPeekMemoryWord(uint32_t address) {
+    const uint32_t a = address & 0xFFFFFE;
+    const MemRegion* r = g_Cpu.supervisor.readWord;
+    if (!r) return 0xFFFFFFFF;
+    for (; r->low != kMapEnd; ++r) {
+        if (!bus_detail::HoldsWord(r, a)) continue;
+        return r->onRead ? 0xFFFFFFFF : bus_detail::LoadWord(r, a);
+    }
+    return 0xFFFFFFFF;
+}
+
 uint32_t CpuPokeByte(uint32_t address, uint32_t value) {
     const uint32_t a = address & 0xFFFFFF;
     const MemRegion* r = g_Cpu.supervisor.writeByte;

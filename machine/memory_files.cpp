@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cpu/cpu.h"
 #include "machine/st_memory.h"
 #include "regular_file.h"
+#include "replace_file.h"
 
 namespace {
 
@@ -33,13 +35,12 @@ void CopySwapped(const std::vector<uint8_t>& bytes, uint8_t* destination) {
     if (bytes.size() & 1) destination[bytes.size()] = bytes.back();  // odd host byte of the last word
 }
 
-bool DumpMemorySwapped(const char* path, uint32_t address, uint32_t size) {
-    if (address > kStRamBytes || size > kStRamBytes - address) return false;
+bool DumpMemorySwapped(const char* path, uint32_t start, uint32_t size) {
+    if (!g_StMemory || start > kStMemoryBytes || size > kStMemoryBytes - start) return false;
     std::vector<uint8_t> bytes(size);
-    for (uint32_t i = 0; i < size; ++i) bytes[i] = g_StRamHost[(address + i) ^ 1];
-    File f(std::fopen(path, "wb"));
-    if (!f) return false;
-    return std::fwrite(bytes.data(), 1, size, f.get()) == size;
+    for (uint32_t i = 0; i < size; ++i) bytes[i] = g_StMemory[(start + i) ^ 1];
+    std::string error;
+    return ReplaceFileSafely(path, bytes, error);
 }
 
 void WriteCrashLog(const char* path) {

@@ -11,8 +11,10 @@ int32_t LoadFileSwapped(const char* path, uint8_t* destination, uint32_t capacit
 // The bytes into host memory in the word-swapped layout (an odd last byte to its word's high half).
 void CopySwapped(const std::vector<uint8_t>& bytes, uint8_t* destination);
 
-// Writes size bytes of ST RAM from address on in 68000 byte order; ranges outside the 4 MB of
-// RAM are refused. False when refused or the file does not open or write.
-bool DumpMemorySwapped(const char* path, uint32_t address, uint32_t size);
+// Writes size bytes of g_StMemory from block offset start on (RAM from 0, the TOS ROM area from
+// $400000, the cartridge area from $440000) in 68000 byte order, replacing the file safely; the
+// block is not changed. A range not wholly inside the block is refused. False when refused or
+// the file is not replaced.
+bool DumpMemorySwapped(const char* path, uint32_t start, uint32_t size);
 
 void WriteCrashLog(const char* path);

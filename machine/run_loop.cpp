@@ -1,7 +1,7 @@
 #include "machine/run_loop.h"
 
 #include "cpu/cpu.h"
-#include "machine/debug_stops.h"
+#include "machine/debug_run.h"
 #include "machine/devices.h"
 #include "machine/host.h"
 #include "machine/machine_control.h"
@@ -13,8 +13,6 @@
 int32_t g_StopPage = 1;
 
 namespace {
-
-constexpr int32_t kDebugStep = 4;  // one instruction
 
 bool ShiftDown() { return IsKeyDown(kKeyLeftShift) || IsKeyDown(kKeyRightShift); }
 
@@ -77,43 +75,20 @@ bool PassWaitResetKey(int32_t nextState) {
     return true;
 }
 
-bool AtBreakpoint(uint32_t pc) {
-    const int32_t count = g_BreakpointCount < 0 ? 0 : g_BreakpointCount > kMaxBreakpoints ? kMaxBreakpoints : g_BreakpointCount;
-    for (int32_t i = 0; i < count; ++i)
-        if (g_Breakpoints[i] == (pc & 0xFFFFFF)) return true;
-    return false;
-}
-
 bool PassDebug() {
     Entering();
-    const int32_t n = ScheduleNextSlice();
-    if (n == -1) return true;
-    if (n == 0) {
-        CpuServiceIrq();
-        if (g_EventKind >= 0 && g_EventKind < 8 && g_BreakOnIrq[g_EventKind]) {
-            StopToPages();
-            return true;
-        }
-    }
-    if (CpuRun(kDebugStep) != kCpuRunNormal) {
-        ResetMachine(true);
-        return true;
-    }
-    MfpCatchUp(g_Cpu.elapsedCycles);
-    if (IsKeyDown(kKeyF12)) {
-        ScreenShotCapture();
-        StopToPages();
-    } else if (g_Cpu.pc == g_RunToAddress) {
-        ScreenShotCapture();
-        StopToPages();
-    } else if (IsKeyDown(kKeyF11)) {
-        ResetFromKey(kRunWaitResetKeyDebug);
-    } else if (g_CycleTarget > 0 && g_Cpu.elapsedCycles >= g_CycleTarget) {
-        g_CycleTarget = -1;
-        StopToPages();
-    } else if (AtBreakpoint(g_Cpu.pc)) {
-        StopToPages();
-    }
+    static const DebugRunSteps kMachineSteps = {
+        ScheduleNextSlice,
+        CpuServiceIrq,
+        CpuRun,
+        MfpCatchUp,
+        IsKeyDown,
+        ScreenShotCapture,
+        StopToPages,
+        [] { ResetMachine(true); },
+        [] { ResetFromKey(kRunWaitResetKeyDebug); },
+    };
+    DebugRunPass(kMachineSteps);
     return true;
 }
 

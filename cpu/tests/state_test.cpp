@@ -56,6 +56,18 @@ TEST(CpuState, PeekOfAnIoRegisterLeavesNoPendingBusError) {
     EXPECT_EQ(g_CpuBusErrorPending, 0);
 }
 
+TEST(CpuState, MemoryPeekRunsNoRegisterHandler) {
+    TestMachine m(TestMachine::kWithIo);
+    TestMachine::ioSignalBusError = true;
+    TestMachine::ioReadValue = 0x1234;
+    m.PokeWord(0x400, 0xBEEF);
+    EXPECT_EQ(CpuPeekMemoryWord(TestMachine::kIoLow), 0xFFFFFFFFu);
+    EXPECT_TRUE(TestMachine::ioLog.empty());
+    EXPECT_EQ(g_CpuBusErrorPending, 0);
+    EXPECT_EQ(CpuPeekMemoryWord(0xAB000401), 0xBEEFu) << "the word an odd address lies in";
+    EXPECT_EQ(CpuPeekMemoryWord(0x400000), 0xFFFFFFFFu);
+}
+
 TEST(CpuState, PeekReadsPlainMemoryAndMissesGiveAllOnes) {
     TestMachine m;
     m.PokeWord(0x400, 0xBEEF);

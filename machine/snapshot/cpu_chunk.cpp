@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "cpu/cpu.h"
@@ -40,8 +41,9 @@ bool Save68kChunk(SnapshotStream& file) {
     SnapshotWriteU32(file, g_Cpu.pc);
     SnapshotWriteU32(file, uint32_t(g_Cpu.elapsedCycles));
     SnapshotWriteU32(file, g_Cpu.sr);
-    SnapshotWriteU32(file, uint32_t(g_BreakpointCount));
-    for (int32_t i = 0; i < g_BreakpointCount; ++i) SnapshotWriteU32(file, g_Breakpoints[i]);
+    const int32_t count = g_BreakpointCount < 0 ? 0 : std::min(g_BreakpointCount, kMaxBreakpoints);
+    SnapshotWriteU32(file, uint32_t(count));
+    for (int32_t i = 0; i < count; ++i) SnapshotWriteU32(file, g_Breakpoints[i] & 0xFFFFFF);
     return true;
 }
 
@@ -60,7 +62,7 @@ bool Load68kChunk(SnapshotStream& file) {
     if (version >= 2) {
         c.breakpointCount = SnapshotReadU32(file);
         if (c.breakpointCount > kMaxBreakpoints) return false;
-        for (uint32_t i = 0; i < c.breakpointCount; ++i) c.breakpoints[i] = SnapshotReadU32(file);
+        for (uint32_t i = 0; i < c.breakpointCount; ++i) c.breakpoints[i] = SnapshotReadU32(file) & 0xFFFFFF;
     }
     if (SnapshotFailed(file) || !Valid(c)) return false;
 

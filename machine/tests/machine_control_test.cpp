@@ -122,7 +122,14 @@ TEST_F(MachineTest, DumpMemoryWritesSt68000Order) {
     const std::string path = TempPath("out.bin");
     ASSERT_TRUE(DumpMemorySwapped(path.c_str(), 0x100, 2));
     EXPECT_EQ(ReadText(path), "\xAA\xBB");
-    EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x3FFFFF, 2)) << "past the end of RAM";
+    EXPECT_EQ(StRamReadByte(0x100), 0xAA) << "the block is not swapped in place";
+    g_StRomHost[1] = 0x4E;  // the first ROM byte in ST order
+    ASSERT_TRUE(DumpMemorySwapped(path.c_str(), 0x3FFFFF, 2)) << "RAM's last byte and the ROM's first";
+    EXPECT_EQ(ReadText(path), std::string("\0\x4E", 2));
+    EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x45FFFF, 2)) << "past the end of the block";
+    EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0xFFFFFFFF, 2)) << "a start far outside, no overflow";
+    EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x100, 0xFFFFFFFF));
+    EXPECT_EQ(ReadText(path), std::string("\0\x4E", 2)) << "a refused dump leaves the file";
 }
 
 }  // namespace

@@ -461,6 +461,24 @@ TEST_F(MachineChunksTest, CpuChunkVersionOneClearsTheBreakpoints) {
     EXPECT_EQ(g_Cpu.pc, 0xFC0030u);
 }
 
+TEST_F(MachineChunksTest, CpuChunkSavesADamagedBreakpointCountHeldToTheTable) {
+    MakeStateOne();
+    struct Case {
+        int32_t count;
+        uint32_t saved;
+    };
+    for (const Case& c : {Case{-5, 0}, Case{0, 0}, Case{256, 256}, Case{1000, 256}}) {
+        for (int32_t i = 0; i < kMaxBreakpoints; ++i) g_Breakpoints[i] = 0xAB000000u | uint32_t(i * 2);
+        g_BreakpointCount = c.count;
+        const Bytes body = Body(Save68kChunk);
+        ASSERT_EQ(body.size(), 4u + 4 * 28 + 4 + 4 * c.saved) << c.count;
+        g_BreakpointCount = 7;
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("68K!", body))) << c.count << ": " << g_Snapshot.LastError();
+        EXPECT_EQ(g_BreakpointCount, int32_t(c.saved)) << c.count;
+        if (c.saved) EXPECT_EQ(g_Breakpoints[c.saved - 1], (c.saved - 1) * 2) << "24 bits: " << c.count;
+    }
+}
+
 TEST_F(MachineChunksTest, RamOfASmallerMachineSetsItsSize) {
     MakeStateOne();
     g_RAMSize = 0;
@@ -505,6 +523,7 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     const size_t cpuCount = 4 + 4 * 28;
     cases.push_back({"breakpoint count 1000", patched("68K!", cpuCount, U32(1000))});
     cases.push_back({"breakpoint count 257", patched("68K!", cpuCount, U32(257))});
+    cases.push_back({"breakpoint count -1", patched("68K!", cpuCount, U32(0xFFFFFFFF))});
     cases.push_back({"SR with bits no 68000 has", patched("68K!", 4 + 4 * 27, U32(0x12700))});
     cases.push_back({"cycle counter far past the frame", patched("68K!", 4 + 4 * 26, U32(0x7FFFFFFF))});
     cases.push_back({"pending byte over 255", patched("68K!", 4 + 4 * 2, U32(0x100))});

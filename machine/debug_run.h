@@ -1,0 +1,33 @@
+// One pass of debug running (one instruction), over the steps it takes, so that the order of its
+// stop tests can be followed over a fake scheduler and CPU. The run-state loop passes the real
+// machine's steps.
+#pragma once
+
+#include <cstdint>
+
+struct DebugRunSteps {
+    int32_t (*scheduleNextSlice)();
+    void (*serviceIrq)();
+    uint32_t (*cpuRun)(int32_t cycles);
+    void (*mfpCatchUp)(int32_t cycle);
+    bool (*keyDown)(int32_t key);
+    void (*capturePreview)();
+    void (*stop)();          // to the pages, the devices stopped and released
+    void (*resetCold)();     // after an abnormal run; debug running goes on
+    void (*resetFromKey)();  // F11: reset (cold with Shift), clear the display, wait for the key
+};
+
+// How a pass ended: it ran on, or the first condition that held, in the order tested.
+enum class DebugPassEnd {
+    kRanOn,
+    kFrameEnd,
+    kIrqBreak,
+    kCrashReset,
+    kF12,
+    kRunToAddress,
+    kF11,
+    kCycleTarget,
+    kBreakpoint,
+};
+
+DebugPassEnd DebugRunPass(const DebugRunSteps& steps);

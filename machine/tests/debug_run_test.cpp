@@ -1,0 +1,118 @@
+// The order of debug running's stop tests, over a fake scheduler and CPU.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "cpu/cpu.h"
+#include "machine/debug_run.h"
+#include "machine/debug_stops.h"
+#include "machine/host.h"
+#include "machine/scheduler.h"
+
+namespace {
+
+// What the fakes answer and what they saw.
+struct Script {
+    int32_t slice = 100;
+    int32_t eventKind = 8;
+    uint32_t runResult = kCpuRunNormal;
+    uint32_t pcAfterRun = 0x1002;
+    int32_t cyclesAfterRun = 1000;
+    std::set<int32_t> keysDown;
+    std::string calls;
+};
+Script g_script;
+
+void Call(const char* name) { g_script.calls += g_script.calls.empty() ? name : std::string(" ") + name; }
+
+const DebugRunSteps kFakeSteps = {
+    [] {
+        Call("schedule");
+        g_EventKind = g_script.eventKind;
+        return g_script.slice;
+    },
+    [] { Call("irq"); },
+    [](int32_t cycles) {
+        Call(cycles == 4 ? "run4" : "run?");
+        g_Cpu.pc = g_script.pcAfterRun;
+        g_Cpu.elapsedCycles = g_script.cyclesAfterRun;
+        return g_script.runResult;
+    },
+    [](int32_t cycle) { Call(cycle == g_script.cyclesAfterRun ? "mfp" : "mfp?"); },
+    [](int32_t key) { return g_script.keysDown.count(key) > 0; },
+    [] { Call("preview"); },
+    [] { Call("stop"); },
+    [] { Call("cold"); },
+    [] { Call("f11"); },
+};
+
+struct Case {
+    const char* what;
+    void (*arrange)();
+    DebugPassEnd end;
+    const char* calls;
+    int32_t cycleTargetAfter;
+};
+
+const Case kCases[] = {
+    {"a frame end does nothing more", [] { g_script.slice = -1; }, DebugPassEnd::kFrameEnd, "schedule", -1},
+    {"an interrupt without its box runs on", [] { g_script.slice = 0, g_script.eventKind = 0; },
+     DebugPassEnd::kRanOn, "schedule irq run4 mfp", -1},
+    {"an interrupt with its box stops before the instruction",
+     [] { g_script.slice = 0, g_script.eventKind = 3, g_BreakOnIrq[3] = 1; }, DebugPassEnd::kIrqBreak,
+     "schedule irq stop", -1},
+    {"a box without an interrupt raised does not stop", [] { g_script.eventKind = 3, g_BreakOnIrq[3] = 1; },
+     DebugPassEnd::kRanOn, "schedule run4 mfp", -1},
+    {"an abnormal run resets cold and goes on",
+     [] { g_script.runResult = kCpuRunHalted, g_script.keysDown = {kKeyF12}; }, DebugPassEnd::kCrashReset,
+     "schedule run4 cold", -1},
+    {"F12 before the run-to address", [] { g_script.keysDown = {kKeyF12, kKeyF11}, g_RunToAddress = 0x1002; },
+     DebugPassEnd::kF12, "schedule run4 mfp preview stop", -1},
+    {"the run-to address before F11", [] { g_script.keysDown = {kKeyF11}, g_RunToAddress = 0x1002; },
+     DebugPassEnd::kRunToAddress, "schedule run4 mfp preview stop", -1},
+    {"the run-to address takes all 32 bits", [] { g_RunToAddress = 0xFF001002; }, DebugPassEnd::kRanOn,
+     "schedule run4 mfp", -1},
+    {"F11 before the cycle target", [] { g_script.keysDown = {kKeyF11}, g_CycleTarget = 500; }, DebugPassEnd::kF11,
+     "schedule run4 mfp f11", 500},
+    {"the cycle target before a breakpoint, then cleared",
+     [] { g_CycleTarget = 1000, g_BreakpointCount = 1, g_Breakpoints[0] = 0x1002; }, DebugPassEnd::kCycleTarget,
+     "schedule run4 mfp stop", -1},
+    {"a cycle target not reached", [] { g_CycleTarget = 1001; }, DebugPassEnd::kRanOn, "schedule run4 mfp", 1001},
+    {"a cycle target of 0 never stops", [] { g_CycleTarget = 0; }, DebugPassEnd::kRanOn, "schedule run4 mfp", 0},
+    {"a negative cycle target never stops", [] { g_CycleTarget = -20, g_script.cyclesAfterRun = -10; },
+     DebugPassEnd::kRanOn, "schedule run4 mfp", -20},
+    {"a breakpoint on the PC's 24 bits",
+     [] { g_script.pcAfterRun = 0xAB001002, g_BreakpointCount = 2, g_Breakpoints[1] = 0x1002; },
+     DebugPassEnd::kBreakpoint, "schedule run4 mfp stop", -1},
+    {"a breakpoint past the count is not one", [] { g_BreakpointCount = 1, g_Breakpoints[1] = 0x1002; },
+     DebugPassEnd::kRanOn, "schedule run4 mfp", -1},
+    {"a damaged negative count is no breakpoint", [] { g_BreakpointCount = -1, g_Breakpoints[0] = 0x1002; },
+     DebugPassEnd::kRanOn, "schedule run4 mfp", -1},
+    {"a damaged count above the table reads the table only",
+     [] { g_BreakpointCount = 100000, g_Breakpoints[kMaxBreakpoints - 1] = 0x1002; }, DebugPassEnd::kBreakpoint,
+     "schedule run4 mfp stop", -1},
+};
+
+TEST(DebugRunPass, StopConditionsAreTestedInTheirOrder) {
+    for (const Case& c : kCases) {
+        g_script = Script{};
+        std::memset(g_BreakOnIrq, 0, sizeof g_BreakOnIrq);
+        std::memset(g_Breakpoints, 0, sizeof g_Breakpoints);
+        g_BreakpointCount = 0;
+        g_RunToAddress = 0xFFFFFFFF;
+        g_CycleTarget = -1;
+        g_Cpu.pc = 0x1000;
+        c.arrange();
+        EXPECT_EQ(DebugRunPass(kFakeSteps), c.end) << c.what;
+        EXPECT_EQ(g_script.calls, c.calls) << c.what;
+        EXPECT_EQ(g_CycleTarget, c.cycleTargetAfter) << c.what;
+    }
+    std::memset(g_BreakOnIrq, 0, sizeof g_BreakOnIrq);
+    g_BreakpointCount = 0;
+    g_RunToAddress = 0xFFFFFFFF;
+    g_CycleTarget = -1;
+}
+
+}  // namespace
