@@ -1,6 +1,6 @@
 // Table-driven 68000 disassembler (68000 set plus the 68010's MOVE from CCR, RTD and MOVEC).
-// It reads emulated memory only through CpuPeekWord and keeps all its state in the globals below;
-// it allocates nothing and is not re-entrant.
+// It reads emulated memory only through CpuPeekMemoryWord (so never an I/O register) and keeps
+// all its state in the globals below; it allocates nothing and is not re-entrant.
 #pragma once
 
 #include <array>

@@ -15,7 +15,7 @@ namespace {
 
 // The peek is defined for even addresses only; an odd listing address reads the word it lies in.
 std::uint16_t PeekWord(std::uint32_t address) {
-    return static_cast<std::uint16_t>(CpuPeekWord(address & ~1u));
+    return static_cast<std::uint16_t>(CpuPeekMemoryWord(address & ~1u));
 }
 
 } // namespace

@@ -24,7 +24,7 @@ void FlatMemoryMap(std::uint32_t base, std::vector<std::uint8_t> bytes) {
     g_FlatBytes = std::move(bytes);
 }
 
-std::uint32_t CpuPeekWord(std::uint32_t address) {
+std::uint32_t CpuPeekMemoryWord(std::uint32_t address) {
     address &= 0xFFFFFF;
     if (!Mapped(address) && !Mapped(address + 1))
         return 0xFFFFFFFF;

@@ -1,5 +1,5 @@
-// A flat 68000 memory behind CpuPeekWord, for the disasm tool and the disassembler's tests: one
-// block of bytes at a base address, every other address reading as unmapped ($FFFF).
+// A flat 68000 memory behind CpuPeekMemoryWord, for the disasm tool and the disassembler's tests:
+// one block of bytes at a base address, every other address reading as unmapped ($FFFF).
 #pragma once
 
 #include <cstdint>

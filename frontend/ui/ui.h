@@ -1,5 +1,5 @@
 // The one seam for everything modal: message boxes, the open and save dialogs, the codec
-// dialog. Kovra.exe links ui_win32.cpp (the real calls); test programs link ui_scripted.cpp,
+// dialog, the input dialogs of our own resources. Kovra.exe links ui_win32.cpp (the real calls); test programs link ui_scripted.cpp,
 // which records every question and answers it from a script, so no test waits on a window.
 // Same arguments and results as the calls they stand for.
 #pragma once
@@ -12,3 +12,6 @@ int UiMessageBox(HWND owner, const char* text, const char* caption, UINT type);
 BOOL UiGetOpenFileName(OPENFILENAMEA* dialog);
 BOOL UiGetSaveFileName(OPENFILENAMEA* dialog);
 BOOL UiAviSaveOptions(HWND owner, UINT flags, int streamCount, PAVISTREAM* streams, LPAVICOMPRESSOPTIONS* options);
+// DialogBoxParamA with the template of the module by id and a null parameter: a modal dialog of
+// our own whose procedure ends it with EndDialog.
+INT_PTR UiDialogBox(HINSTANCE instance, int dialog, HWND owner, DLGPROC procedure);

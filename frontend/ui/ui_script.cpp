@@ -59,7 +59,8 @@ bool Unescape(const std::string& field, std::string* out) {
     return true;
 }
 
-constexpr std::array<AskKind, 4> kKinds = {AskKind::kMessage, AskKind::kOpenFile, AskKind::kSaveFile, AskKind::kAviOptions};
+constexpr std::array<AskKind, 5> kKinds = {AskKind::kMessage, AskKind::kOpenFile, AskKind::kSaveFile, AskKind::kAviOptions,
+                                           AskKind::kInput};
 
 }  // namespace
 
@@ -86,6 +87,7 @@ const char* KindWord(AskKind kind) {
         case AskKind::kOpenFile: return "open";
         case AskKind::kSaveFile: return "save";
         case AskKind::kAviOptions: return "avi-options";
+        case AskKind::kInput: return "input";
     }
     return "message";
 }

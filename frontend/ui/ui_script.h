@@ -13,7 +13,8 @@ namespace ui {
 // The buttons of a message box, numbered as the platform numbers them (IDOK ... IDNO).
 enum class Button : int32_t { kNone = 0, kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7 };
 
-enum class AskKind { kMessage, kOpenFile, kSaveFile, kAviOptions };
+// kInput: a modal dialog of our own with one edit field (the debugger's questions).
+enum class AskKind { kMessage, kOpenFile, kSaveFile, kAviOptions, kInput };
 
 // One question as the test reads it back.
 struct Question {
@@ -33,7 +34,7 @@ struct BoxAnswer {
 BoxAnswer AnswerBox(uint32_t type, const std::string* word);
 const char* ButtonWord(Button button);
 
-// "message", "open", "save", "avi-options".
+// "message", "open", "save", "avi-options", "input".
 const char* KindWord(AskKind kind);
 
 // A record line: KIND, CAPTION, TEXT and ANSWER separated by tabs, each with backslash, tab,

@@ -118,3 +118,43 @@ BOOL UiAviSaveOptions(HWND, UINT, int streamCount, PAVISTREAM*, LPAVICOMPRESSOPT
     ui::Ask(question);
     return chosen;
 }
+
+namespace ui {
+namespace {
+
+// The dialog being answered: its own procedure, and the answer to type and press.
+DLGPROC g_InputProcedure = nullptr;
+std::string g_InputAnswer;
+
+// Runs the dialog's own procedure; once it has set up, types the answer into the first edit
+// field and presses OK, or presses Cancel, before the dialog ever waits for a person.
+INT_PTR CALLBACK AnswerInputDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    const INT_PTR result = g_InputProcedure(dialog, message, wParam, lParam);
+    if (message == WM_INITDIALOG) {
+        char caption[256] = "";
+        GetWindowTextA(dialog, caption, sizeof caption);
+        const bool ok = StartsWith(g_InputAnswer, "ok ") || g_InputAnswer == "ok";
+        if (ok) {
+            if (HWND edit = FindWindowExA(dialog, nullptr, "Edit", nullptr))
+                SetWindowTextA(edit, g_InputAnswer.size() > 3 ? g_InputAnswer.c_str() + 3 : "");
+        }
+        Ask({AskKind::kInput, caption, "", ok ? g_InputAnswer : "cancel"});
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(ok ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    }
+    return result;
+}
+
+}  // namespace
+}  // namespace ui
+
+// "ok TEXT" types TEXT into the dialog's edit field and presses OK; anything else, or no answer,
+// presses Cancel. The dialog runs modally with its own procedure.
+INT_PTR UiDialogBox(HINSTANCE instance, int dialog, HWND owner, DLGPROC procedure) {
+    std::string answer;
+    if (!ui::ScriptedSession().Next(&answer)) answer = "cancel";
+    ui::g_InputProcedure = procedure;
+    ui::g_InputAnswer = answer;
+    const INT_PTR result = DialogBoxParamA(instance, MAKEINTRESOURCEA(dialog), owner, ui::AnswerInputDialog, 0);
+    ui::g_InputProcedure = nullptr;
+    return result;
+}

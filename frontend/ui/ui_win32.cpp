@@ -12,3 +12,7 @@ BOOL UiGetSaveFileName(OPENFILENAMEA* dialog) { return GetSaveFileNameA(dialog);
 BOOL UiAviSaveOptions(HWND owner, UINT flags, int streamCount, PAVISTREAM* streams, LPAVICOMPRESSOPTIONS* options) {
     return AVISaveOptions(owner, flags, streamCount, streams, options);
 }
+
+INT_PTR UiDialogBox(HINSTANCE instance, int dialog, HWND owner, DLGPROC procedure) {
+    return DialogBoxParamA(instance, MAKEINTRESOURCEA(dialog), owner, procedure, 0);
+}

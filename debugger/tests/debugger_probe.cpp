@@ -1,0 +1,198 @@
+// Starts the scripted Kovra with -debug and drives its debugger page from outside, as a test under
+// Wine: the launcher's debugger icon shows the page; F6, typed through the system's input, steps
+// one instruction and the listing's PC row moves down a row; M asks for an address (answered by
+// the program's UI script), after which the caret stands on the memory pane and the keys typed
+// through the system's input (Tab, 4, E) reach the page without a click and change RAM.
+//
+//   debugger_probe CPU_RVA MEMORY_RVA DUMP_TOP_RVA LIST_TOP_RVA PROGRAM [ARGS...]
+//     the RVAs (hex, relative to the program's image base) of g_Cpu, g_StMemory,
+//     g_DebuggerDumpTop and g_DebuggerListTop.
+//
+// Prints what it saw and "fail: ..." on a failed check; exits with 0 when every check passed and
+// the program ended by itself.
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "cpu/cpu.h"
+#include "frontend/resources/resource.h"
+#include "frontend/tests/program_watch.h"
+
+namespace {
+
+constexpr DWORD kReactMs = 30000;
+constexpr DWORD kPollMs = 50;
+
+bool g_failed = false;
+
+void Fail(const char* what) {
+    std::printf("fail: %s\n", what);
+    g_failed = true;
+}
+
+template <typename Check>
+bool WaitFor(DWORD ms, Check check) {
+    for (DWORD waited = 0;; waited += kPollMs) {
+        if (check()) return true;
+        if (waited >= ms) return false;
+        Sleep(kPollMs);
+    }
+}
+
+// Reads the program's globals.
+class Remote {
+public:
+    Remote(HANDLE process, char** rvas) : process_(process) {
+        for (int i = 0; i < 4; ++i) rva_[i] = std::strtoull(rvas[i], nullptr, 16);
+    }
+    bool Pc(uint32_t* pc) { return Read(Base() + rva_[0] + offsetof(CpuContext, pc), pc, sizeof *pc); }
+    bool DumpTop(uint32_t* top) { return Read(Base() + rva_[2], top, sizeof *top); }
+    bool ListTop(uint32_t* top) { return Read(Base() + rva_[3], top, sizeof *top); }
+    // A RAM byte in ST order (the block holds 68000 words in host byte order).
+    bool RamByte(uint32_t address, uint8_t* byte) {
+        const char* memory = nullptr;
+        return Read(Base() + rva_[1], &memory, sizeof memory) && memory && Read(memory + (address ^ 1), byte, 1);
+    }
+
+private:
+    const char* Base() {
+        HMODULE modules[1] = {};
+        DWORD needed = 0;
+        if (!EnumProcessModules(process_, modules, sizeof modules, &needed) || needed == 0) return nullptr;
+        return reinterpret_cast<const char*>(modules[0]);
+    }
+    bool Read(const void* address, void* out, size_t bytes) {
+        SIZE_T read = 0;
+        return address && ReadProcessMemory(process_, address, out, bytes, &read) && read == bytes;
+    }
+    HANDLE process_;
+    uintptr_t rva_[4];
+};
+
+HWND ChildWith(HWND main, int control) {
+    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgItem(child, control)) return child;
+    return nullptr;
+}
+
+// The launcher's debugger icon clicked by posted messages, as the launcher test does.
+void ClickDebuggerIcon(HWND launcher) {
+    RECT r = {};
+    GetWindowRect(GetDlgItem(launcher, IDC_ICON_DEBUG_UNLIT), &r);
+    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(launcher, &centre);
+    PostMessageA(launcher, WM_MOUSEMOVE, 0, MAKELPARAM(centre.x, centre.y));
+    PostMessageA(launcher, WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+}
+
+// A key pressed and released through the system's input: it goes where the keyboard focus is.
+void Press(WORD key) {
+    INPUT inputs[2] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+    }
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof inputs[0]);
+    Sleep(200);
+}
+
+RECT ScreenRect(HWND page, int control) {
+    RECT r = {};
+    GetWindowRect(GetDlgItem(page, control), &r);
+    return r;
+}
+
+// The listing row of the PC: the listing's first instruction (at its top) is 4 bytes long, as the
+// tiny TOS's first two are.
+int PcRow(Remote& remote) {
+    uint32_t pc = 0, top = 0;
+    if (!remote.Pc(&pc) || !remote.ListTop(&top)) return -1;
+    if (pc == top) return 0;
+    return pc == top + 4 ? 1 : -1;
+}
+
+// The caret and the keyboard focus of the program's window thread, the caret in the page's
+// client coordinates.
+bool CaretOnThePage(DWORD thread, HWND main, HWND page, POINT expected) {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    const bool known = GetGUIThreadInfo(thread, &gui);
+    std::printf("focus on the main window: %d, caret: %ld,%ld\n", gui.hwndFocus == main, gui.rcCaret.left, gui.rcCaret.top);
+    return known && gui.hwndFocus == main && gui.hwndCaret == page && gui.rcCaret.left == expected.x &&
+           gui.rcCaret.top == expected.y;
+}
+
+POINT MemoryCell(HWND page, int column) {
+    RECT r = ScreenRect(page, IDC_DBG_MEMORY);
+    POINT p = {r.left + 64 + 24 * column, r.top};
+    ScreenToClient(page, &p);
+    return p;
+}
+
+void Drive(const PROCESS_INFORMATION& process, HWND main, Remote& remote) {
+    HWND launcher = nullptr, page = nullptr;
+    if (!WaitFor(kReactMs, [&] { return (launcher = ChildWith(main, IDC_ICON_DISK_UNLIT)) != nullptr; }))
+        return Fail("no launcher appeared");
+    ClickDebuggerIcon(launcher);
+    if (!WaitFor(kReactMs, [&] { return (page = ChildWith(main, IDC_DBG_BREAKPOINTS)) != nullptr; }))
+        return Fail("the debugger page did not show");
+    std::printf("page: debugger\n");
+    SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(main);
+
+    uint32_t pc = 0;
+    if (!remote.Pc(&pc)) return Fail("cannot read the PC");
+    std::printf("pc: %06X\n", unsigned(pc));
+    std::printf("pc row: %d\n", PcRow(remote));
+    if (PcRow(remote) != 0) Fail("the PC row is not the listing's first");
+
+    Press(VK_F6);
+    uint32_t stepped = pc;
+    WaitFor(kReactMs, [&] { return remote.Pc(&stepped) && stepped != pc; });
+    std::printf("pc after F6: %06X\n", unsigned(stepped));
+    if (stepped != pc + 4) Fail("F6 did not step the 4-byte instruction at the PC");
+    std::printf("pc row: %d\n", PcRow(remote));
+    if (PcRow(remote) != 1) Fail("the PC row did not move down a row");
+
+    Press('M');  // the UI script answers 2000
+    uint32_t top = 0;
+    if (!WaitFor(kReactMs, [&] { return remote.DumpTop(&top) && top == 0x2000; })) return Fail("M did not move the memory pane");
+    if (!WaitFor(kReactMs, [&] { return CaretOnThePage(process.dwThreadId, main, page, MemoryCell(page, 0)); }))
+        Fail("after the question the caret is not on the pane's first byte, or the focus not on the main window");
+
+    Press(VK_TAB);  // the memory pane takes the keys
+    Press('4');
+    Press('E');
+    uint8_t byte = 0;
+    WaitFor(kReactMs, [&] { return remote.RamByte(0x2000, &byte) && byte == 0x4E; });
+    std::printf("ram 2000: %02X\n", unsigned(byte));
+    if (byte != 0x4E) Fail("typing 4E did not reach RAM");
+    if (!WaitFor(kReactMs, [&] { return CaretOnThePage(process.dwThreadId, main, page, MemoryCell(page, 1)); }))
+        Fail("the caret did not move on to the next byte");
+
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setvbuf(stdout, nullptr, _IONBF, 0);
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: debugger_probe CPU_RVA MEMORY_RVA DUMP_TOP_RVA LIST_TOP_RVA PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    PROCESS_INFORMATION process = {};
+    if (!StartProgram(argc, argv, 5, &process)) return 1;
+    Remote remote(process.hProcess, argv + 1);
+    const HWND window = WaitForWindow(process, "KOVRA");
+    if (!window) Fail("no main window appeared");
+    else Drive(process, window, remote);
+    if (window) PostMessageA(window, WM_CLOSE, 0, 0);
+    const bool ended = WaitForEnd(process);
+    return ended && !g_failed ? 0 : 1;
+}
