@@ -1,8 +1,9 @@
 // Starts the scripted Kovra with -debug and drives its debugger page from outside, as a test under
 // Wine: the launcher's debugger icon shows the page; F6, typed through the system's input, steps
 // one instruction and the listing's PC row moves down a row; M asks for an address (answered by
-// the program's UI script), after which the caret stands on the memory pane and the keys typed
-// through the system's input (Tab, 4, E) reach the page without a click and change RAM.
+// the program's UI script, or in Kovra.exe here, by typing into its dialog with messages and
+// pressing OK), after which the caret stands on the memory pane and the keys typed through the
+// system's input (Tab, 4, E) reach the page without a click and change RAM.
 //
 //   debugger_probe CPU_RVA MEMORY_RVA DUMP_TOP_RVA LIST_TOP_RVA PROGRAM [ARGS...]
 //     the RVAs (hex, relative to the program's image base) of g_Cpu, g_StMemory,
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "cpu/cpu.h"
 #include "frontend/resources/resource.h"
@@ -116,15 +118,32 @@ int PcRow(Remote& remote) {
     return pc == top + 4 ? 1 : -1;
 }
 
-// The caret and the keyboard focus of the program's window thread, the caret in the page's
-// client coordinates.
-bool CaretOnThePage(DWORD thread, HWND main, HWND page, POINT expected) {
-    GUITHREADINFO gui = {};
-    gui.cbSize = sizeof gui;
-    const bool known = GetGUIThreadInfo(thread, &gui);
-    std::printf("focus on the main window: %d, caret: %ld,%ld\n", gui.hwndFocus == main, gui.rcCaret.left, gui.rcCaret.top);
-    return known && gui.hwndFocus == main && gui.hwndCaret == page && gui.rcCaret.left == expected.x &&
-           gui.rcCaret.top == expected.y;
+struct DialogSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK MatchQuestion(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<DialogSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char caption[64] = {};
+    GetWindowTextA(window, caption, sizeof caption);
+    if (owner != search->processId || std::strcmp(caption, "Set Memory Address") != 0) return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// The address question of a program without a UI script: typed into and confirmed with the
+// messages a user's typing and click produce. False when no question is open.
+bool AnswerQuestion(DWORD processId, const char* text) {
+    DialogSearch search = {processId, nullptr};
+    EnumWindows(MatchQuestion, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return false;
+    SendDlgItemMessageA(search.found, IDC_ASK_ADDRESS_EDIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    std::printf("answered the address question\n");
+    return true;
 }
 
 POINT MemoryCell(HWND page, int column) {
@@ -133,6 +152,27 @@ POINT MemoryCell(HWND page, int column) {
     ScreenToClient(page, &p);
     return p;
 }
+
+// The caret and the keyboard focus of the program's window thread, the caret in the page's
+// client coordinates; printed when print is set.
+bool CaretOnThePage(DWORD thread, HWND main, HWND page, POINT expected, bool print = false) {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    const bool known = GetGUIThreadInfo(thread, &gui);
+    if (print)
+        std::printf("focus on the main window: %d, caret on the page: %d at %ld,%ld\n", gui.hwndFocus == main,
+                    gui.hwndCaret == page, gui.rcCaret.left, gui.rcCaret.top);
+    return known && gui.hwndFocus == main && gui.hwndCaret == page && gui.rcCaret.left == expected.x &&
+           gui.rcCaret.top == expected.y;
+}
+
+// Waits for the caret on the memory pane's cell of the column, with the focus on the main window.
+bool WaitForCaret(const PROCESS_INFORMATION& process, HWND main, HWND page, int column) {
+    const bool seen = WaitFor(kReactMs, [&] { return CaretOnThePage(process.dwThreadId, main, page, MemoryCell(page, column)); });
+    CaretOnThePage(process.dwThreadId, main, page, MemoryCell(page, column), true);
+    return seen;
+}
+
 
 void Drive(const PROCESS_INFORMATION& process, HWND main, Remote& remote) {
     HWND launcher = nullptr, page = nullptr;
@@ -159,10 +199,15 @@ void Drive(const PROCESS_INFORMATION& process, HWND main, Remote& remote) {
     std::printf("pc row: %d\n", PcRow(remote));
     if (PcRow(remote) != 1) Fail("the PC row did not move down a row");
 
-    Press('M');  // the UI script answers 2000
+    Press('M');
     uint32_t top = 0;
-    if (!WaitFor(kReactMs, [&] { return remote.DumpTop(&top) && top == 0x2000; })) return Fail("M did not move the memory pane");
-    if (!WaitFor(kReactMs, [&] { return CaretOnThePage(process.dwThreadId, main, page, MemoryCell(page, 0)); }))
+    bool answered = false;
+    if (!WaitFor(kReactMs, [&] {
+            if (!answered) answered = AnswerQuestion(process.dwProcessId, "2000");
+            return remote.DumpTop(&top) && top == 0x2000;
+        }))
+        return Fail("M did not move the memory pane");
+    if (!WaitForCaret(process, main, page, 0))
         Fail("after the question the caret is not on the pane's first byte, or the focus not on the main window");
 
     Press(VK_TAB);  // the memory pane takes the keys
@@ -172,7 +217,7 @@ void Drive(const PROCESS_INFORMATION& process, HWND main, Remote& remote) {
     WaitFor(kReactMs, [&] { return remote.RamByte(0x2000, &byte) && byte == 0x4E; });
     std::printf("ram 2000: %02X\n", unsigned(byte));
     if (byte != 0x4E) Fail("typing 4E did not reach RAM");
-    if (!WaitFor(kReactMs, [&] { return CaretOnThePage(process.dwThreadId, main, page, MemoryCell(page, 1)); }))
+    if (!WaitForCaret(process, main, page, 1))
         Fail("the caret did not move on to the next byte");
 
 }
