@@ -165,7 +165,8 @@ void DebuggerDrawMemory(IPaneCanvas& c) {
         char address[16];
         std::snprintf(address, sizeof address, "%06X", unsigned(a & 0xFFFFFF));
         Fixed(c, p.x, p.y + kMemoryRowHeight * row, address);
-        for (uint32_t column = 0; column < 8; ++column, ++a) DebuggerDrawMemoryCell(c, uint32_t(row) * 8 + column, DebuggerReadByte(a));
+        for (uint32_t column = 0; column < 8; ++column, ++a)
+            DebuggerDrawMemoryCell(c, uint32_t(row) * 8 + column, DebuggerReadByte(a));
     }
     const PanePoint caret = DebuggerCaretPosition(c, false);
     c.MoveCaret(caret.x, caret.y);

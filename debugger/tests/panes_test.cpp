@@ -72,8 +72,10 @@ TEST_F(DebuggerPanes, ListingMarksThePcRowAndTheBreakpoints) {
         EXPECT_EQ(t->ink, pcRow ? kPanePcInk : kPaneInk) << row;
     }
     EXPECT_EQ(view.TextAt(kListing.x + 64, kListing.y + 28).substr(0, 12), "jsr     $FC0");
-    const std::vector<std::vector<int32_t>> discs = {{kListing.x + 51, kListing.y + 28 + 2, kListing.x + 61, kListing.y + 28 + 12},
-                                                     {kListing.x + 51, kListing.y + 56 + 2, kListing.x + 61, kListing.y + 56 + 12}};
+    const auto disc = [](int32_t top) {
+        return std::vector<int32_t>{kListing.x + 51, top + 2, kListing.x + 61, top + 12};
+    };
+    const std::vector<std::vector<int32_t>> discs = {disc(kListing.y + 28), disc(kListing.y + 56)};
     EXPECT_EQ(view.discs, discs);
 }
 

@@ -108,7 +108,8 @@ void ForwardedMouse(HWND page, const MSG& m) {
 INT_PTR CALLBACK DebuggerDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
-            SendDlgItemMessageA(page, IDC_DBG_BREAKPOINTS, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
+            const auto fixed = reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT));
+            SendDlgItemMessageA(page, IDC_DBG_BREAKPOINTS, WM_SETFONT, fixed, FALSE);
             PageView view(page);
             DebuggerPageCreate(view);
             view.FocusMainWindow();

@@ -69,7 +69,8 @@ TEST(UiScript, RecordLinesEscapeAndParseBack) {
 
     for (const char* bad : {"message\tonly three\tfields", "dialog\ta\tb\tc", "open\ta\tb\\x\tc", "save\ta\tb\tends\\"})
         EXPECT_FALSE(ui::ParseRecordLine(bad, &back)) << bad;
-    for (ui::AskKind kind : {ui::AskKind::kOpenFile, ui::AskKind::kSaveFile, ui::AskKind::kAviOptions}) {
+    for (ui::AskKind kind :
+         {ui::AskKind::kOpenFile, ui::AskKind::kSaveFile, ui::AskKind::kAviOptions, ui::AskKind::kInput}) {
         ASSERT_TRUE(ui::ParseRecordLine(ui::RecordLine({kind, "", "All Files|*.*", "cancel"}), &back));
         EXPECT_EQ(back.kind, kind);
         EXPECT_EQ(back.text, "All Files|*.*");
