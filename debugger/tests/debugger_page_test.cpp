@@ -73,6 +73,38 @@ TEST_F(DebuggerPage, F6StepsOneInstructionAndTheListingFollows) {
     EXPECT_EQ(view.Find(kListing.x, kListing.y)->paper, kPanePaper);
 }
 
+TEST_F(DebuggerPage, F6WhenTheSchedulerRaisesAnInterruptRunsNoInstruction) {
+    struct Case {
+        uint16_t sr;
+        uint32_t pc;
+    };
+    for (const Case& c : {Case{0x2300, 0x3000}, Case{0x2700, 0x1000}}) {
+        ResetScheduler();
+        StRamWriteByte(0x1000, 0x70);  // moveq #5,d0
+        StRamWriteByte(0x1001, 0x05);
+        StRamWriteByte(0x72, 0x30);  // the VBL vector: $3000
+        g_Cpu.pc = 0x1000;
+        g_Cpu.d[0] = 0;
+        g_Cpu.sr = c.sr;
+        g_Cpu.pendingIrq = 0;
+        g_Cpu.elapsedCycles = g_NextVbl;
+        DebuggerPageKey(view, kF6);
+        EXPECT_EQ(g_Cpu.pc, c.pc) << std::hex << c.sr << ": the handler's first instruction, or held back";
+        EXPECT_EQ(g_Cpu.d[0], 0u) << std::hex << c.sr;
+    }
+}
+
+TEST_F(DebuggerPage, F6AtAFrameEndEndsTheFrameThenRunsOneInstruction) {
+    StRamWriteByte(0x1000, 0x70);  // moveq #5,d0: 4 cycles
+    StRamWriteByte(0x1001, 0x05);
+    g_Cpu.elapsedCycles = kFrameCycles + 8;
+    const int32_t frames = g_FrameCount;
+    DebuggerPageKey(view, kF6);
+    EXPECT_EQ(g_FrameCount, frames + 1);
+    EXPECT_EQ(g_Cpu.elapsedCycles, 8 + 4);
+    EXPECT_EQ(g_Cpu.pc, 0x1002u);
+}
+
 TEST_F(DebuggerPage, F8SkipsTheInstructionAtThePc) {
     const uint8_t jsr[] = {0x4E, 0xB9, 0x00, 0xFC, 0x00, 0x00};
     for (uint32_t i = 0; i < 6; ++i) StRamWriteByte(0x1000 + i, jsr[i]);
