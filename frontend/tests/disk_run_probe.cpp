@@ -9,8 +9,10 @@
 //     relative to the program's image base), returns to the pages with F12, ejects (which
 //     writes the image back) and closes the window.
 //
-// The tree is not walked from here: under Wine (8, on Xvfb) a tree view shown in a window that has a
-// Direct3D 9 device blocks in its scroll-bar updates when an item expands.
+// The screen is grabbed by the test at three moments, each asked for with a file NAME.ask in the
+// working folder and answered with NAME.done: "pages" (the disk browser shown), "running" (the
+// mark seen) and "pages-again" (back after F12). "tree: L T R B" gives the tree's place on the
+// screen for the test's check of the pictures.
 //
 // Every step waits a bounded time. Prints each step, "mark: XXXX" and "exit code: N", and
 // "fail: ..." on a failed step; exits with 0 when every step passed and the program ended by
@@ -184,6 +186,15 @@ bool Fail(const char* what) {
     return false;
 }
 
+// Asks the test to grab the screen and waits until it has.
+bool Grab(const std::string& name) {
+    std::printf("grab %s\n", name.c_str());
+    if (FILE* ask = std::fopen((name + ".ask").c_str(), "wb")) std::fclose(ask);
+    const std::string done = name + ".done";
+    return WaitFor(kReactMs, [&] { return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES; }) ||
+           Fail("the screen was not grabbed");
+}
+
 bool InsertFromBrowser(const Program& program, const std::string& folder, const std::string& image) {
     HWND page = nullptr;
     if (!WaitFor(kReactMs, [&] { return (page = ChildWith(program.main, IDC_DISK_TREE)) != nullptr; }))
@@ -193,6 +204,10 @@ bool InsertFromBrowser(const Program& program, const std::string& folder, const 
     const std::string shown = SelectedFolder(remote, GetDlgItem(page, IDC_DISK_TREE));
     std::printf("folder: %s\n", shown.c_str());
     if (lstrcmpiA(shown.c_str(), folder.c_str()) != 0) return Fail("the tree does not show the folder selected");
+    RECT tree = {};
+    GetWindowRect(GetDlgItem(page, IDC_DISK_TREE), &tree);
+    std::printf("tree: %ld %ld %ld %ld\n", tree.left, tree.top, tree.right, tree.bottom);
+    if (!Grab("pages")) return false;
     HWND list = GetDlgItem(page, IDC_DISK_LIST);
     int row = -1;
     if (!WaitFor(kReactMs, [&] { return (row = FindRow(remote, list, image)) >= 0; }))
@@ -220,7 +235,8 @@ bool RunUntilMark(const Program& program) {
                (std::strcmp(mark, kWrittenMark) == 0 || std::strcmp(mark, kFailedMark) == 0);
     });
     std::printf("mark: %s\n", marked ? mark : "(none)");
-    return (marked && std::strcmp(mark, kWrittenMark) == 0) || Fail("the disk's program left no written mark");
+    if (!marked || std::strcmp(mark, kWrittenMark) != 0) return Fail("the disk's program left no written mark");
+    return Grab("running");
 }
 
 bool StopAndEject(const Program& program) {
@@ -232,6 +248,7 @@ bool StopAndEject(const Program& program) {
     });
     if (!stopped) return Fail("F12 did not bring the pages back");
     std::printf("pages\n");
+    if (!Grab("pages-again")) return false;
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_DISK_EJECT, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DISK_EJECT)));
     if (!Text(page, IDC_DISK_IMAGE_NAME).empty() || !IsWindowVisible(GetDlgItem(page, IDC_DISK_PICTURE_EMPTY)))

@@ -9,16 +9,18 @@
 #   3. EmuTOS boots from the disk and runs RESULT.PRG from its AUTO folder, which writes
 #      A:\RESULT.TXT and leaves its mark in ST memory; the probe waits for the mark, returns to
 #      the pages with F12 and ejects, which writes the image back, then closes the window;
-#   4. the written-back image, decoded from MSA, holds RESULT.TXT with the program's line and the
+#   4. the screen, grabbed when the probe asks, shows the disk browser's tree before Run and after
+#      F12, and the emulated screen over the same place while the machine runs;
+#   5. the written-back image, decoded from MSA, holds RESULT.TXT with the program's line and the
 #      program unchanged; no message box was shown; the settings keep the folder and an empty
 #      drive A.
 #
 #   disk_run_test.sh --kovra EXE --probe EXE --pellow EXE --prg FILE --rom IMG --decoder MSA_TO_IMG
-#                    --nm NM --objdump OBJDUMP --work DIR -- RUNNER...
+#                    --python PYTHON_WITH_PILLOW --nm NM --objdump OBJDUMP --work DIR -- RUNNER...
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_test.sh"
-read_test_options "kovra probe pellow prg rom decoder nm objdump work" "$@"
+read_test_options "kovra probe pellow prg rom decoder python nm objdump work" "$@"
 [[ -x "$decoder" ]] || fail "no MSA decoder $decoder: build the native tree first"
 
 memory_rva="$(symbol_rva "$kovra" g_StMemory)"
@@ -51,13 +53,42 @@ printf '[Graphics]\r\nbAskFullscreen=0\r\nbConfirmQuit=0\r\n' >>Kovra.ini
 printf '[Disks]\r\nAutoInsertDiskA=1\r\nAutoAskReset=0\r\nFloppyAProtected=0\r\n' >>Kovra.ini
 printf 'Directory=%s\r\n' "$folder" >>Kovra.ini
 : >ui-record.txt
-status=0
 KOVRA_UI_RECORD=ui-record.txt \
-  "${runner[@]}" "$probe" disks result.msa "$memory_rva" -- "$kovra" >probe.out 2>&1 || status=$?
+  "${runner[@]}" "$probe" disks result.msa "$memory_rva" -- "$kovra" >probe.out 2>&1 &
+probe_pid=$!
+while kill -0 "$probe_pid" 2>/dev/null; do
+  for ask in *.ask; do
+    [[ -e "$ask" ]] || continue
+    import -window root -depth 8 "${ask%.ask}.png"
+    mv "$ask" "${ask%.ask}.done"
+  done
+  sleep 0.1
+done
+status=0
+wait "$probe_pid" || status=$?
 tr -d '\r' <probe.out | tee probe.txt
 [[ -s ui-record.txt ]] && { cat ui-record.txt; fail "a message box was shown"; }
 [[ $status -eq 0 ]] || fail "the probe failed ($status)"
 grep -qx 'exit code: 0' probe.txt || fail "no clean exit"
+
+echo "== the screen"
+read -r left top right bottom <<<"$(tr -d '\r' <probe.out | sed -n 's/^tree: //p')"
+"$python" - "$left" "$top" "$right" "$bottom" <<'PY' || fail "the screen did not show the pages and the machine in turn"
+import sys
+from PIL import Image
+left, top, right, bottom = (int(v) for v in sys.argv[1:])
+box = (left + 4, top + 4, right - 4, bottom - 4)  # inside the tree's frame
+def pixels(name):
+    return list(Image.open(name + ".png").convert("RGB").crop(box).getdata())
+def white(name):
+    shown = pixels(name)
+    return sum(p == (255, 255, 255) for p in shown) / len(shown)
+pages, running = pixels("pages"), pixels("running")
+same = sum(a == b for a, b in zip(pages, running)) / len(pages)
+print(f"tree white before Run {white('pages'):.2f}, after F12 {white('pages-again'):.2f}; "
+      f"running, like the page {same:.2f}")
+sys.exit(0 if white("pages") > 0.5 and white("pages-again") > 0.5 and same < 0.5 else 1)
+PY
 
 echo "== the written-back image"
 "$decoder" disks/result.msa after.st || fail "the written-back image does not decode"

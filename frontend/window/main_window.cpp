@@ -15,8 +15,35 @@ HWND g_hPage;
 namespace {
 
 constexpr const char* kClassName = "KOVRA";
+constexpr const char* kScreenClassName = "KOVRA_SCREEN";
 constexpr int32_t kFullScreenWidth = 1024;
 constexpr int32_t kFullScreenHeight = 768;
+
+// In a window the display presents to a window of its own, laid over the main window's client
+// area and shown only while the machine runs: under Wine the device window's OpenGL surface
+// covers every child window drawn with GDI, which would hide the launcher and the pages. It is
+// owned by the main window, never takes the activation or the mouse, and follows its moves.
+HWND screenWindow;
+
+void PlaceScreenWindow() {
+    POINT origin = {0, 0};
+    ClientToScreen(g_hMainWnd, &origin);
+    SetWindowPos(screenWindow, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CreateScreenWindow(HINSTANCE instance) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = instance;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = kScreenClassName;
+    RegisterClassA(&windowClass);
+    screenWindow = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT, kScreenClassName, "",
+                                   WS_POPUP | WS_DISABLED, 0, 0, kClientWidth, kClientHeight, g_hMainWnd, nullptr,
+                                   instance, nullptr);
+    PlaceScreenWindow();
+    ShowScreenWindow(true);
+}
 
 }  // namespace
 
@@ -24,6 +51,7 @@ void CreateMainWindow(HINSTANCE instance, int showCommand) {
     g_hInstance = instance;
     g_hLauncher = nullptr;
     g_hPage = nullptr;
+    screenWindow = nullptr;
     const INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -47,8 +75,15 @@ void CreateMainWindow(HINSTANCE instance, int showCommand) {
                                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
                                      nullptr);
         ShowWindow(g_hMainWnd, showCommand);
+        CreateScreenWindow(instance);
     }
     UpdateWindow(g_hMainWnd);
+}
+
+HWND DisplayWindow() { return screenWindow ? screenWindow : g_hMainWnd; }
+
+void ShowScreenWindow(bool shown) {
+    if (screenWindow) ShowWindow(screenWindow, shown ? SW_SHOWNA : SW_HIDE);
 }
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -64,6 +99,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
             return 0;
         case WM_SYSKEYDOWN:
             return 0;
+        case WM_MOVE:
+            if (screenWindow) PlaceScreenWindow();
+            break;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) ShowWindow(window, SW_SHOW);
             break;

@@ -40,10 +40,12 @@ void ShowPage(int32_t page) {
     if (page < 0 || page >= static_cast<int32_t>(kPages.size())) {  // -1; no page has another index
         HostInputPollKeyboard();
         DestroyGuiDialogs();
+        ShowScreenWindow(true);
         SetCursor(nullptr);
         return;
     }
     DisplaySyncBuffers();
+    ShowScreenWindow(false);
     if (!g_hLauncher) g_hLauncher = ShowDialog(IDD_LAUNCHER, LauncherDlgProc);
     if (g_hPage) DestroyWindow(g_hPage);
     g_hPage = ShowDialog(kPages[page].dialog, kPages[page].procedure);
