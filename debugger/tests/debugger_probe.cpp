@@ -27,22 +27,12 @@
 namespace {
 
 constexpr DWORD kReactMs = 30000;
-constexpr DWORD kPollMs = 50;
 
 bool g_failed = false;
 
 void Fail(const char* what) {
     std::printf("fail: %s\n", what);
     g_failed = true;
-}
-
-template <typename Check>
-bool WaitFor(DWORD ms, Check check) {
-    for (DWORD waited = 0;; waited += kPollMs) {
-        if (check()) return true;
-        if (waited >= ms) return false;
-        Sleep(kPollMs);
-    }
 }
 
 // Reads the program's globals.
@@ -74,12 +64,6 @@ private:
     HANDLE process_;
     uintptr_t rva_[4];
 };
-
-HWND ChildWith(HWND main, int control) {
-    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetDlgItem(child, control)) return child;
-    return nullptr;
-}
 
 // The launcher's debugger icon clicked by posted messages, as the launcher test does.
 void ClickDebuggerIcon(HWND launcher) {
@@ -118,30 +102,17 @@ int PcRow(Remote& remote) {
     return pc == top + 4 ? 1 : -1;
 }
 
-struct DialogSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchQuestion(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<DialogSearch*>(lParam);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char caption[64] = {};
-    GetWindowTextA(window, caption, sizeof caption);
-    if (owner != search->processId || std::strcmp(caption, "Set Memory Address") != 0) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
 // The address question of a program without a UI script: typed into and confirmed with the
 // messages a user's typing and click produce. False when no question is open.
 bool AnswerQuestion(DWORD processId, const char* text) {
-    DialogSearch search = {processId, nullptr};
-    EnumWindows(MatchQuestion, reinterpret_cast<LPARAM>(&search));
-    if (!search.found) return false;
-    SendDlgItemMessageA(search.found, IDC_ASK_ADDRESS_EDIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-    PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HWND question = FindProcessWindow(processId, [](HWND window) {
+        char caption[64] = {};
+        GetWindowTextA(window, caption, sizeof caption);
+        return std::strcmp(caption, "Set Memory Address") == 0;
+    });
+    if (!question) return false;
+    SendDlgItemMessageA(question, IDC_ASK_ADDRESS_EDIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     std::printf("answered the address question\n");
     return true;
 }
@@ -172,7 +143,6 @@ bool WaitForCaret(const PROCESS_INFORMATION& process, HWND main, HWND page, int 
     CaretOnThePage(process.dwThreadId, main, page, MemoryCell(page, column), true);
     return seen;
 }
-
 
 void Drive(const PROCESS_INFORMATION& process, HWND main, Remote& remote) {
     HWND launcher = nullptr, page = nullptr;

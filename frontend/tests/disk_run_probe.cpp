@@ -35,25 +35,9 @@ namespace {
 
 constexpr DWORD kReactMs = 30000;
 constexpr DWORD kMarkMs = 360000;  // EmuTOS boots and runs the AUTO folder at the emulation's pace
-constexpr DWORD kPollMs = 100;
 constexpr uint32_t kMarkAddress = 0x200;
 constexpr char kWrittenMark[] = "KOVR";
 constexpr char kFailedMark[] = "FAIL";
-
-template <typename Check>
-bool WaitFor(DWORD ms, Check check) {
-    for (DWORD waited = 0;; waited += kPollMs) {
-        if (check()) return true;
-        if (waited >= ms) return false;
-        Sleep(kPollMs);
-    }
-}
-
-HWND ChildWith(HWND main, int control) {
-    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetDlgItem(child, control)) return child;
-    return nullptr;
-}
 
 std::string Text(HWND page, int control) {
     char text[MAX_PATH] = {};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -12,7 +13,7 @@ constexpr DWORD kEndMs = 60000;
 
 struct Search {
     DWORD processId;
-    const char* className;
+    const std::function<bool(HWND)>* test;
     HWND found;
 };
 
@@ -20,21 +21,27 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
     auto* search = reinterpret_cast<Search*>(lParam);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner != search->processId || std::strcmp(name, search->className) != 0 || !IsWindowVisible(window))
-        return TRUE;
+    if (owner != search->processId || !(*search->test)(window)) return TRUE;
     search->found = window;
     return FALSE;
 }
 
 }  // namespace
 
+HWND FindProcessWindow(DWORD processId, const std::function<bool(HWND)>& test) {
+    Search search = {processId, &test, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 HWND WaitForWindow(const PROCESS_INFORMATION& process, const char* className) {
     for (DWORD waited = 0; waited < kAppearMs; waited += 100) {
-        Search search = {process.dwProcessId, className, nullptr};
-        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found) return search.found;
+        HWND found = FindProcessWindow(process.dwProcessId, [className](HWND window) {
+            char name[64] = {};
+            GetClassNameA(window, name, sizeof name);
+            return std::strcmp(name, className) == 0 && IsWindowVisible(window);
+        });
+        if (found) return found;
         if (WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) return nullptr;
     }
     return nullptr;
@@ -65,3 +72,9 @@ bool StartProgram(int argc, char** argv, int first, PROCESS_INFORMATION* process
     return false;
 }
 
+
+HWND ChildWith(HWND main, int control) {
+    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgItem(child, control)) return child;
+    return nullptr;
+}

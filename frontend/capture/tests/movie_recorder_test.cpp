@@ -10,6 +10,7 @@
 
 #include "frontend/capture/avi_writer_win32.h"
 #include "frontend/capture/movie_recorder_win32.h"
+#include "frontend/capture/tests/movie_frames.h"
 #include "frontend/capture/sound_recorder.h"
 #include "frontend/host_devices.h"
 #include "frontend/ui/ui_scripted.h"
@@ -28,15 +29,6 @@ std::string ReadFile(const char* path) {
 }
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
-
-// The frame buffer and sound of emulated frame f.
-void FillFrame(int32_t f, std::vector<int16_t>& pairs) {
-    for (int32_t y = 0; y < kFrameHeight; ++y)
-        for (int32_t x = 0; x < kFrameWidth; ++x)
-            g_FrameBuffer[y * kFrameWidth + x] = static_cast<uint16_t>(x * 37 + y * 101 + f * 1009);
-    pairs.assign(882 * 2, 0);
-    for (int32_t i = 0; i < 882; ++i) pairs[2 * i] = pairs[2 * i + 1] = static_cast<int16_t>(f * 1000 + i);
-}
 
 class MovieRecorder : public testing::Test {
 protected:

@@ -9,20 +9,11 @@
 
 #include "frontend/capture/avi_writer_win32.h"
 #include "frontend/capture/movie_recorder_win32.h"
+#include "frontend/capture/tests/movie_frames.h"
 #include "frontend/ui/ui_scripted.h"
 #include "machine/devices.h"
 
 namespace {
-
-// Emulated frame f: pixel (x, y) is (37x + 101y + 1009f) mod 65536; both channels of sample i
-// are 1000f + i.
-void FillFrame(int32_t f, std::vector<int16_t>& pairs) {
-    for (int32_t y = 0; y < kFrameHeight; ++y)
-        for (int32_t x = 0; x < kFrameWidth; ++x)
-            g_FrameBuffer[y * kFrameWidth + x] = static_cast<uint16_t>(x * 37 + y * 101 + f * 1009);
-    pairs.assign(882 * 2, 0);
-    for (int32_t i = 0; i < 882; ++i) pairs[2 * i] = pairs[2 * i + 1] = static_cast<int16_t>(f * 1000 + i);
-}
 
 bool Record(const std::string& folder, const char* name, int32_t rate, int32_t frames, bool chooseCodec) {
     ui::ScriptedSession().Clear();

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr DWORD kReactMs = 20000;
-constexpr DWORD kPollMs = 50;
 
 bool g_failed = false;
 
@@ -46,22 +45,6 @@ constexpr IconIds kIcons[6] = {
 };
 // A control only each page has, by page index.
 constexpr int kPageMarks[4] = {IDC_DBG_BREAKPOINTS, IDC_DISK_TREE, IDC_OPT_ADAPTER, IDC_TOOLS_LOAD_RUN};
-
-template <typename Check>
-bool WaitFor(DWORD ms, Check check) {
-    for (DWORD waited = 0;; waited += kPollMs) {
-        if (check()) return true;
-        if (waited >= ms) return false;
-        Sleep(kPollMs);
-    }
-}
-
-// The main window's child dialog that holds the control, or null.
-HWND ChildWith(HWND main, int control) {
-    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetDlgItem(child, control)) return child;
-    return nullptr;
-}
 
 HWND Launcher(HWND main) { return ChildWith(main, IDC_ICON_DISK_UNLIT); }
 
@@ -106,7 +89,8 @@ void Click(HWND launcher, int icon) {
 }
 
 // A click as the mouse makes it: the pointer moved over the icon and the button pressed and
-// released, through the system's input, so that hit testing picks the window that gets it.
+// released, through the system's input, so that hit testing picks the window that gets it. The
+// button waits until the icon lights: the launcher acts on the icon its last mouse move was over.
 void MouseClick(HWND launcher, int icon) {
     RECT r = {};
     GetWindowRect(GetDlgItem(launcher, kIcons[icon].unlit), &r);
@@ -120,7 +104,9 @@ void MouseClick(HWND launcher, int icon) {
     inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE;
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(3, inputs, sizeof inputs[0]);
+    SendInput(1, &inputs[0], sizeof inputs[0]);
+    if (!WaitFor(kReactMs, [&] { return Visible(launcher, kIcons[icon].lit); })) Fail("the pointer does not light the icon");
+    SendInput(2, &inputs[1], sizeof inputs[0]);
 }
 
 bool WaitForPage(HWND main, int page) {
