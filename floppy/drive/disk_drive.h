@@ -15,6 +15,14 @@ class SnapshotStream;
 
 constexpr int kSectorBufferBytes = 12288;
 
+// The WD1772's status bits.
+constexpr int kStatusMotorOn = 0x80;
+constexpr int kStatusWriteProtect = 0x40;
+constexpr int kStatusSpunUp = 0x20;
+constexpr int kStatusRecordNotFound = 0x10;
+constexpr int kStatusTrack0 = 0x04;
+constexpr int kStatusBusy = 0x01;
+
 class CDiskDrive {
 public:
     // Operations in their slot order.

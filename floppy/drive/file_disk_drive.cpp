@@ -12,13 +12,6 @@ constexpr int kCommandMotorOn = 0x08;  // h: the motor is taken to be on already
 constexpr int kCommandMultiple = 0x10; // m
 constexpr int kForceOnIndexOrNow = 0x0C;
 
-constexpr int kStatusMotorOn = 0x80;
-constexpr int kStatusWriteProtect = 0x40;
-constexpr int kStatusSpunUp = 0x20;
-constexpr int kStatusRecordNotFound = 0x10;
-constexpr int kStatusTrack0 = 0x04;
-constexpr int kStatusBusy = 0x01;
-
 constexpr int kStepRates[4] = {48000, 96000, 16000, 24000};
 constexpr int kLongSeekTracks = 5;
 

@@ -11,11 +11,6 @@ uint8_t g_RawRing[kRawRingSlots][kRawSlotBytes];
 
 namespace {
 
-constexpr int kStatusBusy = 0x01;
-constexpr int kStatusTrack0 = 0x04;
-constexpr int kStatusRecordNotFound = 0x10;
-constexpr int kStatusSpunUp = 0x20;
-constexpr int kStatusMotorOn = 0x80;
 constexpr int kStatusErrors = 0x1C;
 constexpr int kSizeCode512 = 2;
 constexpr int kDiskSectorsPerTrack = 10;

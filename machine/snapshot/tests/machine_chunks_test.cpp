@@ -475,7 +475,9 @@ TEST_F(MachineChunksTest, CpuChunkSavesADamagedBreakpointCountHeldToTheTable) {
         g_BreakpointCount = 7;
         ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("68K!", body))) << c.count << ": " << g_Snapshot.LastError();
         EXPECT_EQ(g_BreakpointCount, int32_t(c.saved)) << c.count;
-        if (c.saved) EXPECT_EQ(g_Breakpoints[c.saved - 1], (c.saved - 1) * 2) << "24 bits: " << c.count;
+        if (c.saved) {
+            EXPECT_EQ(g_Breakpoints[c.saved - 1], (c.saved - 1) * 2) << "24 bits: " << c.count;
+        }
     }
 }
 
