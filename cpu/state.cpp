@@ -55,6 +55,15 @@ void RestoreEngineWords(const EngineWords& w) {
     g_CpuAccessAddress = w.accessAddress;
 }
 
+// The entry of the supervisor's read-word map that holds the word at the even address, or null.
+const MemRegion* WordReadRegion(uint32_t even) {
+    const MemRegion* r = g_Cpu.supervisor.readWord;
+    if (!r) return nullptr;
+    for (; r->low != kMapEnd; ++r)
+        if (bus_detail::HoldsWord(r, even)) return r;
+    return nullptr;
+}
+
 }  // namespace
 
 uint32_t CpuStateSize() { return sizeof(CpuContext); }
@@ -75,28 +84,19 @@ int CpuLoadState(const void* in) {
 
 uint32_t CpuPeekWord(uint32_t address) {
     const uint32_t a = address & 0xFFFFFF;
-    const MemRegion* r = g_Cpu.supervisor.readWord;
+    const MemRegion* r = WordReadRegion(a & ~1u);
     if (!r) return 0xFFFFFFFF;
-    for (; r->low != kMapEnd; ++r) {
-        if (!bus_detail::HoldsWord(r, a & ~1u)) continue;
-        if (!r->onRead) return bus_detail::LoadWord(r, a & ~1u);
-        const EngineWords saved = SaveEngineWords();
-        const uint32_t v = r->onRead(a, r, CpuElapsedCycles());
-        RestoreEngineWords(saved);
-        return v;
-    }
-    return 0xFFFFFFFF;
+    if (!r->onRead) return bus_detail::LoadWord(r, a & ~1u);
+    const EngineWords saved = SaveEngineWords();
+    const uint32_t v = r->onRead(a, r, CpuElapsedCycles());
+    RestoreEngineWords(saved);
+    return v;
 }
 
 uint32_t CpuPeekMemoryWord(uint32_t address) {
     const uint32_t a = address & 0xFFFFFE;
-    const MemRegion* r = g_Cpu.supervisor.readWord;
-    if (!r) return 0xFFFFFFFF;
-    for (; r->low != kMapEnd; ++r) {
-        if (!bus_detail::HoldsWord(r, a)) continue;
-        return r->onRead ? 0xFFFFFFFF : bus_detail::LoadWord(r, a);
-    }
-    return 0xFFFFFFFF;
+    const MemRegion* r = WordReadRegion(a);
+    return r && !r->onRead ? bus_detail::LoadWord(r, a) : 0xFFFFFFFF;
 }
 
 uint32_t CpuPokeByte(uint32_t address, uint32_t value) {
