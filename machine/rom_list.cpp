@@ -51,6 +51,8 @@ bool TosPlacementValid(uint32_t base, uint32_t bytes) {
 
 }  // namespace
 
+uint32_t TosHeaderBase(const uint8_t* header) { return BigEndian32(header + 8); }
+
 int32_t RomKindOf(const uint8_t* header, size_t bytes) {
     if (bytes >= 2) {
         const uint32_t word = (static_cast<uint32_t>(header[0]) << 8) | header[1];
@@ -161,7 +163,7 @@ bool ReadTosImage(const char* path, std::vector<uint8_t>& bytes, uint32_t& base,
         why = "is not a TOS image";
         return false;
     }
-    base = BigEndian32(bytes.data() + 8);
+    base = TosHeaderBase(bytes.data());
     // A TOS at $FC0000 is 192 KB; one elsewhere (its header says where) 256 KB.
     const uint32_t expected = base == kTos192Base ? kTos192Bytes : kTos256Bytes;
     if (bytes.size() != expected) {

@@ -20,6 +20,8 @@ struct RomEntry {
 
 // The kind told by a file's first bytes (68000 order); -1 when it is no ROM image.
 int32_t RomKindOf(const uint8_t* header, size_t bytes);
+// The address a TOS header (at least 12 bytes) says its image is built for.
+uint32_t TosHeaderBase(const uint8_t* header);
 
 class CRomList {
 public:

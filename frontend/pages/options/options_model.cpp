@@ -52,11 +52,6 @@ constexpr const char* kCountryNames[] = {
 constexpr int kCountryCount = static_cast<int>(sizeof kCountryNames / sizeof kCountryNames[0]);
 constexpr const char* kMessageCaption = "Kovra Message";
 
-uint32_t BigEndian(const uint8_t* p, int bytes) {
-    uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = value << 8 | p[i];
-    return value;
-}
 
 }  // namespace
 
@@ -103,12 +98,12 @@ std::string RomCellText(int column, int32_t kind, const uint8_t* header, bool ac
     const bool tos = kind == kRomTos;
     switch (column) {
         case 1: return kind >= 0 && kind <= kRomApplicationCart ? kKindNames[kind] : "";
-        case 2: return tos ? Printf("$%X", BigEndian(header + 8, 4)) : "$FA0000";
+        case 2: return tos ? Printf("$%X", TosHeaderBase(header)) : "$FA0000";
         case 3: return tos ? Printf("%X.%X", header[2], header[3]) : "";
         case 4: return tos ? Printf("%X/%X/%X%X", header[25], header[24], header[26], header[27]) : "";
         case 5: {
             if (!tos) return "";
-            const uint32_t code = BigEndian(header + 28, 2);
+            const uint32_t code = uint32_t(header[28]) << 8 | header[29];
             const int index = static_cast<int>(code >> 1);
             const std::string country =
                 index < kCountryCount ? kCountryNames[index] : Printf("Unknown %d", index);
