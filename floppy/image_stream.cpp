@@ -1,28 +1,14 @@
 #include "image_stream.h"
 
+#include "name_case.h"
+
 #include <cstring>
 
 namespace {
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(const std::string& a, const char* b)
-{
-    const size_t length = std::strlen(b);
-    if (a.size() != length)
-        return false;
-    for (size_t i = 0; i < length; ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
-
 bool EndsWithZip(const std::string& folder)
 {
-    return folder.size() >= 4 && EqualIgnoringCase(folder.substr(folder.size() - 4), ".zip");
+    return EndsWithNoCase(folder, ".zip");
 }
 
 } // namespace
@@ -56,7 +42,7 @@ ZipFile* OpenImageStream(const std::string& path, FileProblem* problem)
     if (zip == nullptr || (!memberPath && !ZipIsArchive(zip)))
         return zip;
     auto wanted = [&](const char* name) {
-        return IsOfferedMemberName(name) && (!memberPath || EqualIgnoringCase(member, name));
+        return IsOfferedMemberName(name) && (!memberPath || SameNameNoCase(member, name));
     };
     while (!wanted(ZipMemberName(zip))) {
         if (ZipNextMember(zip) != 0) {

@@ -1,7 +1,6 @@
 #include "machine/rom_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "machine/memory_files.h"
 #include "machine/memory_maps.h"
 #include "machine/st_memory.h"
+#include "name_case.h"
 #include "regular_file.h"
 
 bool g_TosLoaded;
@@ -32,13 +32,6 @@ long ReadHeader(const char* path, uint8_t* header) {
     const long n = static_cast<long>(std::fread(header, 1, kRomHeaderBytes, f));
     std::fclose(f);
     return n;
-}
-
-bool SameText(const std::string& a, const char* b) {
-    const size_t n = std::strlen(b);
-    return a.size() == n && std::equal(a.begin(), a.end(), b, [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 bool TosPlacementValid(uint32_t base, uint32_t bytes) {
@@ -74,7 +67,7 @@ void CRomList::Clear() {
 int32_t CRomList::Add(const char* path) {
     if (!path || std::strlen(path) > kRomPathMax) return -1;
     for (const RomEntry& e : m_entries)
-        if (SameText(e.path, path)) return -1;
+        if (SameNameNoCase(e.path, path)) return -1;
     RomEntry entry{};
     const long n = ReadHeader(path, entry.header);
     if (n < 0) return -1;

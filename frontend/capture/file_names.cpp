@@ -1,8 +1,6 @@
 #include "frontend/capture/file_names.h"
 
-#include <cctype>
 #include <cstdio>
-#include <cstring>
 
 std::string FirstFreeNumberedName(const std::string& prefix, const std::string& suffix) {
     for (unsigned n = 0;; ++n) {
@@ -13,12 +11,4 @@ std::string FirstFreeNumberedName(const std::string& prefix, const std::string& 
         if (!file) return name;
         std::fclose(file);
     }
-}
-
-bool HasSuffixIgnoringCase(const std::string& name, const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    if (name.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(name[name.size() - n + i])) != suffix[i]) return false;
-    return true;
 }

@@ -4,6 +4,7 @@
 
 #include "frontend/capture/avi_writer_win32.h"
 #include "frontend/capture/file_names.h"
+#include "name_case.h"
 #include "frontend/ui/ui.h"
 #include "machine/devices.h"
 
@@ -62,7 +63,7 @@ bool CMovieRecorder::ChooseFile(HWND owner) {
     dialog.Flags = OFN_NOCHANGEDIR | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
     dialog.lpstrDefExt = "avi";
     if (!UiGetSaveFileName(&dialog)) return false;
-    if (!HasSuffixIgnoringCase(name, ".avi"))
+    if (!EndsWithNoCase(name, ".avi"))
         UiMessageBox(owner, "Please use AVI as file extension. If not, the codec may ot initialize properly",
                      "Movie Filename Warning", MB_OK);
     path_ = name;

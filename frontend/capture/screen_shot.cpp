@@ -4,6 +4,7 @@
 
 #include "frontend/capture/gif_writer.h"
 #include "frontend/capture/file_names.h"
+#include "name_case.h"
 #include "replace_file.h"
 
 CScreenShot g_ScreenShot;
@@ -155,7 +156,7 @@ bool CScreenShot::Save(std::string* pathOut, bool preferGif, const std::string& 
 
 bool CScreenShot::SaveAs(const std::string& path) {
     if (!HasCapture()) return false;
-    const Bytes file = HasSuffixIgnoringCase(path, ".gif") ? EncodeGif() : EncodeBmp();
+    const Bytes file = EndsWithNoCase(path, ".gif") ? EncodeGif() : EncodeBmp();
     std::string error;
     return !file.empty() && ReplaceFileSafely(path, file, error);
 }

@@ -9,22 +9,7 @@ namespace {
 
 int Lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
 
-bool SameNoCase(const char* a, const char* b, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
 }  // namespace
-
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && SameNoCase(text.data(), prefix.data(), prefix.size());
-}
-
-bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           SameNoCase(text.data() + text.size() - suffix.size(), suffix.data(), suffix.size());
-}
 
 bool LessNoCase(const std::string& a, const std::string& b) {
     const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),

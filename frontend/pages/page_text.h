@@ -3,8 +3,8 @@
 
 #include <string>
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix);
-bool EndsWithNoCase(const std::string& text, const std::string& suffix);
+#include "name_case.h"  // StartsWithNoCase, EndsWithNoCase
+
 // Ordering of names ignoring case, then by their bytes.
 bool LessNoCase(const std::string& a, const std::string& b);
 // The part after the last backslash, or the whole text when it has none.

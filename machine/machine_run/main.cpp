@@ -11,6 +11,7 @@
 
 #include "cpu/cpu.h"
 #include "frontend/capture/file_names.h"
+#include "name_case.h"
 #include "frontend/capture/screen_shot.h"
 #include "frontend/capture/sound_recorder.h"
 #include "chips/sound/ym2149.h"
@@ -57,10 +58,10 @@ constexpr size_t kMaxKeyScriptBytes = 1 << 20;
 // The last frame: a BMP or GIF through the emulator's screenshot, else a PNG of the frame buffer.
 bool WriteScreenshot(const std::string& path) {
     std::string error;
-    if (HasSuffixIgnoringCase(path, ".bmp") || HasSuffixIgnoringCase(path, ".gif")) {
+    if (EndsWithNoCase(path, ".bmp") || EndsWithNoCase(path, ".gif")) {
         g_ScreenShot.Capture(g_FrameBuffer, g_FrameHasMediumRes != 0);
         if (g_ScreenShot.SaveAs(path)) return true;
-        error = HasSuffixIgnoringCase(path, ".gif") && !g_ScreenShot.indexed
+        error = EndsWithNoCase(path, ".gif") && !g_ScreenShot.indexed
                     ? path + ": the frame has " + std::to_string(g_ScreenShot.colourCount) + " colours, a GIF holds 256"
                     : path;
     } else if (ReplaceFileSafely(path, EncodePngRgb565(g_FrameBuffer, kFrameWidth, kFrameHeight), error)) {

@@ -107,7 +107,7 @@ void DiskBrowserModel::OpenAt(const std::string& directory) {
     for (size_t i = 0; i < components.size(); ++i) {
         const auto match = std::find_if(siblings.begin(), siblings.end(), [&](int node) {
             const std::string& name = m_nodes[node].name;
-            return name.size() == components[i].size() && StartsWithNoCase(name, components[i]);
+            return SameNameNoCase(name, components[i]);
         });
         if (match == siblings.end()) return;
         if (i + 1 == components.size()) {
