@@ -69,3 +69,29 @@ else
   echo "idle EmuTOS desktop: skipped, no $rom"
 fi
 machine "busy program (STE: Timer B rasters, blitter, YM, DMA sound)" --rom "$build/tests/bench/busy_tos.img" --machine ste
+
+# The pace of Kovra.exe itself under the run command's set-up (run-folder.sh's working folder, the
+# Wine runner with run.sh's sound): ST frames per host second from the program's frame counter, read
+# by kovra_probe over KOVRA_PACE_SECONDS (default 20) while EmuTOS boots and idles at its desktop
+# (-autorun: it runs at once and writes no settings). 50 +- 2.5 is real time; a loaded host is slower.
+pace() {
+  local win64="$root/build/win64" work="$build/pace" seconds="${KOVRA_PACE_SECONDS:-20}" address base out frames
+  cmake -S "$root" -B "$win64" -G Ninja --toolchain "$root/cmake/toolchain-win64.cmake" >"$build/configure-win64.log" 2>&1 &&
+    cmake --build "$win64" --parallel 4 --target Kovra kovra_probe >"$build/build-win64.log" 2>&1 ||
+    { tail -n 40 "$build/configure-win64.log" "$build/build-win64.log" >&2; return 1; }
+  address="$(x86_64-w64-mingw32-nm "$win64/frontend/Kovra.exe" | awk '$3 == "g_FrameCount" { print $1 }')"
+  base="$(x86_64-w64-mingw32-objdump -p "$win64/frontend/Kovra.exe" | awk '$1 == "ImageBase" { print $2 }')"
+  rm -rf "$work"
+  bash "$root/scripts/run-folder.sh" "$work"
+  cp "$work/Kovra.ini" "$work/pace.ini"
+  out="$(cd "$work" && bash "$root/scripts/wine-run.sh" --state "${KOVRA_WINE_STATE:-$root/build/wine}" --sound host \
+    "$win64/frontend/tests/kovra_probe.exe" frames "$seconds" "$(printf '%x' $((0x$address - 0x$base)))" \
+    "$win64/frontend/Kovra.exe" -autorun pace.ini | tr -d '\r')" || { echo "$out" >&2; return 1; }
+  frames="$(field frames "$out")"
+  awk -v f="$frames" -v s="$seconds" 'BEGIN { printf "Kovra.exe under the run command'"'"'s set-up (EmuTOS, 50 Hz): %.1f ST frames per host second, %.2f x real time\n", f / s, f / s / 50 }'
+}
+if [[ -f "$rom" ]]; then
+  pace
+else
+  echo "Kovra.exe pace: skipped, no $rom"
+fi

@@ -10,6 +10,7 @@ packages=(
   liblzo2-dev dpkg-dev xz-utils                          # LZO (apt-get source lzo2 for Windows)
   wine wine64 xvfb xauth libgl1-mesa-dri                 # running the win64 build here
   xdotool                                                # keys and mouse for the Windows programs under test
+  pulseaudio pulseaudio-utils                            # a null sink that takes Wine's sound at real time
   x11-utils imagemagick                                  # finding and grabbing windows on the virtual screen
   binutils-m68k-linux-gnu crasm                          # 68000 and 6301 test programs
   mtools dosfstools                                      # checking floppy images

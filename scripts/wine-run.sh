@@ -2,18 +2,24 @@
 # Runs a Windows program under wine64, unattended, and passes its exit code,
 # standard output and standard error through.
 #
-#   wine-run.sh [--state DIR] [--timeout SECONDS] [--host-sound] PROGRAM.exe [ARGS...]
+#   wine-run.sh [--state DIR] [--timeout SECONDS] [--sound MODE] PROGRAM.exe [ARGS...]
 #
 # DIR (default: build/wine in the repository) holds everything Wine needs:
-# the prefix (created once, reused), a HOME whose ALSA default device is the
-# null device (with --host-sound, on a machine with a sound card, ALSA's own
-# default: the program is heard), the Xvfb and wineserver logs and the locks.
+# the prefix (created once, reused), Wine's HOME, the logs and the locks.
 #
-# Runs that use the same DIR at the same time share one wineserver and, when
-# DISPLAY is not set, one Xvfb display; the last run to finish stops both.
-# The wineserver and Wine's own processes are started detached from the
-# program's output, so a caller reading that output (CTest) sees it end when
-# the program ends.
+# MODE (default: $KOVRA_WINE_SOUND, else sink) is where Wine's sound goes:
+#   sink  a PulseAudio server of DIR's own whose one sink is a null sink: it
+#         takes the samples at real time, so a program paced by its sound
+#         output (Kovra) runs at real speed, as on a PC with a sound card.
+#         Wine's ALSA driver is turned off, so Wine plays through PulseAudio;
+#   host  the machine's sound card when it has one (/dev/snd): heard; else sink;
+#   none  no sound driver: opening a sound device fails.
+#
+# Runs that use the same DIR at the same time share one wineserver, one sound
+# server and, when DISPLAY is not set, one Xvfb display; the last run to finish
+# stops them. The servers and Wine's own processes are started detached from
+# the program's output, so a caller reading that output (CTest) sees it end
+# when the program ends.
 set -euo pipefail
 
 readonly WINE_BIN=/usr/lib/wine/wine64
@@ -23,7 +29,7 @@ readonly REPO_ROOT
 
 state_dir="${KOVRA_WINE_STATE:-$REPO_ROOT/build/wine}"
 time_limit="${KOVRA_WINE_TIMEOUT:-600}"
-host_sound=0
+sound="${KOVRA_WINE_SOUND:-sink}"
 
 die() { echo "wine-run: $*" >&2; exit 125; }
 
@@ -31,47 +37,71 @@ while [[ $# -gt 0 ]]; do
   case "$1" in
     --state) state_dir="$2"; shift 2 ;;
     --timeout) time_limit="$2"; shift 2 ;;
-    --host-sound) host_sound=1; shift ;;
+    --sound) sound="$2"; shift 2 ;;
     --) shift; break ;;
     -*) die "unknown option $1" ;;
     *) break ;;
   esac
 done
-[[ $# -ge 1 ]] || die "usage: wine-run.sh [--state DIR] [--timeout SECONDS] PROGRAM.exe [ARGS...]"
+[[ $# -ge 1 ]] || die "usage: wine-run.sh [--state DIR] [--timeout SECONDS] [--sound sink|host|none] PROGRAM.exe [ARGS...]"
 [[ -f "$1" ]] || die "no such program: $1"
 [[ "$time_limit" =~ ^[1-9][0-9]*$ ]] || die "bad time limit: $time_limit"
+[[ "$sound" =~ ^(sink|host|none)$ ]] || die "bad sound mode: $sound"
 [[ -x "$WINE_BIN" ]] || die "$WINE_BIN is missing (install wine64)"
+if [[ $sound == host ]]; then
+  if compgen -G '/dev/snd/pcmC*p' >/dev/null; then sound=card; else sound=sink; fi
+fi
 
 mkdir -p "$state_dir/home" "$state_dir/log"
 state_dir="$(cd "$state_dir" && pwd)"
 export WINEPREFIX="$state_dir/prefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d" # no installer dialogs, no debugger on a crash
+overrides="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d" # no installer dialogs, no debugger on a crash
+case "$sound" in
+  sink) overrides+=";winealsa.drv=d" ;;
+  none) overrides+=";winealsa.drv,winepulse.drv=d" ;;
+esac
+export WINEDLLOVERRIDES="$overrides"
 export HOME="$state_dir/home"
 export WINESERVER="$WINESERVER_BIN"
 unset WINELOADER
 log_dir="$state_dir/log"
-xvfb_file="$state_dir/xvfb" # "<display number> <pid>" of the Xvfb we started
+xvfb_file="$state_dir/xvfb"   # "<display number> <pid>" of the Xvfb we started
+pulse_file="$state_dir/pulse" # the pid of the sound server we started
+# The sound server's socket lies in a short folder of DIR's own: a socket's path holds 107 bytes.
+pulse_dir="${TMPDIR:-/tmp}/kovra-pulse-$(printf '%s' "$state_dir" | sha256sum | cut -c1-16)"
 
 # fd 7: held exclusively while shared state is checked, started or stopped.
 # fd 8: held shared by every run for its whole life.
 exec 7>"$state_dir/state.lock" 8>"$state_dir/users.lock"
 lock_state() { flock -w 900 7 || die "timed out waiting for $state_dir/state.lock"; }
 
-write_alsa_config() {
-  # Without a sound card, DirectSoundCreate fails unless ALSA's default is null.
-  if [[ $host_sound -eq 1 ]] && compgen -G '/dev/snd/pcmC*p' >/dev/null; then
-    rm -f "$HOME/.asoundrc"
-  else
-    echo 'pcm.!default { type null }' >"$HOME/.asoundrc"
+# process_is FILE NAME: the pid that ends the file's line (printed) is a live process called NAME.
+process_is() {
+  local -a fields
+  local pid
+  [[ -f "$1" ]] || return 1
+  read -r -a fields <"$1" || return 1
+  [[ ${#fields[@]} -gt 0 ]] || return 1
+  pid="${fields[-1]}"
+  [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == "$2" ]] || return 1
+  echo "$pid"
+}
+
+# stop_process PIDFILE NAME: ends the process named in the file and removes the file.
+stop_process() {
+  local pid i
+  if pid="$(process_is "$1" "$2")"; then
+    kill "$pid" 2>/dev/null || true
+    for ((i = 0; i < 100; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   fi
+  rm -f "$1"
 }
 
 xvfb_alive() {
-  local display pid
-  [[ -f "$xvfb_file" ]] || return 1
-  read -r display pid <"$xvfb_file" || return 1
-  [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == Xvfb ]] || return 1
+  local display
+  process_is "$xvfb_file" Xvfb >/dev/null || return 1
+  read -r display _ <"$xvfb_file"
   [[ -S "/tmp/.X11-unix/X$display" ]] || return 1
   echo "$display"
 }
@@ -94,15 +124,31 @@ start_xvfb() {
   echo "$display"
 }
 
-stop_xvfb() {
-  local display pid i
-  [[ -f "$xvfb_file" ]] || return 0
-  read -r display pid <"$xvfb_file" || true
-  if [[ "$(cat "/proc/$pid/comm" 2>/dev/null)" == Xvfb ]]; then
-    kill "$pid" 2>/dev/null || true
-    for ((i = 0; i < 100; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  fi
-  rm -f "$xvfb_file"
+pulse_alive() {
+  process_is "$pulse_file" pulseaudio >/dev/null && timeout 20 pactl info >/dev/null 2>&1
+}
+
+start_pulse() {
+  local i
+  stop_process "$pulse_file" pulseaudio
+  rm -rf "$pulse_dir"
+  mkdir -p "$pulse_dir" "$state_dir/pulse-state"
+  printf '%s\n' \
+    'load-module module-null-sink sink_name=kovra_null format=s16le rate=44100 channels=2' \
+    'set-default-sink kovra_null' \
+    "load-module module-native-protocol-unix socket=$pulse_dir/native auth-anonymous=1" >"$state_dir/pulse.pa"
+  # Without a display or a session bus the server makes no X11 or D-Bus connection of its own.
+  env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS PULSE_RUNTIME_PATH="$pulse_dir" PULSE_STATE_PATH="$state_dir/pulse-state" \
+    setsid pulseaudio -n -F "$state_dir/pulse.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --realtime=no --high-priority=no --log-target=stderr --log-level=warning \
+    7>&- 8>&- </dev/null >"$log_dir/pulse.log" 2>&1 &
+  echo $! >"$pulse_file"
+  for ((i = 0; i < 600; i++)); do
+    timeout 20 pactl info >/dev/null 2>&1 && return 0
+    kill -0 $! 2>/dev/null || break
+    sleep 0.05
+  done
+  die "the sound server did not start (see $log_dir/pulse.log)"
 }
 
 create_prefix() {
@@ -133,10 +179,12 @@ finish() {
   trap - EXIT INT TERM
   lock_state
   flock -u 8
-  if flock -n -x 8; then # no other run is using the server or the display
+  if flock -n -x 8; then # no other run is using the servers or the display
     "$WINESERVER_BIN" -k 2>/dev/null || true
     timeout 30 "$WINESERVER_BIN" -w 2>/dev/null || true
-    stop_xvfb
+    stop_process "$pulse_file" pulseaudio
+    rm -rf "$pulse_dir"
+    stop_process "$xvfb_file" Xvfb
   fi
   exit "$rc"
 }
@@ -146,7 +194,14 @@ flock -s 8
 trap finish EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-write_alsa_config
+rm -f "$HOME/.asoundrc" # ALSA's own default, where Wine's ALSA driver is used
+if [[ $sound == sink ]]; then
+  # Wine's PulseAudio driver and pactl reach this server only, and none starts a server of its own.
+  export PULSE_SERVER="unix:$pulse_dir/native"
+  mkdir -p "$HOME/.config/pulse"
+  echo 'autospawn = no' >"$HOME/.config/pulse/client.conf"
+  pulse_alive || start_pulse
+fi
 if [[ -z "${DISPLAY:-}" ]]; then
   display="$(xvfb_alive)" || display="$(start_xvfb)" || exit 125
   export DISPLAY=":$display"

@@ -5,10 +5,11 @@
 #      sends their scancodes to the ACIA, where the poller keeps them: make and break, Shift, an
 #      arrow as the ST's cursor key; a mouse move and a held left button give relative packets that
 #      add up to the move;
-#   2. on ALSA's null device the sound is paced: every emulated frame writes one whole block, some
-#      writes waited for room, none was dropped (counted per emulated frame, never in seconds);
-#   3. without a sound device: one "Audio Error" (recorded by the scripted UI seam, answered OK),
-#      then the machine runs and writes no sound.
+#   2. on the Wine runner's null sink the sound is paced: every emulated frame writes one whole
+#      block, some writes waited for room, none was dropped (counted per emulated frame, never in
+#      seconds);
+#   3. without a sound device (the runner's sound mode none): one "Audio Error" (recorded by the
+#      scripted UI seam, answered OK), then the machine runs and writes no sound.
 # EXE is KovraScripted.exe: every message box goes to the record file of its UI seam.
 #
 #   kovra_devices_test.sh --kovra EXE --probe EXE --rom IMG --nm NM --objdump OBJDUMP --work DIR -- RUNNER...
@@ -149,8 +150,7 @@ echo "sound: $frames_run to $frames_after frames, $writes blocks of $written sam
 
 echo "== no sound device"
 prepare silent
-echo 'pcm.!default { type hw card 99 }' >no-card.conf
-export ALSA_CONFIG_PATH="$PWD/no-card.conf"
+export KOVRA_WINE_SOUND=none
 watch silent
 for ((i = 0; i < 1200; i++)); do [[ -s ui-record.txt ]] && break; sleep 0.1; done
 sleep 2 # the machine runs on after the box

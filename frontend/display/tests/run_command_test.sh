@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's run command on a virtual X screen started here: `bash scripts/run.sh` in a fresh
-# working folder must show EmuTOS's desktop (a light menu bar with dark text above the desktop's
-# pattern) within the time limit; then the window is closed and the command must end.
+# working folder shows the pages; the launcher's Run, clicked, must lead to EmuTOS's desktop (a
+# light menu bar with dark text above the desktop's pattern) within the time limit; then the
+# window is closed and the command must end.
 #
 #   run_command_test.sh --root DIR --probe EXE --check PY --work DIR --limit SECONDS -- RUNNER...
 set -euo pipefail
@@ -45,7 +46,9 @@ export DISPLAY=":$display"
 KOVRA_RUN_DIR="$work/run" bash "$root/scripts/run.sh" >"$work/run.log" 2>&1 &
 run_pid=$!
 
+readonly kRunX=650 kRunY=38
 found=""
+clicked=-30
 for ((waited = 0; waited < limit; waited += 5)); do
   sleep 5
   kill -0 "$run_pid" 2>/dev/null || fail "the run command ended early: $(tail -5 "$work/run.log")"
@@ -57,6 +60,12 @@ for ((waited = 0; waited < limit; waited += 5)); do
   if python3 "$check" "$work/grab.ppm" "$left" "$top" desktop; then
     found=yes
     break
+  fi
+  # The launcher's Run lies at a fixed place of the client area. A click that came before the
+  # pages were up is made again; one on the running ST's desktop does nothing there.
+  if ((waited - clicked >= 30)); then
+    xdotool mousemove $((left + kRunX)) $((top + kRunY)) sleep 0.3 mousedown 1 sleep 0.08 mouseup 1
+    clicked=$waited
   fi
 done
 [[ -n "$found" ]] || fail "no EmuTOS desktop within $limit s (see $work/grab.ppm, $work/run.log)"
