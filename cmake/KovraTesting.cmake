@@ -2,8 +2,13 @@
 #
 # kovra_add_gtest(NAME SOURCES... [LIBS libs...])
 #   Builds a GoogleTest executable (linked with gtest_main) and registers it with CTest
-#   where this build's programs can run: natively, and for win64 under Wine. The win32
-#   build registers none (32-bit code cannot run here) and builds them only on request.
+#   where this build's programs can run: natively, native32 under qemu-i386 and win64 under
+#   Wine. The win32 build registers none and builds them only on request.
+#
+# kovra_program_command(VAR TARGET)
+#   Sets VAR to a command that runs the program TARGET of this build from a script or another
+#   program: the program itself, or in native32 a small script beside it that starts it under
+#   the emulator (this kernel executes no 32-bit program directly).
 #
 # KOVRA_TESTS_RUN is true where tests are registered. In the win64 build,
 # CMAKE_CROSSCOMPILING_EMULATOR is the Wine runner (scripts/wine-run.sh, a list of words);
@@ -12,9 +17,9 @@
 # in front of it itself.
 
 if(CMAKE_CROSSCOMPILING)
-  # Debian ships GoogleTest's sources; built here with the cross compiler, out of `all`
+  # Debian ships GoogleTest's sources; built here with the build's own compiler, out of `all`
   # unless a test links it.
-  set(KOVRA_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the Windows builds")
+  set(KOVRA_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the cross builds")
   if(NOT EXISTS "${KOVRA_GTEST_SOURCE_DIR}/CMakeLists.txt")
     message(FATAL_ERROR "No GoogleTest sources in ${KOVRA_GTEST_SOURCE_DIR} (install googletest)")
   endif()
@@ -35,6 +40,23 @@ if(NOT CMAKE_CROSSCOMPILING OR CMAKE_CROSSCOMPILING_EMULATOR)
 else()
   set(KOVRA_TESTS_RUN OFF)
 endif()
+
+function(kovra_program_command var target)
+  if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT WIN32)
+    set(wrapper ${CMAKE_BINARY_DIR}/emulated/${target})
+    get_property(made GLOBAL PROPERTY KOVRA_EMULATED_${target})
+    if(NOT made)
+      list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+      file(GENERATE OUTPUT ${wrapper}
+        CONTENT "#!/bin/sh\nexec ${emulator} \"$<TARGET_FILE:${target}>\" \"$@\"\n"
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+      set_property(GLOBAL PROPERTY KOVRA_EMULATED_${target} ON)
+    endif()
+    set(${var} ${wrapper} PARENT_SCOPE)
+  else()
+    set(${var} $<TARGET_FILE:${target}> PARENT_SCOPE)
+  endif()
+endfunction()
 
 function(kovra_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

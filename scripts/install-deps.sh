@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++                                  # native build
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix    # win64 and win32 builds
+  g++-multilib lib32z1-dev qemu-user                     # native32 build, its tests under qemu-i386
   libgtest-dev googletest                                # GoogleTest (built from source for Windows)
   liblzo2-dev dpkg-dev xz-utils                          # LZO (apt-get source lzo2 for Windows)
   wine wine64 xvfb xauth libgl1-mesa-dri                 # running the win64 build here

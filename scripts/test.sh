@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds every target and runs every test:
-#   build/native  g++, AddressSanitizer + UndefinedBehaviorSanitizer; its tests run here
-#   build/win64   x86_64-w64-mingw32; its tests run under Wine (scripts/wine-run.sh)
-#   build/win32   i686-w64-mingw32; built and linked only (32-bit code cannot run here)
+#   build/native    g++, AddressSanitizer + UndefinedBehaviorSanitizer; its tests run here
+#   build/native32  g++ -m32, optimised with assertions; its tests run under qemu-i386
+#   build/win64     x86_64-w64-mingw32; its tests run under Wine (scripts/wine-run.sh)
+#   build/win32     i686-w64-mingw32; built and linked only (nothing runs Windows 32-bit code here)
 # Installs what is missing first. Incremental: a second run rebuilds only what changed.
 # Exits non-zero when a configuration, a build or a test fails.
 set -euo pipefail
@@ -15,10 +16,11 @@ bash "$root/scripts/install-deps.sh"
 
 declare -A options=(
   [native]="-DKOVRA_SANITIZE=ON"
+  [native32]="--toolchain $root/cmake/toolchain-native32.cmake"
   [win64]="--toolchain $root/cmake/toolchain-win64.cmake"
   [win32]="--toolchain $root/cmake/toolchain-win32.cmake"
 )
-targets=(native win64 win32)
+targets=(native native32 win64 win32)
 
 # Configuring is mostly serial compiler probing: the three run side by side.
 mkdir -p "$build/logs"
@@ -50,7 +52,7 @@ done
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 status=0
-for target in native win64; do
+for target in native native32 win64; do
   echo "test: running the tests of build/$target"
   ctest --test-dir "$build/$target" --parallel "$jobs" --output-on-failure --timeout 900 || status=1
 done
