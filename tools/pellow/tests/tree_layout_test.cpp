@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 #include "disk_build.h"
 #include "fixture_folder.h"
@@ -210,6 +217,23 @@ TEST(TreeLayout, FilesOfTwoGigabytesOrMoreDoNotFit)
         EXPECT_EQ(build.output, "huge.bin\nERROR: No more space on the disk.\n") << size;
     }
 }
+
+#ifndef _WIN32
+TEST(TreeLayout, FileWrittenAfter2038KeepsItsDate)
+{
+    FixtureFolder fixture;
+    const std::filesystem::path late = fixture.File("late.txt", PatternBytes(10, 3));
+    const timespec noon{2224756800, 0}; // 2040-07-01 12:00 UTC, past a 32-bit time_t
+    const timespec times[2] = {noon, noon};
+    ASSERT_EQ(utimensat(AT_FDCWD, late.c_str(), times, 0), 0) << std::strerror(errno);
+    const DiskBuild build = BuildDisk(fixture.Root());
+    ASSERT_TRUE(build.ok) << build.output;
+    const std::uint16_t date = build.volume.files.at("LATE.TXT").date;
+    EXPECT_EQ(date >> 9, 2040 - 1980);
+    EXPECT_EQ(date >> 5 & 15, 7);
+    EXPECT_EQ(date & 31, 1);
+}
+#endif
 
 TEST(TreeLayout, FileThatShrankSinceTheScanIsAnError)
 {
