@@ -32,7 +32,8 @@ bool ReadWholeStream(ZipFile* stream, const std::string& path, std::vector<uint8
         message = "The disk image " + path + " is larger than 16 MB.";
         return false;
     }
-    bytes.assign(std::max<size_t>(static_cast<size_t>(length), kImageBufferBytes), 0);
+    // The drive's whole buffer is made only for a file that is an image: most are small or none.
+    bytes.assign(std::max<size_t>(static_cast<size_t>(length), kProbeBytes), 0);
     if (length > 0 && ZipRead(bytes.data(), static_cast<size_t>(length), 1, stream) != 1) {
         message = UnreadableMessage(stream, path);
         return false;
@@ -75,6 +76,8 @@ bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& messa
     loaded.sides = info.sides;
     loaded.tracks = info.tracks;
     loaded.sectorsPerTrack = info.sectorsPerTrack;
+    if (bytes.size() < static_cast<size_t>(kImageBufferBytes) && info.imageType != kDiskImageMsa)
+        bytes.resize(kImageBufferBytes, 0);
     switch (info.imageType) {
     case kDiskImageSt:
     case kDiskImageStx:

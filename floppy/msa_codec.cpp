@@ -72,9 +72,11 @@ bool DecodeMsa(const uint8_t* file, size_t fileSize, DiskImage& image, std::stri
         return false;
     }
 
-    std::vector<uint8_t> sectors(kImageBufferBytes, 0);
+    // Grown a track at a time: a damaged file fails before the drive's whole buffer is made.
+    std::vector<uint8_t> sectors;
     size_t at = kMsaHeaderBytes;
     for (int record = 0; record < sides * tracks; ++record) {
+        sectors.resize(static_cast<size_t>(record + 1) * trackSize);
         uint8_t* track = sectors.data() + static_cast<size_t>(record) * trackSize;
         bool complete = fileSize - at >= 2;
         if (complete) {
@@ -96,6 +98,7 @@ bool DecodeMsa(const uint8_t* file, size_t fileSize, DiskImage& image, std::stri
             return false;
         }
     }
+    sectors.resize(kImageBufferBytes, 0);
     image.data = std::move(sectors);
     image.size = static_cast<int>(decodedSize);
     image.sides = sides;

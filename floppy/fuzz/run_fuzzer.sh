@@ -17,5 +17,6 @@ for seeds in "$@"; do
   find "$seeds" -maxdepth 1 -type f -size -2M -exec cp -n {} "$work/corpus/" \;
 done
 cd "$work"
-# Every input allocates megabyte buffers: a small quarantine keeps the runs fast.
+# An input that loads as an image allocates the drive's megabyte buffer: a small quarantine keeps the
+# runs fast.
 ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}" exec ./image_fuzzer -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=1024 -print_final_stats=1 corpus

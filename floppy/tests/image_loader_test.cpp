@@ -61,6 +61,7 @@ TEST(ImageLoader, StripsTheDimHeaderAndZeroesWhatAShortFileLacks)
     EXPECT_EQ(image.data[3 * 512 - 1], 0x77);
     EXPECT_EQ(image.data[3 * 512], 0);
     EXPECT_GE(image.data.size(), static_cast<size_t>(2 * 80 * 9 * 512));
+    EXPECT_GE(image.data.size(), static_cast<size_t>(kImageBufferBytes));  // the drive's whole buffer
 }
 
 TEST(ImageLoader, LoadsArchiveMembersReadOnly)

@@ -1,15 +1,18 @@
-// libFuzzer target over the snapshot loader on a whole native machine. Every input is loaded as
-// a snapshot file; a load that fails must leave the machine exactly as it was, and after one that
-// succeeds the machine's own snapshot must load again, so that every input starts from the same
-// machine.
+// libFuzzer target over the snapshot loader on a whole native machine, with every chunk kind the
+// program registers (the front end's screen preview too). Every input is loaded as a snapshot
+// file; a load that fails must leave the machine exactly as it was, and after one that succeeds
+// the machine's own snapshot must load again, so that every input starts from the same machine.
+// Every input is also read as a slot file's preview, as the snapshot page does.
 // With KOVRA_SNAPSHOT_SEED set, the start-up writes that snapshot there as a seed.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "frontend/capture/screen_shot.h"
 #include "machine/devices.h"
 #include "machine/machine_setup.h"
 #include "machine/memory_maps.h"
@@ -28,6 +31,9 @@ std::vector<uint8_t> g_baselineRam;
 // the fuzzer's working folder.
 constexpr const char* kFuzzTosPath = "fuzz_tos.img";
 
+// The slot whose file every input is written to for the preview reader.
+constexpr int32_t kPreviewSlot = 0;
+
 void LoadBlankTos() {
     std::vector<uint8_t> tos(0x30000, 0xFF);
     const uint8_t header[] = {0x60, 0x2E, 0x01, 0x00, 0x00, 0xFC, 0x00, 0x30, 0x00, 0xFC, 0x00, 0x00};
@@ -39,6 +45,13 @@ void LoadBlankTos() {
         std::fprintf(stderr, "the blank TOS does not load: %s\n", why.c_str());
         std::abort();
     }
+}
+
+void ReadAsSlotPreview(const uint8_t* data, size_t size) {
+    const std::string path = SnapshotSlotPath(kPreviewSlot);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
+    g_Snapshot.LoadSlotPreview(kPreviewSlot);
 }
 
 bool SameAsBaseline() {
@@ -55,7 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_RAMSize = 0;
     LoadBlankTos();
     PowerOnMachine();
-    RegisterSnapshotChunks();
+    RegisterSnapshotChunks(LoadShotChunk, SaveShotChunk);
+    std::filesystem::create_directories(std::filesystem::path(SnapshotSlotPath(kPreviewSlot)).parent_path());
     for (uint32_t a = 0; a < 0x80000; a += 2) StRamWriteByte(a, uint8_t(a >> 7));
     if (!g_Snapshot.SaveToBytes(g_baseline)) {
         std::fprintf(stderr, "the machine cannot be saved: %s\n", g_Snapshot.LastError().c_str());
@@ -71,6 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReadAsSlotPreview(data, size);
     if (!g_Snapshot.LoadFromBytes(std::vector<uint8_t>(data, data + size))) {
         if (!SameAsBaseline()) {
             std::fprintf(stderr, "a failed load changed the machine: %s\n", g_Snapshot.LastError().c_str());
