@@ -72,8 +72,9 @@ bool DecodeMsa(const uint8_t* file, size_t fileSize, DiskImage& image, std::stri
         return false;
     }
 
-    // Grown a track at a time: a damaged file fails before the drive's whole buffer is made.
+    // Filled a track at a time: a damaged file fails before the drive's whole buffer is written.
     std::vector<uint8_t> sectors;
+    sectors.reserve(kImageBufferBytes);
     size_t at = kMsaHeaderBytes;
     for (int record = 0; record < sides * tracks; ++record) {
         sectors.resize(static_cast<size_t>(record + 1) * trackSize);

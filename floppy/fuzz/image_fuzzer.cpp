@@ -1,6 +1,9 @@
-// libFuzzer target over the image and zip readers: the input is written as a file and opened as a
-// plain image (named .zip and, for the raw ST rules, .st), as an archive and as an archive member;
-// it is also decoded as a deflate stream and as an MSA file.
+// libFuzzer target over the image and zip readers. The first byte of an input picks the one
+// reader call the other bytes go to, so that every input costs one call's work (an archive's
+// member is inflated whole each time it is opened): a deflate stream, an MSA file, or a file
+// opened as an archive (every member read), probed or loaded as an image named .zip (a plain
+// image when it is no archive), refused or loaded as an archive member, or probed or loaded as
+// an image named .st (the raw ST rules). run_fuzzer.sh gives every seed file to every reader.
 
 #include "disk_image.h"
 #include "image_stream.h"
@@ -14,6 +17,19 @@
 #include <unistd.h>
 
 namespace {
+
+enum Reader : uint8_t {
+    kDeflate,
+    kMsa,
+    kArchiveMembers,
+    kProbe,
+    kLoad,
+    kMemberRefusal,
+    kMemberLoad,
+    kRawProbe,
+    kRawLoad,
+    kReaders
+};
 
 std::string InputPath(const char* extension)
 {
@@ -51,28 +67,37 @@ void ReadEveryMember(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    InflateState* state = InflateCreate(nullptr, [](void*, const uint8_t*, size_t) { return 0; }, std::malloc, std::free);
-    InflateFeed(state, data, size);
-    InflateEnd(state);
-
+    if (size == 0)
+        return 0;
+    const auto reader = static_cast<Reader>(data[0] % kReaders);
+    ++data;
+    --size;
     DiskImage image;
     std::string message;
-    DecodeMsa(data, size, image, message);
-
-    const std::string path = InputPath(".zip");
-    const std::string raw = InputPath(".st");
-    if (!WriteInput(path, data, size) || !WriteInput(raw, data, size))
+    if (reader == kDeflate) {
+        InflateState* state = InflateCreate(nullptr, [](void*, const uint8_t*, size_t) { return 0; }, std::malloc, std::free);
+        InflateFeed(state, data, size);
+        InflateEnd(state);
         return 0;
-
-    ReadEveryMember(path);
+    }
+    if (reader == kMsa) {
+        DecodeMsa(data, size, image, message);
+        return 0;
+    }
+    const bool raw = reader == kRawProbe || reader == kRawLoad;
+    const std::string file = InputPath(raw ? ".st" : ".zip");
+    if (!WriteInput(file, data, size))
+        return 0;
+    const bool member = reader == kMemberRefusal || reader == kMemberLoad;
+    const std::string path = member ? file + "\\disk.st" : file;
     DiskInfo info;
-    ProbeDiskImage(path, info);
-    ProbeDiskImage(raw, info);
-    DiskImageRefusal(path + "\\disk.st");
-    LoadDiskImage(path, image, message);
-    LoadDiskImage(raw, image, message);
-    LoadDiskImage(path + "\\disk.st", image, message);
-    std::remove(path.c_str());
-    std::remove(raw.c_str());
+    switch (reader) {
+    case kArchiveMembers: ReadEveryMember(path); break;
+    case kProbe:
+    case kRawProbe: ProbeDiskImage(path, info); break;
+    case kMemberRefusal: DiskImageRefusal(path); break;
+    default: LoadDiskImage(path, image, message); break;
+    }
+    std::remove(file.c_str());
     return 0;
 }

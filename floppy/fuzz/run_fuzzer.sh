@@ -13,8 +13,15 @@ if [[ ! -x "$work/image_fuzzer" ]] || [[ -n "$(find "${sources[@]}" "$source"/*.
   "$clang" -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$source" -I"$host_files" "${sources[@]}" -o "$work/image_fuzzer"
 fi
+# Every seed once for each reader: an input's first byte picks its reader (image_fuzzer.cpp).
+readers=9
 for seeds in "$@"; do
-  find "$seeds" -maxdepth 1 -type f -size -2M -exec cp -n {} "$work/corpus/" \;
+  while IFS= read -r -d '' seed; do
+    for ((reader = 0; reader < readers; reader++)); do
+      copy="$work/corpus/$reader-$(basename "$seed")"
+      [[ -e "$copy" ]] || { printf "\\x$(printf %02x $reader)"; cat "$seed"; } >"$copy"
+    done
+  done < <(find "$seeds" -maxdepth 1 -type f -size -2M -print0)
 done
 cd "$work"
 # An input that loads as an image allocates the drive's megabyte buffer: a small quarantine keeps the
