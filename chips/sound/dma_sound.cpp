@@ -13,8 +13,8 @@ uint8_t g_DmaSoundRegs[256];
 uint32_t g_DmaSoundFrameStart;
 uint32_t g_DmaSoundFrameEnd;
 uint32_t g_DmaSoundAddress;
-// Cycles per sample of the rates 6,258, 12,517, 25,033 and 50,066 Hz.
-const uint32_t g_DmaSoundRateCycles[4] = {1280, 640, 320, 160};
+// CPU cycles per sample for the rate bits 0-3 (rate 0 is not twice rate 1).
+const uint32_t g_DmaSoundRateCycles[4] = {1227, 640, 320, 160};
 uint32_t g_DmaSoundCyclesPerSample = 160;
 uint32_t g_DmaSoundPhase;
 uint32_t g_DmaSoundCycles;

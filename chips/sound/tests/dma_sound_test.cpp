@@ -22,7 +22,7 @@ TEST_F(DmaSoundTest, EachRateGivesItsSamplesAFrameMonoAndStereo) {
     const struct {
         uint32_t rate;
         int32_t samples;
-    } kRates[] = {{0, 125}, {1, 250}, {2, 500}, {3, 1001}};
+    } kRates[] = {{0, 130}, {1, 250}, {2, 500}, {3, 1001}};
     for (const auto& r : kRates)
         for (uint32_t mono : {kMono, 0u}) {
             SetUp();
@@ -148,8 +148,8 @@ TEST_F(DmaSoundTest, RateChangeInMidFrame) {
     Play(kStart, Ramp(0x2000), kMono | 3, kPlayRepeat, 0);
     WriteByte(0x21, kMono | 0, 80000);  // the write takes the tie with the sample at 80,000
     DmaSoundEndFrame();
-    // 499 samples 160 cycles apart, then from 81,120 one each 1,280 cycles.
-    EXPECT_EQ(g_DmaSoundSampleCount, 499 + 62);
+    // 499 samples 160 cycles apart, then from 81,067 one each 1,227 cycles.
+    EXPECT_EQ(g_DmaSoundSampleCount, 499 + 65);
 }
 
 TEST_F(DmaSoundTest, MicrowireSetsTheVolumes) {
