@@ -13,8 +13,8 @@ constexpr uint32_t kBltDstXInc = 0x2E, kBltDstYInc = 0x30, kBltDstAddr = 0x32;
 constexpr uint32_t kBltXCount = 0x36, kBltYCount = 0x38, kBltHop = 0x3A, kBltOp = 0x3B;
 constexpr uint32_t kBltControl = 0x3C;  // line number (bits 0-3), smudge, HOG, BUSY
 constexpr uint32_t kBltSkew = 0x3D;     // skew (bits 0-3), NFSR, FXSR
-constexpr uint8_t kBltBusy = 0x80;
-constexpr uint8_t kBltFxsr = 0x80;
+constexpr uint8_t kBltBusy = 0x80, kBltHog = 0x40, kBltSmudge = 0x20, kBltLineMask = 0x0F;
+constexpr uint8_t kBltFxsr = 0x80, kBltNfsr = 0x40, kBltSkewMask = 0x0F;
 
 // Addresses are 24 bits and even, also while they advance.
 constexpr uint32_t kBltAddressMask = 0xFFFFFE;
@@ -31,11 +31,33 @@ struct BlitJob {
     int32_t srcXInc, srcYInc, dstXInc, dstYInc;
     uint32_t xCount, yCount;
     uint16_t endMask[3];
-    uint16_t halftone;  // the halftone word of the line number
+    uint16_t halftone[16];
+    uint32_t line;  // the halftone line number
     uint32_t hop, op;
-    bool fxsr;
+    uint32_t skew;  // where the operand is taken from the source shift register
+    bool fxsr;      // one extra source read at the start of every line
+    bool nfsr;      // no source read for the last word of a line
+    bool smudge;    // the halftone word chosen by the operand's low four bits
 
     bool UsesSource() const { return (hop & 2) != 0; }
+    // The source words read per line: one a word, one more with FXSR, one fewer with NFSR.
+    uint64_t SourceReadsPerLine() const {
+        if (!UsesSource() || xCount == 0) return 0;
+        return uint64_t{xCount} + (fxsr ? 1 : 0) - (nfsr ? 1 : 0);
+    }
+};
+
+// The 32-bit source shift register. A source word enters at the low end while the source X
+// increment is positive or 0, at the high end while it is negative, the other half moving on;
+// a line's skipped last read (NFSR) moves it on with zeros. The operand is the 16 bits at the
+// skew.
+struct BlitShifter {
+    uint32_t bits = 0;
+
+    void Feed(uint16_t word, bool descending) {
+        bits = descending ? (bits >> 16) | (uint32_t{word} << 16) : (bits << 16) | word;
+    }
+    uint16_t Operand(uint32_t skew) const { return static_cast<uint16_t>(bits >> skew); }
 };
 
 BlitJob ReadBlitJob(const uint8_t* regs);

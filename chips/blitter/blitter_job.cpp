@@ -42,10 +42,14 @@ BlitJob ReadBlitJob(const uint8_t* regs) {
     j.endMask[0] = static_cast<uint16_t>(Word(regs, kBltEndMask1));
     j.endMask[1] = static_cast<uint16_t>(Word(regs, kBltEndMask2));
     j.endMask[2] = static_cast<uint16_t>(Word(regs, kBltEndMask3));
-    j.halftone = static_cast<uint16_t>(Word(regs, kBltHalftone + 2 * (regs[kBltControl] & 15)));
+    for (uint32_t i = 0; i < 16; ++i) j.halftone[i] = static_cast<uint16_t>(Word(regs, kBltHalftone + 2 * i));
+    j.line = regs[kBltControl] & kBltLineMask;
     j.hop = regs[kBltHop] & 3;
     j.op = regs[kBltOp] & 15;
+    j.skew = regs[kBltSkew] & kBltSkewMask;
     j.fxsr = (regs[kBltSkew] & kBltFxsr) != 0;
+    j.nfsr = (regs[kBltSkew] & kBltNfsr) != 0;
+    j.smudge = (regs[kBltControl] & kBltSmudge) != 0;
     return j;
 }
 
@@ -57,8 +61,9 @@ void WriteBlitResult(const BlitJob& job, uint8_t* regs) {
 }
 
 uint64_t BlitCost(const BlitJob& job) {
-    // Each word: its write, the destination read when the operation is charged for it, the source.
-    const uint64_t perWord = 4 + (BlitOpChargesDestinationRead(job.op) ? 4 : 0) + (job.UsesSource() ? 4 : 0);
-    const uint64_t words = static_cast<uint64_t>(job.xCount) * job.yCount;
-    return std::min(kBltStartCost + words * perWord, kBltMaxCost);
+    // Each word: its write and the destination read when the operation is charged for it; each
+    // source read made.
+    const uint64_t perWord = 4 + (BlitOpChargesDestinationRead(job.op) ? 4 : 0);
+    const uint64_t perLine = job.xCount * perWord + 4 * job.SourceReadsPerLine();
+    return std::min(kBltStartCost + job.yCount * perLine, kBltMaxCost);
 }

@@ -38,49 +38,78 @@ uint16_t Logic(uint32_t s, uint32_t d) {
 }
 
 template <uint32_t kHop, uint32_t kOp>
-struct Transfer {
+class Transfer {
+public:
+    static void Run(BlitJob& job) { Transfer(job).Lines(); }
+
+private:
     static constexpr bool kUsesSource = (kHop & 2) != 0;
 
-    static void Word(const BlitJob& j, uint16_t mask) {
-        const uint32_t d = ReadWord(j.dstAddr);
+    explicit Transfer(BlitJob& job) : j_(job) {}
+
+    // One source step: the word at the source address shifted in, or zeros for a skipped read.
+    void Feed(bool read) { shifter_.Feed(read ? ReadWord(j_.srcAddr) : 0, j_.srcXInc < 0); }
+
+    void Word(uint16_t mask, bool readSource) {
+        if (kUsesSource) Feed(readSource);
+        const uint32_t d = ReadWord(j_.dstAddr);
+        const uint32_t shifted = shifter_.Operand(j_.skew);
+        const uint32_t h = j_.halftone[j_.smudge ? shifted & 15 : j_.line];
         uint32_t s = 0xFFFF;
-        if (kHop == 1) s = j.halftone;
-        if (kUsesSource) s = ReadWord(j.srcAddr);
-        if (kHop == 3) s &= j.halftone;
+        if (kHop == 1) s = h;
+        if (kHop == 2) s = shifted;
+        if (kHop == 3) s = shifted & h;
         const uint32_t r = Logic<kOp>(s, d);
-        WriteWord(j.dstAddr, static_cast<uint16_t>((d & ~mask) | (r & mask)));
+        WriteWord(j_.dstAddr, static_cast<uint16_t>((d & ~mask) | (r & mask)));
     }
 
-    static void Next(BlitJob& j) {
-        if (kUsesSource) j.srcAddr = Advance(j.srcAddr, j.srcXInc);
-        j.dstAddr = Advance(j.dstAddr, j.dstXInc);
+    void Next() {
+        if (kUsesSource) j_.srcAddr = Advance(j_.srcAddr, j_.srcXInc);
+        j_.dstAddr = Advance(j_.dstAddr, j_.dstXInc);
     }
 
-    static void Line(BlitJob& j) {
-        if (j.xCount == 0) return;
-        Word(j, j.endMask[0]);
-        if (j.xCount == 1) return;
-        Next(j);
-        uint32_t middle = j.xCount - 2;
-        // On one unmoving word every bit under the mask goes through the same function of
-        // itself (constant, kept or inverted) each time: an odd number of passes does what one
+    // Whether every middle word of the line puts each bit under the mask through the same
+    // function of that bit alone: one unmoving destination word, and an operand that is fixed
+    // (no source, or another unmoving source word, which fills the shift register twice) or
+    // that word itself as it stands.
+    bool MiddlePassesRepeat() const {
+        if (j_.dstXInc != 0) return false;
+        if (!kUsesSource) return true;
+        if (j_.srcXInc != 0) return false;
+        return j_.srcAddr != j_.dstAddr || (j_.skew == 0 && !j_.smudge);
+    }
+
+    void Line() {
+        const uint32_t words = j_.xCount;
+        if (kUsesSource && j_.fxsr) {
+            if (words != 0) Feed(true);
+            j_.srcAddr = Advance(j_.srcAddr, j_.srcXInc);
+        }
+        if (words == 0) return;
+        Word(j_.endMask[0], words > 1 || !j_.nfsr);
+        if (words == 1) return;
+        Next();
+        uint32_t middle = words - 2;
+        // Such a function is constant, keeps or inverts: an odd number of passes does what one
         // does, an even number what two do.
-        if (middle > 2 && j.dstXInc == 0 && (!kUsesSource || j.srcXInc == 0)) middle = 2 - (middle & 1);
+        if (middle > 2 && MiddlePassesRepeat()) middle = 2 - (middle & 1);
         for (uint32_t i = 0; i < middle; ++i) {
-            Word(j, j.endMask[1]);
-            Next(j);
+            Word(j_.endMask[1], true);
+            Next();
         }
-        Word(j, j.endMask[2]);
+        Word(j_.endMask[2], !j_.nfsr);
     }
 
-    static void Run(BlitJob& j) {
-        for (uint32_t line = 0; line < j.yCount; ++line) {
-            if (kUsesSource && j.fxsr) j.srcAddr = Advance(j.srcAddr, j.srcXInc);
-            Line(j);
-            if (kUsesSource) j.srcAddr = Advance(j.srcAddr, j.srcYInc);
-            j.dstAddr = Advance(j.dstAddr, j.dstYInc);
+    void Lines() {
+        for (uint32_t line = 0; line < j_.yCount; ++line) {
+            Line();
+            if (kUsesSource) j_.srcAddr = Advance(j_.srcAddr, j_.srcYInc);
+            j_.dstAddr = Advance(j_.dstAddr, j_.dstYInc);
         }
     }
+
+    BlitJob& j_;
+    BlitShifter shifter_;  // empty at the start of every transfer, carried from line to line
 };
 
 using TransferFn = void (*)(BlitJob&);

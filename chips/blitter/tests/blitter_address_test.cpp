@@ -84,12 +84,13 @@ TEST_F(BlitterTest, AddressesWrapAt24Bits) {
     j.sx = -2;
     j.dst = 0xFFFFFC;
     j.xCount = 4;
+    j.skew = kBltFxsr;  // read right to left, each operand is the word read one step before
     Load(j);
     Start();
     // Sources $2, $0, $FFFFFE, $FFFFFC go to $FFFFFC, $FFFFFE, $0, $2.
     EXPECT_EQ(PeekRam(0x000000), 0xFFFF);
     EXPECT_EQ(PeekRam(0x000002), 0xFFFF);
-    EXPECT_EQ(RegAddress(kBltSrcAddr), 0xFFFFFEu);
+    EXPECT_EQ(RegAddress(kBltSrcAddr), 0xFFFFFCu) << "$FFFFFA and the Y increment";
     EXPECT_EQ(RegAddress(kBltDstAddr), 0x000004u);
     EXPECT_EQ(g_BlitterRegs[kBltSrcAddr], 0) << "top byte written back as 0";
 }

@@ -1,6 +1,6 @@
-// An independent word-by-word model of a blit, written straight from the blitter's contract,
-// over its own copy of RAM and the TOS image. The tests run it beside the real blitter and
-// compare memory, registers and cost.
+// An independent model of a blit, word by word with the source shift register bit by bit,
+// written straight from the blitter's contract, over its own copy of RAM and the TOS image.
+// The tests run it beside the real blitter and compare memory, registers and cost.
 #pragma once
 
 #include <algorithm>
@@ -72,8 +72,33 @@ struct BlitModel {
         return kReads[op];
     }
 
+    // The source shift register as the last two words shifted in, taken apart bit by bit: bit k
+    // of the 32 is bit k of the low word for k < 16, bit k - 16 of the high word otherwise.
+    // A read ascending (X increment 0 or more) enters as the low word, descending as the high
+    // word; a skipped read enters as zeros.
+    uint16_t highWord = 0, lowWord = 0;
+    void ShiftIn(uint16_t w, bool descending) {
+        if (descending) {
+            lowWord = highWord;
+            highWord = w;
+        } else {
+            highWord = lowWord;
+            lowWord = w;
+        }
+    }
+    uint16_t Shifted(uint32_t skew) const {
+        uint16_t out = 0;
+        for (uint32_t b = 0; b < 16; ++b) {
+            const uint32_t k = b + skew;
+            const uint32_t bit = k < 16 ? (lowWord >> k) & 1 : (highWord >> (k - 16)) & 1;
+            out = static_cast<uint16_t>(out | (bit << b));
+        }
+        return out;
+    }
+
     void Run() {
         cost = 0;
+        highWord = lowWord = 0;
         if (!(regs[0x3C] & 0x80)) return;
         cost = 8;
         const uint32_t lines = Reg16(0x38);
@@ -81,22 +106,37 @@ struct BlitModel {
             const int64_t sx = Signed(Reg16(0x20)), sy = Signed(Reg16(0x22));
             const int64_t dx = Signed(Reg16(0x2E)), dy = Signed(Reg16(0x30));
             const uint32_t op = regs[0x3B] & 15, hop = regs[0x3A] & 3;
-            const bool usesSource = hop >= 2;
+            const uint32_t skew = regs[0x3D] & 15;
+            const bool fxsr = (regs[0x3D] & 0x80) != 0, nfsr = (regs[0x3D] & 0x40) != 0;
+            const bool smudge = (regs[0x3C] & 0x20) != 0;
+            const bool usesSource = hop >= 2, descending = sx < 0;
             int64_t src = ((regs[0x25] << 16) | (regs[0x26] << 8) | regs[0x27]) & 0xFFFFFE;
             int64_t dst = ((regs[0x33] << 16) | (regs[0x34] << 8) | regs[0x35]) & 0xFFFFFE;
             for (uint32_t line = 0; line < lines; ++line) {
                 const uint32_t words = Reg16(0x36);
-                if ((regs[0x3D] & 0x80) && usesSource) src += sx;
+                if (fxsr && usesSource) {
+                    if (words > 0) {
+                        ShiftIn(Read(src), descending);
+                        cost += 4;
+                    }
+                    src += sx;
+                }
                 for (uint32_t i = 1; i <= words; ++i) {
                     const uint16_t mask = static_cast<uint16_t>(
                         i == 1 ? Reg16(0x28) : (i == words ? Reg16(0x2C) : Reg16(0x2A)));
+                    if (usesSource) {
+                        const bool read = !(nfsr && i == words);
+                        ShiftIn(read ? Read(src) : 0, descending);
+                        if (read) cost += 4;
+                    }
                     const uint16_t d = Read(dst);
-                    const uint16_t h = static_cast<uint16_t>(Reg16(2 * (regs[0x3C] & 15)));
+                    const uint16_t shifted = Shifted(skew);
+                    const uint32_t lineNumber = smudge ? shifted % 16 : regs[0x3C] % 16;
+                    const uint16_t h = static_cast<uint16_t>(Reg16(2 * lineNumber));
                     uint16_t s = 0xFFFF;
                     if (hop == 1) s = h;
-                    if (hop == 2) s = Read(src);
-                    if (hop == 3) s = Read(src) & h;
-                    if (usesSource) cost += 4;
+                    if (hop == 2) s = shifted;
+                    if (hop == 3) s = shifted & h;
                     const uint16_t r = Operation(op, s, d);
                     if (ReadsDestination(op)) cost += 4;
                     Write(dst, static_cast<uint16_t>((d & ~mask) | (r & mask)));

@@ -1,6 +1,6 @@
 // What a blit writes: the 16 operations, the operand sources, end masks, the halftone line
-// number, FXSR, the bits that are stored but do not change the transfer, and increments of
-// either sign, each against the word-by-word model.
+// number, FXSR, the skew and control bits together, HOG, and increments of either sign, each
+// against the independent model.
 #include <random>
 
 #include "blitter_fixture.h"
@@ -97,7 +97,7 @@ TEST_F(BlitterTest, HopThreeAndsTheSourceWithTheHalftone) {
     EXPECT_EQ(PeekRam(j.dst), 0x0C30);
 }
 
-TEST_F(BlitterTest, FxsrSkipsOneSourceWordAtTheStartOfEveryLine) {
+TEST_F(BlitterTest, FxsrReadsOneSourceWordMoreAtTheStartOfEveryLine) {
     for (uint32_t i = 0; i < 16; ++i) PokeRam(0x10000 + 2 * i, static_cast<uint16_t>(0x100 + i));
     Job j;
     j.xCount = 2;
@@ -105,8 +105,9 @@ TEST_F(BlitterTest, FxsrSkipsOneSourceWordAtTheStartOfEveryLine) {
     j.skew = kBltFxsr;
     j.dy = 0x100;
     Load(j);
-    Start();
-    // Line 1 reads words 1 and 2; the Y increment leads to word 3, which FXSR skips.
+    EXPECT_EQ(Start(), 8 + 2 * (2 * 4 + 3 * 4)) << "two writes and three reads a line";
+    // Unskewed, the extra word only fills the register's other half: line 1 writes words 1 and
+    // 2; the Y increment leads to word 3, read first in line 2.
     EXPECT_EQ(PeekRam(0x20000), 0x101);
     EXPECT_EQ(PeekRam(0x20002), 0x102);
     EXPECT_EQ(PeekRam(0x20102), 0x104);
@@ -127,8 +128,7 @@ TEST_F(BlitterTest, FxsrWithoutASourceChangesNothing) {
     }
 }
 
-// Skew, NFSR, smudge and HOG are kept in the registers; the transfer takes the source word as
-// it is, and costs the same.
+// Skew, FXSR, NFSR, smudge and HOG together, over several lines; the bits stay in the registers.
 struct StoredBitsCase {
     const char* name;
     uint8_t skew;
@@ -172,26 +172,24 @@ TEST_P(StoredBitsTest, TransferAsTheModelGivesIt) {
 INSTANTIATE_TEST_SUITE_P(Combinations, StoredBitsTest, ::testing::ValuesIn(kStoredBits),
                          [](const ::testing::TestParamInfo<StoredBitsCase>& i) { return i.param.name; });
 
-TEST_F(BlitterTest, StoredBitsLeaveResultAndCostAsWithoutThem) {
+TEST_F(BlitterTest, HogLeavesResultAndCostAsWithoutIt) {
     for (uint32_t i = 0; i < 64; ++i) PokeRam(0x10000 + 2 * i, static_cast<uint16_t>(0x2468 * (i + 3)));
     Job plain;
     plain.xCount = 6;
     plain.yCount = 4;
     plain.op = 6;
+    plain.skew = kBltNfsr | 5;
+    plain.control = kBltSmudge;
     Load(plain);
     const int64_t plainCost = Start();
     std::vector<uint16_t> expected;
     for (uint32_t i = 0; i < 24; ++i) expected.push_back(PeekRam(0x20000 + 2 * i));
-    for (const StoredBitsCase& c : kStoredBits) {
-        if (c.skew & kBltFxsr) continue;
-        std::memset(g_StRamHost + 0x20000, 0, 64);
-        Job j = plain;
-        j.skew = c.skew;
-        j.control = c.control;
-        Load(j);
-        EXPECT_EQ(Start(), plainCost) << c.name;
-        for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(PeekRam(0x20000 + 2 * i), expected[i]) << c.name;
-    }
+    std::memset(g_StRamHost + 0x20000, 0, 64);
+    Job hog = plain;
+    hog.control |= kBltHog;
+    Load(hog);
+    EXPECT_EQ(Start(), plainCost);
+    for (uint32_t i = 0; i < 24; ++i) EXPECT_EQ(PeekRam(0x20000 + 2 * i), expected[i]) << i;
 }
 
 TEST_F(BlitterTest, NegativeIncrementsBlitRightToLeftAndBottomToTop) {
@@ -200,7 +198,9 @@ TEST_F(BlitterTest, NegativeIncrementsBlitRightToLeftAndBottomToTop) {
     j.src = 0x1003E;
     j.dst = 0x2003E;
     j.sx = j.dx = -2;
-    j.sy = j.dy = -2;
+    j.dy = -2;
+    j.sy = 0;
+    j.skew = kBltFxsr;  // read right to left, each operand is the word read one step before
     j.xCount = 4;
     j.yCount = 8;
     Load(j);
@@ -228,29 +228,38 @@ TEST_F(BlitterTest, IncrementBitZeroIsIgnored) {
 }
 
 TEST_F(BlitterTest, RepeatedWordOfALineAsTheModelGivesIt) {
-    // Lines that stay on one destination word, with a fixed source or the word itself as source.
-    for (uint32_t words : {3u, 4u, 5u, 6u, 7u, 64u, 65u})
-        for (uint8_t op : {3, 6, 9, 10, 13})
-            for (uint32_t src : {0x10000u, 0x20000u}) {
-                PokeRam(0x10000, 0x5A3C);
-                PokeRam(0x20000, 0x0FF0);
-                Job j;
-                j.src = src;
-                j.sx = 0;
-                j.dx = 0;
-                j.sy = 0;
-                j.dy = 0;
-                j.xCount = words;
-                j.yCount = 3;
-                j.op = op;
-                j.mask1 = 0xF00F;
-                j.mask2 = 0x3CC3;
-                j.mask3 = 0x0180;
-                SCOPED_TRACE(::testing::Message() << words << " words, op " << int{op} << ", source " << src);
-                ExpectMatchesModel(j);
-                j.hop = 1;
-                ExpectMatchesModel(j);
-            }
+    // Lines that stay on one destination word, with a fixed source or the word itself as source,
+    // plain, and skewed with smudge (the word as its own source then depends on earlier passes).
+    struct Bits {
+        uint8_t skew, control;
+    };
+    for (const Bits bits : {Bits{0, 0}, Bits{kBltNfsr | 5, kBltSmudge}, Bits{kBltFxsr, kBltSmudge | 3}}) {
+        for (uint32_t words : {3u, 4u, 5u, 6u, 7u, 64u, 65u})
+            for (uint8_t op : {3, 6, 9, 10, 13})
+                for (uint32_t src : {0x10000u, 0x20000u}) {
+                    PokeRam(0x10000, 0x5A3C);
+                    PokeRam(0x20000, 0x0FF0);
+                    Job j;
+                    j.src = src;
+                    j.sx = 0;
+                    j.dx = 0;
+                    j.sy = 0;
+                    j.dy = 0;
+                    j.xCount = words;
+                    j.yCount = 3;
+                    j.op = op;
+                    j.mask1 = 0xF00F;
+                    j.mask2 = 0x3CC3;
+                    j.mask3 = 0x0180;
+                    j.skew = bits.skew;
+                    j.control = bits.control;
+                    SCOPED_TRACE(::testing::Message() << words << " words, op " << int{op} << ", source " << src
+                                                      << ", skew byte " << int{bits.skew});
+                    ExpectMatchesModel(j);
+                    j.hop = 1;
+                    ExpectMatchesModel(j);
+                }
+    }
 }
 
 TEST_F(BlitterTest, RandomJobsAsTheModelGivesThem) {
