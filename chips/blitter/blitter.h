@@ -32,7 +32,7 @@ struct BlitJob {
     uint32_t xCount, yCount;
     uint16_t endMask[3];
     uint16_t halftone[16];
-    uint32_t line;  // the halftone line number
+    uint32_t line;  // the halftone line number: one on after each line, one back if dstYInc < 0
     uint32_t hop, op;
     uint32_t skew;  // where the operand is taken from the source shift register
     bool fxsr;      // one extra source read at the start of every line
@@ -61,7 +61,7 @@ struct BlitShifter {
 };
 
 BlitJob ReadBlitJob(const uint8_t* regs);
-// Stores the advanced addresses (top byte 0) and a Y count of 0.
+// Stores the advanced addresses (top byte 0) and line number, and a Y count of 0.
 void WriteBlitResult(const BlitJob& job, uint8_t* regs);
 
 // The operations read the destination word for the end masks anyway; only these are charged for

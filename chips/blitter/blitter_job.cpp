@@ -58,6 +58,7 @@ void WriteBlitResult(const BlitJob& job, uint8_t* regs) {
     PutAddress(regs, kBltDstAddr, job.dstAddr);
     regs[kBltYCount] = 0;
     regs[kBltYCount + 1] = 0;
+    regs[kBltControl] = static_cast<uint8_t>((regs[kBltControl] & ~kBltLineMask) | job.line);
 }
 
 uint64_t BlitCost(const BlitJob& job) {

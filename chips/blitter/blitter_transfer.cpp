@@ -48,7 +48,15 @@ private:
     explicit Transfer(BlitJob& job) : j_(job) {}
 
     // One source step: the word at the source address shifted in, or zeros for a skipped read.
-    void Feed(bool read) { shifter_.Feed(read ? ReadWord(j_.srcAddr) : 0, j_.srcXInc < 0); }
+    // Every read but the line's last moves the source address on by the X increment.
+    void Feed(bool read) {
+        if (!read) {
+            shifter_.Feed(0, j_.srcXInc < 0);
+            return;
+        }
+        shifter_.Feed(ReadWord(j_.srcAddr), j_.srcXInc < 0);
+        if (--readsLeft_ != 0) j_.srcAddr = Advance(j_.srcAddr, j_.srcXInc);
+    }
 
     void Word(uint16_t mask, bool readSource) {
         if (kUsesSource) Feed(readSource);
@@ -63,10 +71,7 @@ private:
         WriteWord(j_.dstAddr, static_cast<uint16_t>((d & ~mask) | (r & mask)));
     }
 
-    void Next() {
-        if (kUsesSource) j_.srcAddr = Advance(j_.srcAddr, j_.srcXInc);
-        j_.dstAddr = Advance(j_.dstAddr, j_.dstXInc);
-    }
+    void Next() { j_.dstAddr = Advance(j_.dstAddr, j_.dstXInc); }
 
     // Whether every middle word of the line puts each bit under the mask through the same
     // function of that bit alone: one unmoving destination word, and an operand that is fixed
@@ -81,18 +86,24 @@ private:
 
     void Line() {
         const uint32_t words = j_.xCount;
-        if (kUsesSource && j_.fxsr) {
-            if (words != 0) Feed(true);
-            j_.srcAddr = Advance(j_.srcAddr, j_.srcXInc);
+        if (words == 0) {
+            // Nothing is read; the FXSR word is stepped over.
+            if (kUsesSource && j_.fxsr) j_.srcAddr = Advance(j_.srcAddr, j_.srcXInc);
+            return;
         }
-        if (words == 0) return;
+        readsLeft_ = j_.SourceReadsPerLine();
+        if (kUsesSource && j_.fxsr) Feed(true);
         Word(j_.endMask[0], words > 1 || !j_.nfsr);
         if (words == 1) return;
         Next();
         uint32_t middle = words - 2;
         // Such a function is constant, keeps or inverts: an odd number of passes does what one
         // does, an even number what two do.
-        if (middle > 2 && MiddlePassesRepeat()) middle = 2 - (middle & 1);
+        if (middle > 2 && MiddlePassesRepeat()) {
+            const uint32_t kept = 2 - (middle & 1);
+            readsLeft_ -= kUsesSource ? middle - kept : 0;
+            middle = kept;
+        }
         for (uint32_t i = 0; i < middle; ++i) {
             Word(j_.endMask[1], true);
             Next();
@@ -105,11 +116,13 @@ private:
             Line();
             if (kUsesSource) j_.srcAddr = Advance(j_.srcAddr, j_.srcYInc);
             j_.dstAddr = Advance(j_.dstAddr, j_.dstYInc);
+            j_.line = (j_.line + (j_.dstYInc < 0 ? 15 : 1)) & kBltLineMask;
         }
     }
 
     BlitJob& j_;
     BlitShifter shifter_;  // empty at the start of every transfer, carried from line to line
+    uint64_t readsLeft_ = 0;  // in the current line
 };
 
 using TransferFn = void (*)(BlitJob&);

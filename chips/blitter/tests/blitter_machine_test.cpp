@@ -25,7 +25,7 @@ TEST_F(BlitterMachineTest, ProgramCopiesFourWordsOnAnSte) {
     g_Machine = 1;
     RunJob(0);
     EXPECT_EQ(StRamReadWord(kResult + 2), 0x600D);
-    EXPECT_EQ(StRamReadByte(kResult), 0x00) << "BUSY clear when the write is done";
+    EXPECT_EQ(StRamReadByte(kResult), 0x01) << "BUSY clear when the write is done, the line number one on";
     EXPECT_EQ(StRamReadLong(0x2000), 0x12345678u);
     EXPECT_EQ(StRamReadLong(0x2004), 0x9ABCDEF0u);
     EXPECT_EQ(StRamReadWord(0x2008), 0);

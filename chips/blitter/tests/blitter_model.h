@@ -110,29 +110,34 @@ struct BlitModel {
             const bool fxsr = (regs[0x3D] & 0x80) != 0, nfsr = (regs[0x3D] & 0x40) != 0;
             const bool smudge = (regs[0x3C] & 0x20) != 0;
             const bool usesSource = hop >= 2, descending = sx < 0;
+            uint32_t lineNumber = regs[0x3C] & 15;
             int64_t src = ((regs[0x25] << 16) | (regs[0x26] << 8) | regs[0x27]) & 0xFFFFFE;
             int64_t dst = ((regs[0x33] << 16) | (regs[0x34] << 8) | regs[0x35]) & 0xFFFFFE;
             for (uint32_t line = 0; line < lines; ++line) {
                 const uint32_t words = Reg16(0x36);
+                // Every read but the line's last steps the source on; a line of no words reads
+                // nothing but steps over the FXSR word.
+                const uint32_t reads = usesSource && words > 0 ? words + fxsr - nfsr : 0;
+                uint32_t made = 0;
+                auto read = [&] {
+                    ShiftIn(Read(src), descending);
+                    cost += 4;
+                    if (++made < reads) src += sx;
+                };
                 if (fxsr && usesSource) {
-                    if (words > 0) {
-                        ShiftIn(Read(src), descending);
-                        cost += 4;
-                    }
-                    src += sx;
+                    if (words > 0) read();
+                    else src += sx;
                 }
                 for (uint32_t i = 1; i <= words; ++i) {
                     const uint16_t mask = static_cast<uint16_t>(
                         i == 1 ? Reg16(0x28) : (i == words ? Reg16(0x2C) : Reg16(0x2A)));
                     if (usesSource) {
-                        const bool read = !(nfsr && i == words);
-                        ShiftIn(read ? Read(src) : 0, descending);
-                        if (read) cost += 4;
+                        if (nfsr && i == words) ShiftIn(0, descending);
+                        else read();
                     }
                     const uint16_t d = Read(dst);
                     const uint16_t shifted = Shifted(skew);
-                    const uint32_t lineNumber = smudge ? shifted % 16 : regs[0x3C] % 16;
-                    const uint16_t h = static_cast<uint16_t>(Reg16(2 * lineNumber));
+                    const uint16_t h = static_cast<uint16_t>(Reg16(2 * (smudge ? shifted % 16 : lineNumber)));
                     uint16_t s = 0xFFFF;
                     if (hop == 1) s = h;
                     if (hop == 2) s = shifted;
@@ -141,19 +146,18 @@ struct BlitModel {
                     if (ReadsDestination(op)) cost += 4;
                     Write(dst, static_cast<uint16_t>((d & ~mask) | (r & mask)));
                     cost += 4;
-                    if (i < words) {
-                        if (usesSource) src += sx;
-                        dst += dx;
-                    }
+                    if (i < words) dst += dx;
                 }
                 if (usesSource) src += sy;
                 dst += dy;
+                lineNumber = (dy < 0 ? lineNumber + 15 : lineNumber + 1) % 16;
             }
             for (int k = 0; k < 4; ++k) {
                 regs[0x24 + k] = static_cast<uint8_t>(((src & 0xFFFFFE) >> (24 - 8 * k)) & 0xFF);
                 regs[0x32 + k] = static_cast<uint8_t>(((dst & 0xFFFFFE) >> (24 - 8 * k)) & 0xFF);
             }
             regs[0x38] = regs[0x39] = 0;
+            regs[0x3C] = static_cast<uint8_t>((regs[0x3C] & 0xF0) | lineNumber);
         }
         regs[0x3C] &= 0x7F;
         cost = std::min<uint64_t>(cost, uint64_t{1} << 30);

@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Skews, SkewTest, ::testing::ValuesIn(kSkews),
                          [](const ::testing::TestParamInfo<SkewCase>& i) { return "Skew" + std::to_string(i.param.skew); });
 
 // One line of three words at skew 4: FXSR reads one word more first, NFSR leaves out the last
-// read (zeros come in), both together; the cost counts the reads made, the source address moves
-// as without NFSR.
+// read (zeros come in), both together; the cost counts the reads made, and every read but the
+// line's last steps the source address on.
 struct ReadFlagsCase {
     const char* name;
     uint8_t flags;
@@ -67,8 +67,8 @@ struct ReadFlagsCase {
 const ReadFlagsCase kReadFlags[] = {
     {"Neither", 0x00, {0x0123, 0x4567, 0x89AB}, 8 + 3 * 4 + 3 * 4, 0x10006},
     {"Fxsr", kBltFxsr, {0x4567, 0x89AB, 0xCDEF}, 8 + 3 * 4 + 4 * 4, 0x10008},
-    {"Nfsr", kBltNfsr, {0x0123, 0x4567, 0x8000}, 8 + 3 * 4 + 2 * 4, 0x10006},
-    {"FxsrAndNfsr", kBltFxsr | kBltNfsr, {0x4567, 0x89AB, 0xC000}, 8 + 3 * 4 + 3 * 4, 0x10008},
+    {"Nfsr", kBltNfsr, {0x0123, 0x4567, 0x8000}, 8 + 3 * 4 + 2 * 4, 0x10004},
+    {"FxsrAndNfsr", kBltFxsr | kBltNfsr, {0x4567, 0x89AB, 0xC000}, 8 + 3 * 4 + 3 * 4, 0x10006},
 };
 
 class ReadFlagsTest : public ShiftTest, public ::testing::WithParamInterface<ReadFlagsCase> {};
@@ -108,6 +108,7 @@ struct DescendingCase {
     int32_t dx;
     uint8_t skew;
     uint16_t words[3];
+    uint32_t srcAfter = 0x10000;  // the lowest word read last
 };
 const DescendingCase kDescending[] = {
     {"Skew0", 0x10004, -2, 0, {0x5678, 0x9ABC, 0x0000}},
@@ -115,7 +116,7 @@ const DescendingCase kDescending[] = {
     {"Skew4", 0x10004, -2, 4, {0x4567, 0x89AB, 0xC000}},
     {"Skew4Fxsr", 0x10006, -2, kBltFxsr | 4, {0x4567, 0x89AB, 0xCDEF}},
     {"Skew12Fxsr", 0x10006, -2, kBltFxsr | 12, {0x2345, 0x6789, 0xABCD}},
-    {"Skew12FxsrNfsr", 0x10006, -2, kBltFxsr | kBltNfsr | 12, {0x0005, 0x6789, 0xABCD}},
+    {"Skew12FxsrNfsr", 0x10006, -2, kBltFxsr | kBltNfsr | 12, {0x0005, 0x6789, 0xABCD}, 0x10002},
     // Destination ascending: the source's words in reverse order.
     {"MirroredSkew0Fxsr", 0x10006, 2, kBltFxsr, {0xDEF0, 0x9ABC, 0x5678}},
 };
@@ -135,7 +136,7 @@ TEST_P(DescendingTest, SourceReadRightToLeft) {
     Load(j);
     Start();
     ExpectWords(0x20000, c.words);
-    EXPECT_EQ(RegAddress(kBltSrcAddr), 0x10000u) << "the lowest word read last";
+    EXPECT_EQ(RegAddress(kBltSrcAddr), c.srcAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DescendingTest, ::testing::ValuesIn(kDescending),
@@ -205,7 +206,7 @@ TEST_P(SmudgeTest, HalftoneWordChosenByTheSource) {
     Load(j);
     Start();
     ExpectWords(0x20000, c.words);
-    EXPECT_EQ(g_BlitterRegs[kBltControl], kBltSmudge | 9) << "line number kept";
+    EXPECT_EQ(g_BlitterRegs[kBltControl], kBltSmudge | 10) << "the line number moved on by the one line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmudgeTest, ::testing::ValuesIn(kSmudge),
@@ -243,6 +244,29 @@ TEST_F(ShiftTest, LinesFollowTheYIncrements) {
         EXPECT_EQ(RegAddress(kBltSrcAddr), 0x10018u);
         EXPECT_EQ(RegAddress(kBltDstAddr), 0x20030u);
     }
+}
+
+// An icon drawn right to left and bottom to top: two source words a line (4 bytes apart) shifted
+// right by 9 into three destination words, NFSR leaving out the third read. The source Y
+// increment follows the line's last read, so -2 leads from one line's first word to the one
+// before's last.
+TEST_F(ShiftTest, NfsrLinesUpwardsRightToLeft) {
+    Job j;
+    j.src = 0x10006;
+    j.sx = j.sy = -2;
+    j.dst = 0x20014;
+    j.dx = -2;
+    j.dy = -0x0C;
+    j.xCount = 3;
+    j.yCount = 2;
+    j.skew = kBltNfsr | 9;
+    Load(j);
+    EXPECT_EQ(Start(), 8 + 2 * (3 * 4 + 2 * 4));
+    // $12345678 and $9ABCDEF0 shifted right by 9 into 48 bits.
+    ExpectWords(0x20000, {0x0009, 0x1A2B, 0x3C00});
+    ExpectWords(0x20010, {0x004D, 0x5E6F, 0x7800});
+    EXPECT_EQ(RegAddress(kBltSrcAddr), 0xFFFEu);
+    EXPECT_EQ(RegAddress(kBltDstAddr), 0x1FFF4u);
 }
 
 }  // namespace

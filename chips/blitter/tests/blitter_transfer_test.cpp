@@ -74,16 +74,27 @@ TEST_F(BlitterTest, OneWordLineUsesMaskOneAndTwoWordLineMasksOneAndThree) {
     EXPECT_EQ(PeekRam(0x30002), 0xF000);
 }
 
-TEST_F(BlitterTest, HalftoneWordOfTheLineNumberOnEveryLine) {
+TEST_F(BlitterTest, HalftoneLineNumberStepsWithTheLines) {
     for (uint32_t i = 0; i < 16; ++i) SetWord(kBltHalftone + 2 * i, 0x1111 * i);
     Job j;
     j.hop = 1;
-    j.control = 5;
+    j.control = 14;
     j.yCount = 4;
     Load(j);
     EXPECT_EQ(Start(), 8 + 4 * 4) << "the halftone costs no source read";
-    for (uint32_t line = 0; line < 4; ++line) EXPECT_EQ(PeekRam(0x20000 + 2 * line), 0x5555);
-    EXPECT_EQ(g_BlitterRegs[kBltControl], 5) << "line number kept, BUSY cleared";
+    // Lines 14, 15, 0 and 1, one word each.
+    const uint16_t down[4] = {0xEEEE, 0xFFFF, 0x0000, 0x1111};
+    for (uint32_t line = 0; line < 4; ++line) EXPECT_EQ(PeekRam(0x20000 + 2 * line), down[line]) << line;
+    EXPECT_EQ(g_BlitterRegs[kBltControl], 2) << "the next line number, BUSY cleared";
+    // Upwards (a negative destination Y increment) the line number counts down: 1, 0, 15, 14.
+    j.dst = 0x30006;
+    j.dy = -2;
+    j.control = 1;
+    Load(j);
+    Start();
+    const uint16_t up[4] = {0x1111, 0x0000, 0xFFFF, 0xEEEE};
+    for (uint32_t line = 0; line < 4; ++line) EXPECT_EQ(PeekRam(0x30006 - 2 * line), up[line]) << line;
+    EXPECT_EQ(g_BlitterRegs[kBltControl], 13);
 }
 
 TEST_F(BlitterTest, HopThreeAndsTheSourceWithTheHalftone) {
@@ -165,7 +176,7 @@ TEST_P(StoredBitsTest, TransferAsTheModelGivesIt) {
         j.op = static_cast<uint8_t>(6 + hop);
         ExpectMatchesModel(j);
         EXPECT_EQ(g_BlitterRegs[kBltSkew], j.skew);
-        EXPECT_EQ(g_BlitterRegs[kBltControl], j.control);
+        EXPECT_EQ(g_BlitterRegs[kBltControl], (j.control & 0xF0) | ((j.control + 3) & 15)) << "three lines on";
     }
 }
 
