@@ -12,6 +12,10 @@
 #     the machine's cookies: _MCH and _VDO $00000000, _SND $00000001 (the YM2149) on an ST;
 #     _MCH and _VDO $00010000, _SND $00000003 (the YM2149 and DMA sound) on an STE; _FPU 0 (no
 #     FPU) on both; the jar ends with id 0.
+#   boot_test.sh OPTIONS disk-window WINDOW_MSA KEYS GOLDEN_PNG
+#     on an ST and on an STE with 1 MB, a copy of the disk in drive A, type KEYS (they open the
+#     drive's window); the ST's last frame must be GOLDEN_PNG and the STE's the ST's, pixel for
+#     pixel (each colour may have other values on the STE).
 # OPTIONS: --machine-run EXE --check EXE --msa-to-img EXE --rom FILE --work DIR [--frames N]
 # [--pal: boot a copy of the TOS with its header's PAL bit set, at 50 Hz]. A golden picture is
 # made from a right screenshot by compress_png.py.
@@ -118,6 +122,18 @@ cookie-jar)
         [[ ${found[$id]-} == "${expected[$id]}" ]] ||
             fail "cookie $id is \$${found[$id]-(none)}, not \$${expected[$id]}"
     done
+    ;;
+disk-window)
+    msa=$1 keys=$2 golden=$3
+    for machine in st ste; do
+        cp "$msa" "$work/$machine.msa" || exit 1
+        run --machine "$machine" --ram 1024 --disk "$work/$machine.msa" --keys "$keys" --screenshot "$work/$machine.png"
+        cmp -s "$msa" "$work/$machine.msa" || fail "the disk was changed on the $machine"
+    done
+    "$check" --same "$golden" "$work/st.png" ||
+        fail "the ST's window is not the golden picture (once a new picture is right: compress_png.py" \
+             "$work/st.png $golden)"
+    "$check" --same "$work/st.png" "$work/ste.png" --any-colours || fail "the STE draws the window otherwise than the ST"
     ;;
 *)
     echo "boot_test.sh: unknown mode $mode" >&2

@@ -1,15 +1,19 @@
 // boot_screen_check: checks that a machine_run screenshot shows the desktop of a booted GEM in
 // low resolution (a light menu bar with dark text at the top of the picture, the desktop's fine
 // pattern below it, light icons on the pattern), and compares the picture pixel for pixel with its
-// golden picture.
+// golden picture. With --same it only compares two pictures pixel for pixel, with
+// --any-colours allowing the second to show each colour of the first in one colour of its own
+// (an STE's palette gives other values for the same colours).
 //
 //   boot_screen_check SHOT.png [--golden GOLDEN.png]
+//   boot_screen_check --same FIRST.png SECOND.png [--any-colours]
 //
 // Exit 0 when everything holds, 1 with the reasons otherwise.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -127,32 +131,54 @@ bool ReadPicture(const char* path, RgbPicture& picture, std::string& why) {
     return DecodePng(bytes, picture, why);
 }
 
-// The pixels that differ, and the first of them.
-bool SameAsGolden(const RgbPicture& shot, const RgbPicture& golden, std::string& why) {
+// The pixels that differ, and the first of them. With anyColours a pixel differs when its pair of
+// colours breaks a one-to-one map between the two pictures' colours.
+bool SamePixels(const RgbPicture& shot, const RgbPicture& golden, bool anyColours, std::string& why) {
     if (shot.width != golden.width || shot.height != golden.height) {
-        why = "size differs from the golden picture";
+        why = "size differs from";
         return false;
     }
+    auto key = [](const uint8_t* p) { return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]; };
+    std::map<uint32_t, uint32_t> forward, backward;
     int64_t differing = 0;
     int32_t firstX = -1, firstY = -1;
     for (int32_t y = 0; y < shot.height; ++y)
-        for (int32_t x = 0; x < shot.width; ++x)
-            if (std::memcmp(shot.At(x, y), golden.At(x, y), 3) != 0 && differing++ == 0) firstX = x, firstY = y;
+        for (int32_t x = 0; x < shot.width; ++x) {
+            const uint32_t a = key(shot.At(x, y)), b = key(golden.At(x, y));
+            const bool same = anyColours ? forward.emplace(a, b).first->second == b &&
+                                               backward.emplace(b, a).first->second == a
+                                         : a == b;
+            if (!same && differing++ == 0) firstX = x, firstY = y;
+        }
     if (differing == 0) return true;
-    why = std::to_string(differing) + " pixels differ from the golden picture, the first at (" +
-          std::to_string(firstX) + ", " + std::to_string(firstY) + ")";
+    why = std::to_string(differing) + " pixels differ (the first at (" + std::to_string(firstX) + ", " +
+          std::to_string(firstY) + ")) from";
     return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && !(argc == 4 && !std::strcmp(argv[2], "--golden"))) {
-        std::fprintf(stderr, "usage: boot_screen_check SHOT.png [--golden GOLDEN.png]\n");
+    const bool same = argc >= 4 && !std::strcmp(argv[1], "--same");
+    const bool anyColours = same && argc == 5 && !std::strcmp(argv[4], "--any-colours");
+    if (same ? !(argc == 4 || anyColours) : argc != 2 && !(argc == 4 && !std::strcmp(argv[2], "--golden"))) {
+        std::fprintf(stderr,
+                     "usage: boot_screen_check SHOT.png [--golden GOLDEN.png]\n"
+                     "       boot_screen_check --same FIRST.png SECOND.png [--any-colours]\n");
         return 2;
     }
     RgbPicture picture, golden;
     std::string why;
+    if (same) {
+        for (int i : {2, 3})
+            if (!ReadPicture(argv[i], i == 2 ? picture : golden, why)) {
+                std::fprintf(stderr, "%s: %s\n", argv[i], why.c_str());
+                return 1;
+            }
+        if (SamePixels(picture, golden, anyColours, why)) return 0;
+        std::fprintf(stderr, "%s: %s %s\n", argv[3], why.c_str(), argv[2]);
+        return 1;
+    }
     if (!ReadPicture(argv[1], picture, why) || !CheckDesktop(picture, why)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], why.c_str());
         return 1;
@@ -161,7 +187,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[3], why.c_str());
         return 1;
     }
-    if (argc == 4 && !SameAsGolden(picture, golden, why)) {
+    if (argc == 4 && !SamePixels(picture, golden, false, why)) {
         std::fprintf(stderr, "%s: %s %s\n", argv[1], why.c_str(), argv[3]);
         return 1;
     }
