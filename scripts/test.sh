@@ -3,7 +3,8 @@
 #   build/native    g++, AddressSanitizer + UndefinedBehaviorSanitizer; its tests run here
 #   build/native32  g++ -m32, optimised with assertions; its tests run under qemu-i386
 #   build/win64     x86_64-w64-mingw32; its tests run under Wine (scripts/wine-run.sh)
-#   build/win32     i686-w64-mingw32; built and linked only (nothing runs Windows 32-bit code here)
+#   build/win32     i686-w64-mingw32; the users' programs, built and linked only (nothing runs
+#                   Windows 32-bit code here)
 # Installs what is missing first. Incremental: a second run rebuilds only what changed.
 # Exits non-zero when a configuration, a build or a test fails.
 set -euo pipefail
@@ -21,6 +22,9 @@ declare -A options=(
   [win32]="--toolchain $root/cmake/toolchain-win32.cmake"
 )
 targets=(native native32 win64 win32)
+# What each build makes: everything, but for win32 only the programs users run (its tests and
+# tools never run here; win64 builds and runs the same code).
+declare -A build_targets=([win32]="Kovra pellow")
 
 # Configuring is mostly serial compiler probing: the three run side by side.
 mkdir -p "$build/logs"
@@ -46,7 +50,10 @@ done
 # Each build uses every core, so they run one after another.
 for target in "${targets[@]}"; do
   echo "test: building build/$target"
-  cmake --build "$build/$target" --parallel "$jobs"
+  what=()
+  # shellcheck disable=SC2206 # build_targets[] holds separate words
+  [[ -n "${build_targets[$target]:-}" ]] && what=(--target ${build_targets[$target]})
+  cmake --build "$build/$target" --parallel "$jobs" "${what[@]}"
 done
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
