@@ -61,12 +61,14 @@ bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& messa
     const bool read = ReadWholeStream(stream, path, bytes, message);
     const int64_t fileSize = ZipSeek(stream, 0, 2) == 0 ? ZipTell(stream) : -1;
     const bool inArchive = ZipIsArchive(stream) != 0;
+    const std::string name = ImageNameInMessage(path, inArchive ? ZipMemberName(stream) : nullptr);
     ZipClose(stream);
     if (!read)
         return false;
     DiskInfo info;
-    if (!RecogniseImage(bytes.data(), static_cast<size_t>(fileSize), fileSize, OriginOf(path, inArchive), info)) {
-        message = "The file " + path + " is not a disk image.";
+    const ImageOrigin origin = OriginOf(path, inArchive);
+    if (!RecogniseImage(bytes.data(), static_cast<size_t>(fileSize), fileSize, origin, info)) {
+        message = "The file " + name + " " + UnrecognisedImageReason(fileSize, origin) + ".";
         return false;
     }
 

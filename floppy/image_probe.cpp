@@ -117,6 +117,37 @@ bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, Ima
     return recognised;
 }
 
+std::string UnrecognisedImageReason(int64_t fileSize, ImageOrigin origin)
+{
+    const std::string size = std::to_string(fileSize) + " bytes";
+    if (fileSize <= 0)
+        return "is empty";
+    if (fileSize < kProbeBytes)
+        return "is not a disk image: its " + size + " are fewer than the " + std::to_string(kProbeBytes) +
+               " every disk image has";
+    if (origin == ImageOrigin::kOtherFile)
+        return "is not a disk image: it has no MSA, DIM or STX header, and only a file named .st or an archive "
+               "member is taken for an ST image";
+    std::string why;
+    if (fileSize % kSectorBytes != 0)
+        why = "its " + size + " are no whole number of " + std::to_string(kSectorBytes) + "-byte sectors";
+    else if (fileSize > static_cast<int64_t>(kMaxStSectors) * kSectorBytes)
+        why = "its " + size + " are more than the largest ST image holds (" +
+              std::to_string(kMaxStSectors * kSectorBytes) + " bytes)";
+    else
+        why = "its " + size + " fit no ST geometry (9, 10 or 11 sectors a track)";
+    return "is no ST image: " + why + ", and it has no MSA, DIM or STX header";
+}
+
+std::string ImageNameInMessage(const std::string& path, const char* memberName)
+{
+    std::string archive;
+    std::string member;
+    if (memberName == nullptr || SplitArchiveMemberPath(path, archive, member))
+        return path;
+    return path + " (its first member " + memberName + ")";
+}
+
 bool ProbeDiskImage(const std::string& path, DiskInfo& info)
 {
     info.fillPercent = 100.0f;
@@ -149,12 +180,14 @@ std::string DiskImageRefusal(const std::string& path)
     uint8_t first = 0;
     ZipRead(&first, 1, 1, stream);
     const ZipError error = ZipLastError(stream);
+    const bool inArchive = ZipIsArchive(stream) != 0;
+    const std::string name = ImageNameInMessage(path, inArchive ? ZipMemberName(stream) : nullptr);
+    const int64_t fileSize = ZipSeek(stream, 0, 2) == 0 ? ZipTell(stream) : 0;
     ZipClose(stream);
     if (error != ZipError::kNone)
-        return path + ": " + ZipErrorText(error) + ".";
+        return name + ": " + ZipErrorText(error) + ".";
     DiskInfo info;
     if (ProbeDiskImage(path, info))
         return {};
-    return path + " is not a disk image (MSA, DIM and STX images are known by their header, an ST image "
-                  "by its name ending in .st).";
+    return name + " " + UnrecognisedImageReason(fileSize, OriginOf(path, inArchive)) + ".";
 }

@@ -2,7 +2,9 @@
 
 #include "name_case.h"
 
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -11,26 +13,58 @@ bool EndsWithZip(const std::string& folder)
     return EndsWithNoCase(folder, ".zip");
 }
 
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
 } // namespace
 
 bool SplitArchiveMemberPath(const std::string& path, std::string& archive, std::string& member)
 {
-    const size_t separator = path.find_last_of("\\/");
-    if (separator == std::string::npos)
-        return false;
-    const std::string folder = path.substr(0, separator);
-    if (!EndsWithZip(folder))
-        return false;
-    archive = folder;
-    member = path.substr(separator + 1);
-    return true;
+    // The last folder of the path that ends in ".zip" is the archive: what follows may name a
+    // member in a folder of the archive.
+    for (size_t separator = path.find_last_of("\\/"); separator != std::string::npos && separator > 0;
+         separator = path.find_last_of("\\/", separator - 1)) {
+        const std::string folder = path.substr(0, separator);
+        if (EndsWithZip(folder)) {
+            archive = folder;
+            member = path.substr(separator + 1);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool IsOfferedMemberName(const char* name)
 {
-    if (name == nullptr || *name == '\0')
+    if (name == nullptr || *name == '\0' || IsSeparator(*name))
         return false;
-    return std::strpbrk(name, "\\/:") == nullptr && std::strstr(name, "..") == nullptr;
+    const size_t length = std::strlen(name);
+    if (IsSeparator(name[length - 1]) || (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':'))
+        return false;  // a folder's own entry, or a drive
+    for (const char* component = name;;) {
+        const char* end = component;
+        while (*end != '\0' && !IsSeparator(*end))
+            ++end;
+        if (end - component == 2 && component[0] == '.' && component[1] == '.')
+            return false;
+        if (*end == '\0')
+            return true;
+        component = end + 1;
+    }
+}
+
+bool SameMemberName(const std::string& path, const char* name)
+{
+    if (name == nullptr || path.size() != std::strlen(name))
+        return false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const bool separators = IsSeparator(path[i]) && IsSeparator(name[i]);
+        if (!separators && !SameNameNoCase(std::string_view(&path[i], 1), std::string_view(&name[i], 1)))
+            return false;
+    }
+    return true;
 }
 
 ZipFile* OpenImageStream(const std::string& path, FileProblem* problem)
@@ -42,7 +76,7 @@ ZipFile* OpenImageStream(const std::string& path, FileProblem* problem)
     if (zip == nullptr || (!memberPath && !ZipIsArchive(zip)))
         return zip;
     auto wanted = [&](const char* name) {
-        return IsOfferedMemberName(name) && (!memberPath || SameNameNoCase(member, name));
+        return IsOfferedMemberName(name) && (!memberPath || SameMemberName(member, name));
     };
     while (!wanted(ZipMemberName(zip))) {
         if (ZipNextMember(zip) != 0) {

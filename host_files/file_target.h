@@ -1,7 +1,8 @@
 #pragma once
 
-// The host's own forms of what replace_file.cpp needs: what a path names, links followed, a new
-// file made exclusively, a rename over a file. file_target_posix.cpp and file_target_win32.cpp.
+// The host's own forms of what partial_file.cpp and replace_file.cpp need: what a path names,
+// links followed, a new file made exclusively and written, a rename over a file.
+// file_target_posix.cpp and file_target_win32.cpp.
 
 #include <cstdint>
 #include <string>
@@ -22,16 +23,30 @@ struct TargetStatus {
 };
 
 TargetStatus StatusOf(const std::string& path);
+// Whether something has the name, a link to nothing included (false where that cannot be seen).
+bool EntryExists(const std::string& path);
 
 // The path with every symbolic link on it followed to the file it names (which may not exist
 // yet); false for a loop of links or a link that cannot be read.
 bool ResolveLinks(const std::string& path, std::string& target);
 
-enum class CreateResult { kWritten, kExists, kFailed };
+// An open file: a descriptor (POSIX) or a HANDLE (Win32).
+using FileHandle = intptr_t;
+constexpr FileHandle kNoFile = -1;
 
-// Makes the file, which must not exist yet, with `like`'s mode when that is a regular file, and
-// writes it whole to the disk. kFailed leaves nothing behind.
-CreateResult CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes, const TargetStatus& like);
+enum class CreateResult { kCreated, kExists, kFailed };
+
+// Makes the file, which must not exist yet (a link or a FIFO of that name counts as existing and
+// is never opened), with `like`'s mode when that is a regular file, open for writing. kFailed
+// leaves nothing behind.
+CreateResult CreateNewFile(const std::string& path, const TargetStatus& like, FileHandle& file);
+// Writes all the bytes at the file's position, or false.
+bool WriteToFile(FileHandle file, const void* bytes, size_t size);
+// Moves the file's position to `offset` from its start.
+bool SeekInFile(FileHandle file, uint64_t offset);
+// Writes the file to the disk and closes it; false when either failed (it is closed anyway).
+bool FlushAndClose(FileHandle file);
+void CloseFile(FileHandle file);
 
 bool RenameOver(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);

@@ -28,6 +28,12 @@ TargetStatus StatusOf(const std::string& path)
     return status;
 }
 
+bool EntryExists(const std::string& path)
+{
+    struct stat information;
+    return lstat(path.c_str(), &information) == 0;
+}
+
 bool ResolveLinks(const std::string& path, std::string& target)
 {
     target = path;
@@ -45,26 +51,48 @@ bool ResolveLinks(const std::string& path, std::string& target)
     return false;
 }
 
-CreateResult CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes, const TargetStatus& like)
+CreateResult CreateNewFile(const std::string& path, const TargetStatus& like, FileHandle& file)
 {
+    file = kNoFile;
+    // O_EXCL with O_CREAT neither follows a link nor opens a FIFO that has the name.
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (descriptor < 0)
         return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
-    bool written = like.kind != TargetKind::kRegular || fchmod(descriptor, static_cast<mode_t>(like.mode)) == 0;
-    for (size_t done = 0; written && done < bytes.size();) {
-        const ssize_t count = write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (like.kind == TargetKind::kRegular && fchmod(descriptor, static_cast<mode_t>(like.mode)) != 0) {
+        close(descriptor);
+        unlink(path.c_str());
+        return CreateResult::kFailed;
+    }
+    file = descriptor;
+    return CreateResult::kCreated;
+}
+
+bool WriteToFile(FileHandle file, const void* bytes, size_t size)
+{
+    const auto* data = static_cast<const uint8_t*>(bytes);
+    for (size_t done = 0; done < size;) {
+        const ssize_t count = write(static_cast<int>(file), data + done, size - done);
         if (count < 0 && errno == EINTR)
             continue;
-        written = count > 0;
-        done += written ? static_cast<size_t>(count) : 0;
+        if (count <= 0)
+            return false;
+        done += static_cast<size_t>(count);
     }
-    written = written && fsync(descriptor) == 0;
-    written = close(descriptor) == 0 && written;
-    if (written)
-        return CreateResult::kWritten;
-    unlink(path.c_str());
-    return CreateResult::kFailed;
+    return true;
 }
+
+bool SeekInFile(FileHandle file, uint64_t offset)
+{
+    return lseek(static_cast<int>(file), static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
+bool FlushAndClose(FileHandle file)
+{
+    const bool flushed = fsync(static_cast<int>(file)) == 0;
+    return close(static_cast<int>(file)) == 0 && flushed;
+}
+
+void CloseFile(FileHandle file) { close(static_cast<int>(file)); }
 
 bool RenameOver(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 

@@ -46,6 +46,11 @@ TargetStatus StatusOf(const std::string& path)
     return status;
 }
 
+bool EntryExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool ResolveLinks(const std::string& path, std::string& target)
 {
     target = path;
@@ -65,8 +70,9 @@ bool ResolveLinks(const std::string& path, std::string& target)
     return true;
 }
 
-CreateResult CreateNewFile(const std::string& path, const std::vector<uint8_t>& bytes, const TargetStatus& like)
+CreateResult CreateNewFile(const std::string& path, const TargetStatus& like, FileHandle& file)
 {
+    file = kNoFile;
     const DWORD attributes = like.kind == TargetKind::kRegular && (like.mode & kKeptAttributes) != 0
                                  ? like.mode & kKeptAttributes
                                  : FILE_ATTRIBUTE_NORMAL;
@@ -76,20 +82,37 @@ CreateResult CreateNewFile(const std::string& path, const std::vector<uint8_t>& 
         return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CreateResult::kExists
                                                                           : CreateResult::kFailed;
     }
-    bool written = true;
-    for (size_t done = 0; written && done < bytes.size();) {
-        const DWORD chunk = static_cast<DWORD>(bytes.size() - done > (1u << 30) ? (1u << 30) : bytes.size() - done);
+    file = reinterpret_cast<FileHandle>(handle);
+    return CreateResult::kCreated;
+}
+
+bool WriteToFile(FileHandle file, const void* bytes, size_t size)
+{
+    const auto* data = static_cast<const uint8_t*>(bytes);
+    for (size_t done = 0; done < size;) {
+        const DWORD chunk = static_cast<DWORD>(size - done > (1u << 30) ? (1u << 30) : size - done);
         DWORD count = 0;
-        written = WriteFile(handle, bytes.data() + done, chunk, &count, nullptr) && count == chunk;
+        if (!WriteFile(reinterpret_cast<HANDLE>(file), data + done, chunk, &count, nullptr) || count != chunk)
+            return false;
         done += count;
     }
-    written = written && FlushFileBuffers(handle);
-    written = CloseHandle(handle) && written;
-    if (written)
-        return CreateResult::kWritten;
-    DeleteFileA(path.c_str());
-    return CreateResult::kFailed;
+    return true;
 }
+
+bool SeekInFile(FileHandle file, uint64_t offset)
+{
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(reinterpret_cast<HANDLE>(file), position, nullptr, FILE_BEGIN) != 0;
+}
+
+bool FlushAndClose(FileHandle file)
+{
+    const bool flushed = FlushFileBuffers(reinterpret_cast<HANDLE>(file)) != 0;
+    return CloseHandle(reinterpret_cast<HANDLE>(file)) != 0 && flushed;
+}
+
+void CloseFile(FileHandle file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
 bool RenameOver(const std::string& from, const std::string& to)
 {

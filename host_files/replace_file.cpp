@@ -1,6 +1,7 @@
 #include "replace_file.h"
 
 #include "file_target.h"
+#include "partial_file.h"
 
 #include <string>
 
@@ -35,38 +36,11 @@ bool FileIsWritable(const std::string& path)
 
 bool ReplaceFileSafely(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::string target;
-    if (!ResolveLinks(path, target)) {
-        error = path + " is a symbolic link that leads nowhere usable";
-        return false;
-    }
-    const TargetStatus status = StatusOf(target);
-    if (status.kind == TargetKind::kOther) {
-        error = path + " is not a regular file";
-        return false;
-    }
-    if (status.kind == TargetKind::kRegular && !status.writable) {
-        error = path + " is write-protected";
-        return false;
-    }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = target + ".~" + std::to_string(attempt);
-        const CreateResult created = CreateNewFile(temporary, bytes, status);
-        if (created == CreateResult::kExists)
-            continue;
-        if (created == CreateResult::kFailed) {
-            error = "a new file could not be written beside " + path;
-            return false;
-        }
-        if (RenameOver(temporary, target))
-            return true;
-        RemoveFile(temporary);
-        error = path + " could not be replaced";
-        return false;
-    }
-    error = "no free name for a new file beside " + path;
-    return false;
+    PartialFile file;
+    return file.Begin(path, error) && file.Write(bytes.data(), bytes.size()) && file.Commit(error);
 }
+
+bool NameIsTaken(const std::string& path) { return EntryExists(path); }
 
 std::string WriteUnderNewName(const std::string& path, const std::string& folder,
                               const std::vector<uint8_t>& bytes, std::string& error)
@@ -79,13 +53,18 @@ std::string WriteUnderNewName(const std::string& path, const std::string& folder
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const std::string candidate =
             base + "-changed" + (attempt == 1 ? std::string() : "-" + std::to_string(attempt)) + extension;
-        const CreateResult created = CreateNewFile(candidate, bytes, TargetStatus{});
-        if (created == CreateResult::kWritten)
-            return candidate;
-        if (created == CreateResult::kFailed) {
-            error = "no new file could be written in " + folder;
-            return {};
+        FileHandle file = kNoFile;
+        const CreateResult created = CreateNewFile(candidate, TargetStatus{}, file);
+        if (created == CreateResult::kExists)
+            continue;
+        if (created == CreateResult::kCreated) {
+            const bool written = WriteToFile(file, bytes.data(), bytes.size());
+            if (FlushAndClose(file) && written)
+                return candidate;
+            RemoveFile(candidate);
         }
+        error = "no new file could be written in " + folder;
+        return {};
     }
     error = "no free name for a new file in " + folder;
     return {};

@@ -1,8 +1,9 @@
 #pragma once
 
 // Writing a file the user keeps (a disk image, a snapshot, a settings file, a screenshot, a
-// Pellow image) so that it is never lost: a new file is written beside it and replaces it only
-// once written, flushed and closed without error.
+// Pellow image, a crash log) so that it is never lost: a new file is written beside it and
+// replaces it only once written, flushed and closed without error (PartialFile, for a file
+// written in pieces).
 
 #include <cstdint>
 #include <string>
@@ -18,6 +19,9 @@ bool FileIsWritable(const std::string& path);
 // refused and left alone. A hard link to the file is split, as by any replace by renaming. False
 // with a reason for the user; the target is then as it was and no new file is left.
 bool ReplaceFileSafely(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
+// Whether anything has the name: a file, a folder, a FIFO, a device, a link (even to nothing).
+bool NameIsTaken(const std::string& path);
 
 // Writes `bytes` to a new file in `folder` named after `path` ("disk.st": "disk-changed.st", then
 // "disk-changed-2.st", ...), never over a file that exists. The new file's path, or empty with a

@@ -1,7 +1,6 @@
 #include "machine/memory_files.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,15 +8,6 @@
 #include "machine/st_memory.h"
 #include "regular_file.h"
 #include "replace_file.h"
-
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-}  // namespace
 
 int32_t LoadFileSwapped(const char* path, uint8_t* destination, uint32_t capacity) {
     if (!path || !path[0] || !path[1]) return -1;
@@ -44,11 +34,17 @@ bool DumpMemorySwapped(const char* path, uint32_t start, uint32_t size) {
 }
 
 void WriteCrashLog(const char* path) {
-    File f(std::fopen(path, "w+"));
-    if (!f) return;
-    std::fprintf(f.get(), "PC: $%08x  SR: $%04x\n", g_Cpu.pc, g_Cpu.sr);
-    for (int n = 0; n < 8; ++n) std::fprintf(f.get(), "D%d: $%08x  A%d: $%08x\n", n, g_Cpu.d[n], n, g_Cpu.a[n]);
-    std::fprintf(f.get(), "ASP: $%08x\n", g_Cpu.otherSp);
-    std::fprintf(f.get(), "Odometer: $%08x\n", static_cast<uint32_t>(g_Cpu.elapsedCycles));
-    std::fprintf(f.get(), "$466 = $%08x\n", StRamReadLong(0x466));
+    std::string log;
+    const auto line = [&log](const char* format, auto... values) {
+        char text[64];
+        std::snprintf(text, sizeof text, format, values...);
+        log += text;
+    };
+    line("PC: $%08x  SR: $%04x\n", g_Cpu.pc, g_Cpu.sr);
+    for (int n = 0; n < 8; ++n) line("D%d: $%08x  A%d: $%08x\n", n, g_Cpu.d[n], n, g_Cpu.a[n]);
+    line("ASP: $%08x\n", g_Cpu.otherSp);
+    line("Odometer: $%08x\n", static_cast<uint32_t>(g_Cpu.elapsedCycles));
+    line("$466 = $%08x\n", StRamReadLong(0x466));
+    std::string error;
+    ReplaceFileSafely(path, std::vector<uint8_t>(log.begin(), log.end()), error);
 }

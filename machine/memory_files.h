@@ -17,4 +17,5 @@ void CopySwapped(const std::vector<uint8_t>& bytes, uint8_t* destination);
 // the file is not replaced.
 bool DumpMemorySwapped(const char* path, uint32_t start, uint32_t size);
 
+// The registers at a crash as text, replacing the file safely (nothing is written when that fails).
 void WriteCrashLog(const char* path);

@@ -1,36 +1,33 @@
 // Choosing the store the settings are loaded from, and saving them to both stores.
-#include <filesystem>
+#include <memory>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "machine/settings.h"
 #include "machine/settings_io.h"
 #include "machine/user_profile.h"
+#include "partial_file.h"
 #include "regular_file.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr size_t kIniLimit = 16u << 20;
 
 // The ini file is written as a copy beside it (so the sections and keys that are not ours stay),
 // which then replaces it: a failed save leaves the old file whole.
 bool SaveIniSettings() {
-    const fs::path target = kIniProfilePath;
-    const fs::path replacement = std::string(kIniProfilePath) + ".new";
-    std::error_code error;
-    fs::remove(replacement, error);
-    if (fs::exists(target, error) && !fs::copy_file(target, replacement, error)) return false;
+    std::vector<uint8_t> old;
+    const FileProblem problem = ReadRegularFile(kIniProfilePath, kIniLimit, old);
+    if (problem != FileProblem::kNone && problem != FileProblem::kMissing) return false;
+    PartialFile copy;
+    std::string error;
+    if (!copy.Begin(kIniProfilePath, error) || !copy.Write(old.data(), old.size())) return false;
+    copy.Release();
     std::unique_ptr<CUserProfile> store = MakeIniProfile();
-    if (store->Open(replacement.string().c_str())) {
-        WriteSettings(*store);
-        store->Close();
-        if (fs::exists(replacement, error)) {
-            fs::rename(replacement, target, error);
-            if (!error) return true;
-        }
-    }
-    fs::remove(replacement, error);
-    return false;
+    if (!store->Open(copy.partialPath().c_str())) return false;
+    WriteSettings(*store);
+    store->Close();
+    return copy.Commit(error);
 }
 
 bool SaveRegistrySettings() {

@@ -128,3 +128,41 @@ TEST(ImageProbe, HugeMsaGeometryDoesNotOverflow)
     EXPECT_GT(info.fillPercent, 0.0f);
     EXPECT_LT(info.fillPercent, 0.01f);
 }
+
+// A refusal gives its true reason, the same from the probe and from the loader.
+TEST(ImageProbe, RefusalsSayWhyTheFileIsNoImage)
+{
+    TempFolder folder;
+    const std::string huge = folder.Write("huge.st", Bytes(2 * 1024 * 1024, 0));
+    const std::string odd = folder.Write("odd.st", Bytes(1000, 0));
+    const std::string empty = folder.Write("empty.st", {});
+    const std::string tiny = folder.Write("tiny.st", Bytes(100, 0));
+    const std::string uneven = folder.Write("uneven.st", Bytes(7 * 512, 0));
+    const std::string thesis = folder.Write("thesis.dat", Bytes(9216, 'T'));
+    const std::string readme = Fixture("readme_first.zip");
+    const struct {
+        std::string path, reason;
+    } cases[] = {
+        {huge, huge + " is no ST image: its 2097152 bytes are more than the largest ST image holds (934912 bytes), "
+                      "and it has no MSA, DIM or STX header."},
+        {odd, odd + " is no ST image: its 1000 bytes are no whole number of 512-byte sectors, and it has no MSA, DIM "
+                    "or STX header."},
+        {empty, empty + " is empty."},
+        {tiny, tiny + " is not a disk image: its 100 bytes are fewer than the 512 every disk image has."},
+        {uneven, uneven + " is no ST image: its 3584 bytes fit no ST geometry (9, 10 or 11 sectors a track), and "
+                          "it has no MSA, DIM or STX header."},
+        {thesis, thesis + " is not a disk image: it has no MSA, DIM or STX header, and only a file named .st or an "
+                          "archive member is taken for an ST image."},
+        {readme, readme + " (its first member readme.txt) is not a disk image: its 48 bytes are fewer than the 512 "
+                          "every disk image has."},
+        {readme + "\\readme.txt", readme + "\\readme.txt is not a disk image: its 48 bytes are fewer than the 512 "
+                                           "every disk image has."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DiskImageRefusal(c.path), c.reason);
+        DiskImage image;
+        std::string message;
+        EXPECT_FALSE(LoadDiskImage(c.path, image, message));
+        EXPECT_EQ(message, "The file " + c.reason);
+    }
+}

@@ -19,7 +19,9 @@ TEST(ImageStream, SplitsArchiveMemberPaths)
         {"C:\\games\\pack.zip", false, "", ""},
         {"C:\\games\\disk1.msa", false, "", ""},
         {"zip\\disk1.msa", false, "", ""},
-        {"pack.zip\\sub\\disk1.msa", false, "", ""},
+        {"pack.zip\\sub\\disk1.msa", true, "pack.zip", "sub\\disk1.msa"},
+        {"/games/pack.zip/side b/disk1.msa", true, "/games/pack.zip", "side b/disk1.msa"},
+        {"C:\\old.zip\\pack.zip\\disk1.msa", true, "C:\\old.zip\\pack.zip", "disk1.msa"},
     };
     for (const auto& c : cases) {
         std::string archive;
@@ -34,10 +36,12 @@ TEST(ImageStream, SplitsArchiveMemberPaths)
 
 TEST(ImageStream, OffersNoMemberNameThatCouldLeaveTheArchive)
 {
-    for (const char* name : {"../evil.st", "sub/inner.st", "c:drive.st", "back\\slash.st", "dots..st", "..", ""})
+    for (const char* name : {"../evil.st", "sub/../up.st", "sub\\..\\up.st", "sub/..", "..", "/abs.st",
+                             "\\abs.st", "c:drive.st", "Z:\\drive.st", "games/", "games\\", ""})
         EXPECT_FALSE(IsOfferedMemberName(name)) << name;
     EXPECT_FALSE(IsOfferedMemberName(nullptr));
-    for (const char* name : {"DISK1.MSA", "a.b.st", ".hidden"})
+    for (const char* name : {"DISK1.MSA", "a.b.st", ".hidden", "dots..st", "disk..1.st", "..st", "sub/inner.st",
+                             "back\\slash.st", "a/b/c/d.msa", "./here.st"})
         EXPECT_TRUE(IsOfferedMemberName(name)) << name;
 }
 
@@ -53,17 +57,33 @@ TEST(ImageStream, OpensAMemberByNameIgnoringCase)
     ZipClose(zip);
 }
 
+TEST(ImageStream, OpensAMemberInAFolderOfTheArchiveWithEitherSeparator)
+{
+    for (const char* member : {"\\GAMES\\Side B.st", "/games/side b.st", "\\games/side b.st"}) {
+        ZipFile* zip = OpenImageStream(Fixture("members.zip") + member);
+        ASSERT_NE(zip, nullptr) << member;
+        EXPECT_STREQ(ZipMemberName(zip), "games/side b.st");
+        ZipClose(zip);
+    }
+    for (const char* member : {"\\dots..st", "\\back/slash.st"}) {
+        ZipFile* zip = OpenImageStream(Fixture("members.zip") + member);
+        EXPECT_NE(zip, nullptr) << member;
+        ZipClose(zip);
+    }
+}
+
 TEST(ImageStream, AnArchiveGivenDirectlyReadsAsItsFirstOfferedMember)
 {
     ZipFile* zip = OpenImageStream(Fixture("members.zip"));
     ASSERT_NE(zip, nullptr);
-    EXPECT_STREQ(ZipMemberName(zip), "DISK1.MSA");
+    EXPECT_STREQ(ZipMemberName(zip), "sub/inner.st");
     ZipClose(zip);
 }
 
 TEST(ImageStream, MissingOrUnofferedMembersGiveNothing)
 {
-    for (const char* member : {"\\nothing.st", "\\dots..st", "\\c:drive.st", "\\"})
+    for (const char* member : {"\\nothing.st", "\\../evil.st", "\\games/../escape.st", "\\c:drive.st", "\\games/",
+                               "\\games", "\\"})
         EXPECT_EQ(OpenImageStream(Fixture("members.zip") + member), nullptr) << member;
     EXPECT_EQ(OpenImageStream(Fixture("missing.zip") + "\\disk1.msa"), nullptr);
 }

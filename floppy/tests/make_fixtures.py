@@ -71,8 +71,12 @@ make_zip("members.zip", [
     ("disk2.st", medium, deflated),
     ("large.st", large, deflated),
     ("blank.st", blank_image, deflated),
+    ("games/", b"", stored),
+    ("games/side b.st", small, stored),
+    ("games/../escape.st", small, stored),
 ])
 make_zip("empty_member.zip", [("empty.st", b"", deflated)])
+make_zip("readme_first.zip", [("readme.txt", b"Read me first.\r\n" * 3, stored), ("disk.st", blank_image, deflated)])
 
 # CRC-32 at offset 14 of the local header.
 for name, method in (("badcrc_deflated.zip", deflated), ("badcrc_stored.zip", stored)):

@@ -50,7 +50,8 @@ TEST(ZipReader, WalksMembersAndReadsStoredAndDeflatedOnes)
         EXPECT_EQ(ZipLastError(zip), ZipError::kNone) << name;
     } while (ZipNextMember(zip) == 0);
     EXPECT_EQ(names, (std::vector<std::string>{"../evil.st", "sub/inner.st", "c:drive.st", "back\\slash.st", "dots..st",
-                                               "DISK1.MSA", "disk2.st", "large.st", "blank.st"}));
+                                               "DISK1.MSA", "disk2.st", "large.st", "blank.st", "games/",
+                                               "games/side b.st", "games/../escape.st"}));
     ZipClose(zip);
 }
 

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "replace_file.h"
+
 std::string FirstFreeNumberedName(const std::string& prefix, const std::string& suffix) {
     for (unsigned n = 0;; ++n) {
         char number[16];
         std::snprintf(number, sizeof number, "%03u", n);
         const std::string name = prefix + number + suffix;
-        std::FILE* file = std::fopen(name.c_str(), "rb");
-        if (!file) return name;
-        std::fclose(file);
+        if (!NameIsTaken(name)) return name;
     }
 }

@@ -4,6 +4,6 @@
 
 #include <string>
 
-// prefix + the number n with at least three digits + suffix, for the first n from 0 whose file
-// cannot be opened for reading.
+// prefix + the number n with at least three digits + suffix, for the first n from 0 whose name
+// nothing has (no file, folder, FIFO or link, NameIsTaken).
 std::string FirstFreeNumberedName(const std::string& prefix, const std::string& suffix);

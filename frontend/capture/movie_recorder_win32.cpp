@@ -75,10 +75,16 @@ bool CMovieRecorder::Start(HWND owner, int32_t rate) {
     if (!MakeBitmap() || !ChooseFile(owner)) return false;
     timeline_.Start(rate);
     const WAVEFORMATEX format = MonoPcmFormat();
-    // Nothing is created under the chosen name until the movie is complete.
-    writer_ = AviWriterOpen(PartialPath().c_str(), timeline_.framePeriod(), &format);
+    // Nothing is created under the chosen name until the movie is complete. Video for Windows
+    // knows the format by the name's ending.
+    std::string error;
+    if (partial_.Begin(path_, error, ".avi")) {
+        partial_.Release();
+        writer_ = AviWriterOpen(partial_.partialPath().c_str(), timeline_.framePeriod(), &format);
+    }
     if (!writer_) {
-        const std::string text = "Unable to create the movie file " + path_ + ".";
+        partial_.Abandon();
+        const std::string text = "Unable to create the movie file " + path_ + (error.empty() ? "" : " (" + error + ")") + ".";
         UiMessageBox(owner, text.c_str(), "Movie Error", MB_OK);
         return false;
     }
@@ -91,7 +97,7 @@ bool CMovieRecorder::Start(HWND owner, int32_t rate) {
         UiMessageBox(owner, "Unable to initialize compression codec. Please choose another one.", "Codec Error", MB_OK);
         AviWriterClose(writer_);
         writer_ = nullptr;
-        DeleteFileA(PartialPath().c_str());
+        partial_.Abandon();
         return false;
     }
     recording_ = true;
@@ -120,5 +126,6 @@ bool CMovieRecorder::Stop() {
     writer_ = nullptr;
     recording_ = false;
     // When the chosen name cannot be taken the movie stays, whole, under its partial name.
-    return MoveFileExA(PartialPath().c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    std::string error;
+    return partial_.Commit(error, true);
 }

@@ -1,8 +1,9 @@
 // CMovieRecorder (g_Movie): the emulated screen and sound into an AVI file, one 400 × 280
 // picture per emulated frame (50 a second) or per second frame (25), compressed with a codec
 // the user chooses once, and the sound as 16-bit mono PCM at 44,100 Hz. The file is chosen
-// with a save dialog that asks before overwriting; the movie is written beside it and takes
-// its name at Stop, so a cancelled or failed start leaves the user's file untouched.
+// with a save dialog that asks before overwriting; the movie is written beside it (a PartialFile:
+// a write-protected file or one that is no regular file refused, a link followed) and takes its
+// name at Stop, so a cancelled or failed start leaves the user's file untouched.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "frontend/capture/movie_model.h"
+#include "partial_file.h"
 
 struct CAviWriter;
 
@@ -25,8 +27,8 @@ public:
     bool Start(HWND owner, int32_t rate);
     // One emulated frame: its picture from the frame buffer and its sample pairs.
     bool AddFrame(const int16_t* pairs, int32_t count);
-    // Closes the movie; true when it was saved under the chosen name (else it is kept whole as
-    // "<name>.part.avi").
+    // Closes the movie; true when it was saved under the chosen name (else it is kept whole under
+    // its partial name, "<name>.~N.avi").
     bool Stop();
 
     bool recording() const { return recording_; }
@@ -38,7 +40,6 @@ public:
 private:
     bool MakeBitmap();
     bool ChooseFile(HWND owner);
-    std::string PartialPath() const { return path_ + ".part.avi"; }
 
     bool recording_ = false;
     bool codecChosen_ = false;
@@ -49,6 +50,7 @@ private:
     HBITMAP bitmap_ = nullptr;
     void* bits_ = nullptr;
     std::string path_;
+    PartialFile partial_;  // the movie until Stop
 };
 
 extern CMovieRecorder g_Movie;

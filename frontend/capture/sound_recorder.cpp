@@ -1,5 +1,6 @@
 #include "frontend/capture/sound_recorder.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -51,22 +52,17 @@ CSoundRecorder::CSoundRecorder(CYm2149* ym, bool stereo, bool waitForSound, ISta
     }
 }
 
-CSoundRecorder::~CSoundRecorder() {
-    if (wavFile_) {
-        std::fclose(wavFile_);
-        std::remove(PartialPath().c_str());
-    }
-}
-
 void CSoundRecorder::Begin() {
     ClearStatus();
     statusLine_ = status_.Add("", IStatusLines::kNoExpiry, 1);
     state_ = kRecording;
     if (ym_) return;
-    wavFile_ = std::fopen(PartialPath().c_str(), "wb");
+    std::string error;
     const uint8_t header[kWavHeaderBytes] = {};
-    if (!wavFile_ || std::fwrite(header, 1, sizeof header, wavFile_) != sizeof header)
-        Fail(("Unable to create " + path_ + " !").c_str());
+    if (!wav_.Begin(path_, error) || !wav_.Write(header, sizeof header)) {
+        if (error.empty()) error = "a new file could not be written beside " + path_;
+        Fail(("Unable to create " + path_ + " ! (" + error + ")").c_str());
+    }
 }
 
 void CSoundRecorder::ClearStatus() {
@@ -77,11 +73,7 @@ void CSoundRecorder::ClearStatus() {
 // Ends the recording for good: nothing is written, a partial file is removed.
 void CSoundRecorder::Fail(const char* text) {
     ClearStatus();
-    if (wavFile_) {
-        std::fclose(wavFile_);
-        wavFile_ = nullptr;
-        std::remove(PartialPath().c_str());
-    }
+    wav_.Abandon();
     std::vector<uint8_t>().swap(ymData_);
     state_ = kFailed;
     status_.Add(text, 2000, 1);
@@ -99,7 +91,7 @@ void CSoundRecorder::AddSamples(const int16_t* pairs, int32_t count) {
         if (!shapeWritten) ymCurrent_[13] = 0xFF;  // register 13 not written since the last frame
         AddYmFrame();
         if (state_ == kFailed) return;
-    } else if (wavFile_ && pairs && count > 0) {
+    } else if (wav_.active() && pairs && count > 0) {
         WriteWav(pairs, count);
         if (state_ == kFailed) return;
     }
@@ -133,7 +125,7 @@ void CSoundRecorder::WriteWav(const int16_t* pairs, int32_t count) {
         data = mono;
     }
     if (bytes > kWavDataLimit - wavBytes_) return;  // the file is full: the rest is not kept
-    if (std::fwrite(data, 1, bytes, wavFile_) != bytes) return Fail(("Unable to write " + path_ + " !").c_str());
+    if (!wav_.Write(data, bytes)) return Fail(("Unable to write " + path_ + " !").c_str());
     wavBytes_ += bytes;
 }
 
@@ -147,15 +139,10 @@ void CSoundRecorder::ShowTime() {
     lastSeconds_ = seconds;
 }
 
-bool CSoundRecorder::FinishWav() {
+bool CSoundRecorder::FinishWav(std::string& error) {
     const Bytes header = EncodeWavHeader(stereo_ ? 2 : 1, wavBytes_);
-    bool written = std::fseek(wavFile_, 0, SEEK_SET) == 0 &&
-                   std::fwrite(header.data(), 1, header.size(), wavFile_) == header.size();
-    written = std::fclose(wavFile_) == 0 && written;
-    wavFile_ = nullptr;
-    written = written && std::rename(PartialPath().c_str(), path_.c_str()) == 0;
-    if (!written) std::remove(PartialPath().c_str());
-    return written;
+    wav_.WriteAt(0, header.data(), header.size());
+    return wav_.Commit(error);
 }
 
 bool CSoundRecorder::Stop() {
@@ -167,10 +154,10 @@ bool CSoundRecorder::Stop() {
     if (state_ == kFailed) return false;
     std::string error;
     const bool saved = ym_ ? ReplaceFileSafely(path_, EncodeYm6File(path_, ymData_.data(), ymFrames_), error)
-                           : FinishWav();
+                           : FinishWav(error);
     std::vector<uint8_t>().swap(ymData_);
     if (!saved) {
-        Fail(("Unable to write " + path_ + " !").c_str());
+        Fail(("Unable to write " + path_ + " ! (" + error + ")").c_str());
         return false;
     }
     const std::string text = path_ + " is saved.";

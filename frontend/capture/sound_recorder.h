@@ -1,17 +1,18 @@
 // The sound recorder: the mixed output of every frame into a WAV file (16-bit PCM, 44,100 Hz,
 // mono or stereo), or the YM2149's 14 registers of every frame into a YM6 music file. A WAV is
-// streamed into a file beside its name and takes the name at Stop; a YM6 is kept in memory and
+// streamed into a partial file beside its name (host_files' PartialFile) and takes the name at
+// Stop; a YM6 is kept in memory and
 // written at Stop. A file that cannot be made or written is reported in the status lines and
 // leaves nothing behind.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "frontend/capture/status_lines.h"
+#include "partial_file.h"
 
 class CYm2149;
 
@@ -23,7 +24,7 @@ public:
     // YM6 recording begins with the first frame in which the chip is audible.
     // path: the file, or empty for the next free "sound/song_NNN.wav" or ".ym".
     CSoundRecorder(CYm2149* ym, bool stereo, bool waitForSound, IStatusLines& status, const std::string& path = {});
-    ~CSoundRecorder();  // without Stop: the recording is dropped, its partial file removed
+    // Deleted without Stop, the recording is dropped and its partial file removed.
     CSoundRecorder(const CSoundRecorder&) = delete;
     CSoundRecorder& operator=(const CSoundRecorder&) = delete;
 
@@ -47,8 +48,7 @@ private:
     void ShowTime();
     void Fail(const char* text);
     void ClearStatus();
-    bool FinishWav();
-    std::string PartialPath() const { return path_ + ".part"; }
+    bool FinishWav(std::string& error);
 
     IStatusLines& status_;
     int32_t statusLine_ = -1;
@@ -57,7 +57,7 @@ private:
     std::string path_;
     State state_ = kRecording;
     uint32_t samplesSeen_ = 0;
-    std::FILE* wavFile_ = nullptr;
+    PartialFile wav_;
     uint32_t wavBytes_ = 0;
     bool stereo_;
     CYm2149* ym_;

@@ -163,7 +163,7 @@ TEST_F(StoreTest, SaveWritesTheIniTextAndTheRegistryValues) {
     WriteTextFile("Kovra.ini", "[Mine]\r\nkeep=1\r\n[Machine]\r\nstale=1\r\n");
     SetKnownSettings();
     ASSERT_TRUE(SaveSettings());
-    EXPECT_FALSE(fs::exists("Kovra.ini.new"));
+    EXPECT_FALSE(fs::exists("Kovra.ini.~0"));
 
     IniText expected = ParseIni(kKnownSettingsIni);
     IniText file = ParseIni(ReadTextFile("Kovra.ini"));

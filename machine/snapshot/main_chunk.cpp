@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 
 #include "machine/devices.h"
@@ -10,9 +11,27 @@ namespace {
 
 constexpr uint32_t kMainVersion = 2;
 constexpr const char* kTitle = "Kovra v2.10";
-constexpr uint32_t kDriveAChars = 512;
-constexpr uint32_t kTosPathChars = 260;
+constexpr size_t kDriveAChars = 511;
+constexpr size_t kTosPathChars = 259;
 constexpr uint32_t kNoTos = 0xFFFFFFFF;
+
+// A path of at most `most` characters; a longer one fails the load with a message, never cut
+// into another path.
+std::string ReadPath(SnapshotStream& file, size_t most, const char* what) {
+    std::string path = SnapshotReadString(file, UINT32_MAX);
+    if (!file.failed() && path.size() > most)
+        file.fail("The snapshot's " + std::string(what) + " path has " + std::to_string(path.size()) +
+                  " characters, more than the " + std::to_string(most) + " it may have.");
+    return path;
+}
+
+// Fails the save of a path the load would refuse.
+bool PathFits(SnapshotStream& file, const std::string& path, size_t most, const char* what) {
+    if (path.size() <= most) return true;
+    file.fail("The " + std::string(what) + " path has " + std::to_string(path.size()) + " characters, more than the " +
+              std::to_string(most) + " a snapshot may hold.");
+    return false;
+}
 
 // The TOS entry of the ROM list whose image is at path; -1 when the list has none.
 int32_t FindTosByPath(const char* path) {
@@ -26,6 +45,8 @@ int32_t FindTosByPath(const char* path) {
 }  // namespace
 
 bool SaveMainChunk(SnapshotStream& file) {
+    if (!PathFits(file, g_DriveA, kDriveAChars, "drive A") || !PathFits(file, g_TosPath, kTosPathChars, "TOS image"))
+        return false;
     SnapshotWriteU32(file, kMainVersion);
     SnapshotWriteU32(file, uint32_t(g_Machine));
     SnapshotWriteString(file, kTitle);
@@ -41,24 +62,23 @@ bool LoadMainChunk(SnapshotStream& file) {
     if (file.failed() || version > kMainVersion) return false;
     const uint32_t machine = SnapshotReadU32(file);
     SnapshotReadString(file, nullptr, 0);
-    char driveA[kDriveAChars];
-    SnapshotReadString(file, driveA, sizeof driveA);
-    char tosPath[kTosPathChars] = "";
+    const std::string driveA = ReadPath(file, kDriveAChars, "drive A");
+    std::string tosPath;
     if (version >= 2) {
         // The id held only in the run that saved it: the TOS is found again by its path.
         SnapshotReadU32(file);
-        SnapshotReadString(file, tosPath, sizeof tosPath);
+        tosPath = ReadPath(file, kTosPathChars, "TOS image");
     }
     if (SnapshotFailed(file) || machine > 1) return false;
 
     // The TOS first: a snapshot whose TOS will not load fails before anything changed.
     if (version >= 2) {
         std::string error;
-        if (!LoadTosImage(tosPath, &error)) {
-            file.fail(tosPath[0] ? error : "The snapshot names no TOS image.");
+        if (!LoadTosImage(tosPath.c_str(), &error)) {
+            file.fail(!tosPath.empty() ? error : "The snapshot names no TOS image.");
             return false;
         }
-        const int32_t tos = FindTosByPath(tosPath);
+        const int32_t tos = FindTosByPath(tosPath.c_str());
         if (tos >= 0) g_RomList.SetActive(tos);
     }
     g_Machine = int32_t(machine);

@@ -57,6 +57,7 @@ bool CMemorySnapshot::Fail(std::string message) {
 }
 
 bool CMemorySnapshot::SaveToBytes(std::vector<uint8_t>& bytes) {
+    m_error.clear();
     SnapshotStream file;
     for (int32_t i = 0; i < m_count; ++i) {
         const SnapshotChunk& chunk = m_entries[i];
@@ -64,7 +65,8 @@ bool CMemorySnapshot::SaveToBytes(std::vector<uint8_t>& bytes) {
         WriteChunkHeader(file, chunk.tag, 0);
         const size_t bodyAt = file.position();
         if (!chunk.save(file) || file.failed())
-            return Fail("The state of " + TagText(chunk.tag) + " could not be saved.");
+            return Fail(!file.problem().empty() ? file.problem()
+                                                : "The state of " + TagText(chunk.tag) + " could not be saved.");
         const size_t end = file.position();
         file.seek(headerAt);
         WriteChunkHeader(file, chunk.tag, uint32_t(end - bodyAt));
@@ -75,6 +77,7 @@ bool CMemorySnapshot::SaveToBytes(std::vector<uint8_t>& bytes) {
 }
 
 bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
+    m_error.clear();
     std::vector<ChunkSpan> chunks;
     std::string problem;
     if (!ParseChunkLayout(bytes, chunks, problem))

@@ -11,6 +11,7 @@
 #include "machine/tests/memory_profile.h"
 #include "machine/tests/profile_cases.h"
 #include "machine/tests/working_folder.h"
+#include "file_size_limit.h"
 
 namespace {
 
@@ -251,16 +252,24 @@ TEST_F(SettingsTest, SaveWritesBothStoresTheSame) {
     ASSERT_TRUE(SaveSettings());
     EXPECT_EQ(ReadTextFile(kIniProfilePath), kKnownSettingsIni);
     EXPECT_EQ(RenderIni(CMemoryProfile::Registry()[kRegistryProfileKey]), kKnownSettingsIni);
-    EXPECT_FALSE(fs::exists(std::string(kIniProfilePath) + ".new"));
+    EXPECT_FALSE(fs::exists(std::string(kIniProfilePath) + ".~0"));
 }
 
-TEST_F(SettingsTest, AFailedIniSaveLeavesTheOldFileWhole) {
-    WriteTextFile(kIniProfilePath, "[Mine]\r\nkeep=1\r\n");
-    // The new file cannot be made where it is to go.
-    fs::create_directories(std::string(kIniProfilePath) + ".new/busy");
+TEST_F(SettingsTest, AFailedIniSaveLeavesTheOldFileWholeAndNothingBeside) {
+    const std::string mine = "[Mine]\r\nkeep=1\r\n;" + std::string(4096, '-') + "\r\n";
     SetKnownSettings();
-    EXPECT_FALSE(SaveSettings());
-    EXPECT_EQ(ReadTextFile(kIniProfilePath), "[Mine]\r\nkeep=1\r\n");
+    {
+        WriteTextFile(kIniProfilePath, mine);
+        const FileSizeLimit limit(1024);  // a full disk: the copy beside it cannot be written
+        EXPECT_FALSE(SaveSettings());
+    }
+    EXPECT_EQ(ReadTextFile(kIniProfilePath), mine);
+    fs::permissions(kIniProfilePath, fs::perms::owner_read);
+    EXPECT_FALSE(SaveSettings()) << "a write-protected ini is kept as it is";
+    EXPECT_EQ(ReadTextFile(kIniProfilePath), mine);
+    fs::permissions(kIniProfilePath, fs::perms::owner_read | fs::perms::owner_write);
+    for (const auto& entry : fs::directory_iterator(fs::current_path()))
+        EXPECT_EQ(entry.path().filename().string(), fs::path(kIniProfilePath).filename().string());
 }
 
 TEST(ProfileNumbers, InMemoryStoreParsesAsTheProfileCalls) {

@@ -214,6 +214,26 @@ TEST_F(HostileInput, EachHasItsCleanOutcomeAndTheFilesStayAsTheyWere) {
         {"a device as the screenshot",
          [](TempTree&) { return Machine({"--rom", kTinyTos, "--frames", "2", "--screenshot", "/dev/null"}); }, 1,
          "/dev/null is not a regular file"},
+        {"a write-protected file as the WAV",
+         [](TempTree& tree) {
+             const std::string wav = tree.Write("ro.wav", {'o', 'l', 'd'});
+             fs::permissions(wav, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return Machine({"--rom", kTinyTos, "--frames", "2", "--wav", wav});
+         },
+         1, "ro.wav is write-protected"},
+        {"a FIFO and a link to another file beside the WAV",
+         [](TempTree& tree) {
+             Fifo(tree, "h.wav.part");
+             Fifo(tree, "h.wav.~0");
+             tree.Write("precious.txt", {'k', 'e', 'e', 'p'});
+             fs::create_symlink("precious.txt", tree.Path("h.wav.~1"));
+             return Machine({"--rom", kTinyTos, "--frames", "2", "--wav", tree.Path("h.wav")});
+         },
+         0, "h.wav is saved.",
+         [](TempTree& tree, Picture& picture) {
+             picture["h.wav"] = "file " + std::to_string(static_cast<unsigned>(fs::status(tree.Path("h.wav")).permissions()) & 0777) +
+                                " " + ContentsMark(ReadBytes(tree.Path("h.wav")));
+         }},
         {"--frames beyond its range", [](TempTree&) { return Machine({"--rom", kTinyTos, "--frames", "4294967296"}); },
          2, "--frames needs a number from 1 to 1000000000"},
         {"--frames beyond 64 bits",

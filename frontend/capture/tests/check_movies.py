@@ -116,7 +116,7 @@ def main():
             continue
         check(words[:3] == [str(rate), str(frames), "1"], f"{name}: recorded as {words}")
         check(words[3:] == asked, f"{name}: asked {words[3:]}, not {asked}")
-        check(not (outdir / (name + ".part.avi")).exists(), f"{name}: the partial file is left")
+        check(not list(outdir.glob(name + ".~*")), f"{name}: the partial file is left")
         check_movie(outdir / name, rate, frames)
     block = lines.get("three-byte-block", ["none"])
     check(block == [f"0x{BADPARAM:08X}"], f"a 3-byte sound block gives {block}")

@@ -62,7 +62,7 @@ TEST_F(MovieRecorder, ACancelledDialogLeavesTheUsersFileUntouchedAndTheCodecIsAs
     EXPECT_EQ(Asked(), (std::vector<std::string>{"save : cancel", "save : file movie50.avi", "avi-options : cancel",
                                                  "message Codec Error: ok"}));
     EXPECT_EQ(ReadFile("movie50.avi"), "the user's");
-    EXPECT_FALSE(Exists("movie50.avi.part.avi"));
+    EXPECT_FALSE(Exists("movie50.avi.~0.avi"));
     EXPECT_FALSE(g_Movie.recording());
 
     ui::ScriptedSession().Clear();
@@ -75,7 +75,7 @@ TEST_F(MovieRecorder, ACancelledDialogLeavesTheUsersFileUntouchedAndTheCodecIsAs
     EXPECT_EQ(g_Movie.Seconds(), 0);
     EXPECT_TRUE(g_Movie.Stop());
     EXPECT_NE(ReadFile("movie50.avi").substr(0, 4), "the ");
-    EXPECT_FALSE(Exists("movie50.avi.part.avi"));
+    EXPECT_FALSE(Exists("movie50.avi.~0.avi"));
 }
 
 TEST_F(MovieRecorder, LaterStartsReuseTheCodecWithoutAskingAndAnotherExtensionIsWarnedAbout) {
@@ -112,7 +112,7 @@ TEST_F(MovieRecorder, RecordingsStillRunningAtTheExitAreSaved) {
     EXPECT_FALSE(g_Movie.recording());
     EXPECT_EQ(g_SoundRecorder, nullptr);
     EXPECT_EQ(ReadFile("at_exit.avi").substr(0, 4), "RIFF");
-    EXPECT_FALSE(Exists("at_exit.avi.part.avi"));
+    EXPECT_FALSE(Exists("at_exit.avi.~0.avi"));
     EXPECT_EQ(ReadFile("sound/song_000.wav").size(), 44u + 5 * 882 * 2) << "mono, five frames";
     DeleteFileA("at_exit.avi");
     DeleteFileA("sound/song_000.wav");
@@ -135,6 +135,32 @@ TEST(AviWriter, RefusesWhatItCannotWrite) {
     AviWriterClose(silent);
     DeleteFileA("refusals.avi");
     EXPECT_EQ(AviWriterOpen("no such folder\\x.avi", 20, &format), nullptr);
+}
+
+// A write-protected file is refused before anything is written; a file that has the partial
+// file's name is left alone.
+TEST_F(MovieRecorder, AWriteProtectedFileIsRefusedAndAFileBesideItKept) {
+    { std::ofstream("kept.avi.~0.avi", std::ios::binary) << "someone's"; }
+    { std::ofstream("protected.avi", std::ios::binary) << "the user's"; }
+    SetFileAttributesA("protected.avi", FILE_ATTRIBUTE_READONLY);
+    ui::ScriptedSession().Push("file protected.avi");
+    EXPECT_FALSE(g_Movie.Start(nullptr, 50));
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"save : file protected.avi", "message Movie Error: ok"}));
+    EXPECT_EQ(ReadFile("protected.avi"), "the user's");
+    EXPECT_FALSE(Exists("protected.avi.~0.avi"));
+    SetFileAttributesA("protected.avi", FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA("protected.avi");
+
+    ui::ScriptedSession().Clear();
+    ui::ScriptedSession().Push("file kept.avi");
+    ASSERT_TRUE(g_Movie.Start(nullptr, 50));
+    Record(kEmulatedFrames);
+    EXPECT_TRUE(g_Movie.Stop());
+    EXPECT_EQ(ReadFile("kept.avi").substr(0, 4), "RIFF");
+    EXPECT_EQ(ReadFile("kept.avi.~0.avi"), "someone's");
+    EXPECT_FALSE(Exists("kept.avi.~1.avi"));
+    DeleteFileA("kept.avi");
+    DeleteFileA("kept.avi.~0.avi");
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(SoundRecorderTest, AMonoWavOfNFramesHolds1764NBytesAndAStereoOne3528N) {
         EXPECT_EQ(int16_t(ReadLe16(wav, 44)), stereo ? 1000 : 2000);
         EXPECT_EQ(status_.calls.back(), "add " + std::to_string(status_.next - 1) + " '" + path + " is saved.' 2000 0");
     }
-    EXPECT_FALSE(fs::exists("sound/song_000.wav.part"));
+    EXPECT_FALSE(fs::exists("sound/song_000.wav.~0"));
 }
 
 TEST_F(SoundRecorderTest, RecordingsAreNumberedPerSuffix) {
@@ -147,14 +147,16 @@ TEST_F(SoundRecorderTest, AFileThatCannotBeCreatedIsReportedAndNothingIsSaved) {
     fs::remove("sound");
     CSoundRecorder wav(nullptr, false, true, status_);
     EXPECT_EQ(wav.state(), CSoundRecorder::kFailed);
-    EXPECT_EQ(status_.calls.back(), "add 1 'Unable to create sound/song_000.wav !' 2000 1");
+    EXPECT_EQ(status_.calls.back(), "add 1 'Unable to create sound/song_000.wav ! (a new file could not be written beside "
+              "sound/song_000.wav)' 2000 1");
     Frame(wav, 1, 1);
     EXPECT_FALSE(wav.Stop());
     CSoundRecorder ym(&ym_, false, false, status_);
     Audible();
     Frame(ym, 0, 0);
     EXPECT_FALSE(ym.Stop());
-    EXPECT_EQ(status_.calls.back(), "add 3 'Unable to write sound/song_000.ym !' 2000 1");
+    EXPECT_EQ(status_.calls.back(), "add 3 'Unable to write sound/song_000.ym ! (a new file could not be written beside "
+              "sound/song_000.ym)' 2000 1");
     for (const std::string& call : status_.calls) EXPECT_EQ(call.find("saved"), std::string::npos) << call;
     EXPECT_TRUE(fs::is_empty(fs::current_path()));
 }

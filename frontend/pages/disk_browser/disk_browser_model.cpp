@@ -137,10 +137,14 @@ void DiskBrowserModel::ListFolderImages(const std::string& path) {
             if (!entry.folder && EndsWithNoCase(entry.name, extension)) m_view.ListAdd(entry.name);
 }
 
-// Only members the image stream can open are listed: none in a sub-folder of the archive.
+// Only members the image stream can open are listed; one in a folder of the archive with its
+// folder path, in the host's form ("games\\disk2.st").
 void DiskBrowserModel::ListArchiveImages(const std::string& path) {
-    for (const std::string& name : m_files.ArchiveMembers(path))
-        if (IsOfferedMemberName(name.c_str()) && IsListedImageName(name)) m_view.ListAdd(name);
+    for (std::string name : m_files.ArchiveMembers(path)) {
+        if (!IsOfferedMemberName(name.c_str()) || !IsListedImageName(name)) continue;
+        std::replace(name.begin(), name.end(), '/', '\\');
+        m_view.ListAdd(name);
+    }
 }
 
 void DiskBrowserModel::OnRowSelected(const std::string& name) {

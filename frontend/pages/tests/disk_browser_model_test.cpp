@@ -139,7 +139,7 @@ protected:
         files.folders["C:\\Games\\"] = {{"a.msa", false}, {"B.ST", false}, {"c.dim", false}, {"d.stx", false},
                                         {"e.txt", false}, {"f.st.bak", false}, {"g.st", true}};
         files.archives["C:\\pack.ZIP"] = {"one.msa", "TWO.MSA", "sub/three.st", "..\\four.st", "readme.txt",
-                                          "x.stx"};
+                                          "x.stx", "sub/../five.st", "/six.st", "c:seven.st", "disk..8.st", "sub/"};
         view.onExpanding = [this](int node) { model.OnExpanding(node); };
         view.onSelected = [this](int node) { model.OnFolderSelected(node); };
     }
@@ -188,7 +188,7 @@ TEST_F(DiskBrowserModelTest, SelectingAFolderListsItsImagesOfEveryKindAndCase) {
 
 TEST_F(DiskBrowserModelTest, AnArchiveListsOnlyImageMembersTheStreamCanOpen) {
     SelectPath("C:\\pack.ZIP\\");
-    EXPECT_EQ(view.rows, (std::multiset<std::string>{"one.msa", "TWO.MSA", "x.stx"}));
+    EXPECT_EQ(view.rows, (std::multiset<std::string>{"one.msa", "TWO.MSA", "sub\\three.st", "x.stx", "disk..8.st"}));
 }
 
 TEST_F(DiskBrowserModelTest, TheDirectorySettingOpensTheTreeAsFarAsItMatches) {

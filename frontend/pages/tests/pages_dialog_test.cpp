@@ -234,7 +234,7 @@ TEST_F(DiskBrowserPageTest, TheTreeOpensAtTheDirectoryAndListsItsImages) {
     EXPECT_EQ(TreeChildren(Tree(), selected), (std::vector<std::string>{"pack.zip", "sub"}));
     TreeView_SelectItem(Tree(), TreeChild(Tree(), selected, "pack.zip"));
     EXPECT_EQ(g_Directory, root + "pack.zip\\");
-    EXPECT_EQ(ListRows(List()), (std::set<std::string>{"one.msa", "TWO.ST"}));
+    EXPECT_EQ(ListRows(List()), (std::set<std::string>{"one.msa", "TWO.ST", "sub\\three.st"}));
 }
 
 TEST_F(DiskBrowserPageTest, AStaleDirectoryOpensTheTreeAsFarAsItMatches) {

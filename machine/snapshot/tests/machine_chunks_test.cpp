@@ -429,12 +429,41 @@ TEST_F(MachineChunksTest, MainWhoseTosWillNotLoadFailsWithItsReason) {
     }
 }
 
-TEST_F(MachineChunksTest, LongStringsAreCutToTheirBuffers) {
+// A path longer than its field is refused with a message, never cut into another path; the
+// title is no path and may be of any length.
+TEST_F(MachineChunksTest, PathsLongerThanTheirFieldsAreRefusedNeverCut) {
+    MakeStateOne();
+    const Bytes good = Saved();
     MakeStateTwo();
-    const std::string longPath(600, 'x');
-    const Bytes v1 = U32(1) + U32(0) + StringElement(std::string(2000, 't')) + StringElement(longPath);
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1))) << g_Snapshot.LastError();
-    EXPECT_EQ(g_DriveA, std::string(511, 'x'));
+    const MachineState before = MachineState::Capture();
+    const std::string tos = g_TosPath;
+    const struct {
+        std::string driveA, tos, reason;
+    } cases[] = {
+        {std::string(512, 'x'), tos, "The snapshot's drive A path has 512 characters, more than the 511 it may have."},
+        {"", tos + std::string(260 - tos.size(), 'y'),
+         "The snapshot's TOS image path has 260 characters, more than the 259 it may have."},
+    };
+    for (const auto& c : cases) {
+        const Bytes main = U32(2) + U32(1) + StringElement(std::string(2000, 't')) + StringElement(c.driveA) + U32(0) +
+                           StringElement(c.tos);
+        EXPECT_FALSE(g_Snapshot.LoadFromBytes(WithBody(good, "MAIN", main)));
+        EXPECT_EQ(g_Snapshot.LastError(), c.reason + " The snapshot was not loaded; the machine was left as it was.");
+        MachineState::Capture().ExpectSame(before, c.reason);
+    }
+    // At the limits, and the failure's text gone after the success.
+    const std::string driveA(511, 'x');
+    ASSERT_LE(tos.size(), 259u);
+    const Bytes main = U32(2) + U32(1) + StringElement(std::string(2000, 't')) + StringElement(driveA) + U32(0) +
+                       StringElement(tos);
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(good, "MAIN", main))) << g_Snapshot.LastError();
+    EXPECT_EQ(g_DriveA, driveA);
+    EXPECT_EQ(g_Snapshot.LastError(), "");
+    // Nor is a snapshot saved that its load would refuse.
+    g_DriveA += "x";
+    Bytes refused;
+    EXPECT_FALSE(g_Snapshot.SaveToBytes(refused));
+    EXPECT_EQ(g_Snapshot.LastError(), "The drive A path has 512 characters, more than the 511 a snapshot may hold.");
 }
 
 TEST_F(MachineChunksTest, OlderMfpChunksSkipTheirOldTimerData) {

@@ -1,0 +1,224 @@
+// Every writer of the program against every hostile target, one table: each writer writes its
+// file into a fresh folder prepared as the target case says, and the folder afterwards holds
+// exactly what it held before but for the one file the case lets the writer make or replace.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chips/sound/ym2149.h"
+#include "floppy/disk_image.h"
+#include "floppy/image_writer.h"
+#include "floppy_image.h"
+#include "frontend/capture/screen_shot.h"
+#include "frontend/capture/sound_recorder.h"
+#include "machine/memory_files.h"
+#include "machine/settings.h"
+#include "machine/settings_io.h"
+#include "machine/snapshot/memory_snapshot.h"
+#include "machine/tests/machine_fixture.h"
+#include "machine/user_profile.h"
+#include "temp_tree.h"
+
+namespace fs = std::filesystem;
+using Picture = std::map<std::string, std::string>;
+
+namespace {
+
+class SilentStatusLines : public IStatusLines {
+public:
+    int32_t Add(const char*, int32_t, int32_t) override { return 0; }
+    void SetText(int32_t, const char*) override {}
+    void Clear(int32_t) override {}
+};
+
+bool RecordSound(const std::string& path, bool ym) {
+    SilentStatusLines status;
+    CYm2149 chip(2000000, 4, 44100);
+    chip.reg[7] = 0x3E;
+    chip.reg[8] = 0x0F;
+    CSoundRecorder recorder(ym ? &chip : nullptr, false, false, status, path);
+    const std::vector<int16_t> pairs(2 * 882, 1000);
+    recorder.AddSamples(pairs.data(), 882);
+    return recorder.Stop();
+}
+
+struct Writer {
+    const char* what;
+    const char* name;  // the file's name in the folder
+    std::function<bool(const std::string& path)> write;
+    bool reports = true;  // says whether it wrote
+};
+
+const Writer kWriters[] = {
+    {"the disk write-back", "disk.st",
+     [](const std::string& path) {
+         DiskImage image;
+         image.data.assign(kImageBufferBytes, 0xE5);
+         image.size = 2 * 80 * 9 * kSectorBytes;
+         image.sides = 2;
+         image.tracks = 80;
+         image.sectorsPerTrack = 9;
+         std::string message;
+         return WriteBackDiskImage(path, image, message);
+     }},
+    {"a snapshot", "slot.Kovra", [](const std::string& path) { return g_Snapshot.Serialize(path, false); }},
+    {"a screenshot", "shot.bmp",
+     [](const std::string& path) {
+         CScreenShot shot;
+         const std::vector<uint16_t> frame(kShotFrameWidth * kShotFrameHeight, 0x1234);
+         shot.Capture(frame.data(), false);
+         return shot.SaveAs(path);
+     }},
+    {"a WAV recording", "song.wav", [](const std::string& path) { return RecordSound(path, false); }},
+    {"a YM recording", "song.ym", [](const std::string& path) { return RecordSound(path, true); }},
+    {"the crash log", "crashLog.txt",
+     [](const std::string& path) {
+         WriteCrashLog(path.c_str());
+         return true;
+     },
+     false},
+    {"a memory dump", "out.bin", [](const std::string& path) { return DumpMemorySwapped(path.c_str(), 0, 1024); }},
+    {"a Pellow image", "pellow.msa",
+     [](const std::string& path) {
+         FloppyImage disk;
+         std::string error;
+         return disk.Format(2, 9, 80) && disk.WriteMsa(path, error);
+     }},
+    // The settings file has its own name in the working folder.
+    {"the settings", kIniProfilePath,
+     [](const std::string& path) {
+         const fs::path work = fs::current_path();
+         fs::current_path(fs::path(path).parent_path());
+         const bool saved = SaveSettings();
+         fs::current_path(work);
+         return saved;
+     }},
+};
+
+struct Target {
+    const char* what;
+    // Prepares the folder for a file called `name`.
+    std::function<void(TempTree& tree, const std::string& name)> make;
+    // The entry the writer makes or replaces ("" when it must refuse), with `name` for "%".
+    const char* written;
+    const char* mode = nullptr;  // the mode the written file must have, when it is kept
+};
+
+void Fifo(TempTree& tree, const std::string& name) { ASSERT_EQ(mkfifo(tree.Path(name).c_str(), 0600), 0); }
+
+void Precious(TempTree& tree) { tree.Write("precious.txt", {'k', 'e', 'e', 'p'}); }
+
+void Protected(TempTree& tree, const std::string& name) {
+    tree.Write(name, {'o', 'l', 'd'});
+    fs::permissions(tree.Path(name), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+const Target kTargets[] = {
+    {"no file yet", [](TempTree&, const std::string&) {}, "%"},
+    {"a file of mode 640",
+     [](TempTree& tree, const std::string& name) {
+         tree.Write(name, {'o', 'l', 'd'});
+         fs::permissions(tree.Path(name), fs::perms(0640));
+     },
+     "%", "416"},
+    {"a write-protected file", Protected, ""},
+    {"a FIFO", Fifo, ""},
+    {"a folder", [](TempTree& tree, const std::string& name) { fs::create_directory(tree.Path(name)); }, ""},
+    {"a link to a file of mode 600",
+     [](TempTree& tree, const std::string& name) {
+         fs::create_directory(tree.Path("real"));
+         tree.Write("real/" + name, {'o', 'l', 'd'});
+         fs::permissions(tree.Path("real/" + name), fs::perms(0600));
+         fs::create_symlink("real/" + name, tree.Path(name));
+     },
+     "real/%", "384"},
+    {"a link to a file not there yet",
+     [](TempTree& tree, const std::string& name) {
+         fs::create_directory(tree.Path("real"));
+         fs::create_symlink("real/" + name, tree.Path(name));
+     },
+     "real/%"},
+    {"a link to a write-protected file",
+     [](TempTree& tree, const std::string& name) {
+         fs::create_directory(tree.Path("real"));
+         Protected(tree, "real/" + name);
+         fs::create_symlink("real/" + name, tree.Path(name));
+     },
+     ""},
+    {"a link to a FIFO",
+     [](TempTree& tree, const std::string& name) {
+         Fifo(tree, "pipe");
+         fs::create_symlink("pipe", tree.Path(name));
+     },
+     ""},
+    {"a link that loops", [](TempTree& tree, const std::string& name) { fs::create_symlink(name, tree.Path(name)); },
+     ""},
+    {"the partial file's name a link to another file",
+     [](TempTree& tree, const std::string& name) {
+         Precious(tree);
+         fs::create_symlink("precious.txt", tree.Path(name + ".~0"));
+     },
+     "%"},
+    {"the partial file's name an existing file",
+     [](TempTree& tree, const std::string& name) { tree.Write(name + ".~0", {'m', 'i', 'n', 'e'}); }, "%"},
+    {"the partial file's name a FIFO",
+     [](TempTree& tree, const std::string& name) { Fifo(tree, name + ".~0"); }, "%"},
+    {"a leftover .part a link to another file",
+     [](TempTree& tree, const std::string& name) {
+         Precious(tree);
+         fs::create_symlink("precious.txt", tree.Path(name + ".part"));
+     },
+     "%"},
+    {"a leftover .part a FIFO", [](TempTree& tree, const std::string& name) { Fifo(tree, name + ".part"); }, "%"},
+    {"a leftover .part a file",
+     [](TempTree& tree, const std::string& name) { tree.Write(name + ".part", {'m', 'i', 'n', 'e'}); }, "%"},
+};
+
+std::string Replace(std::string pattern, const std::string& name) {
+    const size_t at = pattern.find('%');
+    return at == std::string::npos ? pattern : pattern.replace(at, 1, name);
+}
+
+class HostileWriter : public MachineTest {
+protected:
+    static void SetUpTestSuite() { RegisterSnapshotChunks(); }
+};
+
+TEST_F(HostileWriter, EveryWriterRefusesOrHandlesEveryTargetAndTouchesNothingElse) {
+    for (const Writer& writer : kWriters) {
+        for (const Target& target : kTargets) {
+            SCOPED_TRACE(std::string(writer.what) + " into " + target.what);
+            TempTree tree;
+            const std::string name = writer.name;
+            target.make(tree, name);
+            Picture expected = tree.Picture();
+            const bool wrote = writer.write(tree.Path(name));
+            const Picture after = tree.Picture();
+            const std::string written = Replace(target.written, name);
+            if (writer.reports) {
+                EXPECT_EQ(wrote, !written.empty());
+            }
+            if (!written.empty()) {
+                ASSERT_EQ(after.count(written), 1u);
+                const std::string entry = after.at(written);
+                EXPECT_EQ(entry.rfind("file ", 0), 0u) << entry;
+                EXPECT_EQ(entry.find(" 0 bytes,"), std::string::npos) << "an empty file: " << entry;
+                EXPECT_NE(entry, expected[written]) << "the old contents stayed";
+                if (target.mode) {
+                    EXPECT_EQ(entry.rfind(std::string("file ") + target.mode + " ", 0), 0u) << entry;
+                }
+                expected[written] = entry;
+            }
+            EXPECT_EQ(after, expected);
+        }
+    }
+}
+
+}  // namespace
