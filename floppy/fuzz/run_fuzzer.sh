@@ -7,8 +7,8 @@ clang="$1" source="$2" work="$3" seconds="$4"
 shift 4
 mkdir -p "$work/corpus"
 host_files="$source/../host_files"
-sources=("$source"/*.cpp "$host_files"/name_case.cpp "$host_files"/regular_file.cpp "$host_files"/replace_file.cpp
-         "$host_files"/file_target_posix.cpp "$source/fuzz/image_fuzzer.cpp")
+sources=("$source"/*.cpp "$host_files"/name_case.cpp "$host_files"/partial_file.cpp "$host_files"/regular_file.cpp
+         "$host_files"/replace_file.cpp "$host_files"/file_target_posix.cpp "$source/fuzz/image_fuzzer.cpp")
 if [[ ! -x "$work/image_fuzzer" ]] || [[ -n "$(find "${sources[@]}" "$source"/*.h "$host_files"/*.h -newer "$work/image_fuzzer")" ]]; then
   "$clang" -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -I"$source" -I"$host_files" "${sources[@]}" -o "$work/image_fuzzer"

@@ -11,7 +11,9 @@
 #include "machine/tests/memory_profile.h"
 #include "machine/tests/profile_cases.h"
 #include "machine/tests/working_folder.h"
+#ifndef _WIN32
 #include "file_size_limit.h"
+#endif
 
 namespace {
 
@@ -258,12 +260,14 @@ TEST_F(SettingsTest, SaveWritesBothStoresTheSame) {
 TEST_F(SettingsTest, AFailedIniSaveLeavesTheOldFileWholeAndNothingBeside) {
     const std::string mine = "[Mine]\r\nkeep=1\r\n;" + std::string(4096, '-') + "\r\n";
     SetKnownSettings();
+    WriteTextFile(kIniProfilePath, mine);
+#ifndef _WIN32
     {
-        WriteTextFile(kIniProfilePath, mine);
         const FileSizeLimit limit(1024);  // a full disk: the copy beside it cannot be written
         EXPECT_FALSE(SaveSettings());
     }
     EXPECT_EQ(ReadTextFile(kIniProfilePath), mine);
+#endif
     fs::permissions(kIniProfilePath, fs::perms::owner_read);
     EXPECT_FALSE(SaveSettings()) << "a write-protected ini is kept as it is";
     EXPECT_EQ(ReadTextFile(kIniProfilePath), mine);
