@@ -38,12 +38,9 @@ bool FastForwardSkips() {
 }
 
 void CopyScreen() {
-    const DisplayCopyState display = DisplayQueryCopy();
-    if (display.deviceLost) return;
-    int32_t pitch = 0;
-    void* surface = DisplayLockScreen(&pitch);
-    if (!surface) return;
-    CopyFrameToSurface(ChooseScreenCopy(display, g_bUseTexture != 0), GetFrameBuffer(), surface, pitch);
+    const ScreenLock lock = DisplayLockScreen();
+    if (!lock.bits) return;
+    CopyFrameToSurface(lock.copy, GetFrameBuffer(), lock.bits, lock.pitchBytes);
     DisplayUnlockScreen();
 }
 

@@ -8,18 +8,17 @@
 
 // ---- display ------------------------------------------------------------------------------
 
-enum class DisplayFormat { kOther, kX8R8G8B8, kR5G6B5 };
+// How the frame is written into the surface a lock handed out: the texture takes the 274 lines
+// unchanged, the back buffer each line twice in its own pixel format.
+enum class ScreenCopyKind { kNone, kTexture, kRgb32Doubled, kRgb565Doubled };
 
-// What the frame end's screen copy may do this frame.
-struct DisplayCopyState {
-    bool deviceLost;         // nothing is copied while the device is lost
-    bool textureUsable;      // a texture of usable size exists
-    DisplayFormat backBuffer;
+struct ScreenLock {
+    void* bits;  // null: nothing was locked (no device, a lost device, a failed lock)
+    int32_t pitchBytes;
+    ScreenCopyKind copy;  // what the locked surface itself holds, never what a setting says now
 };
 
-DisplayCopyState DisplayQueryCopy();
-// Host pointer of the surface and its pitch in bytes; null when nothing can be locked.
-void* DisplayLockScreen(int32_t* pitchBytes);
+ScreenLock DisplayLockScreen();
 void DisplayUnlockScreen();
 // Presents the frame; also tests and restores a lost device.
 void DisplayPresent();

@@ -8,16 +8,6 @@ namespace {
 constexpr size_t kLineBytes = kFrameWidth * sizeof(uint16_t);
 }
 
-ScreenCopyKind ChooseScreenCopy(const DisplayCopyState& display, bool useTexture) {
-    if (display.deviceLost) return ScreenCopyKind::kNone;
-    if (display.textureUsable && useTexture) return ScreenCopyKind::kTexture;
-    switch (display.backBuffer) {
-        case DisplayFormat::kX8R8G8B8: return ScreenCopyKind::kRgb32Doubled;
-        case DisplayFormat::kR5G6B5: return ScreenCopyKind::kRgb565Doubled;
-        default: return ScreenCopyKind::kNone;
-    }
-}
-
 void CopyFrameToSurface(ScreenCopyKind kind, const uint16_t* source, void* surface, int32_t pitchBytes) {
     auto* row = static_cast<uint8_t*>(surface);
     switch (kind) {

@@ -5,11 +5,6 @@
 
 #include "machine/host.h"
 
-enum class ScreenCopyKind { kNone, kTexture, kRgb32Doubled, kRgb565Doubled };
-
-// The copy that the display's state and the "bUseTexture" setting call for.
-ScreenCopyKind ChooseScreenCopy(const DisplayCopyState& display, bool useTexture);
-
 // Copies the 274 lines of source into the surface: the texture path one line per pitch, the
 // back-buffer paths each line twice.
 void CopyFrameToSurface(ScreenCopyKind kind, const uint16_t* source, void* surface, int32_t pitchBytes);

@@ -123,6 +123,7 @@ PresentParams MakePresentParams(const DisplayAdapter& adapter, bool fullscreen, 
 }
 
 int64_t BackBufferPictureOffset(uint32_t width, uint32_t height, int32_t pitch, uint32_t format, bool fullscreen) {
+    if (format != kFormatR5G6B5 && format != kFormatX8R8G8B8) return -1;
     const uint32_t bytes = BytesPerPixel(format);
     if (width < kPictureWidth || height < kPictureHeight || pitch < 0 ||
         static_cast<uint32_t>(pitch) < kPictureWidth * bytes)

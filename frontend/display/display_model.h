@@ -56,8 +56,9 @@ uint32_t DisplayAdapterRefreshAt(const DisplayAdapter& adapter, int32_t i);
 
 PresentParams MakePresentParams(const DisplayAdapter& adapter, bool fullscreen, uint32_t refresh);
 
-// Byte offset of the 800 x 548 picture in a locked back buffer: its top-left corner in a window,
-// centred in full screen; -1 when the picture does not fit inside the buffer.
+// Byte offset of the 800 x 548 picture in a locked back buffer of that size, pitch and pixel
+// format: its top-left corner in a window, centred in full screen; -1 when the picture does not
+// fit inside the buffer or the format is neither X8R8G8B8 nor R5G6B5.
 int64_t BackBufferPictureOffset(uint32_t width, uint32_t height, int32_t pitch, uint32_t format, bool fullscreen);
 
 // The quad over a W x H back buffer that shows the 800 x 274 corner of a TW x TH texture.

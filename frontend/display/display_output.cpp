@@ -17,6 +17,7 @@ int32_t g_PresentParity = 0;
 namespace {
 
 constexpr uint32_t kLostDeviceSleepMs = 10;
+constexpr uint32_t kFrameBytesPerLine = 800 * 2;  // one RGB565 line of the frame
 // A vertical blank comes at least this often; a raster status that does not show one in time
 // is not waited for any longer.
 constexpr uint64_t kBlankWaitMs = 50;
@@ -60,31 +61,39 @@ void DisplayDrawQuad() {
     g_D3dDevice->DrawQuad(*g_DisplayTexture, vertices, g_QuadIndices, filter);
 }
 
-void* LockTexture(int32_t* pitch) {
+constexpr ScreenLock kNothingLocked = {nullptr, 0, ScreenCopyKind::kNone};
+
+ScreenLock LockTexture() {
     const bool exact = g_TextureWidth == 800 && g_TextureHeight == 274;
     LockedRect locked = {};
-    if (!g_DisplayTexture->Lock(exact, &locked)) return nullptr;
+    if (!g_DisplayTexture->Lock(exact, &locked)) return kNothingLocked;
+    if (locked.pitch < static_cast<int32_t>(kFrameBytesPerLine)) {  // a line of the frame would not fit
+        g_DisplayTexture->Unlock();
+        return kNothingLocked;
+    }
     g_TextureLocked = true;
-    if (pitch) *pitch = locked.pitch;
-    return locked.bits;
+    return {locked.bits, locked.pitch, ScreenCopyKind::kTexture};
 }
 
-void* LockBackBuffer(int32_t* pitch) {
+// The copy follows the back buffer's own description (size, pitch, pixel format), not the mode's.
+ScreenLock LockBackBuffer() {
     g_BackBufferSurface = g_D3dDevice->BackBuffer();
     LockedRect locked = {};
     if (!g_BackBufferSurface || !g_BackBufferSurface->Lock(&locked)) {
         g_BackBufferSurface.reset();
-        return nullptr;
+        return kNothingLocked;
     }
-    const int64_t offset = BackBufferPictureOffset(g_BackBufferSurface->Width(), g_BackBufferSurface->Height(),
-                                                   locked.pitch, g_Adapter->format, g_bFullscreen != 0);
+    const IDisplaySurface& surface = *g_BackBufferSurface;
+    const int64_t offset = BackBufferPictureOffset(surface.Width(), surface.Height(), locked.pitch, surface.Format(),
+                                                   g_bFullscreen != 0);
     if (offset < 0) {
         g_BackBufferSurface->Unlock();
         g_BackBufferSurface.reset();
-        return nullptr;
+        return kNothingLocked;
     }
-    if (pitch) *pitch = locked.pitch;
-    return locked.bits + offset;
+    const ScreenCopyKind copy =
+        surface.Format() == kFormatR5G6B5 ? ScreenCopyKind::kRgb565Doubled : ScreenCopyKind::kRgb32Doubled;
+    return {locked.bits + offset, locked.pitch, copy};
 }
 
 uint64_t NowMs() {
@@ -171,16 +180,9 @@ void DisplayReleaseTexture() {
     g_DisplayTexture.reset();
 }
 
-DisplayCopyState DisplayQueryCopy() {
-    DisplayFormat format = DisplayFormat::kOther;
-    if (g_Adapter && g_Adapter->format == kFormatX8R8G8B8) format = DisplayFormat::kX8R8G8B8;
-    if (g_Adapter && g_Adapter->format == kFormatR5G6B5) format = DisplayFormat::kR5G6B5;
-    return {g_DeviceLost, g_TextureReady, format};
-}
-
-void* DisplayLockScreen(int32_t* pitchBytes) {
-    if (!g_D3dDevice || g_TextureLocked || g_BackBufferSurface) return nullptr;
-    return TexturePath() ? LockTexture(pitchBytes) : LockBackBuffer(pitchBytes);
+ScreenLock DisplayLockScreen() {
+    if (!g_D3dDevice || g_DeviceLost || g_TextureLocked || g_BackBufferSurface) return kNothingLocked;
+    return TexturePath() ? LockTexture() : LockBackBuffer();
 }
 
 void DisplayUnlockScreen() {

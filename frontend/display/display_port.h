@@ -65,6 +65,7 @@ public:
     virtual ~IDisplaySurface() = default;
     virtual uint32_t Width() const = 0;
     virtual uint32_t Height() const = 0;
+    virtual uint32_t Format() const = 0;  // its own pixel format, which may differ from the mode's
     virtual bool Lock(LockedRect* out) = 0;  // the whole surface, no flags
     virtual void Unlock() = 0;
 };

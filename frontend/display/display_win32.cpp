@@ -66,6 +66,7 @@ public:
     ~Surface() override { surface_->Release(); }
     uint32_t Width() const override { return desc_.Width; }
     uint32_t Height() const override { return desc_.Height; }
+    uint32_t Format() const override { return static_cast<uint32_t>(desc_.Format); }
     bool Lock(LockedRect* out) override {
         D3DLOCKED_RECT locked = {};
         if (FAILED(surface_->LockRect(&locked, nullptr, 0))) return false;

@@ -30,16 +30,10 @@ std::vector<std::string> HostFake::CallsStartingWith(const std::string& prefix) 
     return out;
 }
 
-DisplayCopyState DisplayQueryCopy() {
-    g_HostFake.Record("DisplayQueryCopy");
-    return g_HostFake.copyState;
-}
-
-void* DisplayLockScreen(int32_t* pitchBytes) {
+ScreenLock DisplayLockScreen() {
     g_HostFake.Record("DisplayLockScreen");
-    if (g_HostFake.surface.empty()) return nullptr;
-    *pitchBytes = g_HostFake.surfacePitch;
-    return g_HostFake.surface.data();
+    if (g_HostFake.surface.empty()) return {nullptr, 0, ScreenCopyKind::kNone};
+    return {g_HostFake.surface.data(), g_HostFake.surfacePitch, g_HostFake.surfaceCopy};
 }
 
 void DisplayUnlockScreen() { g_HostFake.Record("DisplayUnlockScreen"); }

@@ -16,8 +16,8 @@ struct HostFake {
     // Where message boxes are printed as they come ("caption: text"); null: nowhere.
     std::FILE* messageLog = nullptr;
 
-    DisplayCopyState copyState = {false, false, DisplayFormat::kOther};
-    std::vector<uint8_t> surface;  // empty: the lock fails
+    std::vector<uint8_t> surface;  // empty: the lock fails (as with a lost device)
+    ScreenCopyKind surfaceCopy = ScreenCopyKind::kNone;
     int32_t surfacePitch = 0;
     int32_t played = 0;            // AudioOutPlayed's answer
     bool quit = false;             // PumpMessages' answer

@@ -218,14 +218,14 @@ protected:
 };
 
 TEST_F(FrameEndTest, OrderOfAPacedFrame) {
-    g_HostFake.copyState = {false, false, DisplayFormat::kR5G6B5};
+    g_HostFake.surfaceCopy = ScreenCopyKind::kRgb565Doubled;
     g_HostFake.surfacePitch = kFrameWidth * 2;
     g_HostFake.surface.assign(static_cast<size_t>(g_HostFake.surfacePitch) * kFrameHeight * 2, 0);
     g_bProfile = 1;
     g_ShifterRegs[0x0A] = 2;  // a 50 Hz frame: 882 samples
     EXPECT_EQ(ScheduleNextSlice(), -1);
     g_bProfile = 0;
-    const std::vector<std::string> expected = {"OsdDrawAll", "DisplayQueryCopy", "DisplayLockScreen",
+    const std::vector<std::string> expected = {"OsdDrawAll", "DisplayLockScreen",
                                                "DisplayUnlockScreen", "DisplayPresent", "AudioOutWrite 3528 paced",
                                                "HostInputPollJoystick"};
     EXPECT_EQ(g_HostFake.calls, expected);
@@ -255,10 +255,10 @@ TEST_F(FrameEndTest, RebaseAndTheNextScreenCopy) {
     EXPECT_EQ(g_WriteWordMap[0].high, 0x407FFFu);
 }
 
-TEST_F(FrameEndTest, LostDeviceCopiesNothingButPresents) {
-    g_HostFake.copyState = {true, false, DisplayFormat::kR5G6B5};
+TEST_F(FrameEndTest, NoSurfaceCopiesNothingButPresents) {
+    g_HostFake.surface.clear();
     EXPECT_EQ(ScheduleNextSlice(), -1);
-    EXPECT_TRUE(g_HostFake.CallsStartingWith("DisplayLockScreen").empty());
+    EXPECT_TRUE(g_HostFake.CallsStartingWith("DisplayUnlockScreen").empty());
     EXPECT_EQ(g_HostFake.CallsStartingWith("DisplayPresent").size(), 1u);
 }
 

@@ -4,14 +4,6 @@
 
 namespace {
 
-TEST(ScreenCopy, ChoiceFollowsTheDisplay) {
-    EXPECT_EQ(ChooseScreenCopy({true, true, DisplayFormat::kR5G6B5}, true), ScreenCopyKind::kNone);
-    EXPECT_EQ(ChooseScreenCopy({false, true, DisplayFormat::kR5G6B5}, true), ScreenCopyKind::kTexture);
-    EXPECT_EQ(ChooseScreenCopy({false, true, DisplayFormat::kR5G6B5}, false), ScreenCopyKind::kRgb565Doubled);
-    EXPECT_EQ(ChooseScreenCopy({false, false, DisplayFormat::kX8R8G8B8}, true), ScreenCopyKind::kRgb32Doubled);
-    EXPECT_EQ(ChooseScreenCopy({false, false, DisplayFormat::kOther}, false), ScreenCopyKind::kNone);
-}
-
 std::vector<uint16_t> TestFrame() {
     std::vector<uint16_t> frame(kFrameWidth * kFrameHeight);
     for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(i * 7919);

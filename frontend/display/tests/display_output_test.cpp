@@ -57,10 +57,10 @@ TEST_F(DisplayOutputTest, StartCreatesTheDeviceAndTheTextureAndClearsBothBuffers
     EXPECT_EQ(g_bUseTexture, 1) << "a working texture turns the texture path on";
     EXPECT_EQ(g_Adapter, &g_Adapters[0]);
     EXPECT_TRUE(g_Host.messages.empty());
-    const DisplayCopyState copy = DisplayQueryCopy();
-    EXPECT_FALSE(copy.deviceLost);
-    EXPECT_TRUE(copy.textureUsable);
-    EXPECT_EQ(copy.backBuffer, DisplayFormat::kX8R8G8B8);
+    const ScreenLock lock = DisplayLockScreen();
+    EXPECT_NE(lock.bits, nullptr);
+    EXPECT_EQ(lock.copy, ScreenCopyKind::kTexture);
+    DisplayUnlockScreen();
 }
 
 TEST_F(DisplayOutputTest, TextureSizesAreTriedInOrderAndAFailureLeavesTheBackBufferPath) {
@@ -131,8 +131,7 @@ TEST_F(DisplayOutputTest, StartFailuresShowTheirMessageAndLeaveNoDevice) {
         EXPECT_FALSE(Start(c.adapters, {{800, 274}}, c.failDevice)) << c.name;
         EXPECT_EQ(g_Host.messages, Calls{c.message}) << c.name;
         EXPECT_EQ(g_D3dDevice, nullptr) << c.name;
-        int32_t pitch = 0;
-        EXPECT_EQ(DisplayLockScreen(&pitch), nullptr) << c.name;
+        EXPECT_EQ(DisplayLockScreen().bits, nullptr) << c.name;
         DisplayPresent();
         DisplayClear(true);
     }
@@ -174,11 +173,11 @@ TEST_F(DisplayOutputTest, TheTextureIsLockedWholeOnlyAtItsExactSize) {
         SetUp();
         ASSERT_TRUE(Start({FakeAdapter{}}, c.sizes));
         log_.Take();
-        int32_t pitch = 0;
-        void* bits = DisplayLockScreen(&pitch);
-        ASSERT_NE(bits, nullptr) << c.lock;
-        EXPECT_EQ(pitch, static_cast<int32_t>(device_->lastTexture->Width() * 2)) << c.lock;
-        EXPECT_EQ(DisplayLockScreen(&pitch), nullptr) << "no second lock before the unlock";
+        const ScreenLock lock = DisplayLockScreen();
+        ASSERT_NE(lock.bits, nullptr) << c.lock;
+        EXPECT_EQ(lock.pitchBytes, static_cast<int32_t>(device_->lastTexture->Width() * 2)) << c.lock;
+        EXPECT_EQ(lock.copy, ScreenCopyKind::kTexture) << c.lock;
+        EXPECT_EQ(DisplayLockScreen().bits, nullptr) << "no second lock before the unlock";
         DisplayUnlockScreen();
         EXPECT_EQ(log_.Take(), (Calls{c.lock, "Unlock texture", "DrawQuad point"})) << c.lock;
         EXPECT_EQ(device_->drawnTexture, device_->lastTexture);
@@ -199,8 +198,7 @@ TEST_F(DisplayOutputTest, TheQuadIsFilteredWhenAskedAndStretchedOverTheBackBuffe
         g_bUseTextureFiltering = c.filtering;
         ASSERT_TRUE(Start({adapter}));
         log_.Take();
-        int32_t pitch = 0;
-        ASSERT_NE(DisplayLockScreen(&pitch), nullptr);
+        ASSERT_NE(DisplayLockScreen().bits, nullptr);
         DisplayUnlockScreen();
         EXPECT_EQ(log_.Take().back(), c.draw);
         EXPECT_FLOAT_EQ(device_->quad[3].x, c.width);
@@ -208,24 +206,38 @@ TEST_F(DisplayOutputTest, TheQuadIsFilteredWhenAskedAndStretchedOverTheBackBuffe
     }
 }
 
-TEST_F(DisplayOutputTest, TheBackBufferIsLockedAtThePicturesPlaceOrNotAtAll) {
+TEST_F(DisplayOutputTest, TheBackBufferIsLockedAtThePicturesPlaceInItsOwnFormatOrNotAtAll) {
     struct Case {
         const char* name;
         bool fullscreen;
         uint32_t width, height;
         int32_t pitch;
+        uint32_t format;  // the back buffer's own; the mode's is R5G6B5
         bool getFails, lockFails;
         int64_t offset;  // -1: no pointer
+        ScreenCopyKind copy;
         Calls calls;
     };
     const Calls locked = {"Get back buffer", "Lock back buffer"};
     const Calls refused = {"Get back buffer", "Lock back buffer", "Unlock back buffer", "Release back buffer"};
+    constexpr uint32_t kOtherFormat = 21;  // A8R8G8B8
     const Case cases[] = {
-        {"window", false, 800, 548, 1600, false, false, 0, locked},
-        {"full screen 1024x768 R5G6B5", true, 1024, 768, 2048, false, false, 110 * 2048 + 224, locked},
-        {"full screen back buffer smaller than the picture", true, 640, 480, 1280, false, false, -1, refused},
-        {"no back buffer", false, 800, 548, 1600, true, false, -1, {"Get back buffer"}},
-        {"the lock fails", false, 800, 548, 1600, false, true, -1,
+        {"window", false, 800, 548, 1600, kFormatR5G6B5, false, false, 0, ScreenCopyKind::kRgb565Doubled, locked},
+        {"full screen 1024x768 R5G6B5", true, 1024, 768, 2048, kFormatR5G6B5, false, false, 110 * 2048 + 224,
+         ScreenCopyKind::kRgb565Doubled, locked},
+        {"a 32-bit back buffer in a 16-bit mode", false, 800, 548, 3200, kFormatX8R8G8B8, false, false, 0,
+         ScreenCopyKind::kRgb32Doubled, locked},
+        {"full screen, a 32-bit back buffer centred by its own pixel size", true, 1024, 768, 4096, kFormatX8R8G8B8,
+         false, false, 110 * 4096 + 448, ScreenCopyKind::kRgb32Doubled, locked},
+        {"a pitch too short for the back buffer's own format", false, 800, 548, 1600, kFormatX8R8G8B8, false, false,
+         -1, ScreenCopyKind::kNone, refused},
+        {"a format the copy cannot write", false, 800, 548, 3200, kOtherFormat, false, false, -1,
+         ScreenCopyKind::kNone, refused},
+        {"full screen back buffer smaller than the picture", true, 640, 480, 1280, kFormatR5G6B5, false, false, -1,
+         ScreenCopyKind::kNone, refused},
+        {"no back buffer", false, 800, 548, 1600, kFormatR5G6B5, true, false, -1, ScreenCopyKind::kNone,
+         {"Get back buffer"}},
+        {"the lock fails", false, 800, 548, 1600, kFormatR5G6B5, false, true, -1, ScreenCopyKind::kNone,
          {"Get back buffer", "Lock back buffer", "Release back buffer"}},
     };
     FakeAdapter adapter;
@@ -237,23 +249,51 @@ TEST_F(DisplayOutputTest, TheBackBufferIsLockedAtThePicturesPlaceOrNotAtAll) {
         g_bFullscreen = c.fullscreen;
         ASSERT_TRUE(Start({adapter})) << c.name;
         g_bUseTexture = 0;  // the back-buffer path, though a texture exists
-        device_->backBuffer = {c.width, c.height, c.pitch, c.getFails, c.lockFails,
-                               std::vector<uint8_t>(size_t(c.pitch) * c.height)};
+        device_->backBuffer = {c.width,    c.height,    c.pitch, c.format,
+                               c.getFails, c.lockFails, std::vector<uint8_t>(size_t(c.pitch) * c.height)};
         log_.Take();
-        int32_t pitch = 0;
-        auto* bits = static_cast<uint8_t*>(DisplayLockScreen(&pitch));
+        const ScreenLock lock = DisplayLockScreen();
         if (c.offset < 0) {
-            EXPECT_EQ(bits, nullptr) << c.name;
+            EXPECT_EQ(lock.bits, nullptr) << c.name;
         } else {
-            ASSERT_NE(bits, nullptr) << c.name;
-            EXPECT_EQ(bits - device_->backBuffer.pixels.data(), c.offset) << c.name;
-            EXPECT_EQ(pitch, c.pitch) << c.name;
+            ASSERT_NE(lock.bits, nullptr) << c.name;
+            EXPECT_EQ(static_cast<uint8_t*>(lock.bits) - device_->backBuffer.pixels.data(), c.offset) << c.name;
+            EXPECT_EQ(lock.pitchBytes, c.pitch) << c.name;
         }
+        EXPECT_EQ(lock.copy, c.copy) << c.name;
         EXPECT_EQ(log_.Take(), c.calls) << c.name;
         DisplayUnlockScreen();
         EXPECT_EQ(log_.Take(), c.offset < 0 ? Calls{} : (Calls{"Unlock back buffer", "Release back buffer"})) << c.name;
         EXPECT_EQ(g_BackBufferSurface, nullptr) << c.name;
     }
+}
+
+// The copy is what was locked: a setting changed between the lock and the unlock (the options
+// page, or a test writing it from outside) changes the next frame only.
+TEST_F(DisplayOutputTest, ASettingChangedWhileLockedTakesEffectAtTheNextLock) {
+    ASSERT_TRUE(Start());
+    log_.Take();
+    const ScreenLock texture = DisplayLockScreen();
+    g_bUseTexture = 0;
+    EXPECT_EQ(texture.copy, ScreenCopyKind::kTexture);
+    DisplayUnlockScreen();
+    EXPECT_EQ(log_.Take(), (Calls{"Lock texture whole, discard", "Unlock texture", "DrawQuad point"}));
+    const ScreenLock backBuffer = DisplayLockScreen();
+    g_bUseTexture = 1;
+    EXPECT_EQ(backBuffer.copy, ScreenCopyKind::kRgb32Doubled);
+    DisplayUnlockScreen();
+    EXPECT_EQ(log_.Take(), (Calls{"Get back buffer", "Lock back buffer", "Unlock back buffer", "Release back buffer"}));
+}
+
+TEST_F(DisplayOutputTest, ATexturePitchShorterThanALineGivesNoPointer) {
+    ASSERT_TRUE(Start());
+    device_->lastTexture->pitch = 800;
+    log_.Take();
+    EXPECT_EQ(DisplayLockScreen().bits, nullptr);
+    DisplayUnlockScreen();
+    EXPECT_EQ(log_.Take(), (Calls{"Lock texture whole, discard", "Unlock texture"})) << "unlocked, no quad drawn";
+    EXPECT_EQ(DisplayLockScreen().bits, nullptr) << "no lock is left held";
+    log_.Take();
 }
 
 // One present after another, each with what the device answers and what must follow.
@@ -291,7 +331,10 @@ TEST_F(DisplayOutputTest, ALostDeviceIsTestedInsteadOfPresentedAndResetWhenItMay
         DisplayPresent();
         EXPECT_EQ(log_.Take(), s.calls) << s.name;
         EXPECT_EQ(g_DeviceLost, s.lostAfter) << s.name;
-        EXPECT_EQ(DisplayQueryCopy().deviceLost, s.lostAfter) << s.name;
+        const ScreenLock lock = DisplayLockScreen();
+        EXPECT_EQ(lock.bits == nullptr, s.lostAfter) << s.name << ": nothing is locked while the device is lost";
+        if (lock.bits) DisplayUnlockScreen();
+        log_.Take();
         EXPECT_EQ(g_TextureReady, s.textureAfter) << s.name;
         EXPECT_EQ(g_PresentParity, s.parityAfter) << s.name;
         EXPECT_EQ(g_Host.sleptMs, s.slept) << s.name;
@@ -390,8 +433,7 @@ TEST_F(DisplayOutputTest, AfterTheReleaseEveryOperationReturnsAtOnce) {
     EXPECT_EQ(g_D3dDevice, nullptr);
     EXPECT_EQ(g_DisplayTexture, nullptr);
     EXPECT_FALSE(g_TextureReady);
-    int32_t pitch = 0;
-    EXPECT_EQ(DisplayLockScreen(&pitch), nullptr);
+    EXPECT_EQ(DisplayLockScreen().bits, nullptr);
     DisplayUnlockScreen();
     DisplayPresent();
     DisplayClear(true);

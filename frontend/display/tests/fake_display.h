@@ -44,12 +44,13 @@ public:
     bool Lock(bool wholeWithDiscard, LockedRect* out) override {
         log_.Add(wholeWithDiscard ? "Lock texture whole, discard" : "Lock texture 800x274");
         if (failLock) return false;
-        *out = {pixels_.data(), static_cast<int32_t>(width_ * 2)};
+        *out = {pixels_.data(), pitch ? pitch : static_cast<int32_t>(width_ * 2)};
         return true;
     }
     void Unlock() override { log_.Add("Unlock texture"); }
     uint32_t Width() const { return width_; }
     bool failLock = false;
+    int32_t pitch = 0;  // 0: two bytes a texel
 
 private:
     FakeLog& log_;
@@ -60,6 +61,7 @@ private:
 struct FakeBackBuffer {
     uint32_t width = 800, height = 548;
     int32_t pitch = 800 * 4;
+    uint32_t format = kFormatX8R8G8B8;
     bool getFails = false, lockFails = false;
     std::vector<uint8_t> pixels = std::vector<uint8_t>(800 * 4 * 548);
 };
@@ -70,6 +72,7 @@ public:
     ~FakeSurface() override { log_.Add("Release back buffer"); }
     uint32_t Width() const override { return buffer_.width; }
     uint32_t Height() const override { return buffer_.height; }
+    uint32_t Format() const override { return buffer_.format; }
     bool Lock(LockedRect* out) override {
         log_.Add("Lock back buffer");
         if (buffer_.lockFails) return false;
