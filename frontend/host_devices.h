@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
-bool DisplayInit(HWND window);
+// The focus window is the main window, the device window the one presented to; in full screen
+// both are sized to the mode.
+bool DisplayInit(HWND focusWindow, HWND deviceWindow);
 // Makes both buffers of the device show the same frame (before the pages are drawn over it).
 void DisplaySyncBuffers();
 // Called by the message pump when the queue is empty: resets a lost device that can be reset.

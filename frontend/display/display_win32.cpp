@@ -7,6 +7,7 @@
 
 #include "frontend/display/display_output.h"
 #include "frontend/host_devices.h"
+#include "machine/settings.h"
 #include "machine/devices.h"
 
 namespace {
@@ -131,7 +132,8 @@ private:
 
 class System : public IDisplaySystem {
 public:
-    System(IDirect3D9* direct3d, HWND window) : direct3d_(direct3d), window_(window) {}
+    System(IDirect3D9* direct3d, HWND focusWindow, HWND deviceWindow)
+        : direct3d_(direct3d), focusWindow_(focusWindow), window_(deviceWindow) {}
     ~System() override { direct3d_->Release(); }
 
     uint32_t AdapterCount() override { return direct3d_->GetAdapterCount(); }
@@ -176,8 +178,11 @@ public:
     std::unique_ptr<IDisplayDevice> CreateDevice(uint32_t adapter, DisplayDeviceType type,
                                                  const PresentParams& params) override {
         D3DPRESENT_PARAMETERS d3dParams = ToDirect3D(params, window_);
+        // A window's device has its own window as focus window; in full screen the main window is
+        // the focus window (its activation keeps the mode) and the screen's window the device window.
+        HWND focus = params.windowed ? window_ : focusWindow_;
         IDirect3DDevice9* device = nullptr;
-        if (FAILED(direct3d_->CreateDevice(adapter, DeviceTypeOf(type), window_, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+        if (FAILED(direct3d_->CreateDevice(adapter, DeviceTypeOf(type), focus, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                                            &d3dParams, &device)) ||
             !device)
             return nullptr;
@@ -189,15 +194,24 @@ private:
         return type == DisplayDeviceType::kHal ? D3DDEVTYPE_HAL : D3DDEVTYPE_REF;
     }
     IDirect3D9* direct3d_;
+    HWND focusWindow_;
     HWND window_;
 };
 
+// In full screen the main window (under the pages) and the device window cover the mode in use.
+void CoverTheMode(HWND focusWindow, HWND deviceWindow) {
+    for (HWND window : {focusWindow, deviceWindow})
+        SetWindowPos(window, nullptr, 0, 0, static_cast<int>(g_PresentParams.backBufferWidth),
+                     static_cast<int>(g_PresentParams.backBufferHeight), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
-bool DisplayInit(HWND window) {
+bool DisplayInit(HWND focusWindow, HWND deviceWindow) {
     IDirect3D9* direct3d = Direct3DCreate9(kDirect3DVersion);
     if (!direct3d) return DisplayFail(DisplayError::kNoInterface);
-    if (!DisplayStart(std::make_unique<System>(direct3d, window))) return false;
+    if (!DisplayStart(std::make_unique<System>(direct3d, focusWindow, deviceWindow))) return false;
+    if (g_bFullscreen) CoverTheMode(focusWindow, deviceWindow);
     BuildColourTable();
     BuildPlaneTables();
     ResetLineWindows();

@@ -117,16 +117,6 @@ void SelectRow(RemoteBlock& remote, HWND list, int row) {
     remote.Send(list, LVM_SETITEMSTATE, row, change);
 }
 
-void ClickRun(HWND launcher) {
-    RECT r = {};
-    GetWindowRect(GetDlgItem(launcher, IDC_ICON_RUN_UNLIT), &r);
-    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ScreenToClient(launcher, &centre);
-    const LPARAM at = MAKELPARAM(centre.x, centre.y);
-    PostMessageA(launcher, WM_MOUSEMOVE, 0, at);
-    PostMessageA(launcher, WM_LBUTTONUP, 0, at);
-}
-
 // The four bytes at the ST address: the host block holds 68000 words in host byte order.
 bool ReadMark(HANDLE process, uintptr_t memoryRva, char mark[5]) {
     HMODULE modules[1] = {};
@@ -170,14 +160,7 @@ bool Fail(const char* what) {
     return false;
 }
 
-// Asks the test to grab the screen and waits until it has.
-bool Grab(const std::string& name) {
-    std::printf("grab %s\n", name.c_str());
-    if (FILE* ask = std::fopen((name + ".ask").c_str(), "wb")) std::fclose(ask);
-    const std::string done = name + ".done";
-    return WaitFor(kReactMs, [&] { return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES; }) ||
-           Fail("the screen was not grabbed");
-}
+bool Grab(const std::string& name) { return GrabScreen(name, kReactMs); }
 
 bool InsertFromBrowser(const Program& program, const std::string& folder, const std::string& image) {
     HWND page = nullptr;
@@ -209,7 +192,7 @@ bool InsertFromBrowser(const Program& program, const std::string& folder, const 
 bool RunUntilMark(const Program& program) {
     HWND launcher = ChildWith(program.main, IDC_ICON_RUN_UNLIT);
     if (!launcher) return Fail("no launcher");
-    ClickRun(launcher);
+    ClickOver(launcher, IDC_ICON_RUN_UNLIT);
     if (!WaitFor(kReactMs, [&] { return ChildWith(program.main, IDC_ICON_RUN_UNLIT) == nullptr; }))
         return Fail("Run did not start the machine");
     std::printf("running\n");

@@ -78,3 +78,22 @@ HWND ChildWith(HWND main, int control) {
         if (GetDlgItem(child, control)) return child;
     return nullptr;
 }
+
+void ClickOver(HWND dialog, int control) {
+    RECT r = {};
+    GetWindowRect(GetDlgItem(dialog, control), &r);
+    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(dialog, &centre);
+    const LPARAM at = MAKELPARAM(centre.x, centre.y);
+    PostMessageA(dialog, WM_MOUSEMOVE, 0, at);
+    PostMessageA(dialog, WM_LBUTTONUP, 0, at);
+}
+
+bool GrabScreen(const std::string& name, DWORD ms) {
+    std::printf("grab %s\n", name.c_str());
+    if (FILE* ask = std::fopen((name + ".ask").c_str(), "wb")) std::fclose(ask);
+    const std::string done = name + ".done";
+    if (WaitFor(ms, [&] { return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES; })) return true;
+    std::printf("fail: the screen was not grabbed\n");
+    return false;
+}

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 // Starts argv[first] with argv[first..argc) as its command line; prints why when it cannot.
 bool StartProgram(int argc, char** argv, int first, PROCESS_INFORMATION* process);
@@ -29,3 +30,11 @@ bool WaitFor(DWORD ms, Check check) {
 
 // The main window's child dialog that holds the control, or null.
 HWND ChildWith(HWND main, int control);
+
+// A click on a dialog's picture control as the pointer makes it on the dialog: a move over the
+// control's centre, then the button's release (the launcher's icons take no mouse input).
+void ClickOver(HWND dialog, int control);
+
+// Asks the test for a grab of the screen with the file NAME.ask in the working folder and waits
+// for its answer NAME.done; prints "grab NAME", and "fail: ..." when no answer came in time.
+bool GrabScreen(const std::string& name, DWORD ms);

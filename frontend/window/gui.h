@@ -13,8 +13,7 @@ extern HWND g_hPage;         // the page shown, or null
 extern int32_t g_CurrentPage;  // page shown by ShowPage, -1 while the machine runs
 extern int32_t g_HoverIcon;    // launcher icon under the pointer at the last forwarded mouse message, -1 none
 
-// Shows the emulated screen's window while the machine runs and hides it under the pages; does
-// nothing in full screen, where the display presents to the main window.
+// Shows the emulated screen's window while the machine runs and hides it under the pages.
 void ShowScreenWindow(bool shown);
 
 // Sent by the pump to the launcher or the page after their dialog-message processing took a

@@ -19,10 +19,11 @@ constexpr const char* kScreenClassName = "KOVRA_SCREEN";
 constexpr int32_t kFullScreenWidth = 1024;
 constexpr int32_t kFullScreenHeight = 768;
 
-// In a window the display presents to a window of its own, laid over the main window's client
-// area and shown only while the machine runs: under Wine the device window's OpenGL surface
-// covers every child window drawn with GDI, which would hide the launcher and the pages. It is
-// owned by the main window, never takes the activation or the mouse, and follows its moves.
+// The display presents to a window of its own, laid over the main window's client area and
+// shown only while the machine runs: under Wine the device window's OpenGL surface covers every
+// child window drawn with GDI, which would hide the launcher and the pages. It is owned by the
+// main window, never takes the activation or the mouse, and follows its moves. In full screen it
+// is the device window; the display sizes it and the main window to the mode.
 HWND screenWindow;
 
 void PlaceScreenWindow() {
@@ -31,7 +32,7 @@ void PlaceScreenWindow() {
     SetWindowPos(screenWindow, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CreateScreenWindow(HINSTANCE instance) {
+void CreateScreenWindow(HINSTANCE instance, int32_t width, int32_t height) {
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.hInstance = instance;
@@ -39,7 +40,7 @@ void CreateScreenWindow(HINSTANCE instance) {
     windowClass.lpszClassName = kScreenClassName;
     RegisterClassA(&windowClass);
     screenWindow = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT, kScreenClassName, "",
-                                   WS_POPUP | WS_DISABLED, 0, 0, kClientWidth, kClientHeight, g_hMainWnd, nullptr,
+                                   WS_POPUP | WS_DISABLED, 0, 0, width, height, g_hMainWnd, nullptr,
                                    instance, nullptr);
     PlaceScreenWindow();
     ShowScreenWindow(true);
@@ -67,6 +68,7 @@ void CreateMainWindow(HINSTANCE instance, int showCommand) {
         g_hMainWnd = CreateWindowExA(0, kClassName, kVersionText, WS_POPUP, 0, 0, kFullScreenWidth, kFullScreenHeight,
                                      nullptr, nullptr, instance, nullptr);
         ShowWindow(g_hMainWnd, SW_SHOWMAXIMIZED);
+        CreateScreenWindow(instance, kFullScreenWidth, kFullScreenHeight);
     } else {
         const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
         RECT frame = {0, 0, kClientWidth, kClientHeight};
@@ -75,7 +77,7 @@ void CreateMainWindow(HINSTANCE instance, int showCommand) {
                                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
                                      nullptr);
         ShowWindow(g_hMainWnd, showCommand);
-        CreateScreenWindow(instance);
+        CreateScreenWindow(instance, kClientWidth, kClientHeight);
     }
     UpdateWindow(g_hMainWnd);
 }
@@ -97,7 +99,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case WM_KEYUP:  // the debugger page keeps the focus here and takes its keys this way
             if (g_hPage) SendMessageA(g_hPage, message, wParam, lParam);
             return 0;
-        case WM_SYSKEYDOWN:
+        case WM_SYSKEYDOWN:  // Alt and F10 never open the menu loop; Alt+F4 closes as the caption button does
+            if (wParam == VK_F4) PostMessageA(window, WM_QUIT, 0, 0);
             return 0;
         case WM_MOVE:
             if (screenWindow) PlaceScreenWindow();

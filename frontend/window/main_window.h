@@ -10,9 +10,9 @@ constexpr int32_t kClientHeight = 548;
 
 // Registers the class "KOVRA", readies the common controls for the pages, and creates, shows
 // and updates the window: in full screen a popup of 1024 x 768 shown maximised, otherwise a
-// fixed-size window with an 800 x 548 client area and, over it, the emulated screen's window.
+// fixed-size window with an 800 x 548 client area; over either, the emulated screen's window.
 void CreateMainWindow(HINSTANCE instance, int showCommand);
 
-// The window the display presents to: the screen's window, or in full screen the main window.
+// The window the display presents to: the emulated screen's window.
 HWND DisplayWindow();
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

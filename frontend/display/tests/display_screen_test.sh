@@ -1,42 +1,32 @@
 #!/usr/bin/env bash
-# Kovra's emulated screen on a virtual X screen of depth 24 and one of depth 16, each started
-# here: KovraScripted.exe -autorun test.ini (the pattern TOS image and a disk) runs, and the
-# screen grabbed with ImageMagick's import must show the pattern scaled to 800x548, on the
-# texture path and on the back-buffer path (the setting "bUseTexture" turned off while the
-# machine runs, as the options page does).
+# Kovra's three display paths as a user meets them, on a virtual X screen of 1280x1024 at depth
+# 24 and one at depth 16, each started here. KovraScripted.exe starts plainly with the TOS image
+# display_pattern.s (known colour bars, border in its own colour) and a blank disk, under
+# display_probe.exe, which clicks Run, asks for the screen to be grabbed (ImageMagick's import)
+# while the machine runs and after F12, and at the end quits:
+#   texture      a window; the picture in the client area
+#   back-buffer  a window, "bUseTexture" turned on under the pages and off again after each Run,
+#                while the machine runs; the same picture
+#   full-screen  full screen in the desktop's mode ("bForceDesktop"); the window covers the
+#                screen and the texture stretches the picture over all of it
+# At each depth the program starts once on the texture path, once on the back-buffer path and
+# twice in full screen (STARTS times over), each start RUNS times Run and F12: every grab while
+# running must show the pattern where the path puts it (screen_check.py, at RGB565 precision),
+# every grab after F12 the launcher's stripes; the launcher's Quit or Alt+F4, as the start's
+# journey says, must end the program with exit code 0 and no question asked.
 #
 #   display_screen_test.sh --kovra EXE --probe EXE --rom IMG --disk IMG --check PY --nm NM
-#                          --objdump OBJDUMP --work DIR -- RUNNER...
+#                          --objdump OBJDUMP --work DIR [--starts N] [--runs N] -- RUNNER...
 set -euo pipefail
 
-while [[ $# -gt 0 ]]; do
-  case "$1" in
-    --kovra) kovra="$2"; shift 2 ;;
-    --probe) probe="$2"; shift 2 ;;
-    --rom) rom="$2"; shift 2 ;;
-    --disk) disk="$2"; shift 2 ;;
-    --check) check="$2"; shift 2 ;;
-    --nm) nm="$2"; shift 2 ;;
-    --objdump) objdump="$2"; shift 2 ;;
-    --work) work="$2"; shift 2 ;;
-    --) shift; break ;;
-    *) echo "display_screen_test: unknown option $1" >&2; exit 2 ;;
-  esac
-done
-runner=("$@")
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/program_test.sh"
+starts=1
+runs=3
+read_test_options "kovra probe rom disk check nm objdump work starts runs" "$@"
 
-fail() { echo "display_screen_test: $*" >&2; exit 1; }
-
-# The address of a global of the program relative to its image base, in hex.
-rva() {
-  local symbol base
-  symbol="$("$nm" "$kovra" | awk -v name="$1" '$3 == name { print $1 }')"
-  base="$("$objdump" -p "$kovra" | awk '$1 == "ImageBase" { print $2 }')"
-  [[ -n "$symbol" && -n "$base" ]] || fail "no $1 symbol or image base in $kovra"
-  printf '%x' $((0x$symbol - 0x$base))
-}
-counter="$(rva g_FrameCount)"
-use_texture="$(rva g_bUseTexture)"
+counter="$(symbol_rva "$kovra" g_FrameCount)"
+use_texture="$(symbol_rva "$kovra" g_bUseTexture)"
+readonly screen_width=1280 screen_height=1024
 
 xvfb_pid=
 stop_xvfb() { [[ -z "$xvfb_pid" ]] || kill "$xvfb_pid" 2>/dev/null || true; xvfb_pid=; }
@@ -46,7 +36,8 @@ trap stop_xvfb EXIT
 start_xvfb() {
   local number_file="$work/xvfb.number" display=""
   : >"$number_file"
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x"$1" 3>"$number_file" </dev/null >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${screen_width}x${screen_height}x$1" 3>"$number_file" </dev/null \
+    >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for ((i = 0; i < 600; i++)); do
     read -r display <"$number_file" 2>/dev/null && [[ -n "$display" ]] && break
@@ -57,49 +48,77 @@ start_xvfb() {
   export DISPLAY=":$display"
 }
 
-# show NAME VALUE: runs the program under the probe, which writes VALUE over "bUseTexture"
-# ("-": leaves it), grabs the screen once the probe is ready, checks the picture.
-show() {
-  local name="$1" value="$2" dir="$work/$1" out line
-  echo "== $name"
+# The picture's place on the screen for a path, from the probe's "client: X Y W H": the client
+# area's corner in a window, stretched over the whole client (the mode) in full screen.
+picture_place() {
+  local path="$1" left top width height
+  read -r left top width height <<<"$2"
+  case "$path" in
+    full-screen)
+      [[ "$width $height" == "$screen_width $screen_height" ]] ||
+        fail "$path: the window is ${width}x$height, not the desktop's ${screen_width}x$screen_height"
+      echo "$left $top $width $height" ;;
+    *)
+      [[ "$width $height" == "800 548" ]] || fail "$path: the client area is ${width}x$height"
+      echo "$left $top 800 548" ;;
+  esac
+}
+
+# start NAME PATH QUIT: one start of the program through the probe, the screen grabbed whenever
+# the probe asks, then every grab checked.
+start() {
+  local name="$1" path="$2" quit="$3" dir="$work/$1" graphics value=- status=0 round left top width height launcher
+  echo "== $name ($path, $quit)"
   rm -rf "$dir"
   mkdir -p "$dir/MemoryShot"
   cp "$rom" "$dir/tos.img"
   cp "$disk" "$dir/disk.st"
-  printf '[ROMS]\r\nCount=1\r\nROM0=tos.img\r\nActive0=1\r\n[Graphics]\r\nbAskFullscreen=0\r\n[Disks]\r\nDriveA=disk.st\r\n' \
-    >"$dir/test.ini"
+  graphics=$'bAskFullscreen=0\r\nbConfirmQuit=0\r\n'
+  [[ "$path" == full-screen ]] && graphics+=$'bFullscreen=1\r\nbForceDesktop=1\r\n'
+  [[ "$path" == back-buffer ]] && value=0
+  printf '[ROMS]\r\nCount=1\r\nROM0=tos.img\r\nActive0=1\r\n[Graphics]\r\n%s[Disks]\r\nDriveA=disk.st\r\n' \
+    "$graphics" >"$dir/Kovra.ini"
   : >"$dir/ui_record.txt"
-  out="$dir/probe.txt"
   (cd "$dir" && KOVRA_UI_SCRIPT=/dev/null KOVRA_UI_RECORD=ui_record.txt \
-    "${runner[@]}" "$probe" "$counter" "$use_texture" "$value" done "$kovra" -autorun test.ini >"$out" 2>&1) &
+    "${runner[@]}" "$probe" "$counter" "$use_texture" "$value" "$runs" "$quit" "$kovra" \
+    >probe.out 2>&1) &
   local probe_pid=$!
-  for ((i = 0; i < 3000; i++)); do
-    grep -q '^ready' "$out" 2>/dev/null && break
-    kill -0 "$probe_pid" 2>/dev/null || break
+  while kill -0 "$probe_pid" 2>/dev/null; do
+    for ask in "$dir"/*.ask; do
+      [[ -e "$ask" ]] || continue
+      import -window root -depth 8 "${ask%.ask}.ppm"
+      mv "$ask" "${ask%.ask}.done"
+    done
     sleep 0.1
   done
-  if ! grep -q '^ready' "$out"; then
-    touch "$dir/done"
-    wait "$probe_pid" || true
-    fail "$name: the probe did not get the screen ready: $(tr -d '\r' <"$out")"
-  fi
-  line="$(tr -d '\r' <"$out" | sed -n 's/^client: //p')"
-  read -r left top width height <<<"$line"
-  import -window root -depth 8 "$dir/grab.ppm"
-  touch "$dir/done"
-  wait "$probe_pid" || fail "$name: $(tr -d '\r' <"$out")"
-  tr -d '\r' <"$out"
-  [[ "$width $height" == "800 548" ]] || fail "$name: the client area is ${width}x$height"
+  wait "$probe_pid" || status=$?
+  tr -d '\r' <"$dir/probe.out" | tee "$dir/probe.txt"
+  [[ $status -eq 0 ]] || fail "$name: the probe failed ($status)"
+  grep -qx 'exit code: 0' "$dir/probe.txt" || fail "$name: no clean exit"
   [[ ! -s "$dir/ui_record.txt" ]] || fail "$name: a question was asked: $(cat "$dir/ui_record.txt")"
-  python3 "$check" "$dir/grab.ppm" "$left" "$top" pattern || fail "$name: not the picture (see $dir/grab.ppm)"
+  for ((round = 1; round <= runs; round++)); do
+    read -r left top width height \
+      <<<"$(picture_place "$path" "$(sed -n 's/^client: //p' "$dir/probe.txt" | sed -n "${round}p")")"
+    python3 "$check" "$dir/running-$round.ppm" "$left" "$top" pattern "$width" "$height" ||
+      fail "$name: not the picture while running, round $round (see $dir/running-$round.ppm)"
+    launcher="$(sed -n 's/^launcher: //p' "$dir/probe.txt" | sed -n "${round}p")"
+    # shellcheck disable=SC2086 # launcher holds two numbers
+    python3 "$check" "$dir/pages-$round.ppm" $launcher launcher ||
+      fail "$name: no launcher after F12, round $round (see $dir/pages-$round.ppm)"
+  done
 }
 
+# The starts at each depth: the path and how the program is left.
+journeys=("texture quit" "back-buffer alt-f4" "full-screen quit" "full-screen alt-f4")
 mkdir -p "$work"
-# The back-buffer path (show NAME 0) is left out: Wine crashes inside its Direct3D library now and
-# then once the back buffer is locked every frame; it passed in runs by hand at both depths.
 for depth in 24 16; do
   start_xvfb "$depth"
-  show "depth${depth}_texture" -
+  for ((n = 1; n <= starts; n++)); do
+    for journey in "${journeys[@]}"; do
+      read -r path quit <<<"$journey"
+      start "depth${depth}_${path}_${quit}_$n" "$path" "$quit"
+    done
+  done
   stop_xvfb
 done
-echo "display_screen_test: all passed"
+echo "display_screen_test: all passed (${#journeys[@]} starts of $runs runs each at both depths, $starts times)"

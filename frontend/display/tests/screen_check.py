@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Checks Kovra's client area in a grab of the X screen (an 8-bit binary PPM, as ImageMagick's
+"""Checks Kovra on a grab of the X screen (an 8-bit binary PPM, as ImageMagick's
 `import -window root -depth 8` writes it): the 800 x 548 picture, each line of the 800 x 274
-frame twice.
+frame twice, with its top-left corner at X Y, or the launcher.
 
-  screen_check.py GRAB.ppm X Y pattern   the picture of display_pattern.s
-  screen_check.py GRAB.ppm X Y desktop   a booted GEM desktop: a light menu bar with dark text
-                                         above the desktop's fine pattern
+  screen_check.py GRAB.ppm X Y pattern [W H]  the picture of display_pattern.s, stretched over
+                                              W x H screen pixels (default 800 x 548)
+  screen_check.py GRAB.ppm X Y desktop        a booted GEM desktop: a light menu bar with dark
+                                              text above the desktop's fine pattern
+  screen_check.py GRAB.ppm X Y launcher       the launcher bar's five coloured stripes, its
+                                              client area's corner at X Y
 
 Colours are compared at the frame's RGB565 precision, within one step, so that a 16-bit and a
 24-bit screen give the same verdict. Exit 0 when the picture is there, 1 with the reason."""
@@ -55,18 +58,38 @@ def pattern_index(x, y):
     return colour if line < 100 else 15 - colour
 
 
-def check_pattern(pixel):
+def check_pattern(pixel, stretched):
+    # A stretched picture is sampled by the texture's filter: a pixel beside a bar's edge may
+    # take the colour of the next picture pixel or frame line.
+    near = [(dx, dy) for dx in (-1, 0, 1) for dy in (-2, 0, 2)] if stretched else [(0, 0)]
     wrong, first = 0, None
     for y in range(HEIGHT):
         for x in range(WIDTH):
-            want = st_colour(PALETTE[pattern_index(x, y)])
             got = rgb565(*pixel(x, y))
-            if any(abs(a - b) > 1 for a, b in zip(want, got)):
+            wants = {st_colour(PALETTE[pattern_index(x + dx, y + dy)]) for dx, dy in near}
+            if not any(all(abs(a - b) <= 1 for a, b in zip(want, got)) for want in wants):
                 wrong += 1
-                first = first or (x, y, got, want)
+                first = first or (x, y, got, st_colour(PALETTE[pattern_index(x, y)]))
     if wrong > WIDTH * HEIGHT * MAX_WRONG:
         return "%d pixels differ, the first at %d,%d: %s instead of %s (RGB565)" % ((wrong,) + first)
     print("screen_check: the pattern is there (%d pixels differ)" % wrong)
+    return None
+
+
+# The logo's stripes (frontend/resources/make_artwork.py): two rows each, three rows apart, from
+# the bar's left edge to well past its middle.
+STRIPES = [(255, 60, 60), (255, 160, 40), (250, 230, 60), (80, 210, 90), (70, 110, 255)]
+STRIPE_TOP, STRIPE_STEP, STRIPE_RIGHT = 2, 3, 500
+
+
+def check_launcher(pixel):
+    for i, want in enumerate(STRIPES):
+        for y in (STRIPE_TOP + STRIPE_STEP * i, STRIPE_TOP + STRIPE_STEP * i + 1):
+            got = [rgb565(*pixel(x, y)) for x in range(0, STRIPE_RIGHT, 5)]
+            right = sum(all(abs(a - b) <= 1 for a, b in zip(rgb565(*want), g)) for g in got)
+            if right < len(got) * 0.95:
+                return "stripe %d (row %d) is not %s: %s at its left" % (i, y, want, pixel(0, y))
+    print("screen_check: the launcher's stripes are there")
     return None
 
 
@@ -99,18 +122,28 @@ def check_desktop(pixel):
 
 
 def main():
-    if len(sys.argv) != 5 or sys.argv[4] not in ("pattern", "desktop"):
+    args = sys.argv[1:]
+    if len(args) not in (4, 6) or args[3] not in ("pattern", "desktop", "launcher") or (
+            len(args) == 6 and args[3] != "pattern"):
         sys.exit(__doc__)
-    width, height, data = read_ppm(sys.argv[1])
-    left, top = int(sys.argv[2]), int(sys.argv[3])
-    if left < 0 or top < 0 or left + WIDTH > width or top + HEIGHT > height:
-        sys.exit("screen_check: the client area %d,%d is not inside the %dx%d screen" % (left, top, width, height))
+    width, height, data = read_ppm(args[0])
+    left, top = int(args[1]), int(args[2])
+    shown_width, shown_height = (int(args[4]), int(args[5])) if len(args) == 6 else (WIDTH, HEIGHT)
+    if left < 0 or top < 0 or left + shown_width > width or top + shown_height > height:
+        sys.exit("screen_check: the area %d,%d %dx%d is not inside the %dx%d screen"
+                 % (left, top, shown_width, shown_height, width, height))
 
     def pixel(x, y):
-        i = 3 * ((top + y) * width + left + x)
+        # The centre of the screen pixels that picture pixel x, y is stretched over.
+        sx = left + (2 * x + 1) * shown_width // (2 * WIDTH)
+        sy = top + (2 * y + 1) * shown_height // (2 * HEIGHT)
+        i = 3 * (sy * width + sx)
         return data[i], data[i + 1], data[i + 2]
 
-    why = (check_pattern if sys.argv[4] == "pattern" else check_desktop)(pixel)
+    stretched = (shown_width, shown_height) != (WIDTH, HEIGHT)
+    checks = {"pattern": lambda: check_pattern(pixel, stretched), "desktop": lambda: check_desktop(pixel),
+              "launcher": lambda: check_launcher(pixel)}
+    why = checks[args[3]]()
     if why:
         print("screen_check: " + why)
         sys.exit(1)
