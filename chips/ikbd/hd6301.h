@@ -96,10 +96,27 @@ void Hd6301Push(uint8_t value);
 uint8_t Hd6301Pull();
 void Hd6301EnterInterrupt();
 void Hd6301EnterTrap();
-void Hd6301Step(int32_t target);  // one catch-up step's instruction or interrupt entry
+// One catch-up step's instruction or interrupt entry; true when the step entered an interrupt.
+bool Hd6301Step(int32_t target);
+// True when the instruction at PC can be part of a recorded pass (see hd6301_replay.cpp).
+bool Hd6301StepIsReplayable();
 // Steps until g_IkbdTime reaches target, each step followed by the mouse lines (when stepping),
-// the serial timers and the processor's timer.
+// the serial timers and the processor's timer (hd6301_replay.cpp).
 void Hd6301RunTo(int32_t target, bool stepping);
+
+// Replay of recorded passes of the program's main loop (hd6301_replay.cpp). The catch-up records
+// each pass from g_IkbdMainLoop back to it, with every byte it reads and writes, and replays a
+// recorded pass that starts from the same registers for as long as every byte it reads holds
+// the recorded value; the on-chip registers are read and written for real. Off, every step runs
+// through the interpreter. The record is dropped with the program (IkbdInit, IkbdReset).
+extern bool g_Hd6301ReplayOn;
+extern uint64_t g_Hd6301ReplayedSteps;     // steps replayed since start-up
+extern uint64_t g_Hd6301InterpretedSteps;  // and interpreted
+extern bool g_Hd6301Recording;          // the interpreter tells its memory accesses
+void Hd6301RecordRead(uint16_t address, uint8_t value);
+void Hd6301RecordWrite(uint16_t address, uint8_t value);
+void Hd6301ForgetReplays();
+extern const uint16_t g_IkbdMainLoop;  // the program's label "main" (generated with the program)
 
 // On-chip registers, timer and serial interface (hd6301_registers.cpp).
 uint8_t Hd6301ReadRegister(uint16_t address);

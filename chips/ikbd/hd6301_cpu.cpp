@@ -1,5 +1,5 @@
 // The HD6301 instruction interpreter: memory rules, addressing modes, every opcode, interrupt
-// and TRAP entry, WAI and SLP.
+// and TRAP entry, WAI and SLP; the memory accesses it tells a recording pass of the replay.
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -120,10 +120,13 @@ constexpr int kWordModeCycles[4] = {3, 4, 5, 5};
 }  // namespace
 
 uint8_t Hd6301ReadByte(uint16_t address) {
-    return address < 0x80 ? Hd6301ReadRegister(address) : g_IkbdMemory[address];
+    const uint8_t value = address < 0x80 ? Hd6301ReadRegister(address) : g_IkbdMemory[address];
+    if (g_Hd6301Recording) Hd6301RecordRead(address, value);
+    return value;
 }
 
 void Hd6301WriteByte(uint16_t address, uint8_t value) {
+    if (g_Hd6301Recording) Hd6301RecordWrite(address, value);
     if (address < 0x80)
         Hd6301WriteRegister(address, value);
     else if (address < 0x100)
@@ -170,12 +173,16 @@ uint16_t FetchWordOperand() {
 // Records where a memory operand at address lives and returns its value.
 uint8_t LocateAt(uint16_t address) {
     s.operandIsRegister = address < 0x80;
+    uint8_t value;
     if (s.operandIsRegister) {
         s.operandRegister = address;
-        return Hd6301ReadRegister(address);
+        value = Hd6301ReadRegister(address);
+    } else {
+        s.operandByte = address < 0x100 ? &g_IkbdMemory[address] : &s.discard;
+        value = g_IkbdMemory[address];
     }
-    s.operandByte = address < 0x100 ? &g_IkbdMemory[address] : &s.discard;
-    return g_IkbdMemory[address];
+    if (g_Hd6301Recording) Hd6301RecordRead(address, value);
+    return value;
 }
 
 // Read-modify-write operand of row $4x (A), $5x (B), $6x (indexed) or $7x (extended).
@@ -206,10 +213,15 @@ uint8_t LocateOperand() {
 }
 
 void StoreOperand(uint8_t value) {
-    if (s.operandIsRegister)
+    if (s.operandIsRegister) {
+        if (g_Hd6301Recording) Hd6301RecordWrite(s.operandRegister, value);
         Hd6301WriteRegister(s.operandRegister, value);
-    else
-        *s.operandByte = value;
+        return;
+    }
+    // An accumulator and the discarded byte are part of the state after the step.
+    if (g_Hd6301Recording && s.operandByte >= g_IkbdMemory && s.operandByte < g_IkbdMemory + 0x100)
+        Hd6301RecordWrite(static_cast<uint16_t>(s.operandByte - g_IkbdMemory), value);
+    *s.operandByte = value;
 }
 
 void PushEntryFrame() {
@@ -569,7 +581,7 @@ void ExecuteAccumulatorGroup() {
     }
 }
 
-constexpr bool IsUndefined(uint8_t op) {
+constexpr bool IsUndefinedOpcode(uint8_t op) {
     switch (op) {
     case 0x00: case 0x02: case 0x03: case 0x12: case 0x13: case 0x14: case 0x15: case 0x1C:
     case 0x1D: case 0x1E: case 0x1F: case 0x41: case 0x42: case 0x45: case 0x4B: case 0x4E:
@@ -584,7 +596,7 @@ constexpr bool IsUndefined(uint8_t op) {
 template <uint8_t Op>
 void Execute(int32_t target) {
     s.opcode = Op;
-    if constexpr (IsUndefined(Op)) {
+    if constexpr (IsUndefinedOpcode(Op)) {
         Hd6301EnterTrap();
     } else if constexpr (Op >= 0x80) {
         ExecuteAccumulatorGroup<Op>();
@@ -614,27 +626,22 @@ constexpr std::array<ExecuteFn, 256> kExecute = MakeExecuteTable(std::make_index
 
 }  // namespace
 
-void Hd6301Step(int32_t target) {
+bool Hd6301Step(int32_t target) {
     s.stepCycles = 0;
     const uint8_t op = CodeByte(s.pc);
     if (InterruptDue() && op != 0x3E && op != 0x1A) {
         Hd6301EnterInterrupt();
-        return;
+        return true;
     }
     kExecute[op](target);
-    if (InterruptDue()) Hd6301EnterInterrupt();
+    if (!InterruptDue()) return false;
+    Hd6301EnterInterrupt();
+    return true;
 }
 
-void Hd6301RunTo(int32_t target, bool stepping) {
-    while (g_IkbdTime < target) {
-        Hd6301Step(target);
-        const int32_t cycles = s.stepCycles;
-        g_IkbdTime += cycles * 32;
-        if (stepping) IkbdQuadratureStep(cycles * 32);
-        if (g_AciaFlags & kFlagSerialActive) {
-            AciaSerialSteps(cycles);
-            Hd6301SerialSteps(cycles);
-        }
-        Hd6301TimerStep(cycles);
-    }
+bool Hd6301StepIsReplayable() {
+    // Code in the low page can change under it; WAI, SLP and TRAP take time or state of their own.
+    if (s.pc < 0x100 || s.pc > 0xFFFC || InterruptDue()) return false;
+    const uint8_t op = CodeByte(s.pc);
+    return op != 0x3E && op != 0x1A && !IsUndefinedOpcode(op);
 }

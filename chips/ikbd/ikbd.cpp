@@ -44,6 +44,7 @@ bool IkbdInit() {
 }
 
 void IkbdReset() {
+    Hd6301ForgetReplays();
     std::memset(g_IkbdMemory, 0xFF, 0xF000);
     Hd6301ResetRegisters();
     Hd6301State& s = g_Hd6301;

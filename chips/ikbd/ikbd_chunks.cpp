@@ -219,6 +219,7 @@ bool LoadAciaChunk(const IkbdChunkStream& stream) {
     if (!r.ok) return false;
 
     Sanitise(c);
+    Hd6301ForgetReplays();  // the loaded RAM and registers are not those any pass was recorded over
     g_IkbdInput = c.input;
     g_IkbdTime = c.time;
     std::memcpy(g_IkbdMemory, c.low, sizeof c.low);

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Assembles the keyboard processor's program and writes it as the C++ array g_IkbdFirmware
-# (the 4,096 bytes at $F000-$FFFF; bytes the program does not fill are $FF).
+# (the 4,096 bytes at $F000-$FFFF; bytes the program does not fill are $FF), with the address of
+# its label "main" as g_IkbdMainLoop.
 # Arguments: CRASM, SOURCE, SREC, OUTPUT.
 # crasm exits with 0 whatever happens; its report says how it went.
 file(REMOVE ${SREC})
@@ -10,6 +11,12 @@ if(NOT rc EQUAL 0 OR NOT EXISTS ${SREC} OR listing MATCHES "(ERRORS|WARNINGS): +
    OR NOT listing MATCHES "Successful assembly")
   message(FATAL_ERROR "crasm failed on ${SOURCE}:\n${listing}")
 endif()
+
+string(REGEX MATCH "[ ^]([0-9A-F][0-9A-F][0-9A-F][0-9A-F]) +Abs MAIN[ \t]*\n" main_symbol "${listing}")
+if(NOT main_symbol)
+  message(FATAL_ERROR "The keyboard program has no label main")
+endif()
+set(main_loop "0x${CMAKE_MATCH_1}")
 
 set(image "")
 foreach(i RANGE 4095)
@@ -48,5 +55,5 @@ foreach(value IN LISTS image)
     set(column 0)
   endif()
 endforeach()
-file(WRITE ${OUTPUT}.tmp "// Generated from firmware/ikbd.asm at build time.\n#include \"chips/ikbd/ikbd.h\"\n\nconst uint8_t g_IkbdFirmware[4096] = {\n${body}};\n")
+file(WRITE ${OUTPUT}.tmp "// Generated from firmware/ikbd.asm at build time.\n#include \"chips/ikbd/hd6301.h\"\n\nconst uint8_t g_IkbdFirmware[4096] = {\n${body}};\nconst uint16_t g_IkbdMainLoop = ${main_loop};\n")
 file(RENAME ${OUTPUT}.tmp ${OUTPUT})
