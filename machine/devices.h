@@ -198,6 +198,9 @@ void FdcPortAWrite(uint32_t ignored, uint32_t value);
 bool DriveHasStxImage();
 // CDiskDrive::Update of g_Drive with the frame cycle position.
 void DriveUpdate(int32_t cycle);
+// True when g_Drive has nothing counting down and its update would only note the position: the
+// position is noted, and nothing else is due (also true without a drive).
+bool DriveIdleAt(int32_t cycle);
 // CDiskDrive::SaveState and CDiskDrive::LoadState of g_Drive: the "FDC!" chunk's body.
 bool DriveSaveState(SnapshotStream& file);
 bool DriveLoadState(SnapshotStream& file);

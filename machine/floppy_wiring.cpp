@@ -48,6 +48,13 @@ void DriveUpdate(int32_t cycle) {
     if (g_Drive != nullptr) g_Drive->Update(cycle);
 }
 
+bool DriveIdleAt(int32_t cycle) {
+    if (g_Drive == nullptr) return true;
+    if (!g_Drive->IdleUpdateOnlyNotes || g_Drive->TimerState != kTimerIdle || FdcStxImageInserted()) return false;
+    g_Drive->LastCycle = cycle;
+    return true;
+}
+
 // Without a drive object (a machine made without start-up) the body is empty.
 bool DriveSaveState(SnapshotStream& file) { return g_Drive == nullptr || g_Drive->SaveState(file); }
 bool DriveLoadState(SnapshotStream& file) { return g_Drive == nullptr || g_Drive->LoadState(file); }

@@ -129,6 +129,7 @@ void HandleLineEnd(int32_t line) {
 
 // Floppy controller, channel 7; true when it raised.
 bool FloppyStep(int32_t cycle, int32_t level) {
+    if (DriveIdleAt(cycle)) return TryRaise(kFdc, level);
     ProfileScope floppy(kProfileFloppy);
     if (!DriveHasStxImage()) {
         DriveUpdate(cycle);

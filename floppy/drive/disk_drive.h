@@ -68,6 +68,9 @@ public:
     int CommandKind = 0;  // DriveCommandKind: which completion applies
     bool MotorOn = false;
     int LastCycle = 0;    // frame cycle position of the last Update
+    // With TimerState idle, Update only notes the position (the image drive; the real drive also
+    // collects its finished requests).
+    bool IdleUpdateOnlyNotes = false;
     int Countdown = 0;    // cycles until the command completes (state 1) or the motor stops (state 2)
     int PendingStatus = 0;
     int SectorsLeft = 0;

@@ -25,6 +25,7 @@ constexpr const char* kStxRefusedText = "The STX library does not accept this im
 
 class CFileDiskDrive final : public CDiskDrive {
 public:
+    CFileDiskDrive() { IdleUpdateOnlyNotes = true; }
     bool Init() override { return true; }
     void Shutdown() override;
     bool ProbeImage(const std::string& path, DiskInfo& info) override;
