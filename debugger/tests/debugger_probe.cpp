@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr DWORD kReactMs = 30000;
+constexpr DWORD kReactMs = 120000;  // a bound for a failure only: a loaded machine may be slow
 
 bool g_failed = false;
 
@@ -153,7 +153,9 @@ void Drive(const PROCESS_INFORMATION& process, HWND main, Remote& remote) {
         return Fail("the debugger page did not show");
     std::printf("page: debugger\n");
     SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(main);
+    // The keys go where the focus is: only once the window is in front.
+    if (!WaitFor(kReactMs, [&] { return SetForegroundWindow(main), GetForegroundWindow() == main; }))
+        return Fail("the main window did not come to the front");
 
     uint32_t pc = 0;
     if (!remote.Pc(&pc)) return Fail("cannot read the PC");

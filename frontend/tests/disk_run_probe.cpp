@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr DWORD kReactMs = 30000;
+constexpr DWORD kReactMs = 120000;  // a bound for a failure only: a loaded machine may be slow
 constexpr DWORD kMarkMs = 360000;  // EmuTOS boots and runs the AUTO folder at the emulation's pace
 constexpr uint32_t kMarkAddress = 0x200;
 constexpr char kWrittenMark[] = "KOVR";
@@ -134,19 +134,13 @@ bool ReadMark(HANDLE process, uintptr_t memoryRva, char mark[5]) {
     return true;
 }
 
-// F12 held over a few emulated frames, as the keyboard is polled once a frame.
-void PressF12(HWND main) {
-    SetForegroundWindow(main);
-    INPUT keys[2] = {};
-    for (INPUT& key : keys) {
-        key.type = INPUT_KEYBOARD;
-        key.ki.wVk = VK_F12;
-        key.ki.wScan = 0x58;
-    }
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(1, &keys[0], sizeof keys[0]);
-    Sleep(300);
-    SendInput(1, &keys[1], sizeof keys[1]);
+void SendF12(bool up) {
+    INPUT key = {};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_F12;
+    key.ki.wScan = 0x58;
+    key.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &key, sizeof key);
 }
 
 struct Program {
@@ -206,13 +200,16 @@ bool RunUntilMark(const Program& program) {
     return Grab("running");
 }
 
+// F12 is held, the window in front, until the pages are back: the keyboard is polled once an
+// emulated frame, however slowly the frames run.
 bool StopAndEject(const Program& program) {
     HWND page = nullptr;
     const bool stopped = WaitFor(kReactMs, [&] {
-        page = ChildWith(program.main, IDC_DISK_TREE);
-        if (!page) PressF12(program.main);
-        return page != nullptr;
+        if (GetForegroundWindow() != program.main) SetForegroundWindow(program.main);
+        else SendF12(false);
+        return (page = ChildWith(program.main, IDC_DISK_TREE)) != nullptr;
     });
+    SendF12(true);
     if (!stopped) return Fail("F12 did not bring the pages back");
     std::printf("pages\n");
     if (!Grab("pages-again")) return false;

@@ -5,6 +5,8 @@
 #      sends their scancodes to the ACIA, where the poller keeps them: make and break, Shift, an
 #      arrow as the ST's cursor key; a mouse move and a held left button give relative packets that
 #      add up to the move;
+#      every step waits for what the program shows (its window in front, a key seen by its
+#      keyboard device, the poller's bytes, emulated frames), never for a time;
 #   2. on the Wine runner's null sink the sound is paced: every emulated frame writes one whole
 #      block, some writes waited for room, none was dropped (counted per emulated frame, never in
 #      seconds);
@@ -20,6 +22,7 @@ read_test_options "kovra probe rom nm objdump work" "$@"
 
 frames_read="frames=$(symbol_rva "$kovra" g_FrameCount):4"
 keys_read="keys=*$(symbol_rva "$kovra" g_StMemory)+1100:f4"  # the poller's count and bytes at $1100, in host byte order
+key_state_read="keystate=$(symbol_rva "$kovra" g_KeyState):100"  # the keyboard device's last poll, by DIK code
 sound_read="sound=$(symbol_rva "$kovra" g_SoundOutCounters):28"  # writes, sample frames, dropped, waits, sleeps
 
 # A screen of our own: xdotool types into whatever has the focus on it.
@@ -46,8 +49,8 @@ prepare() {
 watch() {
   # The frame counter just before and just after the sound counters: the program runs on while
   # the probe reads.
-  "${runner[@]}" "$probe" watch done.flag "$frames_read" "$sound_read" "later$frames_read" "$keys_read" \
-    -- "$kovra" -autorun game.ini \
+  "${runner[@]}" "$probe" watch done.flag ask.flag "$frames_read" "$sound_read" "later$frames_read" "$keys_read" \
+    "$key_state_read" -- "$kovra" -autorun game.ini \
     >probe.out 2>&1 &
   probe_pid=$!
   for ((i = 0; i < 1800; i++)); do
@@ -59,17 +62,30 @@ watch() {
   fail "$1: no main window"
 }
 
+# Has the probe print the program's state now (read back with bytes_of ... '$p').
+ask() {
+  local i
+  touch ask.flag
+  for ((i = 0; i < 6000; i++)); do
+    [[ -e ask.flag ]] || break
+    kill -0 $probe_pid 2>/dev/null || { cat probe.out >&2; fail "the probe ended"; }
+    sleep 0.05
+  done
+  [[ ! -e ask.flag ]] || fail "the probe did not answer"
+  tr -d '\r' <probe.out >probe.txt
+}
+
 finish_watch() {
   touch done.flag
   wait $probe_pid || { cat probe.out >&2; fail "$1: the probe failed"; }
   tr -d '\r' <probe.out >probe.txt
-  cat probe.txt
+  grep -v '^keystate: ' probe.txt
   grep -qx 'exit code: 0' probe.txt || fail "$1: no clean exit"
   [[ -f ui-record.txt ]] && cat ui-record.txt
   return 0
 }
 
-# The bytes of a read (first or last of the two the probe prints).
+# The bytes of a read (1p: the first the probe printed, '$p': the last).
 bytes_of() { grep "^$1: " probe.txt | sed -n "$2" | cut -d' ' -f2-; }
 # Little-endian unsigned 64-bit field N (from 0) of the sound counters.
 counter() {
@@ -85,7 +101,86 @@ frames() {
   echo $((0x${b[3]}${b[2]}${b[1]}${b[0]}))
 }
 
-press() { xdotool keydown "$1"; sleep 0.15; xdotool keyup "$1"; sleep 0.15; }
+# The poller's bytes in ST order, from the last read: count, then received[].
+read_poller() {
+  local -a host st=()
+  local k
+  read -ra host <<<"$(bytes_of keys '$p')"
+  for ((k = 0; k + 1 < ${#host[@]}; k += 2)); do st+=("${host[k + 1]}" "${host[k]}"); done
+  count=$((0x${st[0]}${st[1]}${st[2]}${st[3]}))
+  received=("${st[@]:4:count}")
+}
+
+# Asks until CONDITION (a command) holds; fails with WHAT once 500 frames ran without it (or the
+# program stopped running them).
+wait_shown() {
+  local what="$1" start asks
+  shift
+  ask
+  start=$(frames '$p')
+  for ((asks = 0; asks < 3000; asks++)); do
+    "$@" && return 0
+    (($(frames '$p') - start < 500)) || fail "$what: not shown after 500 frames"
+    ask
+  done
+  fail "$what: not shown, and the frames stopped"
+}
+
+frames_since() { (($(frames '$p') - $1 >= $2)); }
+poller_holds() { read_poller; ((count >= $1)); }
+key_state() { local -a b; read -ra b <<<"$(bytes_of keystate '$p')"; echo $((0x${b[$1]} & 0x80)); }
+key_down() { [[ $(key_state "$1") -ne 0 ]]; }
+key_up() { [[ $(key_state "$1") -eq 0 ]]; }
+foreground() { grep '^foreground: ' probe.txt | tail -1 | grep -q ' 1$'; }
+
+# One xdotool action, then the wait until the poller holds N bytes after the taps: a key is held
+# until the program has seen it, however slowly it runs.
+step() {
+  local bytes="$1"
+  shift
+  xdotool "$@"
+  wait_shown "typing: xdotool $*" poller_holds $((keys_at + bytes))
+}
+
+# Control is tapped until the program's keyboard device sees it down, each tap held over a few
+# frames, so that the device is acquired and polled before the typing; the taps the poller got
+# (make and break each) are counted off: the typed keys start at keys_at.
+last_byte_is() { read_poller; ((count > 0)) && [[ "${received[count - 1]}" == "$1" ]]; }
+acquire_keyboard() {
+  local try start
+  for ((try = 0; try < 50; try++)); do
+    xdotool keydown Control_L
+    ask
+    start=$(frames '$p')
+    until key_down 0x1d || frames_since "$start" 5; do ask; done
+    if key_down 0x1d; then
+      xdotool keyup Control_L
+      wait_shown "typing: Control's release" last_byte_is 9d
+      keys_at=$count
+      return 0
+    fi
+    xdotool keyup Control_L
+  done
+  fail "typing: the keyboard device never saw a key"
+}
+
+# The mouse packets after the keys: their headers and the move they add up to.
+mouse_packets() {
+  local k header x y
+  read_poller
+  dx=0 dy=0 buttons=""
+  (((count - keys_at - 8) % 3 == 0)) || return 1
+  for ((k = keys_at + 8; k + 2 < count; k += 3)); do
+    header=$((0x${received[k]}))
+    ((header >= 0xF8 && header <= 0xFB)) || fail "typing: no mouse packet at byte $k: ${received[*]:k}"
+    buttons+=" ${received[k]}"
+    x=$((0x${received[k + 1]})); y=$((0x${received[k + 2]}))
+    dx=$((dx + (x > 127 ? x - 256 : x))); dy=$((dy + (y > 127 ? y - 256 : y)))
+  done
+}
+moved() { mouse_packets && ((dx == 10 && dy == 5)); }
+pressed() { mouse_packets && [[ "$buttons" == *" fa"* ]]; }
+released() { mouse_packets && [[ "$buttons" == *" fa"*" f8" ]]; }
 # The program's window; a search fails with an X error when a window it reads goes away meanwhile
 # (Wine makes and drops windows of its own while the program starts), so it is tried again.
 main_window() {
@@ -103,33 +198,41 @@ prepare typing
 watch typing
 window="$(main_window)"
 [[ -n "$window" ]] || fail "typing: the window is not on the screen"
-xdotool windowfocus --sync "$window"
-sleep 1 # the keyboard and mouse acquire themselves on the next frames
-press a
-xdotool keydown Shift_L; sleep 0.15; press b; xdotool keyup Shift_L; sleep 0.15
-press Up
-xdotool mousemove_relative -- 10 5; sleep 0.3
-xdotool mousedown 1; sleep 0.2; xdotool mouseup 1; sleep 0.3
+for ((try = 0; try < 20; try++)); do
+  xdotool windowfocus --sync "$window" || true
+  ask
+  foreground && break
+done
+foreground || fail "typing: the window never came to the front"
+wait_shown "typing: the poller's first byte" poller_holds 1
+acquire_keyboard
+step 1 keydown a
+step 2 keyup a
+step 3 keydown Shift_L
+step 4 keydown b
+step 5 keyup b
+step 6 keyup Shift_L
+step 7 keydown Up
+step 8 keyup Up
+xdotool mousemove_relative -- 10 5
+wait_shown "typing: the mouse move" moved
+xdotool mousedown 1
+wait_shown "typing: the left button's press" pressed
+xdotool mouseup 1
+wait_shown "typing: the left button's release" released
+# Enough frames for the sound's pacing to show.
+start=$(frames 1p)
+wait_shown "typing: 60 frames" frames_since "$start" 60
 finish_watch typing
 
-# The poller's buffer in ST byte order (the host block holds 68000 words in host order).
-read -ra host <<<"$(bytes_of keys '$p')"
-st=()
-for ((k = 0; k + 1 < ${#host[@]}; k += 2)); do st+=("${host[k + 1]}" "${host[k]}"); done
-count=$((0x${st[0]}${st[1]}${st[2]}${st[3]}))
-received=("${st[@]:4:count}")
+read_poller
 echo "received: ${received[*]}"
-keys="${received[*]:0:9}"
-[[ "$keys" == "f0 1e 9e 2a 30 b0 aa 48 c8" ]] || fail "typing: the keys arrived as '$keys'"
-dx=0 dy=0 buttons=""
-(((count - 9) % 3 == 0)) || fail "typing: a mouse packet is cut: ${received[*]:9}"
-for ((k = 9; k + 2 < count; k += 3)); do
-  header=$((0x${received[k]}))
-  ((header >= 0xF8 && header <= 0xFB)) || fail "typing: no mouse packet at byte $k: ${received[*]:k}"
-  buttons+=" ${received[k]}"
-  x=$((0x${received[k + 1]})); y=$((0x${received[k + 2]}))
-  dx=$((dx + (x > 127 ? x - 256 : x))); dy=$((dy + (y > 127 ? y - 256 : y)))
-done
+[[ "${received[0]}" == f0 ]] || fail "typing: the keyboard processor's first byte is ${received[0]}"
+taps="${received[*]:1:keys_at-1}"
+[[ "$taps" =~ ^(1d 9d ?)+$ ]] || fail "typing: the taps of Control arrived as '$taps'"
+keys="${received[*]:keys_at:8}"
+[[ "$keys" == "1e 9e 2a 30 b0 aa 48 c8" ]] || fail "typing: the keys arrived as '$keys'"
+mouse_packets || fail "typing: a mouse packet is cut: ${received[*]:keys_at+8}"
 echo "mouse: dx $dx dy $dy, headers$buttons"
 [[ $dx -eq 10 && $dy -eq 5 ]] || fail "typing: the mouse moved by $dx,$dy instead of 10,5"
 [[ "$buttons" == *" fa"*" f8" ]] || fail "typing: no left button press and release"
@@ -153,7 +256,9 @@ prepare silent
 export KOVRA_WINE_SOUND=none
 watch silent
 for ((i = 0; i < 1200; i++)); do [[ -s ui-record.txt ]] && break; sleep 0.1; done
-sleep 2 # the machine runs on after the box
+ask
+boxed=$(frames '$p')
+wait_shown "silent: frames after the box" frames_since "$boxed" 11
 finish_watch silent
 [[ "$(cat ui-record.txt)" == $'message\tAudio Error\tUnable to create Direct Sound device.\tok' ]] ||
   fail "silent: not the one Audio Error"

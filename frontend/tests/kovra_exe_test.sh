@@ -33,7 +33,7 @@ echo "== -autorun"
 prepare autorun
 printf '%s' "$rom_section" >game.ini
 printf 'the user'"'"'s own snapshot' >MemoryShot/DefaultSnapshot.Kovra
-out="$(probe frames 2 "$rva" "$kovra" -autorun game.ini)" || fail "autorun: $out"
+out="$(probe frames 20 "$rva" "$kovra" -autorun game.ini)" || fail "autorun: $out"
 echo "$out"
 frames="$(sed -n 's/^frames: //p' <<<"$out")"
 [[ "$frames" =~ ^[0-9]+$ && "$frames" -gt 10 ]] || fail "autorun: the machine ran no frames"

@@ -4,17 +4,19 @@
 //     waits for the program's main window, reads the 32-bit frame counter at COUNTER_RVA (hex,
 //     relative to the program's image base) twice SECONDS apart, then closes the window as the
 //     caption button does (WM_CLOSE) and waits for the program to end.
-//   kovra_probe frames SECONDS COUNTER_RVA PROGRAM [ARGS...]
-//     the same, but the count starts once the first few frames have run (the display's first
-//     frames take a while under Wine); when they do not come in time, from the window's
-//     appearance.
+//   kovra_probe frames COUNT COUNTER_RVA PROGRAM [ARGS...]
+//     waits for the main window and the first few frames (the display's first frames take a
+//     while under Wine), then for COUNT more frames, however long the machine takes for them;
+//     prints how many ran ("frames: N", fewer than COUNT when the program stopped running them)
+//     and closes the window.
 //   kovra_probe dialog PROGRAM [ARGS...]
 //     waits for a message box of the program, prints its caption and text, presses OK and waits
 //     for the program to end.
-//   kovra_probe watch FLAG READ... -- PROGRAM [ARGS...]
-//     waits for the program's main window, prints "window" and each READ, waits for the file
-//     FLAG to appear (made by the test once it has typed), then prints each READ again and
-//     closes the window.
+//   kovra_probe watch DONE ASK READ... -- PROGRAM [ARGS...]
+//     waits for the program's main window, prints "window" and each READ; each time the file ASK
+//     appears (made by the test), prints "foreground: 1" when the main window is the one in
+//     front (else 0) and each READ, then deletes ASK; once the file DONE appears, prints each
+//     READ again and closes the window.
 //     A READ is NAME=RVA:BYTES (the bytes at RVA) or NAME=*RVA+OFFSET:BYTES (the bytes at
 //     OFFSET from the pointer stored at RVA), hex numbers; printed as "NAME: xx xx ...".
 //
@@ -33,7 +35,7 @@
 
 namespace {
 
-constexpr DWORD kFlagMs = 300000;
+constexpr DWORD kFlagMs = 600000;
 
 const char* ImageBase(HANDLE process) {
     HMODULE modules[1] = {};
@@ -83,20 +85,18 @@ bool PrintRead(HANDLE process, const char* spec) {
 }
 
 constexpr int32_t kFirstFrames = 3;
-constexpr DWORD kFirstFramesMs = 120000;
+// However loaded the machine, a program that runs frames at all runs a few in this time.
+constexpr DWORD kFramesMs = 300000;
 
-// Waits until the first frames have run, at most kFirstFramesMs.
-void WaitForFirstFrames(HANDLE process, uintptr_t rva) {
-    int32_t start = 0, now = 0;
-    if (!ReadCounter(process, rva, &start)) return;
-    for (DWORD waited = 0; waited < kFirstFramesMs; waited += 100) {
-        if (!ReadCounter(process, rva, &now) || now - start >= kFirstFrames) return;
-        Sleep(100);
-    }
+// Waits until `count` frames have run past `start`, at most kFramesMs; the frames that ran.
+int32_t WaitForFrames(HANDLE process, uintptr_t rva, int32_t start, int32_t count) {
+    int32_t now = start;
+    WaitFor(kFramesMs, [&] { return ReadCounter(process, rva, &now) && now - start >= count; });
+    return now - start;
 }
 
-int Run(int argc, char** argv, bool fromFirstFrames) {
-    const DWORD seconds = std::strtoul(argv[2], nullptr, 10);
+int Run(int argc, char** argv, bool countFrames) {
+    const DWORD amount = std::strtoul(argv[2], nullptr, 10);  // run: seconds; frames: frames
     const uintptr_t rva = std::strtoull(argv[3], nullptr, 16);
     PROCESS_INFORMATION process = {};
     if (!StartProgram(argc, argv, 4, &process)) return 1;
@@ -106,11 +106,17 @@ int Run(int argc, char** argv, bool fromFirstFrames) {
         WaitForEnd(process);
         return 1;
     }
-    Sleep(500);  // past the rest of the start-up
-    if (fromFirstFrames) WaitForFirstFrames(process.hProcess, rva);
     int32_t before = 0, after = 0;
-    const bool first = ReadCounter(process.hProcess, rva, &before);
-    Sleep(seconds * 1000);
+    bool first = false;
+    if (countFrames) {
+        first = ReadCounter(process.hProcess, rva, &before);
+        if (first) before += WaitForFrames(process.hProcess, rva, before, kFirstFrames);
+        if (first) WaitForFrames(process.hProcess, rva, before, static_cast<int32_t>(amount));
+    } else {
+        Sleep(500);  // past the rest of the start-up
+        first = ReadCounter(process.hProcess, rva, &before);
+        Sleep(amount * 1000);
+    }
     const bool second = ReadCounter(process.hProcess, rva, &after);
     if (first && second) std::printf("frames: %ld\n", static_cast<long>(after - before));
     else std::printf("cannot read the frame counter\n");
@@ -135,10 +141,15 @@ int Dialog(int argc, char** argv) {
     return WaitForEnd(process) ? 0 : 1;
 }
 
+bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
 int Watch(int argc, char** argv) {
-    int program = 3;
+    constexpr int kFirstRead = 4;
+    int program = kFirstRead;
     while (program < argc && std::strcmp(argv[program], "--") != 0) ++program;
     if (++program >= argc) return 2;
+    const char* done = argv[2];
+    const char* ask = argv[3];
     PROCESS_INFORMATION process = {};
     if (!StartProgram(argc, argv, program, &process)) return 1;
     const HWND window = WaitForWindow(process, "KOVRA");
@@ -149,15 +160,21 @@ int Watch(int argc, char** argv) {
     }
     std::printf("window\n");
     bool read = true;
-    for (int i = 3; read && i < program - 1; ++i) read = PrintRead(process.hProcess, argv[i]);
-    bool flagged = false;
-    for (DWORD waited = 0; !flagged && waited < kFlagMs; waited += 100) {
-        flagged = GetFileAttributesA(argv[2]) != INVALID_FILE_ATTRIBUTES;
-        if (!flagged) Sleep(100);
-    }
-    if (!flagged) std::printf("no flag file %s\n", argv[2]);
+    const auto printReads = [&] {
+        for (int i = kFirstRead; read && i < program - 1; ++i) read = PrintRead(process.hProcess, argv[i]);
+    };
+    printReads();
+    const bool flagged = WaitFor(kFlagMs, [&] {
+        if (read && FileExists(ask)) {
+            std::printf("foreground: %d\n", GetForegroundWindow() == window ? 1 : 0);
+            printReads();
+            DeleteFileA(ask);
+        }
+        return !read || FileExists(done);
+    });
+    if (!flagged) std::printf("no flag file %s\n", done);
     read = read && flagged;
-    for (int i = 3; read && i < program - 1; ++i) read = PrintRead(process.hProcess, argv[i]);
+    printReads();
     PostMessageA(window, WM_CLOSE, 0, 0);
     return WaitForEnd(process) && read ? 0 : 1;
 }
@@ -169,9 +186,10 @@ int main(int argc, char** argv) {
     if (argc >= 5 && std::strcmp(argv[1], "run") == 0) return Run(argc, argv, false);
     if (argc >= 5 && std::strcmp(argv[1], "frames") == 0) return Run(argc, argv, true);
     if (argc >= 3 && std::strcmp(argv[1], "dialog") == 0) return Dialog(argc, argv);
-    if (argc >= 5 && std::strcmp(argv[1], "watch") == 0) return Watch(argc, argv);
+    if (argc >= 6 && std::strcmp(argv[1], "watch") == 0) return Watch(argc, argv);
     std::fprintf(stderr, "usage: kovra_probe run SECONDS COUNTER_RVA PROGRAM [ARGS...]\n"
+                         "       kovra_probe frames COUNT COUNTER_RVA PROGRAM [ARGS...]\n"
                          "       kovra_probe dialog PROGRAM [ARGS...]\n"
-                         "       kovra_probe watch FLAG READ... -- PROGRAM [ARGS...]\n");
+                         "       kovra_probe watch DONE ASK READ... -- PROGRAM [ARGS...]\n");
     return 2;
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr DWORD kReactMs = 20000;
+constexpr DWORD kReactMs = 120000;  // a bound for a failure only: a loaded machine may be slow
 
 bool g_failed = false;
 
