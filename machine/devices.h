@@ -216,6 +216,9 @@ bool DriveInsertDisk(const std::string& path);
 // read, holds no image), for the user; empty when it holds one (a refused insert was then told
 // by the drive itself).
 std::string DriveImageRefusal(const std::string& path);
+// When nothing is at the image's path (for a zip member: at the archive's), a disk that was moved
+// or never made, the user is told so on the message line (no box) and the result is true.
+bool DriveTellIfMissing(const std::string& path);
 // CDiskDrive::EjectDisk of g_Drive: unwritten changes are written back first; a disk whose
 // changes cannot be written stays in the drive (the user told).
 void DriveEjectDisk();

@@ -6,6 +6,7 @@
 #include "floppy/drive/drive_link.h"
 #include "floppy/drive/fdc_registers.h"
 #include "floppy/drive/file_disk_drive.h"
+#include "floppy/image_stream.h"
 #include "floppy/pasti/pasti.h"
 #include "floppy/raw/raw_disk_drive.h"
 #include "machine/devices.h"
@@ -83,6 +84,19 @@ void DriveEjectDisk() {
 }
 
 std::string DriveImageRefusal(const std::string& path) { return DiskImageRefusal(path); }
+
+bool DriveTellIfMissing(const std::string& path) {
+    FileProblem problem = FileProblem::kNone;
+    if (ZipFile* stream = OpenImageStream(path, &problem)) {
+        ZipClose(stream);
+        return false;
+    }
+    if (problem != FileProblem::kMissing) return false;
+    const size_t cut = path.find_last_of("\\/");
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    HostNotice(("Drive A is empty: " + name + " was not found").c_str());
+    return true;
+}
 
 bool DriveShutdown() {
     if (g_Drive == nullptr) return true;

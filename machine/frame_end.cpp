@@ -95,6 +95,7 @@ void RunFrameEnd() {
     }
     if (g_bSoundDebug) DrawSoundScope(g_MixSampleCount);
     if (g_bProfile) OsdDrawAll();
+    else OsdDrawNotices();
     if (!skipped) {
         CopyScreen();
         DisplayPresent();

@@ -73,8 +73,15 @@ bool PumpMessages();
 // Page index 0 debugger, 1 disk browser, 2 options, 3 tools; -1 hides the pages.
 void ShowPage(int32_t page);
 void DestroyGuiDialogs();
-// Draws the on-screen message lines into the frame buffer.
+// Draws the on-screen message lines into the frame buffer: every line (with "bProfile" on), or
+// only the notices still due, each on a black band (with it off).
 void OsdDrawAll();
+void OsdDrawNotices();
+// Takes the two message lines of the program's run (empty texts, no expiry).
+void OsdTakeStartupLines();
+// A notice for the user on the first of those lines, shown for some seconds while the machine
+// runs; one given before the lines are taken waits for them.
+void HostNotice(const char* text);
 
 // ---- capture and recorders ----------------------------------------------------------------
 

@@ -40,6 +40,7 @@ bool CreateDrive() {
 void InsertStartDisk() {
     if (g_OptFloppy) return;
     if (DriveInsertDisk(g_DriveA)) return;
+    if (!g_DriveA.empty()) DriveTellIfMissing(g_DriveA);
     g_DriveA = kDefaultDiskPath;
     DriveInsertDisk(g_DriveA);
 }
@@ -83,6 +84,7 @@ void StartupAfterWindow() {
     } else {
         SetRunState(kRunStopped);
     }
+    OsdTakeStartupLines();
 }
 
 int ShutdownAfterLoop(bool frameCaptured) {

@@ -27,7 +27,8 @@ bool StartupBeforeWindow();
 
 // Once the window and the host devices exist: the machine is powered on and reset cold, then
 // the first run state is chosen (running under -autorun; otherwise the default snapshot, when it
-// loads, leads to the tools page and runs when "bDefautMemRun" is on; else the pages).
+// loads, leads to the tools page and runs when "bDefautMemRun" is on; else the pages); then the
+// two on-screen message lines of the run are taken, showing what start-up had to tell.
 void StartupAfterWindow();
 
 // After the run-state loop: the default snapshot is saved when a frame was captured (not with

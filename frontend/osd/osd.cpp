@@ -1,6 +1,9 @@
 #include "frontend/osd/osd.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "frontend/osd/osd_font.h"
 #include "machine/devices.h"
@@ -12,6 +15,11 @@ namespace {
 
 constexpr int32_t kCellWidth = 16;  // each font column two pixels wide
 constexpr uint16_t kWhite = 0xFFFF;
+constexpr uint16_t kBlack = 0x0000;
+
+// The start-up's lines, and the notices given before they were taken.
+int32_t g_startupLines[kStartupLines] = {-1, -1};
+std::vector<std::string> g_waitingNotices;
 
 bool IsSlot(int32_t slot) { return slot >= 0 && slot < kOsdSlots; }
 
@@ -69,4 +77,44 @@ void OsdDrawLine(int32_t slot) {
 void OsdDrawAll() {
     for (int32_t slot = 0; slot < kOsdSlots; ++slot)
         if (g_OsdLines[slot].active) OsdDrawLine(slot);
+}
+
+void OsdSetNotice(int32_t slot, const char* text, int32_t durationMs) {
+    if (!IsSlot(slot) || !g_OsdLines[slot].active) return;
+    CopyText(g_OsdLines[slot], text);
+    g_OsdLines[slot].expiry = NowMs() + static_cast<uint32_t>(durationMs < 0 ? 0 : durationMs);
+}
+
+// A notice is still due while its expiry lies ahead (the millisecond count wraps).
+void OsdDrawNotices() {
+    const uint32_t now = NowMs();
+    for (int32_t slot = 0; slot < kOsdSlots; ++slot) {
+        const OsdLine& line = g_OsdLines[slot];
+        if (!line.active || line.expiry == kOsdNoExpiry || !line.text[0] ||
+            static_cast<int32_t>(line.expiry - now) <= 0)
+            continue;
+        uint16_t* band = g_FrameBuffer + slot * 8 * kFrameWidth;
+        std::fill(band, band + 8 * kFrameWidth, kBlack);
+        OsdDrawLine(slot);
+    }
+}
+
+void OsdTakeStartupLines() {
+    for (int32_t& line : g_startupLines) line = OsdAdd("", -1, 0);
+    for (size_t i = 0; i < g_waitingNotices.size(); ++i)
+        OsdSetNotice(g_startupLines[i], g_waitingNotices[i].c_str(), kNoticeMs);
+    g_waitingNotices.clear();
+}
+
+// Before the lines are taken the notices wait, each once, as many as there are lines (the latest
+// kept); afterwards a notice takes the first line.
+void HostNotice(const char* text) {
+    if (g_startupLines[0] >= 0) {
+        OsdSetNotice(g_startupLines[0], text, kNoticeMs);
+        return;
+    }
+    const std::string notice = text ? text : "";
+    if (std::find(g_waitingNotices.begin(), g_waitingNotices.end(), notice) != g_waitingNotices.end()) return;
+    g_waitingNotices.push_back(notice);
+    if (g_waitingNotices.size() > kStartupLines) g_waitingNotices.erase(g_waitingNotices.begin());
 }

@@ -1,6 +1,8 @@
 // On-screen messages: eight lines of text drawn over the top of g_FrameBuffer with the 8x8 font
-// (OsdDrawAll, declared in machine/host.h, draws them; the frame end calls it with "bProfile"
-// on). A line stays until its slot is cleared or reused; its expiry time is kept, not acted on.
+// (OsdDrawAll and OsdDrawNotices, declared in machine/host.h, draw them; the frame end calls the
+// first with "bProfile" on, the second with it off). A line stays until its slot is cleared or
+// reused. Its expiry time matters only without "bProfile": a line given a duration is a notice
+// for the user, drawn on a black band until it expires.
 #pragma once
 
 #include <cstdint>
@@ -27,3 +29,10 @@ void OsdSetText(int32_t slot, const char* text);
 void OsdClear(int32_t slot);
 // Draws one slot into g_FrameBuffer: line n on rows 8n to 8n + 7, white over the picture.
 void OsdDrawLine(int32_t slot);
+// Replaces the text of an active slot and makes it a notice for durationMs from now.
+void OsdSetNotice(int32_t slot, const char* text, int32_t durationMs);
+
+// The two lines the start-up takes (empty, no expiry) for the messages of the program's run.
+constexpr int32_t kStartupLines = 2;
+// How long a notice on them shows.
+constexpr int32_t kNoticeMs = 15000;

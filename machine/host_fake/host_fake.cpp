@@ -62,7 +62,12 @@ void HostInputPollKeyboard() {
     std::memcpy(g_PrevKeyState, g_KeyState, sizeof g_KeyState);
     if (g_HostFake.typing) std::memcpy(g_KeyState, g_HostFake.keyboard, sizeof g_KeyState);
 }
-void HostInputReadMouse(MouseState* out) { *out = MouseState{}; }
+void HostInputReadMouse(MouseState* out) {
+    MouseState& mouse = g_HostFake.mouse;
+    *out = mouse;
+    mouse.dx = mouse.dy = 0;
+    mouse.leftChanged = mouse.rightChanged = 0;
+}
 uint8_t HostInputJoystickBits() { return 0; }
 void HostInputPollJoystick() { g_HostFake.Record("HostInputPollJoystick"); }
 
@@ -73,6 +78,9 @@ bool PumpMessages() {
 void ShowPage(int32_t page) { g_HostFake.Record("ShowPage " + std::to_string(page)); }
 void DestroyGuiDialogs() { g_HostFake.Record("DestroyGuiDialogs"); }
 void OsdDrawAll() { g_HostFake.Record("OsdDrawAll"); }
+void OsdDrawNotices() { g_HostFake.Record("OsdDrawNotices"); }
+void OsdTakeStartupLines() { g_HostFake.Record("OsdTakeStartupLines"); }
+void HostNotice(const char* text) { g_HostFake.Record(std::string("HostNotice ") + text); }
 
 void ScreenShotCapture() { g_HostFake.Record("ScreenShotCapture"); }
 bool ScreenShotSave(const char*, bool preferGif) {

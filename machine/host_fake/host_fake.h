@@ -31,6 +31,9 @@ struct HostFake {
     // g_KeyState keeps what was set).
     bool typing = false;
     uint8_t keyboard[256] = {};
+    // The host mouse: the next read hands over this motion and these buttons, and the motion
+    // is used up (each read gives the motion since the one before).
+    MouseState mouse = {};
     void* libraryFunction = nullptr;  // HostLibraryFunction's answer
     RawDriverPort* floppyDriver = nullptr;  // HostFloppyDriver's answer
 

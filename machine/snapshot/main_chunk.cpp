@@ -83,8 +83,9 @@ bool LoadMainChunk(SnapshotStream& file) {
     }
     g_Machine = int32_t(machine);
     g_DriveA = driveA;
-    // The same insert as the user's: a file the drive does not take stays untouched.
-    if (!DriveInsertDisk(g_DriveA) && !g_DriveA.empty()) {
+    // The same insert as the user's: a file the drive does not take stays untouched. A disk
+    // that is not there is only told on the message line: the machine runs without it.
+    if (!DriveInsertDisk(g_DriveA) && !g_DriveA.empty() && !DriveTellIfMissing(g_DriveA)) {
         const std::string refusal = DriveImageRefusal(g_DriveA);
         if (!refusal.empty()) {
             const std::string text = "The snapshot's disk could not be inserted: " + refusal;

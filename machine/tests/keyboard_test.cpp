@@ -5,6 +5,7 @@
 
 #include "machine/rom_list.h"
 #include "machine/run_loop.h"
+#include "machine/snapshot/memory_snapshot.h"
 #include "machine/tests/machine_fixture.h"
 
 namespace {
@@ -17,6 +18,17 @@ std::vector<uint8_t> Bytes(uint32_t buffer) {
     const uint32_t count = StRamReadLong(buffer);
     for (uint32_t i = 0; i < count && i < 0xF0; ++i) out.push_back(StRamReadByte(buffer + 4 + i));
     return out;
+}
+
+// The X motion of the relative mouse packets ($F8-$FB, dx, dy) among the bytes, summed.
+int MouseX(const std::vector<uint8_t>& bytes) {
+    int x = 0;
+    for (size_t i = 0; i + 2 < bytes.size(); ++i)
+        if ((bytes[i] & 0xFC) == 0xF8) {
+            x += static_cast<int8_t>(bytes[i + 1]);
+            i += 2;
+        }
+    return x;
 }
 
 class KeyboardTest : public MachineTest {
@@ -91,6 +103,34 @@ TEST_F(KeyboardTest, NothingIsTypedWhileTheMachineIsStopped) {
     SetRunState(kRunRunning);
     Frames(3);
     EXPECT_EQ(Bytes(kReceived), std::vector<uint8_t>{0xF0});
+}
+
+TEST_F(KeyboardTest, MouseMotionArrivesAsRelativePackets) {
+    g_HostFake.mouse.dx = 20;
+    Frames(20);
+    EXPECT_EQ(MouseX(Bytes(kReceived)), 20);
+}
+
+// As the tools page does it: stopped, a slot saved; later a cold reset, the slot loaded, run.
+TEST_F(KeyboardTest, TheMouseStillMovesAfterASnapshotLoad) {
+    RegisterSnapshotChunks();
+    g_HostFake.mouse.dx = 20;
+    Frames(20);
+    SetRunState(kRunStopped);
+    std::vector<uint8_t> slot;
+    ASSERT_TRUE(g_Snapshot.SaveToBytes(slot)) << g_Snapshot.LastError();
+    SetRunState(kRunRunning);
+    Frames(20);
+    SetRunState(kRunStopped);
+
+    ResetMachine(true);
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(slot)) << g_Snapshot.LastError();
+    SetRunState(kRunRunning);
+    ASSERT_EQ(MouseX(Bytes(kReceived)), 20);
+    g_HostFake.mouse.dx = 30;
+    Frames(20);
+    EXPECT_EQ(MouseX(Bytes(kReceived)), 50);
+    g_Snapshot.ClearChunks();
 }
 
 }  // namespace

@@ -173,6 +173,36 @@ TEST_F(StartupTest, TheDefaultSnapshotSavedAtExitIsLoadedAtTheNextStart) {
     EXPECT_EQ(g_RunState, kRunStopped);
 }
 
+// The snapshot names KovraDefault.MSA, which is not there: no box, the machine runs, and the
+// notice waits for the message lines the start-up takes last.
+TEST_F(StartupTest, ADefaultSnapshotWhoseDiskIsMissingRunsWithoutABox) {
+    WriteTextFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n"));
+    ASSERT_TRUE(Start());
+    SetRunState(kRunRunning);
+    RunPasses(3);
+    ASSERT_EQ(ShutdownAfterLoop(true), 0);
+
+    g_RomList.Clear();
+    g_HostFake.calls.clear();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(g_RunState, kRunRunning);
+    EXPECT_TRUE(g_HostFake.CallsStartingWith("HostMessageBox").empty());
+    const std::vector<std::string> told = g_HostFake.CallsStartingWith("HostNotice");
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), "HostNotice Drive A is empty: KovraDefault.MSA was not found");
+    EXPECT_EQ(g_HostFake.calls.back(), "OsdTakeStartupLines") << "the last step before the loop";
+}
+
+// A disk the settings name that was moved away is told too; the default is then tried.
+TEST_F(StartupTest, AMovedLastDiskIsToldOnTheMessageLine) {
+    WriteTextFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n[Disks]\r\nDriveA=gone\\mine.msa\r\n"));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(g_HostFake.CallsStartingWith("HostNotice"),
+              std::vector<std::string>{"HostNotice Drive A is empty: mine.msa was not found"});
+    EXPECT_EQ(g_DriveA, "KovraDefault.MSA");
+    EXPECT_TRUE(g_HostFake.CallsStartingWith("HostMessageBox Kovra Floppy").empty());
+}
+
 TEST_F(StartupTest, TheExitStopsTheRecordersBeforeTheDevicesAreReleased) {
     WriteTextFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n"));
     ASSERT_TRUE(Start());

@@ -148,6 +148,43 @@ TEST_F(OsdTest, AddedLinesShowWhateverTheirExpiry) {
     EXPECT_EQ(WhitePixels(), 2 * GlyphBits('I'));
 }
 
+// Without "bProfile" only a line given a duration shows, on a black band, until it expires.
+TEST_F(OsdTest, NoticesShowOnABlackBandUntilTheyExpire) {
+    OsdAdd("untimed", -1, 0);
+    const int32_t notice = OsdAdd("", -1, 0);
+    OsdSetNotice(notice, "I", 1000);
+    g_nowMs = 999;
+    OsdDrawNotices();
+    EXPECT_EQ(WhitePixels(), 2 * GlyphBits('I')) << "only the notice";
+    for (int32_t x = 0; x < kFrameWidth; ++x) {
+        EXPECT_NE(Pixel(x, 8 * notice), kPicture) << "the band under the notice, x " << x;
+        EXPECT_EQ(Pixel(x, 0), kPicture) << "the untimed line's row, x " << x;
+    }
+    SetUp();
+    const int32_t again = OsdAdd("", -1, 0);
+    OsdSetNotice(again, "I", 1000);
+    g_nowMs = 1000;
+    OsdDrawNotices();
+    EXPECT_EQ(WhitePixels(), 0) << "expired";
+    OsdDrawAll();
+    EXPECT_EQ(WhitePixels(), 2 * GlyphBits('I')) << "with \"bProfile\" every line shows";
+}
+
+// The start-up's two lines: notices given before wait for them, each once; later ones take the first.
+TEST_F(OsdTest, TheStartupLinesCarryTheNotices) {
+    HostNotice("disk one missing");
+    HostNotice("disk one missing");
+    HostNotice("disk two missing");
+    OsdTakeStartupLines();
+    EXPECT_TRUE(g_OsdLines[0].active && g_OsdLines[1].active && !g_OsdLines[2].active);
+    EXPECT_STREQ(g_OsdLines[0].text, "disk one missing");
+    EXPECT_STREQ(g_OsdLines[1].text, "disk two missing");
+    EXPECT_EQ(g_OsdLines[0].expiry, static_cast<uint32_t>(kNoticeMs));
+    HostNotice("later");
+    EXPECT_STREQ(g_OsdLines[0].text, "later");
+    EXPECT_EQ(OsdAdd("next", -1, 0), 2) << "the two lines stay taken";
+}
+
 TEST(OsdFontTest, SpaceIsBlankAndEveryOtherGlyphIsItsOwn) {
     std::set<OsdGlyph> seen;
     for (int32_t c = kOsdFirstChar; c <= kOsdLastChar; ++c) {

@@ -62,8 +62,13 @@ void DiskBrowserModel::Create() {
         if (m_files.DrivePresent(letter)) m_roots.push_back(AddNode(-1, std::string(1, letter) + ":"));
     if (!g_Directory.empty()) OpenAt(g_Directory);
 
-    if (m_drive.ImagePresent) ShowInserted(g_DriveA);
-    else ShowEmpty();
+    if (m_drive.ImagePresent) {
+        ShowInserted(g_DriveA);
+        m_view.SetText(IDC_DISK_FILENAME, FileNamePart(m_drive.ImagePath));
+        ShowInformation(m_drive.ImagePath);
+    } else {
+        ShowEmpty();
+    }
 }
 
 int DiskBrowserModel::AddNode(int parent, const std::string& name) {
@@ -126,15 +131,18 @@ void DiskBrowserModel::OnFolderSelected(int node) {
     const std::string path = NodePath(node);
     g_Directory = path;
     m_view.ListClear();
+    m_rows.clear();
+    m_rowsAdded = 0;
     if (EndsWithNoCase(path, ".zip\\")) ListArchiveImages(path.substr(0, path.size() - 1));
     else ListFolderImages(path);
+    AddRowBatch();
 }
 
 void DiskBrowserModel::ListFolderImages(const std::string& path) {
     const std::vector<FolderEntry> entries = m_files.ListFolder(path);
     for (const char* extension : kImageExtensions)
         for (const FolderEntry& entry : entries)
-            if (!entry.folder && EndsWithNoCase(entry.name, extension)) m_view.ListAdd(entry.name);
+            if (!entry.folder && EndsWithNoCase(entry.name, extension)) m_rows.push_back(entry.name);
 }
 
 // Only members the image stream can open are listed; one in a folder of the archive with its
@@ -143,8 +151,22 @@ void DiskBrowserModel::ListArchiveImages(const std::string& path) {
     for (std::string name : m_files.ArchiveMembers(path)) {
         if (!IsOfferedMemberName(name.c_str()) || !IsListedImageName(name)) continue;
         std::replace(name.begin(), name.end(), '/', '\\');
-        m_view.ListAdd(name);
+        m_rows.push_back(name);
     }
+}
+
+void DiskBrowserModel::AddRowBatch() {
+    const size_t end = std::min(m_rows.size(), m_rowsAdded + kListBatchRows);
+    if (end == m_rowsAdded) return;
+    m_view.ListAdd(std::vector<std::string>(m_rows.begin() + static_cast<std::ptrdiff_t>(m_rowsAdded),
+                                            m_rows.begin() + static_cast<std::ptrdiff_t>(end)));
+    m_rowsAdded = end;
+    if (RowsToCome() > 0) m_view.ListContinueLater();
+}
+
+bool DiskBrowserModel::OnListTimer() {
+    AddRowBatch();
+    return RowsToCome() > 0;
 }
 
 void DiskBrowserModel::OnRowSelected(const std::string& name) {
@@ -155,20 +177,26 @@ void DiskBrowserModel::OnRowSelected(const std::string& name) {
 }
 
 void DiskBrowserModel::ShowProbe(const std::string& path) {
+    if (ShowInformation(path) && g_AutoInsertDiskA) InsertSelected();
+}
+
+bool DiskBrowserModel::ShowInformation(const std::string& path) {
     DiskInfo info;
     if (!m_drive.ProbeImage(path, info)) {
         for (int id : kProbeTexts) m_view.SetText(id, "");
         m_view.SetText(IDC_DISK_FILE_FORMAT, "Unknown image format.");
-        return;
+        return false;
     }
+    const long long capacity = static_cast<long long>(info.sides) * info.tracks * info.sectorsPerTrack * 512;
     m_view.SetText(IDC_DISK_FILE_SIZE, Printf("%dKB", info.fileSize / 1024));
+    m_view.SetText(IDC_DISK_CAPACITY, Printf("%lldKB", capacity / 1024));
     m_view.SetText(IDC_DISK_SIDES, Printf("%u", static_cast<unsigned>(info.sides)));
     m_view.SetText(IDC_DISK_TRACKS, Printf("%u", static_cast<unsigned>(info.tracks)));
     m_view.SetText(IDC_DISK_SECTORS, Printf("%u", static_cast<unsigned>(info.sectorsPerTrack)));
     m_view.SetText(IDC_DISK_COMPRESSION, Printf("%.02f%%", static_cast<double>(info.fillPercent)));
     m_view.SetText(IDC_DISK_WRITE_FLUSH, info.writable ? "Supported" : "Not supported");
     m_view.SetText(IDC_DISK_FILE_FORMAT, DiskImageTypeText(info.imageType));
-    if (g_AutoInsertDiskA) InsertSelected();
+    return true;
 }
 
 // A failed insert leaves the drive empty, the page showing no disk and "DriveA" as it was.

@@ -28,6 +28,10 @@ public:
     // A row of the list became selected (deselections and focus changes are not passed).
     void OnRowSelected(const std::string& name);
     void OnCommand(int id);
+    // A big folder fills the list in batches, one per call, so that the page draws at once and
+    // stays responsive; true while rows are still to come.
+    bool OnListTimer();
+    size_t RowsToCome() const { return m_rows.size() - m_rowsAdded; }
 
     // A node's path: the names from its root down, each followed by a backslash.
     std::string NodePath(int node) const;
@@ -46,7 +50,10 @@ private:
     void OpenAt(const std::string& directory);
     void ListFolderImages(const std::string& path);
     void ListArchiveImages(const std::string& path);
+    void AddRowBatch();
     void ShowProbe(const std::string& path);
+    // The probe's information texts; false (and "Unknown image format.") when it fails.
+    bool ShowInformation(const std::string& path);
     void InsertSelected();
     void ShowInserted(const std::string& path);
     void ShowEmpty();
@@ -59,4 +66,9 @@ private:
     std::vector<Node> m_nodes;
     std::vector<int> m_roots;
     std::string m_selectedImage;
+    std::vector<std::string> m_rows;  // the chosen folder's images, added to the list in batches
+    size_t m_rowsAdded = 0;
 };
+
+// Rows added to the list per batch.
+constexpr size_t kListBatchRows = 500;

@@ -16,8 +16,10 @@ public:
     virtual void TreeExpand(int node) = 0;
     virtual void TreeSelect(int node) = 0;
     virtual void ListClear() = 0;
-    // The list sorts its rows by name.
-    virtual void ListAdd(const std::string& name) = 0;
+    // Adds rows; the list sorts them by name.
+    virtual void ListAdd(const std::vector<std::string>& names) = 0;
+    // Asks for OnListTimer once the window has drawn and taken its input: the next batch of rows.
+    virtual void ListContinueLater() = 0;
 
 protected:
     ~IDiskBrowserView() = default;

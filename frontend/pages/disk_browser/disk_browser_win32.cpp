@@ -42,14 +42,28 @@ public:
     }
     void TreeExpand(int node) override { TreeView_Expand(Item(IDC_DISK_TREE), m_items[node], TVE_EXPAND); }
     void TreeSelect(int node) override { TreeView_SelectItem(Item(IDC_DISK_TREE), m_items[node]); }
-    void ListClear() override { ListView_DeleteAllItems(Item(IDC_DISK_LIST)); }
-    void ListAdd(const std::string& name) override {
-        LVITEMA row = {};
-        row.mask = LVIF_TEXT;
-        row.iItem = ListView_GetItemCount(Item(IDC_DISK_LIST));
-        row.pszText = const_cast<char*>(name.c_str());
-        SendMessageA(Item(IDC_DISK_LIST), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row));
+    void ListClear() override {
+        KillTimer(m_page, kListTimer);
+        ListView_DeleteAllItems(Item(IDC_DISK_LIST));
     }
+    // One redraw for the whole batch.
+    void ListAdd(const std::vector<std::string>& names) override {
+        HWND list = Item(IDC_DISK_LIST);
+        SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+        for (const std::string& name : names) {
+            LVITEMA row = {};
+            row.mask = LVIF_TEXT;
+            row.iItem = ListView_GetItemCount(list);
+            row.pszText = const_cast<char*>(name.c_str());
+            SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&row));
+        }
+        SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(list, nullptr, TRUE);
+    }
+    // A timer's message comes after the page's painting and input.
+    void ListContinueLater() override { SetTimer(m_page, kListTimer, USER_TIMER_MINIMUM, nullptr); }
+
+    static constexpr UINT_PTR kListTimer = 1;
 
 private:
     std::vector<HTREEITEM> m_items;
@@ -129,7 +143,15 @@ INT_PTR CALLBACK DiskBrowserDlgProc(HWND page, UINT message, WPARAM wParam, LPAR
             return FALSE;
         case WM_NOTIFY: Notify(*shell, *reinterpret_cast<const NMHDR*>(lParam)); return FALSE;
         case WM_COMMAND: shell->model.OnCommand(LOWORD(wParam)); return TRUE;
-        case WM_DESTROY: ImageList_Destroy(shell->icons); return FALSE;
+        case WM_TIMER:
+            if (wParam != DiskBrowserView::kListTimer) return FALSE;
+            KillTimer(page, wParam);
+            shell->model.OnListTimer();
+            return TRUE;
+        case WM_DESTROY:
+            KillTimer(page, DiskBrowserView::kListTimer);
+            ImageList_Destroy(shell->icons);
+            return FALSE;
         default: return AnswerPageTextColours(message, wParam);
     }
 }

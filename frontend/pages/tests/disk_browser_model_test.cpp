@@ -34,8 +34,16 @@ public:
         selected = node;
         if (onSelected) onSelected(node);
     }
-    void ListClear() override { rows.clear(); }
-    void ListAdd(const std::string& name) override { rows.insert(name); }
+    void ListClear() override {
+        rows.clear();
+        continueAsked = false;
+    }
+    void ListAdd(const std::vector<std::string>& names) override {
+        rows.insert(names.begin(), names.end());
+        batches.push_back(names.size());
+        continueAsked = false;
+    }
+    void ListContinueLater() override { continueAsked = true; }
 
     std::vector<std::string> Children(int parent) const {
         std::vector<std::string> names;
@@ -52,6 +60,8 @@ public:
     std::map<int, FakeNode> nodes;
     int selected = -1;
     std::multiset<std::string> rows;
+    std::vector<size_t> batches;  // rows per ListAdd
+    bool continueAsked = false;   // a later batch asked for since the last rows
     std::function<void(int)> onExpanding, onSelected;
 };
 
@@ -90,6 +100,7 @@ public:
         return true;
     }
     bool InsertDisk(const std::string& path) override {
+        ++inserts;
         EjectDisk();
         ImagePath = path;
         ImagePresent = images.count(path) != 0 && refused.count(path) == 0;
@@ -111,6 +122,7 @@ public:
     std::map<std::string, DiskInfo> images;  // what probes; inserts unless refused
     std::set<std::string> refused;
     std::vector<std::string> probed;
+    int inserts = 0;
 };
 
 DiskInfo Info(int type, int sides, int tracks, int sectors, int size, float fill, int writable) {
@@ -225,21 +237,22 @@ TEST_F(DiskBrowserModelTest, TheDirectorySettingOpensTheTreeAsFarAsItMatches) {
 TEST_F(DiskBrowserModelTest, TheInformationTextsFollowTheProbe) {
     struct Case {
         DiskInfo info;
-        std::vector<std::string> texts;  // size, format, tracks, sectors, sides, compression, flush
+        // size, format, tracks, sectors, sides, compression, flush, capacity
+        std::vector<std::string> texts;
     };
     const Case cases[] = {
         {Info(kDiskImageSt, 2, 80, 9, 737280, 100.0f, 1),
-         {"720KB", "Standard ST Disk Image.", "80", "9", "2", "100.00%", "Supported"}},
+         {"720KB", "Standard ST Disk Image.", "80", "9", "2", "100.00%", "Supported", "720KB"}},
         {Info(kDiskImageMsa, 1, 81, 10, 209000, 50.444f, 1),
-         {"204KB", "MSA Disk Image.", "81", "10", "1", "50.44%", "Supported"}},
+         {"204KB", "MSA Disk Image.", "81", "10", "1", "50.44%", "Supported", "405KB"}},
         {Info(kDiskImageDim, 2, 82, 11, 1023, 0.0f, 0),
-         {"0KB", "FCopy Disk Image.", "82", "11", "2", "0.00%", "Not supported"}},
+         {"0KB", "FCopy Disk Image.", "82", "11", "2", "0.00%", "Not supported", "902KB"}},
         {Info(kDiskImageStx, 2, 84, 10, 2048, 12.5f, 0),
-         {"2KB", "Pasti STX Image", "84", "10", "2", "12.50%", "Not supported"}},
-        {Info(7, 1, 1, 1, 512, 1.0f, 0), {"0KB", "Unknown ?", "1", "1", "1", "1.00%", "Not supported"}},
+         {"2KB", "Pasti STX Image", "84", "10", "2", "12.50%", "Not supported", "840KB"}},
+        {Info(7, 1, 1, 1, 512, 1.0f, 0), {"0KB", "Unknown ?", "1", "1", "1", "1.00%", "Not supported", "0KB"}},
     };
-    const int ids[] = {IDC_DISK_FILE_SIZE, IDC_DISK_FILE_FORMAT, IDC_DISK_TRACKS,     IDC_DISK_SECTORS,
-                       IDC_DISK_SIDES,     IDC_DISK_COMPRESSION, IDC_DISK_WRITE_FLUSH};
+    const int ids[] = {IDC_DISK_FILE_SIZE, IDC_DISK_FILE_FORMAT, IDC_DISK_TRACKS,      IDC_DISK_SECTORS,
+                       IDC_DISK_SIDES,     IDC_DISK_COMPRESSION, IDC_DISK_WRITE_FLUSH, IDC_DISK_CAPACITY};
     SelectPath("C:\\Games\\");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts[1]);
@@ -248,7 +261,6 @@ TEST_F(DiskBrowserModelTest, TheInformationTextsFollowTheProbe) {
         EXPECT_EQ(view.Text(IDC_DISK_FILENAME), "a.msa");
         for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(view.Text(ids[i]), c.texts[i]) << ids[i];
     }
-    view.SetText(IDC_DISK_CAPACITY, "kept?");
     model.OnRowSelected("B.ST");  // probes nothing
     EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "Unknown image format.");
     for (int id : {IDC_DISK_FILE_SIZE, IDC_DISK_SIDES, IDC_DISK_SECTORS, IDC_DISK_TRACKS, IDC_DISK_CAPACITY,
@@ -362,6 +374,57 @@ TEST_F(DiskBrowserModelTest, CreatingThePageShowsTheSettingsAndTheDrive) {
     EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "a.msa");
     EXPECT_TRUE(view.Checked(IDC_DISK_PROTECT) && view.Enabled(IDC_DISK_PROTECT));
     EXPECT_EQ(model.SelectedImage(), "");
+    // The inserted disk's information, without a second insert.
+    EXPECT_EQ(view.Text(IDC_DISK_FILENAME), "a.msa");
+    EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "MSA Disk Image.");
+    EXPECT_EQ(view.Text(IDC_DISK_FILE_SIZE), "720KB");
+    EXPECT_EQ(view.Text(IDC_DISK_CAPACITY), "720KB");
+    EXPECT_EQ(view.Text(IDC_DISK_WRITE_FLUSH), "Supported");
+    EXPECT_EQ(drive.inserts, 1);
+}
+
+TEST_F(DiskBrowserModelTest, WithTheDriveEmptyThePageShowsNoInformation) {
+    model.Create();
+    EXPECT_TRUE(view.Shown(IDC_DISK_PICTURE_EMPTY) && !view.Shown(IDC_DISK_PICTURE_INSERTED));
+    for (int id : {IDC_DISK_FILENAME, IDC_DISK_FILE_FORMAT, IDC_DISK_FILE_SIZE, IDC_DISK_CAPACITY})
+        EXPECT_EQ(view.Text(id), "") << id;
+    EXPECT_TRUE(drive.probed.empty());
+}
+
+// A big folder: the first batch at once, the rest one batch per timer, until every row is there.
+TEST_F(DiskBrowserModelTest, ABigFolderFillsTheListInBatches) {
+    constexpr size_t kImages = 20000;
+    std::vector<FolderEntry>& big = files.folders["C:\\Big\\"];
+    for (size_t i = 0; i < kImages; ++i) big.push_back({"disk" + std::to_string(i) + (i % 2 ? ".msa" : ".ST"), false});
+    big.push_back({"notes.txt", false});
+    files.folders["C:\\"].push_back({"Big", true});
+    SelectPath("C:\\Big\\");
+    EXPECT_EQ(view.rows.size(), kListBatchRows) << "the page shows its first rows at once";
+    EXPECT_TRUE(view.continueAsked);
+    int timers = 0;
+    while (view.continueAsked) {
+        view.continueAsked = false;
+        model.OnListTimer();
+        ++timers;
+    }
+    EXPECT_EQ(view.rows.size(), kImages);
+    EXPECT_EQ(timers, static_cast<int>((kImages + kListBatchRows - 1) / kListBatchRows) - 1);
+    for (size_t rows : view.batches) EXPECT_LE(rows, kListBatchRows);
+    EXPECT_FALSE(model.OnListTimer()) << "nothing more to come";
+    EXPECT_EQ(model.RowsToCome(), 0u);
+}
+
+TEST_F(DiskBrowserModelTest, ChoosingAnotherFolderDropsTheRowsStillToCome) {
+    std::vector<FolderEntry>& big = files.folders["C:\\Big\\"];
+    for (size_t i = 0; i < 3 * kListBatchRows; ++i) big.push_back({"disk" + std::to_string(i) + ".msa", false});
+    files.folders["C:\\"].push_back({"Big", true});
+    SelectPath("C:\\Big\\");
+    ASSERT_TRUE(view.continueAsked);
+    view.TreeSelect(view.Find(view.Find(-1, "C:"), "Games"));
+    EXPECT_EQ(view.rows, (std::multiset<std::string>{"a.msa", "B.ST", "c.dim", "d.stx"}));
+    EXPECT_FALSE(view.continueAsked);
+    EXPECT_FALSE(model.OnListTimer());
+    EXPECT_EQ(view.rows.size(), 4u) << "a late timer adds nothing of the old folder";
 }
 
 }  // namespace

@@ -405,6 +405,29 @@ TEST_F(MachineChunksTest, MainNeverTakesAnotherFileForARawDisk) {
     }
 }
 
+// A disk that is simply not there (the default name, a file moved away, an archive gone) is told
+// on the message line, never in a box; the machine goes on without it.
+TEST_F(MachineChunksTest, MainTellsOfAMissingDiskWithoutABox) {
+    MakeStateTwo();
+    const struct {
+        std::string path, name;
+    } cases[] = {{"KovraDefault.MSA", "KovraDefault.MSA"},
+                 {(folder_ / "moved.msa").string(), "moved.msa"},
+                 {(folder_ / "gone.zip").string() + "\\game.st", "game.st"}};
+    for (const auto& c : cases) {
+        const Bytes v1 = U32(1) + U32(0) + StringElement("Kovra v2.10") + StringElement(c.path);
+        g_HostFake.Reset();
+        g_HostFake.recording = true;
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1))) << g_Snapshot.LastError();
+        EXPECT_FALSE(g_Drive->ImagePresent) << c.path;
+        EXPECT_EQ(g_DriveA, c.path);
+        EXPECT_TRUE(g_HostFake.CallsStartingWith("HostMessageBox").empty()) << c.path;
+        EXPECT_EQ(g_HostFake.CallsStartingWith("HostNotice"),
+                  std::vector<std::string>{"HostNotice Drive A is empty: " + c.name + " was not found"})
+            << c.path;
+    }
+}
+
 // A snapshot whose TOS will not load fails as a whole, with the reason, before anything changed.
 TEST_F(MachineChunksTest, MainWhoseTosWillNotLoadFailsWithItsReason) {
     MakeStateOne();
