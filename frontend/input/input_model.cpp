@@ -57,6 +57,7 @@ void InputModel::Release() {
 
 void InputModel::Acquire() {
     if (!m_port.HasMouse()) return;
+    m_port.FocusWindow();
     m_port.AcquireMouseAndKeyboard();
     m_acquired = true;
     // The first poll compares against every key up: a key held now reads as pressed.

@@ -40,6 +40,10 @@ public:
     virtual void ReleaseAll() = 0;
     virtual bool HasMouse() const = 0;
 
+    // Gives the devices' window the keyboard focus. A mouse acquired while no window has it
+    // reads no motion until the program ends (seen under Wine after a page whose control had the
+    // focus was closed to run the machine).
+    virtual void FocusWindow() = 0;
     virtual void AcquireMouseAndKeyboard() = 0;
     virtual void UnacquireMouseAndKeyboard() = 0;
     virtual bool ReadKeyboard(uint8_t state[256]) = 0;

@@ -74,6 +74,7 @@ public:
 
     bool HasMouse() const override { return m_mouse != nullptr; }
 
+    void FocusWindow() override { SetFocus(m_window); }
     void AcquireMouseAndKeyboard() override {
         m_mouse->Acquire();
         m_keyboard->Acquire();

@@ -27,6 +27,7 @@ struct FakeInputPort : IInputPort {
     bool OpenJoystick() override { return joystick; }
     void ReleaseAll() override { calls.push_back("ReleaseAll"); }
     bool HasMouse() const override { return mouseExists; }
+    void FocusWindow() override { calls.push_back("FocusWindow"); }
     void AcquireMouseAndKeyboard() override { calls.push_back("AcquireMouseAndKeyboard"); }
     void UnacquireMouseAndKeyboard() override { calls.push_back("UnacquireMouseAndKeyboard"); }
     bool ReadKeyboard(uint8_t state[256]) override {

@@ -94,6 +94,8 @@ TEST_F(InputModelTest, AFailedKeyboardReadReportsNoChangesAndReacquires) {
     EXPECT_EQ(port.calls, std::vector<std::string>{"AcquireKeyboard"});
 }
 
+// The window takes the focus before the devices are acquired: the page control that had it may
+// have gone with its page.
 TEST_F(InputModelTest, AcquireAndUnacquireOnlyWithAMouseDevice) {
     port.mouseExists = false;
     model.Acquire();
@@ -104,7 +106,8 @@ TEST_F(InputModelTest, AcquireAndUnacquireOnlyWithAMouseDevice) {
     model.Acquire();
     model.Unacquire();
     EXPECT_FALSE(model.Acquired());
-    EXPECT_EQ(port.calls, (std::vector<std::string>{"AcquireMouseAndKeyboard", "UnacquireMouseAndKeyboard"}));
+    EXPECT_EQ(port.calls,
+              (std::vector<std::string>{"FocusWindow", "AcquireMouseAndKeyboard", "UnacquireMouseAndKeyboard"}));
 }
 
 TEST_F(InputModelTest, ReleaseUnacquiresOnlyWhileAcquired) {

@@ -167,7 +167,9 @@ void OptionsModel::FillAdapterCombos() {
     std::vector<std::string> rates;
     int selected = 0;
     for (size_t i = 0; i < m_display.refreshRates.size(); ++i) {
-        rates.push_back(Printf("%d Hz", m_display.refreshRates[i]));
+        // A rate of 0 is the display's own (a window's mode has no other).
+        const int rate = m_display.refreshRates[i];
+        rates.push_back(rate ? Printf("%d Hz", rate) : std::string("Default"));
         if (m_display.refreshRates[i] == g_VideoRefresh) selected = static_cast<int>(i);
     }
     m_view.FillCombo(IDC_OPT_REFRESH, rates, rates.empty() ? -1 : selected);

@@ -113,6 +113,15 @@ TEST_F(OptionsModelTest, CreatingThePageShowsTheSettings) {
     EXPECT_EQ(g_VideoRefresh, 60);
 }
 
+// A window's mode lists the rate 0, the display's own: named, never "0 Hz".
+TEST_F(OptionsModelTest, TheDisplaysOwnRateIsNamedDefault) {
+    display.refreshRates = {0};
+    g_VideoRefresh = 0;
+    model.Create();
+    EXPECT_EQ(view.combos[IDC_OPT_REFRESH].entries, std::vector<std::string>{"Default"});
+    EXPECT_EQ(view.combos[IDC_OPT_REFRESH].selected, 0);
+}
+
 TEST_F(OptionsModelTest, TheFrameSkipStaysWithinOneToNineWhateverTheArrows) {
     g_bFullscreen = 1;
     g_ForceVBLSync = 1;

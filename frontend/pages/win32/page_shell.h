@@ -51,10 +51,15 @@ struct PageServices {
 };
 extern PageServices g_PageServices;
 
+// The page's disabled check boxes, radio buttons and texts are drawn in a dim colour that reads
+// on black, not embossed.
+void DrawDisabledTextReadably(HWND page);
+
 // Keeps a page's shell object in the dialog from WM_INITDIALOG to WM_NCDESTROY.
 template <class Shell>
 Shell* PageShell(HWND page, UINT message) {
     if (message == WM_INITDIALOG) {
+        DrawDisabledTextReadably(page);
         auto* shell = new Shell(page);
         SetWindowLongPtrA(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(shell));
         return shell;
