@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
 
 #include "floppy/drive/disk_drive.h"
 #include "floppy/msa_codec.h"
+#include "frontend/pages/disk_browser/disk_browser_model.h"
 #include "frontend/capture/movie_recorder_win32.h"
 #include "frontend/capture/screen_shot.h"
 #include "frontend/capture/sound_recorder.h"
@@ -346,6 +350,52 @@ TEST_F(DiskBrowserPageTest, AFailedInsertShowsNoDiskAndKeepsDriveA) {
     EXPECT_FALSE(g_Drive->ImagePresent);
     EXPECT_EQ(Text(page, IDC_DISK_IMAGE_NAME), "");
     EXPECT_TRUE(!Shown(page, IDC_DISK_PICTURE_INSERTED) && Shown(page, IDC_DISK_PICTURE_EMPTY));
+}
+
+// A folder of 20,000 images: the page is made with its first rows at once, the rest come in
+// batches as the messages are pumped, and the page answers a click between them. The times are
+// printed, never checked.
+TEST_F(DiskBrowserPageTest, ABigFolderDrawsAtOnceAndFillsItsListInBatches) {
+    constexpr int kImages = 20000;
+    const std::string big = root + "big\\";
+    ASSERT_TRUE(CreateDirectoryA(big.c_str(), nullptr));
+    for (int i = 0; i < kImages; ++i) {
+        HANDLE file = CreateFileA((big + "disk" + std::to_string(i) + ".st").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+    }
+    g_Directory = big;
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const Clock::time_point start = Clock::now();
+    Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
+    UpdateWindow(page);
+    const double shownMs = ms(Clock::now() - start);
+    EXPECT_EQ(ListView_GetItemCount(List()), static_cast<int>(kListBatchRows)) << "the first rows at once";
+
+    double longestBatchMs = 0;
+    int batches = 1;
+    bool clickedWhileFilling = false;
+    MSG message;
+    while (ListView_GetItemCount(List()) < kImages && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        const int before = ListView_GetItemCount(List());
+        const Clock::time_point dispatched = Clock::now();
+        DispatchMessageA(&message);
+        if (ListView_GetItemCount(List()) == before) continue;
+        longestBatchMs = std::max(longestBatchMs, ms(Clock::now() - dispatched));
+        if (++batches == 3) {
+            SendMessageA(GetDlgItem(page, IDC_DISK_AUTO_INSERT), BM_CLICK, 0, 0);
+            clickedWhileFilling = g_AutoInsertDiskA == 1 && ListView_GetItemCount(List()) < kImages;
+        }
+    }
+    const double filledMs = ms(Clock::now() - start);
+    std::printf("big folder: %d images, page shown with %d rows after %.0f ms, %d batches, the longest %.0f ms, "
+                "all rows after %.0f ms\n",
+                kImages, static_cast<int>(kListBatchRows), shownMs, batches, longestBatchMs, filledMs);
+    EXPECT_EQ(ListView_GetItemCount(List()), kImages);
+    EXPECT_EQ(batches, static_cast<int>((kImages + kListBatchRows - 1) / kListBatchRows));
+    EXPECT_TRUE(clickedWhileFilling) << "the page answers while its list fills";
 }
 
 TEST_F(DiskBrowserPageTest, StaticTextsAnswerWithAnOpaqueBlackBackground) {
