@@ -352,11 +352,11 @@ TEST_F(DiskBrowserPageTest, AFailedInsertShowsNoDiskAndKeepsDriveA) {
     EXPECT_TRUE(!Shown(page, IDC_DISK_PICTURE_INSERTED) && Shown(page, IDC_DISK_PICTURE_EMPTY));
 }
 
-// A folder of 20,000 images: the page is made with its first rows at once, the rest come in
-// batches as the messages are pumped, and the page answers a click between them. The times are
-// printed, never checked.
+// A big folder (here of 4,000 images, making the files costs under Wine; the model's test takes
+// 20,000): the page is made with its first rows at once, the rest come in batches as the messages
+// are pumped, and the page answers a click between them. The times are printed, never checked.
 TEST_F(DiskBrowserPageTest, ABigFolderDrawsAtOnceAndFillsItsListInBatches) {
-    constexpr int kImages = 20000;
+    constexpr int kImages = 4000;
     const std::string big = root + "big\\";
     ASSERT_TRUE(CreateDirectoryA(big.c_str(), nullptr));
     for (int i = 0; i < kImages; ++i) {
