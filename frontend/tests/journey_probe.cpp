@@ -11,7 +11,8 @@
 //       page N                    the page shown (0 debugger .. 3 tools), -1 while none is
 //       running 0|1               the emulated screen's window is shown
 //       NAME L T R B              the screen place of what the test clicks or looks at: the
-//                                 launcher's icons, the tools page's controls, the emulated screen
+//                                 launcher's icons (lit or not), the tools page's controls, the
+//                                 emulated screen
 //     A program that quits and is started again is found again.
 // The file is replaced whole, so a reader never sees half of it.
 #include <windows.h>
@@ -45,18 +46,22 @@ constexpr Place kToolsPlaces[] = {
     {"loadrun", IDC_TOOLS_LOAD_RUN},
 };
 
-void AddRect(std::string& out, const char* name, HWND window) {
+// A launcher icon is one place with two pictures, the lit one shown while the pointer is over
+// it: its place counts whether the unlit picture shows or not.
+enum class Shown { kMust, kEither };
+
+void AddRect(std::string& out, const char* name, HWND window, Shown shown = Shown::kMust) {
     RECT r = {};
-    if (!window || !IsWindowVisible(window) || !GetWindowRect(window, &r)) return;
+    if (!window || (shown == Shown::kMust && !IsWindowVisible(window)) || !GetWindowRect(window, &r)) return;
     char line[128];
     std::snprintf(line, sizeof line, "%s %ld %ld %ld %ld\n", name, r.left, r.top, r.right, r.bottom);
     out += line;
 }
 
 template <size_t N>
-void AddPlaces(std::string& out, HWND dialog, const Place (&places)[N]) {
-    if (!dialog) return;
-    for (const Place& place : places) AddRect(out, place.name, GetDlgItem(dialog, place.control));
+void AddPlaces(std::string& out, HWND dialog, const Place (&places)[N], Shown shown) {
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    for (const Place& place : places) AddRect(out, place.name, GetDlgItem(dialog, place.control), shown);
 }
 
 HWND VisibleWindowOf(DWORD processId, const char* className) {
@@ -126,8 +131,8 @@ std::string Describe(Watched& watched, uintptr_t frameRva) {
     HWND screen = VisibleWindowOf(processId, "KOVRA_SCREEN");
     out += std::string("running ") + (screen ? "1" : "0") + "\n";
     AddRect(out, "screen", screen);
-    AddPlaces(out, ChildWith(main, IDC_ICON_RUN_UNLIT), kLauncherPlaces);
-    if (page && GetDlgItem(page, IDC_TOOLS_LOAD_RUN)) AddPlaces(out, page, kToolsPlaces);
+    AddPlaces(out, ChildWith(main, IDC_ICON_RUN_UNLIT), kLauncherPlaces, Shown::kEither);
+    if (page && GetDlgItem(page, IDC_TOOLS_LOAD_RUN)) AddPlaces(out, page, kToolsPlaces, Shown::kMust);
     return out;
 }
 

@@ -150,9 +150,11 @@ settle() {
 }
 
 # The ST pointer moved by DX DY from the settled screen BEFORE: its tip before and after in
-# $tip0 and $tip1, the settled screen after in NAME.
+# $tip0 and $tip1, the settled screen after in NAME. The tips are found surely only on plain
+# desktop: for a move "off" or onto an icon (whose dark pixels, uncovered, look like a tip) only
+# the move itself is checked, not its way.
 pointer_moves() {
-  local before="$1" name="$2" dx="$3" dy="$4" x0 y0 x1 y1
+  local before="$1" name="$2" dx="$3" dy="$4" off="${5:-}" x0 y0 x1 y1
   move_mouse "$dx" "$dy"
   grab_until pointer "$before" "$name" "the ST pointer to move ($name)"
   settle "$name"
@@ -161,7 +163,8 @@ pointer_moves() {
   tip0=("$x0" "$y0") tip1=("$x1" "$y1")
   echo "the pointer's tip went from $x0,$y0 to $x1,$y1"
   # A move right and down takes the tip right and down.
-  ((dx <= 0 || x1 > x0)) && ((dy <= 0 || y1 > y0)) || fail "$name: the pointer went the wrong way for $dx,$dy"
+  [[ -n "$off" ]] || { ((dx <= 0 || x1 > x0)) && ((dy <= 0 || y1 > y0)); } ||
+    fail "$name: the pointer went the wrong way for $dx,$dy"
 }
 
 # F12 while the machine runs, then the tools page (its icon is Record).
@@ -202,7 +205,7 @@ aimed=wiggle
 for attempt in 1 2 3; do
   dx=$(((icon_x - tip1[0]) / scale_x)) dy=$(((icon_y - tip1[1]) / scale_y))
   ((${dx#-} <= 2 && ${dy#-} <= 2)) && break
-  pointer_moves "$aimed" "aim$attempt" "$dx" "$dy"
+  pointer_moves "$aimed" "aim$attempt" "$dx" "$dy" off
   aimed="aim$attempt"
 done
 echo "the pointer's tip is at ${tip1[*]}, the icon at $icon_x $icon_y"
@@ -222,7 +225,8 @@ click run
 wait_for "the machine to run again" running
 grab_until same floppy-window resumed "the desktop with the floppy's window back"
 settle resumed
-pointer_moves resumed after-run 12 12
+pointer_moves resumed off-icon 40 40 off
+pointer_moves off-icon after-run 12 12
 
 echo "== F12, Load & Run Slot: the pointer still moves"
 tools_page
@@ -230,7 +234,8 @@ click loadrun
 wait_for "the slot to run" running
 grab_until same floppy-window slot-loaded "the slot's desktop with the floppy's window"
 settle slot-loaded
-pointer_moves slot-loaded after-load 12 12
+pointer_moves slot-loaded off-icon-again 40 40 off
+pointer_moves off-icon-again after-load 12 12
 cp after-load.png last-running.png
 
 echo "== F12, Quit"
