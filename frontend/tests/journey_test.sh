@@ -104,6 +104,9 @@ click() {
   for ((i = 1; i <= steps; i++)); do
     moves+=(mousemove $((x0 + (x - x0) * i / steps)) $((y0 + (y - y0) * i / steps)) sleep 0.03)
   done
+  # The last two steps come onto the place from beside it, also when the pointer was there
+  # already: the launcher lights the icon that the pointer moves over, and clicks that one.
+  moves+=(mousemove $((x + 3)) $((y + 2)) sleep 0.05 mousemove "$x" "$y")
   xdotool "${moves[@]}" sleep 0.25 mousedown 1 sleep 0.08 mouseup 1
   echo "clicked $1 at $x $y"
 }
