@@ -85,7 +85,7 @@ pace() {
   bash "$root/scripts/run-folder.sh" "$work"
   cp "$work/Kovra.ini" "$work/pace.ini"
   out="$(cd "$work" && bash "$root/scripts/wine-run.sh" --state "${KOVRA_WINE_STATE:-$root/build/wine}" --sound host \
-    "$win64/frontend/tests/kovra_probe.exe" frames "$seconds" "$(printf '%x' $((0x$address - 0x$base)))" \
+    "$win64/frontend/tests/kovra_probe.exe" run "$seconds" "$(printf '%x' $((0x$address - 0x$base)))" \
     "$win64/frontend/Kovra.exe" -autorun pace.ini | tr -d '\r')" || { echo "$out" >&2; return 1; }
   frames="$(field frames "$out")"
   awk -v f="$frames" -v s="$seconds" 'BEGIN { printf "Kovra.exe under the run command'"'"'s set-up (EmuTOS, 50 Hz): %.1f ST frames per host second, %.2f x real time\n", f / s, f / s / 50 }'
