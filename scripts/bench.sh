@@ -3,7 +3,8 @@
 #   - the CPU alone: cpu_bench on the self-checking workload (CRC-32, sort, search), emulated MHz and MIPS;
 #   - the whole machine through machine_run: frames per second, the ratio to real time and the
 #     machine's cycle rate as a share of the bare CPU's, for the idle EmuTOS desktop
-#     (../shared/roms/etos192us.img) and for the busy STE program tests/bench/busy_tos.s.
+#     (../shared/roms/etos192us.img) and for the busy STE program tests/bench/busy_tos.s;
+#   - Kovra.exe's own pace at real time under Wine, and the host processor time it takes.
 # Each figure is the best of RUNS runs (default 3).
 # Usage: bash scripts/bench.sh [FRAMES [RUNS]]   (default 5000 frames a machine run)
 set -euo pipefail
@@ -72,23 +73,46 @@ machine "busy program (STE: Timer B rasters, blitter, YM, DMA sound)" --rom "$bu
 
 # The pace of Kovra.exe itself under the run command's set-up (run-folder.sh's working folder, the
 # Wine runner with run.sh's sound): ST frames per host second from the program's frame counter, read
-# by kovra_probe over KOVRA_PACE_SECONDS (default 20) while EmuTOS boots and idles at its desktop
-# (-autorun: it runs at once and writes no settings). 50 +- 2.5 is real time; a loaded host is slower.
+# by kovra_probe over KOVRA_PACE_SECONDS (at least 10, default 20) while EmuTOS boots and idles at its desktop
+# (-autorun: it runs at once and writes no settings). The sound output paces a frame by the
+# display's rate: 50 frames a second at 50 Hz, 60 at 60 Hz (the US EmuTOS), within 5 %; a loaded
+# host is slower.
+# The user and system clock ticks a process has used (0 when it is gone).
+process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+
 pace() {
-  local win64="$root/build/win64" work="$build/pace" seconds="${KOVRA_PACE_SECONDS:-20}" address base out frames
+  local win64="$root/build/win64" work="$build/pace" seconds="${KOVRA_PACE_SECONDS:-20}" base out frames sync
+  ((seconds >= 10)) || { echo "KOVRA_PACE_SECONDS must be at least 10" >&2; return 1; }
   cmake -S "$root" -B "$win64" -G Ninja --toolchain "$root/cmake/toolchain-win64.cmake" >"$build/configure-win64.log" 2>&1 &&
     cmake --build "$win64" --parallel 4 --target Kovra kovra_probe >"$build/build-win64.log" 2>&1 ||
     { tail -n 40 "$build/configure-win64.log" "$build/build-win64.log" >&2; return 1; }
-  address="$(x86_64-w64-mingw32-nm "$win64/frontend/Kovra.exe" | awk '$3 == "g_FrameCount" { print $1 }')"
   base="$(x86_64-w64-mingw32-objdump -p "$win64/frontend/Kovra.exe" | awk '$1 == "ImageBase" { print $2 }')"
+  rva() { printf '%x' $((0x$(x86_64-w64-mingw32-nm "$win64/frontend/Kovra.exe" | awk -v s="$1" '$3 == s { print $1 }') - 0x$base)); }
   rm -rf "$work"
   bash "$root/scripts/run-folder.sh" "$work"
   cp "$work/Kovra.ini" "$work/pace.ini"
-  out="$(cd "$work" && bash "$root/scripts/wine-run.sh" --state "${KOVRA_WINE_STATE:-$root/build/wine}" --sound host \
-    "$win64/frontend/tests/kovra_probe.exe" run "$seconds" "$(printf '%x' $((0x$address - 0x$base)))" \
-    "$win64/frontend/Kovra.exe" -autorun pace.ini | tr -d '\r')" || { echo "$out" >&2; return 1; }
+  # The host processor time of Kovra.exe's own process (its threads, Wine's and the software
+  # renderer's) over the middle of the counted seconds, from /proc.
+  (cd "$work" && bash "$root/scripts/wine-run.sh" --state "${KOVRA_WINE_STATE:-$root/build/wine}" --sound host \
+    "$win64/frontend/tests/kovra_probe.exe" run "$seconds" "$(rva g_FrameCount)" "sync=$(rva g_FrameSyncMode):1" -- \
+    "$win64/frontend/Kovra.exe" -autorun pace.ini >"$work/probe.out" 2>&1) &
+  local probe=$! pid="" ticks_before ticks_after
+  for _ in $(seq 600); do
+    pid="$(pgrep -f '^[^ ]*/Kovra\.exe -autorun pace\.ini' || true)"
+    [[ -n "$pid" ]] && break
+    sleep 0.1
+  done
+  sleep 3
+  ticks_before="$(process_ticks "$pid")"
+  sleep $((seconds - 6))
+  ticks_after="$(process_ticks "$pid")"
+  wait "$probe" || { cat "$work/probe.out" >&2; return 1; }
+  out="$(tr -d '\r' <"$work/probe.out")"
   frames="$(field frames "$out")"
-  awk -v f="$frames" -v s="$seconds" 'BEGIN { printf "Kovra.exe under the run command'"'"'s set-up (EmuTOS, 50 Hz): %.1f ST frames per host second, %.2f x real time\n", f / s, f / s / 50 }'
+  sync="$(field sync "$out")"
+  awk -v f="$frames" -v s="$seconds" -v sync="$sync" -v t="$((ticks_after - ticks_before))" -v hz_t="$(getconf CLK_TCK)" \
+    -v ts="$((seconds - 6))" 'BEGIN { hz = sync == "00" ? 60 : 50;
+    printf "Kovra.exe under the run command'"'"'s set-up (EmuTOS, %d Hz): %.1f ST frames per host second, %.2f x real time, %.0f %% of one host core\n", hz, f / s, f / s / hz, 100 * t / hz_t / ts }'
 }
 if [[ -f "$rom" ]]; then
   pace

@@ -151,8 +151,11 @@ start_pulse() {
   die "the sound server did not start (see $log_dir/pulse.log)"
 }
 
+# The marker names the prefix's make-up: a prefix made by an older make-up is made again.
+prefix_marker="$WINEPREFIX/.kovra-ready-2"
+
 create_prefix() {
-  [[ -f "$WINEPREFIX/.kovra-ready" ]] && return 0
+  [[ -f "$prefix_marker" ]] && return 0
   "$WINESERVER_BIN" -k 2>/dev/null || true
   "$WINESERVER_BIN" -w 2>/dev/null || true
   rm -rf "$WINEPREFIX"
@@ -161,8 +164,12 @@ create_prefix() {
     "$WINESERVER_BIN" -k 2>/dev/null || true
     die "wineboot failed (see $log_dir/wineboot.log)"
   fi
+  # Direct3D without its command-stream thread: that thread spins while it waits for work, which
+  # took most of a host core beside a program that presents 50 frames a second.
+  timeout 120 "$WINE_BIN" reg.exe add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f 7>&- 8>&- \
+    </dev/null >>"$log_dir/wineboot.log" 2>&1 || die "the Direct3D setting was not stored (see $log_dir/wineboot.log)"
   timeout 120 "$WINESERVER_BIN" -w || die "wineserver did not finish after wineboot"
-  touch "$WINEPREFIX/.kovra-ready"
+  touch "$prefix_marker"
 }
 
 start_wineserver() {

@@ -1,10 +1,11 @@
 // Starts Kovra.exe the way a user would and watches it from outside, as a test under Wine:
 //
-//   kovra_probe run SECONDS COUNTER_RVA PROGRAM [ARGS...]
+//   kovra_probe run SECONDS COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]
 //     waits for the program's main window, reads the 32-bit frame counter at COUNTER_RVA (hex,
-//     relative to the program's image base) twice SECONDS apart, then closes the window as the
-//     caption button does (WM_CLOSE) and waits for the program to end.
-//   kovra_probe frames COUNT COUNTER_RVA PROGRAM [ARGS...]
+//     relative to the program's image base) twice SECONDS apart, prints each READ (as the watch
+//     command does), then closes the window as the caption button does (WM_CLOSE) and waits for
+//     the program to end.
+//   kovra_probe frames COUNT COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]
 //     waits for the main window and the first few frames (the display's first frames take a
 //     while under Wine), then for COUNT more frames, however long the machine takes for them;
 //     prints how many ran ("frames: N", fewer than COUNT when the program stopped running them)
@@ -98,8 +99,14 @@ int32_t WaitForFrames(HANDLE process, uintptr_t rva, int32_t start, int32_t coun
 int Run(int argc, char** argv, bool countFrames) {
     const DWORD amount = std::strtoul(argv[2], nullptr, 10);  // run: seconds; frames: frames
     const uintptr_t rva = std::strtoull(argv[3], nullptr, 16);
+    constexpr int kFirstRead = 4;
+    int program = kFirstRead;
+    while (program < argc && std::strchr(argv[program], '=')) ++program;
+    const int reads = program;
+    if (program < argc && std::strcmp(argv[program], "--") == 0) ++program;
+    if (program >= argc) return 2;
     PROCESS_INFORMATION process = {};
-    if (!StartProgram(argc, argv, 4, &process)) return 1;
+    if (!StartProgram(argc, argv, program, &process)) return 1;
     const HWND window = WaitForWindow(process, "KOVRA");
     if (!window) {
         std::printf("no main window\n");
@@ -120,8 +127,10 @@ int Run(int argc, char** argv, bool countFrames) {
     const bool second = ReadCounter(process.hProcess, rva, &after);
     if (first && second) std::printf("frames: %ld\n", static_cast<long>(after - before));
     else std::printf("cannot read the frame counter\n");
+    bool read = true;
+    for (int i = kFirstRead; read && i < reads; ++i) read = PrintRead(process.hProcess, argv[i]);
     PostMessageA(window, WM_CLOSE, 0, 0);
-    return WaitForEnd(process) && first && second ? 0 : 1;
+    return WaitForEnd(process) && first && second && read ? 0 : 1;
 }
 
 int Dialog(int argc, char** argv) {
@@ -187,8 +196,8 @@ int main(int argc, char** argv) {
     if (argc >= 5 && std::strcmp(argv[1], "frames") == 0) return Run(argc, argv, true);
     if (argc >= 3 && std::strcmp(argv[1], "dialog") == 0) return Dialog(argc, argv);
     if (argc >= 6 && std::strcmp(argv[1], "watch") == 0) return Watch(argc, argv);
-    std::fprintf(stderr, "usage: kovra_probe run SECONDS COUNTER_RVA PROGRAM [ARGS...]\n"
-                         "       kovra_probe frames COUNT COUNTER_RVA PROGRAM [ARGS...]\n"
+    std::fprintf(stderr, "usage: kovra_probe run SECONDS COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
+                         "       kovra_probe frames COUNT COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
                          "       kovra_probe dialog PROGRAM [ARGS...]\n"
                          "       kovra_probe watch DONE ASK READ... -- PROGRAM [ARGS...]\n");
     return 2;
