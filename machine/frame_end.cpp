@@ -85,6 +85,7 @@ void TakeScreenCopy() {
 }  // namespace
 
 void RunFrameEnd() {
+    ProfileScope frameEnd(kProfileFrameEnd);
     const bool skipped = FastForwardSkips();
     g_FrameTimer.EndFrame();
     g_FrameTimer.StartFrame();

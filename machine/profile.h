@@ -13,7 +13,8 @@ enum ProfilePart : int32_t {
     kProfileSound,
     kProfileFloppy,
     kProfileBlitter,
-    kProfileScheduler,  // the scheduler's own work, the frame end's rest and the run loop
+    kProfileScheduler,  // the scheduler's own work (with the MFP timers' next events) and the run loop
+    kProfileFrameEnd,   // the frame end but rendering and sound: screen copies, present, input, rebase
     kProfileParts,
 };
 
