@@ -33,6 +33,17 @@ int32_t JitterAt(int32_t index) {
     return g_LineJitter[m < 0 ? m + 33 : m];
 }
 
+// JitterAt for the line being run: its index only moves at a line end, and most passes ask again.
+int32_t LineJitter(int32_t index) {
+    static int32_t lastIndex = INT32_MIN;
+    static int32_t lastJitter = 0;
+    if (index != lastIndex) {
+        lastIndex = index;
+        lastJitter = JitterAt(index);
+    }
+    return lastJitter;
+}
+
 uint8_t& Reg(int32_t offset) { return g_MfpRegs[offset]; }
 
 int32_t CpuMask() { return (g_Cpu.sr >> 8) & 7; }
@@ -81,6 +92,14 @@ void Acknowledge(const MfpSource& s) {
 
 bool Pending(const MfpSource& s) { return Reg(Ipr(s)) & Reg(Imr(s)) & Reg(Ier(s)) & s.bit; }
 
+// Every source's Pending at once: bank A in the high byte, bank B in the low byte.
+uint32_t PendingBits() {
+    return (static_cast<uint32_t>(Reg(kMfpIpra) & Reg(kMfpImra) & Reg(kMfpIera)) << 8) |
+           (Reg(kMfpIprb) & Reg(kMfpImrb) & Reg(kMfpIerb));
+}
+
+uint32_t PendingBit(const MfpSource& s) { return s.bank ? s.bit : static_cast<uint32_t>(s.bit) << 8; }
+
 // TryRaise for a source that is pending, unmasked and enabled.
 bool RaisePending(const MfpSource& s, int32_t level) {
     if (level >= s.levelLimit) return false;
@@ -96,6 +115,11 @@ bool RaisePending(const MfpSource& s, int32_t level) {
 
 // Raises the source when it is pending, unmasked and enabled and its level passes; true when raised.
 inline bool TryRaise(const MfpSource& s, int32_t level) { return Pending(s) && RaisePending(s, level); }
+
+// TryRaise with the source's Pending taken from PendingBits (read since its bits last changed).
+inline bool TryRaise(const MfpSource& s, int32_t level, uint32_t pending) {
+    return (pending & PendingBit(s)) && RaisePending(s, level);
+}
 
 // The earliest event offered so far; a later step replaces it only when strictly earlier.
 struct NextEvent {
@@ -184,31 +208,35 @@ int32_t ScheduleNextSlice() {
     const int32_t level = InServiceLevel();
 
     if (g_Line < kFrameLines) {
-        const int32_t lineEnd = g_LineStart + g_LineWindows[g_Line].end + JitterAt(g_FrameCount - g_Line);
+        const int32_t lineEnd = g_LineStart + g_LineWindows[g_Line].end + LineJitter(g_FrameCount - g_Line);
         if (cycle >= lineEnd) HandleLineEnd(g_Line);
         if (lineEnd < kFrameCycles) next.Offer(lineEnd, kEventTimerB);
     }
 
     if (FloppyStep(cycle, level)) return 0;
 
-    if (TryRaise(kTimerBSource, level)) return 0;
+    // A timer's next-event query may set its own pending bit only, after its own test; the
+    // keyboard processor's catch-up may set any, so the bits are read again after it.
+    uint32_t pending = PendingBits();
+    if (TryRaise(kTimerBSource, level, pending)) return 0;
     OfferTimer(kTimerBSource, cycle, next);
 
-    if (TryRaise(kTimerASource, level)) return 0;
+    if (TryRaise(kTimerASource, level, pending)) return 0;
     OfferTimer(kTimerASource, cycle, next);
 
     if (cycle >= g_IkbdNextCatchUp) {
         ProfileScope ikbd(kProfileIkbd);
         g_IkbdNextCatchUp += static_cast<int32_t>(IkbdCatchUp() * kCyclesPerMicrosecond);
+        pending = PendingBits();
     }
 
-    if (TryRaise(kAcia, level)) return 0;
+    if (TryRaise(kAcia, level, pending)) return 0;
     next.Offer(g_IkbdNextCatchUp, kEventAcia);
 
-    if (TryRaise(kTimerCSource, level)) return 0;
+    if (TryRaise(kTimerCSource, level, pending)) return 0;
     OfferTimer(kTimerCSource, cycle, next);
 
-    if (TryRaise(kTimerDSource, level)) return 0;
+    if (TryRaise(kTimerDSource, level, pending)) return 0;
     OfferTimer(kTimerDSource, cycle, next);
 
     if (AutovectorStep(cycle, g_NextVbl, kFrameCycles, 4, kEventVbl, next)) return 0;
