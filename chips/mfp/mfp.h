@@ -47,6 +47,8 @@ extern MfpTimer g_MfpTimers[4];
 inline int64_t MfpTime(int32_t cycle) { return ((static_cast<int64_t>(cycle) + 3) & ~int64_t{3}) * kMfpUnitsPerCycle; }
 
 void MfpTimerAdvance(MfpTimer& timer, int64_t time);
+// Marks the timer as due at once (after a reset or a load), for MfpSliceEnd to look at it.
+void MfpTimerForgetDue(MfpTimer& timer);
 // Brings a timer left behind by MfpSliceEnd up to the last catch-up's time.
 void MfpTimerBringUp(MfpTimer& timer);
 // A control-register write: value & 15 is the new mode.

@@ -63,7 +63,7 @@ bool MfpLoadTimerState(SnapshotStream& file) {
         t.lastTime = RestoredLastTime(stored[i].lastTime);
         t.remainder = stored[i].remainder;
         t.monoKnown = false;  // the next catch-up counts from the loaded last time
-        t.dueMono = INT64_MIN;
+        MfpTimerForgetDue(t);
     }
     return true;
 }

@@ -47,6 +47,9 @@ int64_t LastMono() { return g_lastCatchUpTime + g_monoOffset; }
 
 constexpr int64_t kNever = INT64_MAX;
 
+// At most the earliest dueMono of the four timers: a slice end before it has no timer to advance.
+int64_t g_earliestDue = INT64_MIN;
+
 // Until the next expiry, or while hitZero is set (the next advance that moves time clears it),
 // an advance changes nothing but the time its counter and remainder are counted from.
 void SetDue(MfpTimer& t) {
@@ -54,6 +57,9 @@ void SetDue(MfpTimer& t) {
     if (t.hitZero) t.dueMono = t.lastMono + 1;
     else if (mode == 0) t.dueMono = kNever;
     else t.dueMono = t.lastMono + int64_t{g_MfpPrescale[mode]} * t.counter - t.remainder;
+    int64_t earliest = kNever;
+    for (const MfpTimer& timer : g_MfpTimers) earliest = timer.dueMono < earliest ? timer.dueMono : earliest;
+    g_earliestDue = earliest;
 }
 
 void Step(MfpTimer& t, int64_t elapsed) {
@@ -89,6 +95,11 @@ void MfpTimerAdvance(MfpTimer& t, int64_t time) {
     t.monoKnown = true;
     Step(t, elapsed);
     SetDue(t);
+}
+
+void MfpTimerForgetDue(MfpTimer& t) {
+    t.dueMono = INT64_MIN;
+    g_earliestDue = INT64_MIN;
 }
 
 void MfpTimerBringUp(MfpTimer& t) {
@@ -168,6 +179,7 @@ void MfpCatchUp(int32_t cycle) {
 void MfpSliceEnd(int32_t cycle) {
     const int64_t time = MfpTime(cycle);
     const int64_t mono = CommitMono(time);
+    if (mono < g_earliestDue) return;
     for (MfpTimer& t : g_MfpTimers)
         if (mono >= t.dueMono && (CanSetPending(t) || !t.monoKnown)) MfpTimerAdvance(t, time);
 }
@@ -187,7 +199,7 @@ void MfpReset() {
         t.lastTime = 0;
         t.remainder = 0;
         t.monoKnown = false;
-        t.dueMono = INT64_MIN;
+        MfpTimerForgetDue(t);
     }
     g_lastCatchUpTime = 0;
     g_MfpRegs[kMfpIera] = 0xFF;
