@@ -47,7 +47,8 @@ int64_t LastMono() { return g_lastCatchUpTime + g_monoOffset; }
 
 constexpr int64_t kNever = INT64_MAX;
 
-// At most the earliest dueMono of the four timers: a slice end before it has no timer to advance.
+// At most the earliest dueMono of the four timers (lowered whenever one is set, found again by a
+// slice end that looks at them): a slice end before it has no timer to advance.
 int64_t g_earliestDue = INT64_MIN;
 
 // Until the next expiry, or while hitZero is set (the next advance that moves time clears it),
@@ -57,9 +58,7 @@ void SetDue(MfpTimer& t) {
     if (t.hitZero) t.dueMono = t.lastMono + 1;
     else if (mode == 0) t.dueMono = kNever;
     else t.dueMono = t.lastMono + int64_t{g_MfpPrescale[mode]} * t.counter - t.remainder;
-    int64_t earliest = kNever;
-    for (const MfpTimer& timer : g_MfpTimers) earliest = timer.dueMono < earliest ? timer.dueMono : earliest;
-    g_earliestDue = earliest;
+    if (t.dueMono < g_earliestDue) g_earliestDue = t.dueMono;
 }
 
 void Step(MfpTimer& t, int64_t elapsed) {
@@ -180,8 +179,12 @@ void MfpSliceEnd(int32_t cycle) {
     const int64_t time = MfpTime(cycle);
     const int64_t mono = CommitMono(time);
     if (mono < g_earliestDue) return;
-    for (MfpTimer& t : g_MfpTimers)
+    int64_t earliest = kNever;
+    for (MfpTimer& t : g_MfpTimers) {
         if (mono >= t.dueMono && (CanSetPending(t) || !t.monoKnown)) MfpTimerAdvance(t, time);
+        if (t.dueMono < earliest) earliest = t.dueMono;
+    }
+    g_earliestDue = earliest;
 }
 
 void MfpAckTimer(int32_t index) {
