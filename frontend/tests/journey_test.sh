@@ -14,8 +14,9 @@
 #   7. F12, Quit (answered Yes): Kovra ends with 0 and keeps the machine as the default snapshot;
 #   8. the disk image moved away, a second start: the saved machine runs at once, showing the
 #      screen it was left with, and no message box is asked.
-# Then the pace: while EmuTOS booted the ST ran no faster than 1.25 x real time (50 frames a
-# second); a loaded machine makes it slower, never faster. Every step waits for what the screen
+# Then the pace: while EmuTOS booted the ST ran no faster than 1.25 x real time (at most 60
+# frames a second: the US EmuTOS shows 60 Hz, a 50 Hz display 50); a loaded machine makes it
+# slower, never faster. Every step waits for what the screen
 # shows or the probe reports, with a bound, never for a fixed time.
 # journey_probe.exe reports what the program shows and where (frontend/tests/journey_probe.cpp);
 # journey_screen.py reads the grabbed screens.
@@ -32,7 +33,7 @@ started=$SECONDS
 
 frame_rva="$(symbol_rva "$kovra" g_FrameCount)"
 readonly kWaitS=300 # the bound of one step's wait; a loaded machine runs the ST at a fraction of its pace
-readonly kRealFps=50
+readonly kRealFps=60 # real time at 60 Hz, the faster of the display's two rates
 
 rm -rf "$work"
 mkdir -p "$work"
