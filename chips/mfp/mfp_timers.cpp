@@ -47,9 +47,13 @@ int64_t LastMono() { return g_lastCatchUpTime + g_monoOffset; }
 
 constexpr int64_t kNever = INT64_MAX;
 
-// At most the earliest dueMono of the four timers (lowered whenever one is set, found again by a
-// slice end that looks at them): a slice end before it has no timer to advance.
+// At most the earliest dueMono of the timers a slice end would advance (lowered whenever one is
+// set, found again by a slice end that looks at the four), with the enable registers it was found
+// under: a slice end before it under the same enables has no timer to advance.
 int64_t g_earliestDue = INT64_MIN;
+uint32_t g_earliestDueEnables = 0;
+
+uint32_t TimerEnables() { return (uint32_t{g_MfpRegs[kMfpIera]} << 8) | g_MfpRegs[kMfpIerb]; }
 
 // Until the next expiry, or while hitZero is set (the next advance that moves time clears it),
 // an advance changes nothing but the time its counter and remainder are counted from.
@@ -178,13 +182,15 @@ void MfpCatchUp(int32_t cycle) {
 void MfpSliceEnd(int32_t cycle) {
     const int64_t time = MfpTime(cycle);
     const int64_t mono = CommitMono(time);
-    if (mono < g_earliestDue) return;
+    const uint32_t enables = TimerEnables();
+    if (mono < g_earliestDue && enables == g_earliestDueEnables) return;
     int64_t earliest = kNever;
     for (MfpTimer& t : g_MfpTimers) {
         if (mono >= t.dueMono && (CanSetPending(t) || !t.monoKnown)) MfpTimerAdvance(t, time);
-        if (t.dueMono < earliest) earliest = t.dueMono;
+        if ((CanSetPending(t) || !t.monoKnown) && t.dueMono < earliest) earliest = t.dueMono;
     }
     g_earliestDue = earliest;
+    g_earliestDueEnables = enables;
 }
 
 void MfpAckTimer(int32_t index) {
