@@ -106,4 +106,26 @@ TEST_F(MfpTest, SliceEndAfterALoadCountsFromTheLoadedTimes) {
     EXPECT_EQ(run(false), run(true));
 }
 
+// An enable bit stored straight into the register page (as the I/O reset and a snapshot's body
+// do) makes a timer that lagged with its interrupt disabled due at the next slice end.
+TEST_F(MfpTest, SliceEndSeesAnEnableStoredDirectly) {
+    auto run = [&](bool lazy) {
+        SetUp();
+        StartTimer(kTimerC, 7, 200, 0);   // far off: the earliest due time while D is disabled
+        StartTimer(kTimerD, 1, 2, 0);     // every few hundred cycles
+        Write(kMfpIerb, g_MfpRegs[kMfpIerb] & ~g_MfpTimers[kTimerD].mask, 0);
+        std::vector<int64_t> seen;
+        for (int32_t cycle = 100; cycle < 3000; cycle += 100) {
+            if (cycle == 1500) g_MfpRegs[kMfpIerb] |= static_cast<uint8_t>(g_MfpTimers[kTimerD].mask);
+            if (lazy) MfpSliceEnd(cycle);
+            else MfpCatchUp(cycle);
+            seen.push_back(Pending(kTimerD));
+        }
+        return seen;
+    };
+    const std::vector<int64_t> full = run(false);
+    EXPECT_EQ(full, run(true));
+    EXPECT_EQ(full.back(), 1) << "the timer expired after its interrupt was enabled";
+}
+
 }  // namespace
