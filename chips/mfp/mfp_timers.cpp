@@ -148,18 +148,32 @@ void MfpTimerSetData(MfpTimer& t, uint32_t value) {
     SetDue(t);
 }
 
-int32_t MfpTimerNextEvent(int32_t index, int32_t cycle) {
-    if (!ValidIndex(index)) return kMfpNoEvent;
-    MfpTimer& t = g_MfpTimers[index];
-    const uint32_t mode = t.control & 7;
-    if (mode == 0) return kMfpNoEvent;
-    if (t.monoKnown && LastMono() >= t.dueMono) MfpTimerBringUp(t);  // lagged past an expiry
-    // From the state at the last catch-up: a timer MfpSliceEnd left behind is that much nearer.
+namespace {
+
+// The next expiry of a running timer from its state at the last catch-up: a timer MfpSliceEnd
+// left behind is that much nearer.
+int32_t NextEventOf(const MfpTimer& t, int32_t cycle) {
     const int64_t behind = t.monoKnown ? LastMono() - t.lastMono : 0;
-    int64_t d = (int64_t{g_MfpPrescale[mode]} * t.counter - t.remainder - behind) / kMfpUnitsPerCycle;
+    int64_t d = (int64_t{g_MfpPrescale[t.control & 7]} * t.counter - t.remainder - behind) / kMfpUnitsPerCycle;
     if (d < 4) d = 4;
     const int64_t next = MfpTime(cycle) / kMfpUnitsPerCycle + d;
     return next < kMfpNoEvent ? static_cast<int32_t>(next) : kMfpNoEvent;
+}
+
+// Out of line, so that the scheduler's usual query saves no registers.
+__attribute__((noinline)) int32_t NextEventAfterBringUp(MfpTimer& t, int32_t cycle) {
+    MfpTimerBringUp(t);
+    return NextEventOf(t, cycle);
+}
+
+}  // namespace
+
+int32_t MfpTimerNextEvent(int32_t index, int32_t cycle) {
+    if (!ValidIndex(index)) return kMfpNoEvent;
+    MfpTimer& t = g_MfpTimers[index];
+    if ((t.control & 7) == 0) return kMfpNoEvent;
+    if (t.monoKnown && LastMono() >= t.dueMono) return NextEventAfterBringUp(t, cycle);  // lagged past an expiry
+    return NextEventOf(t, cycle);
 }
 
 void MfpTimerCountEvent(int32_t index) {
