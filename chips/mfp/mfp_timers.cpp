@@ -193,18 +193,26 @@ void MfpCatchUp(int32_t cycle) {
     for (MfpTimer& t : g_MfpTimers) MfpTimerAdvance(t, time);
 }
 
-void MfpSliceEnd(int32_t cycle) {
-    const int64_t time = MfpTime(cycle);
-    const int64_t mono = CommitMono(time);
-    const uint32_t enables = TimerEnables();
-    if (mono < g_earliestDue && enables == g_earliestDueEnables) return;
+namespace {
+
+// The slice end's look at the four timers, out of line so that its early return saves no registers.
+__attribute__((noinline)) void AdvanceDueTimers(int64_t time, int64_t mono) {
     int64_t earliest = kNever;
     for (MfpTimer& t : g_MfpTimers) {
         if (mono >= t.dueMono && (CanSetPending(t) || !t.monoKnown)) MfpTimerAdvance(t, time);
         if ((CanSetPending(t) || !t.monoKnown) && t.dueMono < earliest) earliest = t.dueMono;
     }
     g_earliestDue = earliest;
-    g_earliestDueEnables = enables;
+    g_earliestDueEnables = TimerEnables();
+}
+
+}  // namespace
+
+void MfpSliceEnd(int32_t cycle) {
+    const int64_t time = MfpTime(cycle);
+    const int64_t mono = CommitMono(time);
+    if (mono < g_earliestDue && TimerEnables() == g_earliestDueEnables) return;
+    AdvanceDueTimers(time, mono);
 }
 
 void MfpAckTimer(int32_t index) {
