@@ -1,6 +1,6 @@
-#include "file_target.h"
+#include "host_files/file_target.h"
 
-#include "replace_file.h"
+#include "host_files/replace_file.h"
 
 #include <cerrno>
 #include <csignal>

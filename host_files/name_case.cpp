@@ -1,4 +1,4 @@
-#include "name_case.h"
+#include "host_files/name_case.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "partial_file.h"
+#include "host_files/partial_file.h"
 
-#include "file_target.h"
+#include "host_files/file_target.h"
 
 bool PartialFile::Begin(const std::string& path, std::string& error, const std::string& suffix)
 {

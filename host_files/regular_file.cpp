@@ -1,4 +1,4 @@
-#include "regular_file.h"
+#include "host_files/regular_file.h"
 
 #include <cerrno>
 

@@ -1,7 +1,7 @@
-#include "replace_file.h"
+#include "host_files/replace_file.h"
 
-#include "file_target.h"
-#include "partial_file.h"
+#include "host_files/file_target.h"
+#include "host_files/partial_file.h"
 
 #include <string>
 

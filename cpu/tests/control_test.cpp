@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cpu/kit/kit.h"
-#include "test_handlers.h"
-#include "test_machine.h"
+#include "cpu/tests/test_handlers.h"
+#include "cpu/tests/test_machine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Interrupt inputs and priority, STOP, SR writes, RTE, CpuServiceIrq and CpuReset.
 #include <gtest/gtest.h>
 
-#include "test_handlers.h"
-#include "test_machine.h"
+#include "cpu/tests/test_handlers.h"
+#include "cpu/tests/test_machine.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The run loop: budgets, rounding, early ends, interrupts from callbacks, trace, stop and halt.
 #include <gtest/gtest.h>
 
-#include "test_handlers.h"
-#include "test_machine.h"
+#include "cpu/tests/test_handlers.h"
+#include "cpu/tests/test_machine.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "test_handlers.h"
-#include "test_machine.h"
+#include "cpu/tests/test_handlers.h"
+#include "cpu/tests/test_machine.h"
 
 namespace {
 

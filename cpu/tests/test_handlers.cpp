@@ -1,7 +1,7 @@
-#include "test_handlers.h"
+#include "cpu/tests/test_handlers.h"
 
 #include "cpu/kit/kit.h"
-#include "test_machine.h"
+#include "cpu/tests/test_machine.h"
 
 namespace test_ops {
 namespace {

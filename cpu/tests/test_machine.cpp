@@ -1,4 +1,4 @@
-#include "test_machine.h"
+#include "cpu/tests/test_machine.h"
 
 #include <cstring>
 

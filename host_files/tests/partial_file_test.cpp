@@ -1,6 +1,6 @@
-#include "partial_file.h"
+#include "host_files/partial_file.h"
 
-#include "temp_tree.h"
+#include "host_files/tests/temp_tree.h"
 
 #include <gtest/gtest.h>
 

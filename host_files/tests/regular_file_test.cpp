@@ -1,6 +1,6 @@
-#include "regular_file.h"
+#include "host_files/regular_file.h"
 
-#include "temp_tree.h"
+#include "host_files/tests/temp_tree.h"
 
 #include <gtest/gtest.h>
 

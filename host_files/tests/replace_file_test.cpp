@@ -1,9 +1,9 @@
-#include "replace_file.h"
+#include "host_files/replace_file.h"
 
-#include "temp_tree.h"
+#include "host_files/tests/temp_tree.h"
 
 #ifndef _WIN32
-#include "file_size_limit.h"
+#include "host_files/tests/file_size_limit.h"
 #endif
 
 #include <gtest/gtest.h>

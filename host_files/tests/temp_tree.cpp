@@ -1,4 +1,4 @@
-#include "temp_tree.h"
+#include "host_files/tests/temp_tree.h"
 
 #include <atomic>
 #include <chrono>

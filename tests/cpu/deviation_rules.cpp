@@ -1,7 +1,7 @@
 // The table of deliberate differences from the reference 68000. Adding a rule is one entry
 // of kRules (with its predicates when no existing one fits); adding an instruction to the
 // fault timing is one entry of kChargedBeforeFault.
-#include "deviation_rules.h"
+#include "tests/cpu/deviation_rules.h"
 
 #include "cpu/and_mul/bcd.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "state_compare.h"
-#include "test_file.h"
+#include "tests/cpu/state_compare.h"
+#include "tests/cpu/test_file.h"
 
 namespace cputest {
 

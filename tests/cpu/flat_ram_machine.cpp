@@ -1,4 +1,4 @@
-#include "flat_ram_machine.h"
+#include "tests/cpu/flat_ram_machine.h"
 
 #include "cpu/engine.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cpu/cpu.h"
-#include "test_file.h"
+#include "tests/cpu/test_file.h"
 
 namespace cputest {
 

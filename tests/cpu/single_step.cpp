@@ -1,4 +1,4 @@
-#include "single_step.h"
+#include "tests/cpu/single_step.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // Runs one reference test's instruction on the flat-RAM machine.
 #pragma once
 
-#include "flat_ram_machine.h"
-#include "state_compare.h"
-#include "test_file.h"
+#include "tests/cpu/flat_ram_machine.h"
+#include "tests/cpu/state_compare.h"
+#include "tests/cpu/test_file.h"
 
 namespace cputest {
 

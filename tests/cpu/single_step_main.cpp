@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "deviation_rules.h"
-#include "flat_ram_machine.h"
-#include "single_step.h"
-#include "state_compare.h"
-#include "test_file.h"
+#include "tests/cpu/deviation_rules.h"
+#include "tests/cpu/flat_ram_machine.h"
+#include "tests/cpu/single_step.h"
+#include "tests/cpu/state_compare.h"
+#include "tests/cpu/test_file.h"
 
 namespace {
 

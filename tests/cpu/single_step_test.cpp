@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "flat_ram_machine.h"
-#include "single_step.h"
-#include "state_compare.h"
+#include "tests/cpu/flat_ram_machine.h"
+#include "tests/cpu/single_step.h"
+#include "tests/cpu/state_compare.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "state_compare.h"
+#include "tests/cpu/state_compare.h"
 
 #include <cstdio>
 

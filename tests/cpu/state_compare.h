@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "test_file.h"
+#include "tests/cpu/test_file.h"
 
 namespace cputest {
 

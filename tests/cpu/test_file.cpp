@@ -1,4 +1,4 @@
-#include "test_file.h"
+#include "tests/cpu/test_file.h"
 
 #include <cstdio>
 #include <fstream>

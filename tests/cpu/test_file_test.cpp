@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "test_file.h"
+#include "tests/cpu/test_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Applies the deviation rules to the differences of one test.
 #include <algorithm>
 
-#include "deviation_rules.h"
+#include "tests/cpu/deviation_rules.h"
 
 namespace cputest {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "deviation_rules.h"
+#include "tests/cpu/deviation_rules.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/snapshot/snapshot_file_layout.h"
 #include "machine/tests/machine_fixture.h"
-#include "temp_tree.h"
+#include "host_files/tests/temp_tree.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;

@@ -15,7 +15,7 @@
 #include "chips/sound/ym2149.h"
 #include "floppy/disk_image.h"
 #include "floppy/image_writer.h"
-#include "floppy_image.h"
+#include "tools/pellow/src/floppy_image.h"
 #include "frontend/capture/screen_shot.h"
 #include "frontend/capture/sound_recorder.h"
 #include "machine/memory_files.h"
@@ -24,7 +24,7 @@
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/tests/machine_fixture.h"
 #include "machine/user_profile.h"
-#include "temp_tree.h"
+#include "host_files/tests/temp_tree.h"
 
 namespace fs = std::filesystem;
 using Picture = std::map<std::string, std::string>;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "flat_ram_machine.h"
+#include "tests/cpu/flat_ram_machine.h"
 
 namespace {
 

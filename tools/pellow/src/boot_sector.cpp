@@ -1,9 +1,9 @@
-#include "boot_sector.h"
+#include "tools/pellow/src/boot_sector.h"
 
 #include <cstring>
 
-#include "byte_order.h"
-#include "floppy_image.h"
+#include "tools/pellow/src/byte_order.h"
+#include "tools/pellow/src/floppy_image.h"
 
 void WriteBootSector(std::uint8_t* sector, int sides, int sectorsPerTrack, int tracks)
 {

@@ -1,9 +1,9 @@
-#include "dir_entry.h"
+#include "tools/pellow/src/dir_entry.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "byte_order.h"
+#include "tools/pellow/src/byte_order.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dos_time.h"
-#include "short_name.h"
+#include "tools/pellow/src/dos_time.h"
+#include "tools/pellow/src/short_name.h"
 
 // Writers of 32-byte FAT directory entries. Each sets the whole entry; fields not named are 0.
 constexpr std::uint8_t kAttributeVolumeLabel = 0x08;

@@ -1,4 +1,4 @@
-#include "dos_time.h"
+#include "tools/pellow/src/dos_time.h"
 
 namespace {
 

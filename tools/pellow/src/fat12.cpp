@@ -1,4 +1,4 @@
-#include "fat12.h"
+#include "tools/pellow/src/fat12.h"
 
 void PackFat12(const std::vector<std::int32_t>& table, std::uint8_t mediaByte, std::uint8_t* fat)
 {

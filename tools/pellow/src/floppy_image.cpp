@@ -1,10 +1,10 @@
-#include "floppy_image.h"
+#include "tools/pellow/src/floppy_image.h"
 
 #include <algorithm>
 #include <new>
 
-#include "boot_sector.h"
-#include "fat12.h"
+#include "tools/pellow/src/boot_sector.h"
+#include "tools/pellow/src/fat12.h"
 
 bool FloppyImage::Format(int sidesCount, int sectorsPerTrackCount, int trackCount)
 {

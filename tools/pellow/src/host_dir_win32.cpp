@@ -1,4 +1,4 @@
-#include "host_dir.h"
+#include "tools/pellow/src/host_dir.h"
 
 #include <windows.h>
 

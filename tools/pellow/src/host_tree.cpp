@@ -1,4 +1,4 @@
-#include "host_tree.h"
+#include "tools/pellow/src/host_tree.h"
 
 #include <algorithm>
 #include <cstdio>

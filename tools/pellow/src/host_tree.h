@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "host_dir.h"
-#include "short_name.h"
+#include "tools/pellow/src/host_dir.h"
+#include "tools/pellow/src/short_name.h"
 
 struct HostNode;
 

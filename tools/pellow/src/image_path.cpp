@@ -1,4 +1,4 @@
-#include "image_path.h"
+#include "tools/pellow/src/image_path.h"
 
 #include <system_error>
 

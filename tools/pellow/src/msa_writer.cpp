@@ -1,7 +1,7 @@
-#include "msa_writer.h"
+#include "tools/pellow/src/msa_writer.h"
 
-#include "floppy_image.h"
-#include "replace_file.h"
+#include "tools/pellow/src/floppy_image.h"
+#include "host_files/replace_file.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <system_error>
 
-#include "floppy_image.h"
-#include "host_tree.h"
-#include "image_path.h"
-#include "replace_file.h"
+#include "tools/pellow/src/floppy_image.h"
+#include "tools/pellow/src/host_tree.h"
+#include "tools/pellow/src/image_path.h"
+#include "host_files/replace_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "short_name.h"
+#include "tools/pellow/src/short_name.h"
 
 #include <algorithm>
 #include <map>

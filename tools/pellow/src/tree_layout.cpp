@@ -5,10 +5,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "dir_entry.h"
-#include "dos_time.h"
-#include "floppy_image.h"
-#include "host_tree.h"
+#include "tools/pellow/src/dir_entry.h"
+#include "tools/pellow/src/dos_time.h"
+#include "tools/pellow/src/floppy_image.h"
+#include "tools/pellow/src/host_tree.h"
 
 namespace {
 

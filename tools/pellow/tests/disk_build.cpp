@@ -1,11 +1,11 @@
-#include "disk_build.h"
+#include "tools/pellow/tests/disk_build.h"
 
 #include <gtest/gtest.h>
 
-#include "floppy_image.h"
-#include "host_tree.h"
-#include "msa_decoder.h"
-#include "msa_writer.h"
+#include "tools/pellow/src/floppy_image.h"
+#include "tools/pellow/src/host_tree.h"
+#include "tools/pellow/tests/msa_decoder.h"
+#include "tools/pellow/src/msa_writer.h"
 
 DiskBuild BuildDisk(const std::filesystem::path& folder)
 {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fat12_reader.h"
+#include "tools/pellow/tests/fat12_reader.h"
 
 // One run of the tool's pipeline on a folder, in process, with what it printed and the disk
 // read back through the tests' own MSA decoder and FAT reader.

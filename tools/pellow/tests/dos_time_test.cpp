@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dos_time.h"
+#include "tools/pellow/src/dos_time.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "fat12_reader.h"
+#include "tools/pellow/tests/fat12_reader.h"
 
 #include <set>
 

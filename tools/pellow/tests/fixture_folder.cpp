@@ -1,4 +1,4 @@
-#include "fixture_folder.h"
+#include "tools/pellow/tests/fixture_folder.h"
 
 #include <fstream>
 #include <iterator>

@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include "disk_build.h"
-#include "fixture_folder.h"
-#include "host_dir.h"
+#include "tools/pellow/tests/disk_build.h"
+#include "tools/pellow/tests/fixture_folder.h"
+#include "tools/pellow/src/host_dir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "fixture_folder.h"
-#include "image_path.h"
+#include "tools/pellow/tests/fixture_folder.h"
+#include "tools/pellow/src/image_path.h"
 
 namespace {
 

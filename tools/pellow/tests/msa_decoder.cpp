@@ -1,4 +1,4 @@
-#include "msa_decoder.h"
+#include "tools/pellow/tests/msa_decoder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "msa_decoder.h"
+#include "tools/pellow/tests/msa_decoder.h"
 
 int main(int argc, char** argv)
 {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "floppy_image.h"
-#include "msa_decoder.h"
-#include "msa_writer.h"
+#include "tools/pellow/src/floppy_image.h"
+#include "tools/pellow/tests/msa_decoder.h"
+#include "tools/pellow/src/msa_writer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "short_name.h"
+#include "tools/pellow/src/short_name.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #endif
 
-#include "disk_build.h"
-#include "fixture_folder.h"
-#include "floppy_image.h"
-#include "host_dir.h"
-#include "host_tree.h"
+#include "tools/pellow/tests/disk_build.h"
+#include "tools/pellow/tests/fixture_folder.h"
+#include "tools/pellow/src/floppy_image.h"
+#include "tools/pellow/src/host_dir.h"
+#include "tools/pellow/src/host_tree.h"
 
 namespace {
 
