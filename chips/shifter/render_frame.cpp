@@ -59,7 +59,14 @@ inline void PutCells(uint32_t colour2, int32_t cells) {
     const int32_t fit = std::min(cells, (kFrameWidth - g_rowPixel) / 2);
     if (fit > 0) {
         uint16_t* at = g_row + g_rowPixel;
-        for (int32_t i = 0; i < fit; ++i) std::memcpy(at + 2 * i, &colour2, 4);
+        uint32_t block[16];
+        std::fill_n(block, 16, colour2);
+        if (fit >= 16) {  // blocks of 16 cells, the last one ending at the last cell
+            for (int32_t i = 0; i + 16 < fit; i += 16) std::memcpy(at + 2 * i, block, sizeof block);
+            std::memcpy(at + 2 * (fit - 16), block, sizeof block);
+        } else {
+            for (int32_t i = 0; i < fit; ++i) std::memcpy(at + 2 * i, &colour2, 4);
+        }
     }
     g_rowPixel += 2 * cells;
 }
@@ -95,7 +102,7 @@ LowResGroup g_lastGroup = {0, 0, 0};
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "four plane words are read as one host word");
 
 // The four plane words at fetch, plane 0 in the low 16 bits.
-uint64_t FetchPlanes(uint32_t fetch) {
+inline uint64_t FetchPlanes(uint32_t fetch) {
     const uint32_t at = fetch & g_RenderMask;
     if (at + 6 <= g_RenderMask) {  // no wrap inside the group: one load
         uint64_t planes;
@@ -107,54 +114,38 @@ uint64_t FetchPlanes(uint32_t fetch) {
     return planes;
 }
 
-const LowResGroup& DecodeLowResGroup(uint32_t fetch) {
-    uint64_t planes = FetchPlanes(fetch);
-    if (g_PlaneShift) {
-        const int32_t s = g_PlaneShift;
-        const uint64_t next = FetchPlanes(fetch + 8);
-        uint64_t shifted = 0;
-        for (int32_t k = 0; k < 4; ++k) {
-            const uint32_t word = static_cast<uint32_t>(planes >> (16 * k)) & 0xFFFF;
-            const uint32_t following = static_cast<uint32_t>(next >> (16 * k)) & 0xFFFF;
-            shifted |= static_cast<uint64_t>(((word << s) | (following >> (16 - s))) & 0xFFFF) << (16 * k);
-        }
-        planes = shifted;
+// The plane words of the group at fetch shifted left by g_PlaneShift bits, the next group's
+// words filling in.
+__attribute__((noinline)) uint64_t ShiftedPlanes(uint32_t fetch, uint64_t planes) {
+    const int32_t s = g_PlaneShift;
+    const uint64_t next = FetchPlanes(fetch + 8);
+    uint64_t shifted = 0;
+    for (int32_t k = 0; k < 4; ++k) {
+        const uint32_t word = static_cast<uint32_t>(planes >> (16 * k)) & 0xFFFF;
+        const uint32_t following = static_cast<uint32_t>(next >> (16 * k)) & 0xFFFF;
+        shifted |= static_cast<uint64_t>(((word << s) | (following >> (16 - s))) & 0xFFFF) << (16 * k);
     }
-    if (planes == g_lastGroup.planes) return g_lastGroup;
+    return shifted;
+}
+
+// The plane words the group at fetch shows.
+inline uint64_t ShownPlanes(uint32_t fetch) {
+    const uint64_t planes = FetchPlanes(fetch);
+    return g_PlaneShift ? ShiftedPlanes(fetch, planes) : planes;
+}
+
+LowResGroup DecodePlanes(uint64_t planes) {
     uint32_t p[4];
     for (int32_t k = 0; k < 4; ++k) p[k] = static_cast<uint32_t>(planes >> (16 * k)) & 0xFFFF;
     const uint32_t* t = g_LowResPlaneTable;
-    g_lastGroup = {planes, t[p[0] >> 8] | t[p[1] >> 8] << 1 | t[p[2] >> 8] << 2 | t[p[3] >> 8] << 3,
-                   t[p[0] & 0xFF] | t[p[1] & 0xFF] << 1 | t[p[2] & 0xFF] << 2 | t[p[3] & 0xFF] << 3};
-    return g_lastGroup;
+    return {planes, t[p[0] >> 8] | t[p[1] >> 8] << 1 | t[p[2] >> 8] << 2 | t[p[3] >> 8] << 3,
+            t[p[0] & 0xFF] | t[p[1] & 0xFF] << 1 | t[p[2] & 0xFF] << 2 | t[p[3] & 0xFF] << 3};
 }
 
-// The colours of pixels 1-15 of the last whole group drawn, while the plane words and the host
-// palette stay the same (a screen is mostly made of repeated groups).
-struct GroupCells {
-    uint64_t planes;
-    uint32_t paletteChanges;
-    bool valid;
-    uint32_t colours[15];
-};
-
-GroupCells g_lastCells;
-
-void DrawWholeLowResGroup(const LowResGroup& group) {
-    PutCell(FirstCellColour(group.Index(0)));
-    if (g_rowPixel + 30 > kFrameWidth) {
-        for (int32_t i = 1; i < 16; ++i) PutCell(g_HostPalette[group.Index(i)]);
-        return;
-    }
-    GroupCells& cells = g_lastCells;
-    if (!cells.valid || cells.planes != group.planes || cells.paletteChanges != g_PaletteChanges) {
-        cells.planes = group.planes;
-        cells.paletteChanges = g_PaletteChanges;
-        cells.valid = true;
-        for (int32_t i = 1; i < 16; ++i) cells.colours[i - 1] = g_HostPalette[group.Index(i)];
-    }
-    std::memcpy(g_row + g_rowPixel, cells.colours, sizeof cells.colours);
-    g_rowPixel += 30;
+const LowResGroup& DecodeLowResGroup(uint32_t fetch) {
+    const uint64_t planes = ShownPlanes(fetch);
+    if (planes != g_lastGroup.planes) g_lastGroup = DecodePlanes(planes);
+    return g_lastGroup;
 }
 
 void DrawLowResRun(const LowResGroup& group, int32_t first, int32_t count) {
@@ -166,6 +157,58 @@ void DrawLowResRun(const LowResGroup& group, int32_t first, int32_t count) {
     uint16_t* at = g_row + g_rowPixel;  // the whole run fits in the row
     for (int32_t i = first + 1; i < first + count; ++i, at += 2) std::memcpy(at, &g_HostPalette[group.Index(i)], 4);
     g_rowPixel += 2 * (count - 1);
+}
+
+// The 16 cells of a group in the host palette.
+void GroupCells(const LowResGroup& group, uint32_t* cells) {
+    for (int32_t i = 0; i < 8; ++i) {
+        cells[i] = g_HostPalette[(group.left >> (4 * i)) & 15];
+        cells[8 + i] = g_HostPalette[(group.right >> (4 * i)) & 15];
+    }
+}
+
+// Groups 1 to groups - 1 of a run from `at` on, group 0 decoded into `group` and `cells`;
+// planesAt(i) gives the plane words of group i.
+template <typename PlanesAt>
+void DrawFollowingGroups(uint16_t* at, int32_t groups, LowResGroup group, uint32_t* cells, PlanesAt planesAt) {
+    for (int32_t i = 1; i < groups; ++i) {
+        const uint64_t planes = planesAt(i);
+        if (planes != group.planes) {
+            group = DecodePlanes(planes);
+            GroupCells(group, cells);
+        }
+        std::memcpy(at + 32 * i, cells, 16 * sizeof *cells);
+    }
+}
+
+// Whole groups from the fetch position that no record reaches and that fit in the row (at least
+// one). The palette cannot change inside them, so only the first cell shows the line palette,
+// and a group with the plane words of the one before has its cells.
+int32_t WholeLowResGroups(int32_t c) {
+    const int32_t groups = std::min({g_GroupsLeft, c / 16, (kFrameWidth - g_rowPixel) / 32});
+    const uint32_t fetch = g_RenderFetch;
+    const LowResGroup group = DecodePlanes(ShownPlanes(fetch));
+    const uint32_t firstCell = FirstCellColour(group.Index(0));
+    uint32_t cells[16];
+    GroupCells(group, cells);
+    uint16_t* at = g_row + g_rowPixel;
+    std::memcpy(at, cells, sizeof cells);
+    std::memcpy(at, &firstCell, 4);
+    const uint32_t start = fetch & g_RenderMask;
+    if (!g_PlaneShift && start + kGroupBytes * groups <= g_RenderMask + 2) {  // one block, no wrap
+        const uint8_t* screen = g_RenderScreen + start;
+        DrawFollowingGroups(at, groups, group, cells, [screen](int32_t i) {
+            uint64_t planes;
+            std::memcpy(&planes, screen + kGroupBytes * i, 8);
+            return planes;
+        });
+    } else {
+        DrawFollowingGroups(at, groups, group, cells, [fetch](int32_t i) { return ShownPlanes(fetch + kGroupBytes * i); });
+    }
+    g_rowPixel += 32 * groups;
+    g_RenderFetch += kGroupBytes * groups;
+    g_GroupsLeft -= groups;
+    return c - 16 * groups;
 }
 
 // Eight medium-resolution pixels (chunk 0-3 of the group at fetch) from the plane 0 and plane 1
@@ -194,7 +237,7 @@ int32_t BorderStretch(int32_t c, int32_t& budget) {
 int32_t LowResGroupAt(int32_t c) {
     const LowResGroup group = DecodeLowResGroup(g_RenderFetch);
     if (c >= 16) {
-        DrawWholeLowResGroup(group);
+        DrawLowResRun(group, 0, 16);  // it does not fit in the row
         return c - 16;
     }
     for (int32_t chunk = 0; chunk < 4; ++chunk) {
@@ -302,6 +345,10 @@ int32_t DisplayLine(int32_t c, int32_t y) {
     const bool medium = (g_ShifterResolution & 1) != 0;
     if (medium) g_FrameHasMediumRes = 1;
     do {
+        if (!medium && c >= 16 && g_rowPixel + 32 <= kFrameWidth) {
+            c = WholeLowResGroups(c);
+            continue;
+        }
         c = medium ? MediumGroupAt(c) : LowResGroupAt(c);
         g_RenderFetch += 8;
         g_GroupsLeft -= 1;
@@ -344,7 +391,6 @@ void ShifterRenderFrame(const uint8_t* screen) {
     g_RenderFetch = 0;
     g_ReplayPos = g_VideoLogBuffer;
     g_FrameHasMediumRes = 0;
-    g_lastCells.valid = false;  // the palette may have been loaded between frames
 
     int32_t c = ReplayVideoLog(NextVideoDelta(), kFirstVisibleCycle);
     int32_t y = 0;
