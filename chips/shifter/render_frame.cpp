@@ -87,17 +87,15 @@ inline uint32_t FetchWord(uint32_t offset) {
 
 inline uint32_t FetchByte(uint32_t offset) { return g_RenderScreen[(offset & (g_RenderMask | 1)) ^ 1]; }
 
-// The colour indices of a low-resolution group, one nibble per pixel, pixel 0 in the low nibble
-// of `left`. The last group decoded is kept: a repeat of the same plane words is not decoded
-// again.
+// The colour indices of a low-resolution group, one nibble per pixel, pixel 0 in the low nibble.
+// The last group decoded is kept: a repeat of the same plane words is not decoded again.
 struct LowResGroup {
     uint64_t planes;
-    uint32_t left;   // pixels 0-7
-    uint32_t right;  // pixels 8-15
-    uint32_t Index(int32_t pixel) const { return ((pixel < 8 ? left : right) >> (4 * (pixel & 7))) & 15; }
+    uint64_t indices;
+    uint32_t Index(int32_t pixel) const { return static_cast<uint32_t>(indices >> (4 * pixel)) & 15; }
 };
 
-LowResGroup g_lastGroup = {0, 0, 0};
+LowResGroup g_lastGroup = {0, 0};
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "four plane words are read as one host word");
 
@@ -138,8 +136,9 @@ LowResGroup DecodePlanes(uint64_t planes) {
     uint32_t p[4];
     for (int32_t k = 0; k < 4; ++k) p[k] = static_cast<uint32_t>(planes >> (16 * k)) & 0xFFFF;
     const uint32_t* t = g_LowResPlaneTable;
-    return {planes, t[p[0] >> 8] | t[p[1] >> 8] << 1 | t[p[2] >> 8] << 2 | t[p[3] >> 8] << 3,
-            t[p[0] & 0xFF] | t[p[1] & 0xFF] << 1 | t[p[2] & 0xFF] << 2 | t[p[3] & 0xFF] << 3};
+    const uint32_t left = t[p[0] >> 8] | t[p[1] >> 8] << 1 | t[p[2] >> 8] << 2 | t[p[3] >> 8] << 3;
+    const uint32_t right = t[p[0] & 0xFF] | t[p[1] & 0xFF] << 1 | t[p[2] & 0xFF] << 2 | t[p[3] & 0xFF] << 3;
+    return {planes, static_cast<uint64_t>(right) << 32 | left};
 }
 
 const LowResGroup& DecodeLowResGroup(uint32_t fetch) {
@@ -161,10 +160,7 @@ void DrawLowResRun(const LowResGroup& group, int32_t first, int32_t count) {
 
 // The 16 cells of a group in the host palette.
 void GroupCells(const LowResGroup& group, uint32_t* cells) {
-    for (int32_t i = 0; i < 8; ++i) {
-        cells[i] = g_HostPalette[(group.left >> (4 * i)) & 15];
-        cells[8 + i] = g_HostPalette[(group.right >> (4 * i)) & 15];
-    }
+    for (int32_t i = 0; i < 16; ++i) cells[i] = g_HostPalette[group.Index(i)];
 }
 
 // Groups 1 to groups - 1 of a run from `at` on, group 0 decoded into `group` and `cells`;
