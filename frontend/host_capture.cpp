@@ -1,8 +1,8 @@
 // Screenshots, the "SHOT" chunk and the recorders of machine/host.h on the capture library
-// (frontend/capture/).
+// (host_io/capture/, the movie recorder in frontend/capture/).
 #include "frontend/capture/movie_recorder_win32.h"
-#include "frontend/capture/screen_shot.h"
-#include "frontend/capture/sound_recorder.h"
+#include "host_io/capture/screen_shot.h"
+#include "host_io/capture/sound_recorder.h"
 #include "frontend/host_devices.h"
 #include "frontend/osd/osd.h"
 #include "machine/devices.h"

@@ -23,6 +23,6 @@ bool AudioOutInit(HWND window);
 // A frame has been captured since the program started (F12 and Pause while running).
 bool ScreenShotHasFrame();
 
-// The status lines the tools page hands to the sound recorder (frontend/capture/status_lines.h).
+// The status lines the tools page hands to the sound recorder (host_io/capture/status_lines.h).
 class IStatusLines;
 IStatusLines& RecorderStatusLines();

@@ -1,6 +1,6 @@
 // Everything the machine core calls in the front end: display, sound, input, window and pages,
 // on-screen messages, capture and recorders, and a few system services. No Windows types: the
-// Windows front end defines these for Kovra, the recording fake (machine/host_fake) for the
+// Windows front end defines these for Kovra, the recording fake (tests/host_fake) for the
 // native tools and tests.
 #pragma once
 

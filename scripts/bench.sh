@@ -53,7 +53,7 @@ machine() {
   local name="$1"
   shift
   local out
-  out="$(best 'frames per second' "$build/machine/machine_run" "$@" --frames "$frames")"
+  out="$(best 'frames per second' "$build/tools/machine_run/machine_run" "$@" --frames "$frames")"
   local fps emulated host
   fps="$(field 'frames per second' "$out")"
   emulated="$(field 'emulated seconds' "$out")"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "frontend/capture/avi_writer_win32.h"
-#include "frontend/capture/file_names.h"
+#include "host_io/capture/file_names.h"
 #include "name_case.h"
 #include "frontend/ui/ui.h"
 #include "machine/devices.h"

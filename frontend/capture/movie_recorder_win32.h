@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "frontend/capture/movie_model.h"
+#include "host_io/capture/movie_model.h"
 #include "partial_file.h"
 
 struct CAviWriter;

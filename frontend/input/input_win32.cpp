@@ -7,7 +7,7 @@
 
 #include "frontend/host_devices.h"
 #include "frontend/input/input_model.h"
-#include "frontend/input/key_map.h"
+#include "host_io/input/key_map.h"
 #include "frontend/ui/ui.h"
 #include "machine/host.h"
 #include "machine/settings.h"

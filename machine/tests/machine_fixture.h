@@ -12,7 +12,7 @@
 #include "cpu/cpu.h"
 #include "cpu/engine.h"
 #include "machine/devices.h"
-#include "machine/host_fake/host_fake.h"
+#include "tests/host_fake/host_fake.h"
 #include "machine/io_dispatch.h"
 #include "machine/machine_control.h"
 #include "machine/machine_setup.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/host_fake/host_fake.h"
+#include "tests/host_fake/host_fake.h"
 #include "machine/machine_control.h"
 #include "machine/rom_list.h"
 #include "machine/run_loop.h"

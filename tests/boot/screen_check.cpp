@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine_run/png_reader.h"
+#include "tools/machine_run/png_reader.h"
 
 namespace {
 

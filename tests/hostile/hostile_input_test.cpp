@@ -20,7 +20,7 @@
 
 #include "floppy/drive/disk_drive.h"
 #include "machine/devices.h"
-#include "machine/host_fake/host_fake.h"
+#include "tests/host_fake/host_fake.h"
 #include "machine/snapshot/machine_chunks.h"
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/snapshot/snapshot_file_layout.h"

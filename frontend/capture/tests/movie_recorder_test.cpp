@@ -11,7 +11,7 @@
 #include "frontend/capture/avi_writer_win32.h"
 #include "frontend/capture/movie_recorder_win32.h"
 #include "frontend/capture/tests/movie_frames.h"
-#include "frontend/capture/sound_recorder.h"
+#include "host_io/capture/sound_recorder.h"
 #include "frontend/host_devices.h"
 #include "frontend/ui/ui_scripted.h"
 #include "machine/devices.h"

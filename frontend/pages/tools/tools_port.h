@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/capture/preview_size.h"
+#include "host_io/capture/preview_size.h"
 #include "frontend/pages/page_port.h"
 
 // A slot's or the captured screen's preview: RGB555, bottom row first; empty shows black.

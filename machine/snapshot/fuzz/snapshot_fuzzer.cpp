@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cpu/cpu.h"
-#include "frontend/capture/screen_shot.h"
+#include "host_io/capture/screen_shot.h"
 #include "machine/devices.h"
 #include "machine/machine_setup.h"
 #include "machine/memory_maps.h"

@@ -1,0 +1,86 @@
+#include "tools/machine_run/key_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "tools/machine_run/key_names.h"
+
+namespace {
+
+constexpr int64_t kMaxWaitFrames = 100000000;
+
+bool ParseFrames(const std::string& text, int64_t& out) {
+    if (text.empty() || text.size() > 10) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    out = std::strtoll(text.c_str(), nullptr, 10);
+    return out <= kMaxWaitFrames;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
+    KeyScript out;
+    bool held[256] = {};
+    int64_t lastFrame[256];
+    for (int64_t& f : lastFrame) f = -1;
+    std::istringstream lines(text);
+    std::string line;
+    for (int lineNumber = 1; std::getline(lines, line); ++lineNumber) {
+        auto fail = [&](const std::string& what) {
+            error = std::to_string(lineNumber) + ": " + what;
+            return false;
+        };
+        std::istringstream words(line);
+        std::string command, argument, extra;
+        if (!(words >> command) || command[0] == '#') continue;
+        if (!(words >> argument)) return fail("'" + command + "' needs an argument");
+        if (words >> extra) return fail("'" + extra + "' after '" + command + " " + argument + "'");
+        if (command == "wait") {
+            int64_t frames = 0;
+            if (!ParseFrames(argument, frames))
+                return fail("'wait' takes a number of frames (0 to " + std::to_string(kMaxWaitFrames) + "), not '" +
+                            argument + "'");
+            out.frames += frames;
+            continue;
+        }
+        if (command != "down" && command != "up" && command != "key")
+            return fail("unknown command '" + command + "' (wait, down, up or key)");
+        const int32_t code = HostKeyCode(Lower(argument));
+        if (code < 0) return fail("unknown key name '" + argument + "'");
+        const bool down = command != "up";
+        if (!down && !held[code]) return fail("'" + argument + "' is not down");
+        if (down && held[code]) return fail("'" + argument + "' is down already");
+        if (lastFrame[code] == out.frames)
+            return fail("'" + argument + "' changes twice in one frame (put a wait between)");
+        const uint8_t hostCode = static_cast<uint8_t>(code);
+        out.events.push_back({out.frames, hostCode, down});
+        lastFrame[code] = out.frames;
+        if (command != "key") {
+            held[code] = down;
+            continue;
+        }
+        out.frames += kKeyHoldFrames;
+        out.events.push_back({out.frames, hostCode, false});
+        lastFrame[code] = out.frames;
+        out.frames += kKeyGapFrames;
+    }
+    // The last event must come before a frame of the run.
+    if (!out.events.empty()) out.frames = std::max(out.frames, out.events.back().frame + 1);
+    script = std::move(out);
+    return true;
+}
+
+void KeyScriptPlayer::BeforeFrame(int64_t frame, uint8_t* keyboard) {
+    for (; m_next < m_script.events.size() && m_script.events[m_next].frame <= frame; ++m_next) {
+        const KeyEvent& e = m_script.events[m_next];
+        keyboard[e.hostCode] = e.down ? 0x80 : 0x00;
+    }
+}
