@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "cpu/cpu.h"
+#include "debugger/debugger_ids.h"
 #include "debugger_state.h"
 #include "disasm.h"
-#include "frontend/resources/resource.h"
 #include "machine/debug_stops.h"
 #include "machine/host.h"
 #include "machine/machine_control.h"

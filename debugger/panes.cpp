@@ -6,10 +6,10 @@
 
 #include "chips/shifter/shifter.h"
 #include "cpu/cpu.h"
+#include "debugger/debugger_ids.h"
 #include "debugger_state.h"
 #include "disasm.h"
 #include "floppy/drive/disk_drive.h"
-#include "frontend/resources/resource.h"
 #include "machine/debug_stops.h"
 
 namespace {

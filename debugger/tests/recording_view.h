@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "debugger/debugger_ids.h"
 #include "debugger_page.h"
-#include "frontend/resources/resource.h"
 
 struct DrawnText {
     int32_t x, y;

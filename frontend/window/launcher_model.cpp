@@ -1,6 +1,6 @@
 #include "frontend/window/launcher_model.h"
 
-#include "frontend/resources/resource.h"
+#include "frontend/window/launcher_ids.h"
 
 namespace launcher {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/pages/options/options_ids.h"
 #include "frontend/pages/options/options_port.h"
-#include "frontend/resources/resource.h"
 #include "machine/settings.h"
 
 struct EnablingCase {

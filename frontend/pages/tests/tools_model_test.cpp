@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "frontend/resources/resource.h"
 #include "frontend/pages/tests/page_fakes.h"
+#include "frontend/pages/tools/tools_ids.h"
 #include "machine/settings.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/resources/resource.h"
+#include "frontend/window/launcher_ids.h"
 
 namespace {
 
