@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "replace_file.h"
+#include "host_files/replace_file.h"
 
 std::string FirstFreeNumberedName(const std::string& prefix, const std::string& suffix) {
     for (unsigned n = 0;; ++n) {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "host_io/capture/gif_writer.h"
+#include "host_files/name_case.h"
+#include "host_files/replace_file.h"
 #include "host_io/capture/file_names.h"
-#include "name_case.h"
-#include "replace_file.h"
+#include "host_io/capture/gif_writer.h"
 
 CScreenShot g_ScreenShot;
 std::string g_ShotPath;

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "chips/sound/ym2149.h"
+#include "host_files/replace_file.h"
 #include "host_io/capture/file_names.h"
 #include "host_io/capture/sound_files.h"
-#include "replace_file.h"
 #include "machine/devices.h"
 
 namespace {

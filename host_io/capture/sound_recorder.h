@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "host_files/partial_file.h"
 #include "host_io/capture/status_lines.h"
-#include "partial_file.h"
 
 class CYm2149;
 

@@ -9,16 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "chips/sound/ym2149.h"
 #include "cpu/cpu.h"
+#include "host_files/name_case.h"
+#include "host_files/regular_file.h"
+#include "host_files/replace_file.h"
 #include "host_io/capture/file_names.h"
-#include "name_case.h"
 #include "host_io/capture/screen_shot.h"
 #include "host_io/capture/sound_recorder.h"
-#include "chips/sound/ym2149.h"
 #include "machine/devices.h"
-#include "tests/host_fake/host_fake.h"
-#include "tools/machine_run/key_script.h"
-#include "tools/machine_run/png_writer.h"
 #include "machine/machine_control.h"
 #include "machine/machine_setup.h"
 #include "machine/memory_maps.h"
@@ -27,8 +26,9 @@
 #include "machine/run_loop.h"
 #include "machine/scheduler.h"
 #include "machine/settings.h"
-#include "regular_file.h"
-#include "replace_file.h"
+#include "tests/host_fake/host_fake.h"
+#include "tools/machine_run/key_script.h"
+#include "tools/machine_run/png_writer.h"
 
 namespace {
 
