@@ -53,17 +53,21 @@ void CatchUpLinePalette() {
     g_PaletteDirty = 0;
 }
 
+using FourCells = uint32_t __attribute__((vector_size(16)));  // held in a register where the host has one
+
 // The cells of a run that still fit in the row, stored at once; the row position moves on by
 // all of them.
 inline void PutCells(uint32_t colour2, int32_t cells) {
     const int32_t fit = std::min(cells, (kFrameWidth - g_rowPixel) / 2);
     if (fit > 0) {
         uint16_t* at = g_row + g_rowPixel;
-        uint32_t block[16];
-        std::fill_n(block, 16, colour2);
+        const FourCells four = {colour2, colour2, colour2, colour2};
+        const auto put16 = [four](uint16_t* to) {
+            for (int32_t k = 0; k < 4; ++k) std::memcpy(to + 8 * k, &four, sizeof four);
+        };
         if (fit >= 16) {  // blocks of 16 cells, the last one ending at the last cell
-            for (int32_t i = 0; i + 16 < fit; i += 16) std::memcpy(at + 2 * i, block, sizeof block);
-            std::memcpy(at + 2 * (fit - 16), block, sizeof block);
+            for (int32_t i = 0; i + 16 < fit; i += 16) put16(at + 2 * i);
+            put16(at + 2 * (fit - 16));
         } else {
             for (int32_t i = 0; i < fit; ++i) std::memcpy(at + 2 * i, &colour2, 4);
         }
@@ -132,7 +136,7 @@ inline uint64_t ShownPlanes(uint32_t fetch) {
     return g_PlaneShift ? ShiftedPlanes(fetch, planes) : planes;
 }
 
-LowResGroup DecodePlanes(uint64_t planes) {
+inline LowResGroup DecodePlanes(uint64_t planes) {
     uint32_t p[4];
     for (int32_t k = 0; k < 4; ++k) p[k] = static_cast<uint32_t>(planes >> (16 * k)) & 0xFFFF;
     const uint32_t* t = g_LowResPlaneTable;
@@ -167,13 +171,16 @@ void GroupCells(const LowResGroup& group, uint32_t* cells) {
 // planesAt(i) gives the plane words of group i.
 template <typename PlanesAt>
 void DrawFollowingGroups(uint16_t* at, int32_t groups, LowResGroup group, uint32_t* cells, PlanesAt planesAt) {
+    FourCells quads[4];
+    std::memcpy(quads, cells, sizeof quads);
     for (int32_t i = 1; i < groups; ++i) {
         const uint64_t planes = planesAt(i);
         if (planes != group.planes) {
             group = DecodePlanes(planes);
             GroupCells(group, cells);
+            std::memcpy(quads, cells, sizeof quads);
         }
-        std::memcpy(at + 32 * i, cells, 16 * sizeof *cells);
+        for (int32_t k = 0; k < 4; ++k) std::memcpy(at + 32 * i + 8 * k, &quads[k], sizeof quads[k]);
     }
 }
 
