@@ -13,7 +13,7 @@
 #include "machine/machine_control.h"
 #include "machine/memory_files.h"
 #include "machine/scheduler.h"
-#include "machine/st_memory.h"
+#include "board/st_memory.h"
 #include "page_model.h"
 #include "panes.h"
 

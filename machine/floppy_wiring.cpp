@@ -1,6 +1,7 @@
 // The floppy system wired into the machine: the I/O page's handler forms, the drive's link to
-// ST RAM, the MFP's register image, YM2149 port A, the CPU and the host, and the drive object's
+// ST RAM, the MFP's register image, YM2149 port A (g_YmRegs), the CPU and the host, and the drive object's
 // entry points of start-up, shutdown, the scheduler and the snapshots.
+#include "board/st_memory.h"
 #include "cpu/cpu.h"
 #include "floppy/drive/disk_drive.h"
 #include "floppy/drive/drive_link.h"
@@ -13,7 +14,6 @@
 #include "machine/host.h"
 #include "machine/memory_maps.h"
 #include "machine/settings.h"
-#include "machine/st_memory.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ PastiInitFunction LoadPastiLibrary() {
 
 }  // namespace
 
-uint32_t FdcReadByte(uint32_t address, const MemRegion*, int32_t) { return FdcReadByte(address); }
-uint32_t FdcReadWord(uint32_t address, const MemRegion*, int32_t) { return FdcReadWord(address); }
-void FdcWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t) { FdcWriteByte(address, value); }
-void FdcWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t) { FdcWriteWord(address, value); }
+uint32_t FdcPageReadByte(uint32_t address, const MemRegion*, int32_t) { return FdcReadByte(address); }
+uint32_t FdcPageReadWord(uint32_t address, const MemRegion*, int32_t) { return FdcReadWord(address); }
+void FdcPageWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t) { FdcWriteByte(address, value); }
+void FdcPageWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t) { FdcWriteWord(address, value); }
 
 bool DriveHasStxImage() { return FdcStxImageInserted(); }
 

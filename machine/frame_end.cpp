@@ -3,23 +3,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/st_memory.h"
 #include "cpu/cpu.h"
 #include "machine/devices.h"
 #include "machine/frame_timer.h"
 #include "machine/host.h"
-#include "machine/profile.h"
 #include "machine/memory_maps.h"
+#include "machine/profile.h"
 #include "machine/scheduler.h"
 #include "machine/screen_copy.h"
 #include "machine/settings.h"
 #include "machine/sound_mix.h"
-#include "machine/st_memory.h"
 
 namespace {
 
-constexpr int32_t kSamplesAt50Hz = 882;
-constexpr int32_t kSamplesAt60Hz = 735;
-constexpr int32_t kIkbdFrameUnits = 639326;  // one frame in the keyboard processor's 1/32 us
+constexpr int32_t kSamplesAt50Hz = kSampleRate / 50;
+constexpr int32_t kSamplesAt60Hz = kSampleRate / 60;
 
 // Writes the end marker into the record at the log's write position (kept inside the buffer).
 void EndLog(RegWriteLog& log, RegWriteRecord* buffer, int32_t records, uint32_t marker) {

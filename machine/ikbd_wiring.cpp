@@ -37,11 +37,11 @@ void ReadMouse(IkbdMouseRead* out) {
 
 }  // namespace
 
-uint32_t AciaReadHandler(uint32_t address, const MemRegion*, int32_t) {
+uint32_t AciaPageRead(uint32_t address, const MemRegion*, int32_t) {
     ProfileScope ikbd(kProfileIkbd);
     return AciaReadHandler(address);
 }
-void AciaWriteHandler(uint32_t address, uint32_t value, const MemRegion*, int32_t) {
+void AciaPageWrite(uint32_t address, uint32_t value, const MemRegion*, int32_t) {
     ProfileScope ikbd(kProfileIkbd);
     AciaWriteHandler(address, value);
 }

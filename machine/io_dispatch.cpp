@@ -154,7 +154,7 @@ constexpr std::array<IoPage, 128> BuildPages() {
     pages[PageIndex(0xFF8000)] = {MmuReadByte, MmuWriteByte, MmuReadWord, MmuWriteWord};
     pages[PageIndex(0xFF8200)] = {ShifterPageReadByte, ShifterPageWriteByte, ShifterPageReadWord,
                                   ShifterPageWriteWord};
-    pages[PageIndex(0xFF8600)] = {FdcReadByte, FdcWriteByte, FdcReadWord, FdcWriteWord};
+    pages[PageIndex(0xFF8600)] = {FdcPageReadByte, FdcPageWriteByte, FdcPageReadWord, FdcPageWriteWord};
     pages[PageIndex(0xFF8800)] = {YmWaitReadByte, YmWaitWriteByte, YmWaitReadWord, YmWaitWriteWord};
     pages[PageIndex(0xFF8900)] = {SteOnlyRead<DmaSoundPageReadByte>, SteOnlyWrite<DmaSoundPageWriteByte>,
                                   SteOnlyRead<DmaSoundPageReadWord>, SteOnlyWrite<DmaSoundPageWriteWord>};
@@ -162,7 +162,7 @@ constexpr std::array<IoPage, 128> BuildPages() {
                                   SteOnlyRead<BlitterReadWord>, SteOnlyWrite<BlitterWriteWord>};
     pages[PageIndex(0xFF9200)] = {SteOnlyRead<AllOnesRead>, NoPageWrite, SteOnlyRead<AllOnesRead>, NoPageWrite};
     pages[PageIndex(0xFFFA00)] = {MfpWaitReadByte, MfpWaitWriteByte, MfpWaitReadWord, MfpWaitWriteWord};
-    pages[PageIndex(0xFFFC00)] = {AciaReadHandler, AciaWriteHandler, AllOnesRead, IgnoredWrite};
+    pages[PageIndex(0xFFFC00)] = {AciaPageRead, AciaPageWrite, AllOnesRead, IgnoredWrite};
     return pages;
 }
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "board/st_memory.h"
 #include "cpu/cpu.h"
 #include "machine/devices.h"
 #include "machine/host.h"
 #include "machine/io_dispatch.h"
-#include "machine/st_memory.h"
 
 int32_t g_RunState = kRunShutDown;
 int32_t g_RunStateSeen = -1;

@@ -1,11 +1,11 @@
 #include "machine/machine_setup.h"
 
+#include "board/st_memory.h"
 #include "cpu/cpu.h"
 #include "machine/devices.h"
 #include "machine/machine_control.h"
 #include "machine/memory_maps.h"
 #include "machine/scheduler.h"
-#include "machine/st_memory.h"
 
 bool CreateMachine(int32_t ramSizeCode) {
     if (!StMemoryAllocate()) return false;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cpu/cpu.h"
-#include "machine/st_memory.h"
+#include "board/st_memory.h"
 #include "regular_file.h"
 #include "replace_file.h"
 

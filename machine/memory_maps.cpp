@@ -1,9 +1,9 @@
 #include "machine/memory_maps.h"
 
+#include "board/st_memory.h"
 #include "machine/devices.h"
 #include "machine/io_dispatch.h"
 #include "machine/machine_control.h"
-#include "machine/st_memory.h"
 
 FetchRegion g_FetchMap[4];
 MemRegion g_ReadByteMap[6];
@@ -70,6 +70,7 @@ void SetBounds(MemRegion* map, const uint8_t* host, uint32_t low, uint32_t high)
 }  // namespace
 
 void BuildMemoryMaps() {
+    SoundWire();  // the sound chips' writes that reach the floppy and the MFP
     g_FetchMap[0] = Fetch(0, kRamInitialHigh, g_StRamHost);
     g_FetchMap[1] = Fetch(kRomLow, kRomHigh, g_StRomHost);
     g_FetchMap[2] = Fetch(kCartBase, kCartHigh, g_StCartHost);

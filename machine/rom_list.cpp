@@ -7,13 +7,12 @@
 
 #include "machine/memory_files.h"
 #include "machine/memory_maps.h"
-#include "machine/st_memory.h"
+#include "board/st_memory.h"
 #include "name_case.h"
 #include "regular_file.h"
 
 bool g_TosLoaded;
 std::string g_TosPath;
-uint32_t g_RomBase;
 
 namespace {
 

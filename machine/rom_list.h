@@ -5,6 +5,8 @@
 #include <list>
 #include <string>
 
+#include "board/st_memory.h"  // g_RomBase
+
 enum RomKind : int32_t { kRomTos = 0, kRomDiagnosticCart = 1, kRomApplicationCart = 2 };
 
 constexpr size_t kRomPathMax = 255;  // characters of a RomEntry path
@@ -58,7 +60,6 @@ void WriteRomListSection(CUserProfile& store, const CRomList& list);
 
 extern bool g_TosLoaded;
 extern std::string g_TosPath;
-extern uint32_t g_RomBase;
 
 // Loads a TOS image into the ROM area and moves the ROM window to its base. The image must be a
 // regular file, a TOS by its first word, 192 KB at $FC0000 or 256 KB at any other base its header

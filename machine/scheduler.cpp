@@ -17,11 +17,6 @@ int32_t g_FastForwardPhase = 0;
 const int32_t g_LineJitter[33] = {0, 0, 0, 0, 4, 0, 4, 0, 0, 4, 0, 4, 0, 4, 0, 0, 4,
                                   0, 4, 0, 4, 0, 0, 4, 0, 4, 0, 4, 0, 0, 4, 0, 4};
 
-void RegWriteLogRestart(RegWriteLog& log, RegWriteRecord* buffer) {
-    log.next = buffer;
-    log.lastCycle = 0;
-}
-
 namespace {
 
 constexpr int32_t kIrqLevelMfp = 6;

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-constexpr int32_t kFrameCycles = 160256;  // 313 lines of 512 cycles
-constexpr int32_t kLineCycles = 512;
+#include "board/timing.h"  // kFrameCycles, kLineCycles
 
 enum EventKind : int32_t {
     kEventVbl = 0,
@@ -37,8 +36,3 @@ int32_t ScheduleNextSlice();
 
 // The frame-end sequence (frame_end.cpp).
 void RunFrameEnd();
-
-// Restarts a register-write log at the beginning of its buffer.
-struct RegWriteLog;
-struct RegWriteRecord;
-void RegWriteLogRestart(RegWriteLog& log, RegWriteRecord* buffer);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "board/chip_settings.h"  // g_Machine, g_bLowPass
+
 // "Graphics"
 extern int32_t g_ForceVBLSync;
 extern int32_t g_FrameSkip;
@@ -23,11 +25,9 @@ extern int32_t g_RAMSize;
 extern int32_t g_FastDisk;
 extern int32_t g_YMSound;
 extern int32_t g_bDacSound;
-extern int32_t g_bLowPass;
 extern int32_t g_bProfile;
 extern int32_t g_bSoundDebug;
 extern int32_t g_DiskSound;
-extern int32_t g_Machine;  // bit 0: STE
 extern int32_t g_bDontShow;
 extern int32_t g_bSoundStickyFocus;
 extern int32_t g_bSoundStereo;

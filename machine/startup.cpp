@@ -13,7 +13,7 @@
 #include "machine/settings.h"
 #include "machine/settings_io.h"
 #include "machine/snapshot/memory_snapshot.h"
-#include "machine/st_memory.h"
+#include "board/st_memory.h"
 #include "regular_file.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "blitter.h"
+#include "board/chip_settings.h"
+#include "chips/blitter/blitter.h"
+#include "chips/blitter/blitter_interface.h"
 #include "cpu/engine.h"
-#include "machine/devices.h"
-#include "machine/settings.h"
 
 uint8_t g_BlitterRegs[256];
 

@@ -1,8 +1,8 @@
 // The "BLT!" snapshot chunk body: a version word and the register image as it is.
 #include <cstring>
 
-#include "blitter.h"
-#include "machine/devices.h"
+#include "chips/blitter/blitter.h"
+#include "chips/blitter/blitter_interface.h"
 
 namespace {
 constexpr uint32_t kBlitterChunkVersion = 1;

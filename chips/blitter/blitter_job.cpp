@@ -1,7 +1,7 @@
 // Reading a transfer from the register image, writing its result back, and its cost.
 #include <algorithm>
 
-#include "blitter.h"
+#include "chips/blitter/blitter.h"
 
 namespace {
 

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <utility>
 
-#include "blitter.h"
-#include "machine/rom_list.h"
-#include "machine/st_memory.h"
+#include "board/st_memory.h"
+#include "chips/blitter/blitter.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/timing.h"  // kIkbdFrameUnits: one frame in those units
+
 // ---- Wiring to the machine core (set once at start-up; defaults do nothing) ----------------
 struct IkbdMachineLink {
     // The 68000's elapsed-cycle counter (g_Cpu.elapsedCycles): inside a CPU run the value at the
@@ -18,7 +20,6 @@ void IkbdConnect(const IkbdMachineLink& link);
 
 // ---- Keyboard processor ---------------------------------------------------------------------
 extern int32_t g_IkbdTime;  // 1/32 microsecond units; one HD6301 cycle is 32 units
-constexpr int32_t kIkbdFrameUnits = 639326;  // one frame of 160,256 68000 cycles in those units
 
 bool IkbdInit();
 void IkbdReset();

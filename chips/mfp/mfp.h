@@ -1,18 +1,19 @@
 // The MFP 68901 as its own files and its tests see it: the time base, the timer records and the
 // timer operations. What the rest of the machine calls (the register page, the catch-up, the
-// scheduler's queries, the snapshot body) is declared in machine/devices.h.
+// scheduler's queries, the snapshot body) is declared in mfp_interface.h.
 #pragma once
 
 #include <cstdint>
 
-#include "machine/devices.h"
+#include "board/timing.h"
+#include "chips/mfp/mfp_interface.h"
 
 // MFP time: 1/9,600 of a CPU cycle, so that every prescaler's tick is a whole number of units.
 // Kept in 64 bits: a CPU cycle position past 223,696 (after a long blit) is past 2^31 units.
 constexpr int64_t kMfpUnitsPerCycle = 9600;
-constexpr int64_t kMfpFrameUnits = 160256 * kMfpUnitsPerCycle;  // 1,538,457,600
+constexpr int64_t kMfpFrameUnits = kFrameCycles * kMfpUnitsPerCycle;  // 1,538,457,600
 
-// Register offsets in g_MfpRegs not named in devices.h.
+// Register offsets in g_MfpRegs not named in mfp_interface.h.
 constexpr int32_t kMfpGpip = 0x01, kMfpAer = 0x03, kMfpDdr = 0x05, kMfpTadr = 0x1F, kMfpTbdr = 0x21,
                   kMfpTcdr = 0x23, kMfpTddr = 0x25, kMfpScr = 0x27, kMfpUcr = 0x29, kMfpRsr = 0x2B,
                   kMfpTsr = 0x2D, kMfpUdr = 0x2F;

@@ -1,11 +1,12 @@
 // The shifter's internal state, shared by its files and its tests. What the rest of the machine
-// uses is declared in machine/devices.h.
+// uses is declared in shifter_interface.h.
 #pragma once
 
 #include <cstdint>
 
-#include "machine/devices.h"
-#include "machine/scheduler.h"
+#include "board/reg_write_log.h"
+#include "board/timing.h"
+#include "chips/shifter/shifter_interface.h"
 
 // ---- register page -------------------------------------------------------------------------
 
@@ -57,10 +58,6 @@ enum VideoEventCode : uint32_t {
     kEventLinePlus2 = 0x38,
 };
 
-// Append a register write or a screen write to the video log at position now; false when the
-// log is full and the record was dropped.
-bool VideoLogAppend(int32_t now, uint32_t code, uint32_t value);
-bool ScreenWriteLogAppend(int32_t now, uint32_t code, uint32_t address);
 
 // ---- colour and bitplane tables ------------------------------------------------------------
 

@@ -1,10 +1,11 @@
 // The shifter's register page $FF8200-$FF82FF: video base, video counter, sync and shift mode,
 // palette, the STE's line offset and scroll bytes; and the logged screen window's writes.
 #include <cstring>
+#include <initializer_list>
 
+#include "board/chip_settings.h"
+#include "board/st_memory.h"
 #include "chips/shifter/shifter.h"
-#include "machine/settings.h"
-#include "machine/st_memory.h"
 
 uint8_t g_ShifterRegs[256];
 uint32_t g_VideoBase;

@@ -1,7 +1,7 @@
 // The replay of the video log: the renderer's state and what each record does to it.
+#include "board/chip_settings.h"
+#include "board/st_memory.h"
 #include "chips/shifter/shifter.h"
-#include "machine/settings.h"
-#include "machine/st_memory.h"
 
 int32_t g_ShifterResolution;
 int32_t g_FrameSyncMode = 1;

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "machine/st_memory.h"
+#include "board/st_memory.h"
+#include "chips/sound/sound_link.h"
 
 uint8_t g_DmaSoundRegs[256];
 uint32_t g_DmaSoundFrameStart;
@@ -124,7 +125,7 @@ void DmaSoundFetchSample(DmaSoundPair& pair) {
         g_DmaSoundAddress = (g_DmaSoundAddress + 2) & kDmaSoundAddressMask;
     }
     if (g_DmaSoundAddress == g_DmaSoundFrameEnd) {
-        MfpTimerCountEvent(kTimerA);
+        SoundLink().timerAEvent();
         g_DmaSoundAddress = g_DmaSoundFrameStart;
         if (!(g_DmaSoundRegs[kDmaControl] & 2)) g_DmaSoundRegs[kDmaControl] &= 0xFE;
     }

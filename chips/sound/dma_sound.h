@@ -1,13 +1,15 @@
 // The STE DMA sound and its Microwire volume interface: state shared by its files and its
-// tests. What the machine core calls is declared in machine/devices.h.
+// tests. What the machine core calls is declared in dma_sound_interface.h.
 #pragma once
 
 #include <cstdint>
 
-#include "machine/devices.h"
+#include "board/reg_write_log.h"
+#include "board/timing.h"
+#include "chips/sound/dma_sound_interface.h"
 
+constexpr uint32_t kDmaSoundFrameCycles = kFrameCycles;  // unsigned, as the sound counts
 constexpr int32_t kDmaSoundMaxSamples = 1001;  // sample positions in a frame at the fastest rate
-constexpr uint32_t kDmaSoundFrameCycles = 160256;
 constexpr uint32_t kDmaSoundAddressMask = 0x3FFFFF;
 
 // Register offsets in the $FF89 page.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "machine/devices.h"
+#include "chips/sound/drive_noise.h"
 
 constexpr uint32_t kMotorOnSamples = 17420;
 constexpr uint32_t kMotorRunSamples = 43252;

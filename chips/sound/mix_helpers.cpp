@@ -1,7 +1,7 @@
 // The buffer helpers of the frame's mix chain and of the recorders.
 #include <algorithm>
 
-#include "machine/devices.h"
+#include "chips/sound/drive_noise.h"
 
 void MonoToStereo(const int32_t* mono, int32_t* stereo, int32_t count) {
     for (int32_t i = 0; i < count; ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];

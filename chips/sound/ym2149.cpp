@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "machine/settings.h"
+#include "board/chip_settings.h"
+#include "board/timing.h"
 
 CDcFilter g_YmDcFilter;
-CYm2149 g_Ym(8021248, 4, 44100);
+CYm2149 g_Ym(8021248, 4, kSampleRate);
 
 namespace {
 

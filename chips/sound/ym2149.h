@@ -1,12 +1,12 @@
 // The YM2149 sound generator: the $FF88 register page, the replay of the frame's register-write
 // log into 44.1 kHz samples, the DC filter, and the YM body of the "SND!" chunk. What the
-// machine core calls is declared in machine/devices.h; this header adds the generator itself
+// machine core calls is declared in ym2149_interface.h; this header adds the generator itself
 // for the recorders and the tests.
 #pragma once
 
 #include <cstdint>
 
-#include "machine/devices.h"
+#include "chips/sound/ym2149_interface.h"
 
 constexpr int32_t kYmChannels = 3;
 constexpr int32_t kYmTableSize = 4096;  // a * 256 + b * 16 + c

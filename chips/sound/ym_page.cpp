@@ -1,6 +1,7 @@
 // The YM2149's $FF88 register page (repeating every 4 bytes) and the core's entry points.
 // Writes go to g_YmRegs and, except port A, to the YM register-write log; nothing sounds until
 // the frame end renders the log.
+#include "chips/sound/sound_link.h"
 #include "chips/sound/ym2149.h"
 
 uint8_t g_YmRegs[16];
@@ -18,7 +19,7 @@ void YmDataWrite(uint32_t value, int32_t cycle) {
     if (g_YmSelect > 15) return;
     g_YmRegs[g_YmSelect] = static_cast<uint8_t>(value);
     // Port A selects the floppy drive and side; the drive reads it from g_YmRegs.
-    if (g_YmSelect == kPortA) FdcPortAWrite(0, value & 0xFF);
+    if (g_YmSelect == kPortA) SoundLink().portAWrite(static_cast<uint8_t>(value));
     else YmLogAppend(cycle, g_YmSelect, value & 0xFF);
 }
 

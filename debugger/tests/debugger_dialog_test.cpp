@@ -19,7 +19,7 @@
 #include "machine/debug_stops.h"
 #include "machine/devices.h"
 #include "machine/machine_setup.h"
-#include "machine/st_memory.h"
+#include "board/st_memory.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "file_disk_drive.h"
 
 #include "drive_link.h"
-#include "machine/snapshot/snapshot_stream.h"
+#include "board/snapshot_stream.h"
 #include "pasti/pasti.h"
 
 #include <cstring>
@@ -41,7 +41,7 @@ struct DriveState {
                                InRange(dmaSectorCount, 0, 0xFFFF) && InRange(sectorsLeft, 0, 0xFFFF);
         if (version < 4)
             return registers;
-        return registers && InRange(lastCycle, 0, kDriveFrameCycles - 1) && InRange(continueCommand, 0, 0xFFFF) &&
+        return registers && InRange(lastCycle, 0, kFrameCycles - 1) && InRange(continueCommand, 0, 0xFFFF) &&
                InRange(seekTarget, -1, 255) && InRange(timerState, kTimerIdle, kTimerMotorRunDown) &&
                InRange(commandKind, 0, kKindForcedInterrupt) && InRange(sectorBytes, 0, kSectorBufferBytes);
     }

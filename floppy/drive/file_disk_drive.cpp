@@ -220,7 +220,7 @@ void CFileDiskDrive::Update(int position)
 {
     int elapsed = position - LastCycle;
     if (position < LastCycle)
-        elapsed += kDriveFrameCycles;
+        elapsed += kFrameCycles;
     LastCycle = position;
     if (TimerState == kTimerIdle)
         return;  // nothing counts down

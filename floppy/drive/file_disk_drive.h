@@ -7,6 +7,8 @@
 #include "disk_drive.h"
 #include "drive_random.h"
 
+#include "board/timing.h"
+
 // Timing in 68000 cycles at 8 MHz.
 constexpr int kSpinUpCycles = 9600000;
 constexpr int kSpinUpJitter = 4000000;
@@ -17,7 +19,6 @@ constexpr int kSectorJitter = 8000;
 constexpr int kErrorCycles = 6400000;     // record not found, write protect
 constexpr int kMotorOffCycles = 14400000;
 constexpr int kMotorOffJitter = 160000;   // after a plain forced interrupt
-constexpr int kDriveFrameCycles = 160256;
 // The head moves over tracks 0 to kDriveLastTrack; a seek beyond them stops there.
 constexpr int kDriveLastTrack = 85;
 

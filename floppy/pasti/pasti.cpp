@@ -86,7 +86,7 @@ uint32_t PastiClock()
     if (position != g_PastiLastCycle) {
         uint32_t elapsed = static_cast<uint32_t>(position) - static_cast<uint32_t>(g_PastiLastCycle);
         if (position < g_PastiLastCycle)
-            elapsed += kDriveFrameCycles;
+            elapsed += kFrameCycles;
         g_PastiCycles += elapsed;
         g_PastiLastCycle = position;
     }

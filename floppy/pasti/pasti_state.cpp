@@ -1,7 +1,7 @@
 // The library's block inside the "FDC!" body: a 32-bit length and the library's own state bytes.
 #include "pasti.h"
 
-#include "machine/snapshot/snapshot_stream.h"
+#include "board/snapshot_stream.h"
 
 #include <vector>
 

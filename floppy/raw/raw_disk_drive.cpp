@@ -307,7 +307,7 @@ void CRawDiskDrive::Update(int position)
         ApplyResult(finished);
     int elapsed = position - LastCycle;
     if (position < LastCycle)
-        elapsed += kDriveFrameCycles;
+        elapsed += kFrameCycles;
     LastCycle = position;
     if (MotorCountdown >= 0) {
         MotorCountdown -= elapsed;

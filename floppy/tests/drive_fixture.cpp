@@ -35,7 +35,7 @@ void DriveTest::Advance(int64_t cycles, int step)
 {
     while (cycles > 0) {
         const int now = static_cast<int>(std::min<int64_t>(cycles, step));
-        position = (position + now) % kDriveFrameCycles;
+        position = (position + now) % kFrameCycles;
         cycles -= now;
         g_Drive->Update(position);
     }

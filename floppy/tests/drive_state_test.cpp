@@ -2,7 +2,7 @@
 // that are refused without changing anything.
 #include "drive_fixture.h"
 
-#include "machine/snapshot/snapshot_stream.h"
+#include "board/snapshot_stream.h"
 
 #include <cstring>
 

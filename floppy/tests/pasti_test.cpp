@@ -1,6 +1,6 @@
 // STX images through the library: the stand-in library behind the glue, on the drive's fake machine.
 #include "drive_fixture.h"
-#include "machine/snapshot/snapshot_stream.h"
+#include "board/snapshot_stream.h"
 #include "pasti/pasti.h"
 #include "pasti_standin.h"
 

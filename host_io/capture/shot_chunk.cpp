@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "board/snapshot_stream.h"
 #include "host_io/capture/screen_shot.h"
-#include "machine/snapshot/snapshot_stream.h"
 
 namespace {
 

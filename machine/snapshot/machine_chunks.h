@@ -3,7 +3,7 @@
 // value that could index, overrun or hang, and changes the machine only when all of it is valid.
 #pragma once
 
-#include "machine/snapshot/snapshot_stream.h"
+#include "board/snapshot_stream.h"
 
 // "MAIN": machine type, drive A, the loaded TOS.
 bool SaveMainChunk(SnapshotStream& file);

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "board/st_memory.h"
 #include "cpu/cpu.h"
 #include "machine/debug_stops.h"
 #include "machine/devices.h"
 #include "machine/memory_maps.h"
 #include "machine/rom_list.h"
 #include "machine/settings.h"
-#include "machine/st_memory.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/snapshot/snapshot_stream.h"
+#include "board/snapshot_stream.h"
 
 constexpr int32_t kSnapshotSlots = 10;
 constexpr int32_t kMaxSnapshotChunks = 32;

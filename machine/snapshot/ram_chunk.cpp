@@ -1,10 +1,10 @@
 #include <cstring>
 #include <vector>
 
+#include "board/st_memory.h"
 #include "machine/memory_maps.h"
 #include "machine/settings.h"
 #include "machine/snapshot/machine_chunks.h"
-#include "machine/st_memory.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/snapshot/snapshot_stream.h"
+#include "board/snapshot_stream.h"
 
 struct ChunkSpan {
     uint32_t tag;

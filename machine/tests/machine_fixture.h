@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/st_memory.h"
 #include "cpu/bus.h"
 #include "cpu/cpu.h"
 #include "cpu/engine.h"
@@ -19,7 +20,6 @@
 #include "machine/memory_maps.h"
 #include "machine/scheduler.h"
 #include "machine/settings.h"
-#include "machine/st_memory.h"
 
 class MachineTest : public ::testing::Test {
 protected:

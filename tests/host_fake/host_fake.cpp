@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "board/snapshot_stream.h"
 #include "host_io/input/key_map.h"
-#include "machine/snapshot/snapshot_stream.h"
 
 HostFake g_HostFake;
 uint8_t g_KeyState[256];

@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "blitter.h"
 #include "blitter_model.h"
+#include "board/chip_settings.h"
+#include "board/st_memory.h"
+#include "chips/blitter/blitter.h"
+#include "chips/blitter/blitter_interface.h"
 #include "cpu/engine.h"
-#include "machine/devices.h"
-#include "machine/rom_list.h"
-#include "machine/settings.h"
-#include "machine/st_memory.h"
 
 class BlitterTest : public ::testing::Test {
 protected:

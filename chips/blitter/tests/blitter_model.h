@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "machine/st_memory.h"
+#include "board/st_memory.h"
 
 struct BlitModel {
     // Copies of the machine's blocks in their layout: the ST byte at a is the byte at a ^ 1.

@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
+#include "board/chip_settings.h"
+#include "board/st_memory.h"
 #include "chips/shifter/shifter.h"
-#include "machine/settings.h"
-#include "machine/st_memory.h"
 
 namespace shiftertest {
 

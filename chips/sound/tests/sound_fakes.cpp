@@ -1,13 +1,20 @@
-// What the sound part calls in the MFP and the floppy code, recorded for the tests.
+// What the sound part reaches of the machine (its link: the floppy's port A, the MFP's Timer A
+// input), recorded for the tests.
+#include "chips/mfp/mfp_interface.h"
+#include "chips/sound/sound_link.h"
 #include "chips/sound/tests/sound_fixture.h"
 
 SoundFakes g_SoundFakes;
 
-void MfpTimerCountEvent(int32_t timer) {
-    if (timer >= 0 && timer < 4) ++g_SoundFakes.timerEvents[timer];
-}
+namespace {
 
-void FdcPortAWrite(uint32_t, uint32_t value) {
+void PortAWrite(uint8_t value) {
     ++g_SoundFakes.portAWrites;
     g_SoundFakes.portA = value;
 }
+
+void TimerAEvent() { ++g_SoundFakes.timerEvents[kTimerA]; }
+
+[[maybe_unused]] const bool g_connected = (SoundConnect({PortAWrite, TimerAEvent}), true);
+
+}  // namespace

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "board/chip_settings.h"
+#include "board/st_memory.h"
 #include "chips/sound/dma_sound.h"
 #include "chips/sound/ym2149.h"
-#include "machine/settings.h"
-#include "machine/st_memory.h"
 
 struct SoundFakes {
     int32_t timerEvents[4];

@@ -2,7 +2,7 @@
 // cache, completions and the motor, the driver checks and their messages.
 #include "drive_link.h"
 #include "fake_raw_port.h"
-#include "machine/snapshot/snapshot_stream.h"
+#include "board/snapshot_stream.h"
 #include "raw_disk_drive.h"
 
 #include <gtest/gtest.h>

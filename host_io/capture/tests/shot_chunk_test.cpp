@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "board/snapshot_stream.h"
 #include "host_io/capture/screen_shot.h"
 #include "host_io/capture/tests/capture_fixture.h"
-#include "machine/snapshot/snapshot_stream.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/st_memory.h"
 #include "cpu/cpu.h"
 #include "host_io/capture/screen_shot.h"
 #include "machine/devices.h"
@@ -19,7 +20,6 @@
 #include "machine/rom_list.h"
 #include "machine/settings.h"
 #include "machine/snapshot/memory_snapshot.h"
-#include "machine/st_memory.h"
 
 namespace {
 

@@ -20,6 +20,8 @@ extern uint8_t* g_StMemory;
 extern uint8_t* g_StRamHost;
 extern uint8_t* g_StRomHost;
 extern uint8_t* g_StCartHost;
+// The address the ROM area is seen at: the base the loaded TOS is built for (machine/rom_list.h).
+extern uint32_t g_RomBase;
 
 // Allocates the block (RAM zeroed, ROM and cartridge all $FF); false when it cannot.
 bool StMemoryAllocate();

@@ -1,4 +1,4 @@
-#include "machine/st_memory.h"
+#include "board/st_memory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +7,7 @@ uint8_t* g_StMemory;
 uint8_t* g_StRamHost;
 uint8_t* g_StRomHost;
 uint8_t* g_StCartHost;
+uint32_t g_RomBase;
 
 bool StMemoryAllocate() {
     if (g_StMemory) return true;

@@ -1,4 +1,4 @@
-#include "machine/snapshot/snapshot_stream.h"
+#include "board/snapshot_stream.h"
 
 #include <lzo/lzo1x.h>
 

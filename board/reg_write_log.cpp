@@ -2,7 +2,7 @@
 // programs choose how many writes a frame gets (a reset in mid-frame makes a frame longer, an
 // unrolled loop can write a register every few cycles), so every append checks its room: a
 // full log drops the record, the register itself still takes the write.
-#include "chips/shifter/shifter.h"
+#include "board/reg_write_log.h"
 
 namespace {
 
@@ -51,7 +51,11 @@ bool DmaSoundLogAppend(int32_t now, uint32_t offset, uint32_t value) {
     return stored;
 }
 
-// A screen write at the position of the previous record (or before it) comes 4 cycles after it.
 bool ScreenWriteLogAppend(int32_t now, uint32_t code, uint32_t address) {
     return Append(g_VideoLog, g_VideoLogBuffer, kVideoLogRecords, now, 4, kVideoLogEnd, code, address);
+}
+
+void RegWriteLogRestart(RegWriteLog& log, RegWriteRecord* buffer) {
+    log.next = buffer;
+    log.lastCycle = 0;
 }

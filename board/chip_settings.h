@@ -1,0 +1,9 @@
+// The settings the chips read themselves. Defined here, below the chips; the machine's settings
+// table (machine/settings_io.cpp) loads and saves them like every other setting.
+#pragma once
+
+#include <cstdint>
+
+// "Machine"
+extern int32_t g_Machine;   // bit 0: STE
+extern int32_t g_bLowPass;  // the YM2149's output through the low-pass filter

@@ -1,0 +1,33 @@
+// What the machine calls of the MFP 68901: its register page, the catch-up, the scheduler's
+// queries and the timer state of the "MFP!" chunk.
+#pragma once
+
+#include <cstdint>
+
+#include "board/snapshot_stream.h"
+#include "cpu/cpu.h"
+
+// Offsets in g_MfpRegs (the low byte of the register address).
+constexpr int32_t kMfpIera = 0x07, kMfpIerb = 0x09, kMfpIpra = 0x0B, kMfpIprb = 0x0D,
+                  kMfpIsra = 0x0F, kMfpIsrb = 0x11, kMfpImra = 0x13, kMfpImrb = 0x15,
+                  kMfpVr = 0x17, kMfpTacr = 0x19, kMfpTbcr = 0x1B, kMfpTcdcr = 0x1D;
+constexpr int32_t kTimerA = 0, kTimerB = 1, kTimerC = 2, kTimerD = 3;
+constexpr int32_t kMfpNoEvent = 2147483647;
+
+extern uint8_t g_MfpRegs[256];
+
+uint32_t MfpReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t MfpReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void MfpWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void MfpWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void MfpReset();
+void MfpCatchUp(int32_t cycle);
+// The catch-up after a CPU run: the same state as MfpCatchUp as far as anything can see, but a
+// timer is only advanced when an expiry or a zero crossing falls due (no division otherwise).
+void MfpSliceEnd(int32_t cycle);
+int32_t MfpTimerNextEvent(int32_t timer, int32_t cycle);
+void MfpTimerCountEvent(int32_t timer);
+void MfpAckTimer(int32_t timer);
+// The timer state block of the "MFP!" chunk (its own version word and the four timers).
+bool MfpSaveTimerState(SnapshotStream& file);
+bool MfpLoadTimerState(SnapshotStream& file);

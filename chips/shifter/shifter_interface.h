@@ -1,0 +1,63 @@
+// What the machine calls of the shifter and renderer: its register page and the logged screen
+// window, its reset, the frame render and the state the scheduler and the screen copy read.
+#pragma once
+
+#include <cstdint>
+
+#include "board/timing.h"
+#include "cpu/cpu.h"
+
+constexpr int32_t kFrameWidth = 800;
+constexpr int32_t kFrameHeight = 274;
+constexpr uint32_t kScreenCopyBytes = 0x10000;
+
+struct LineWindow {
+    int32_t start;
+    int32_t end;
+};
+
+extern uint8_t g_ShifterRegs[256];
+extern uint32_t g_VideoBase;
+extern uint32_t g_FrameVideoBase;
+extern LineWindow g_LineWindows[kFrameLines];
+extern int32_t g_DisplayEnable;
+extern int32_t g_TopBorderOpen;
+extern int32_t g_BottomBorderOpen;
+// The first line past the frame's vertical display, not counting an opened bottom border: 263,
+// or 234 once the frame was still at 60 Hz at the end of line 233 (set by the scheduler, back to
+// 263 with ResetLineWindows).
+constexpr int32_t kDisplayEndLine = 263;
+constexpr int32_t kDisplayEndLine60Hz = 234;
+constexpr int32_t kDisplayEndLineBottomOpen = 310;
+extern int32_t g_DisplayEndLine;
+// The first line past the frame's vertical display as the scheduler, the video counter and the
+// renderer all take it: 310 with the bottom border open, else g_DisplayEndLine.
+int32_t DisplayEndLine();
+extern int32_t g_ShifterResolution;
+extern int32_t g_FrameSyncMode;  // the last rendered frame: non-zero 50 Hz, 0 60 Hz
+extern uint8_t g_ScreenCopy[kScreenCopyBytes];
+extern uint16_t g_FrameBuffer[kFrameWidth * kFrameHeight];
+// The RGB565 colour of each palette entry twice in 32 bits: the palette at the frame's start
+// and the palette as the line being drawn has it.
+extern uint32_t g_HostPalette[16];
+extern uint32_t g_LinePalette[16];
+extern int32_t g_FrameHasMediumRes;  // a line of the last rendered frame was medium resolution
+
+uint32_t ShifterPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t ShifterPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void ShifterPageWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void ShifterPageWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+// Write-map handlers of the logged screen window: store into RAM (address modulo 4 MB) and log.
+void LoggedRamWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void LoggedRamWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void ShifterReset();
+void ShifterRenderFrame(const uint8_t* screen);
+uint16_t* GetFrameBuffer();
+void CopyFrameToRgb32(void* destination, int32_t pitchBytes, const uint16_t* source);
+// A new frame's default line windows and display end; the video counter counts from its start.
+void ResetLineWindows();
+// The renderer's colour, bitplane and RGB565-to-XRGB8888 tables; already built when the program
+// starts, building again changes nothing.
+void BuildColourTable();
+void BuildPlaneTables();
+void BuildRgb32Table();

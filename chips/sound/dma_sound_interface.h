@@ -1,0 +1,19 @@
+// What the machine calls of the STE DMA sound and Microwire: the register page, reset, the
+// frame's start, end and mix, and the "DAC!" chunk.
+#pragma once
+
+#include <cstdint>
+
+#include "board/snapshot_stream.h"
+#include "cpu/cpu.h"
+
+uint32_t DmaSoundPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t DmaSoundPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void DmaSoundPageWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void DmaSoundPageWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void DmaSoundReset();
+void DmaSoundEndFrame();
+void DmaSoundNewFrame();
+void DmaSoundMix(int32_t* stereo, int32_t count);
+bool SaveDacChunk(SnapshotStream& file);
+bool LoadDacChunk(SnapshotStream& file);

@@ -1,0 +1,26 @@
+// What the machine calls of the YM2149: its register page, reset, the frame's render and the
+// body of the "SND!" chunk.
+#pragma once
+
+#include <cstdint>
+
+#include "board/reg_write_log.h"
+#include "board/snapshot_stream.h"
+#include "cpu/cpu.h"
+
+// Registers 0-15 as the CPU last wrote them. Register 14 is port A, the floppy's drive and side
+// select (bit 0 low: side 1; bits 1 and 2 low: drive A, drive B): never logged, read by the
+// drive from here, and each write is handed to FdcPortAWrite.
+extern uint8_t g_YmRegs[16];
+constexpr int32_t kYmPortA = 14;
+
+uint32_t YmPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t YmPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void YmPageWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void YmPageWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+// CYm2149::Reset and CYm2149::Render of g_Ym.
+void YmReset();
+void YmRender(const RegWriteRecord* records, int32_t* out, int32_t count);
+// CYm2149::SaveState and CYm2149::LoadState of g_Ym: the body inside the "SND!" chunk.
+bool YmSaveState(SnapshotStream& file);
+bool YmLoadState(SnapshotStream& file);

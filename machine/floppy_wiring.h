@@ -1,0 +1,47 @@
+// The floppy controller and the drive wired into the machine (floppy_wiring.cpp): the I/O page's
+// handlers, start-up and shutdown, and what the scheduler, the snapshots and the pages ask of g_Drive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/snapshot_stream.h"
+#include "cpu/cpu.h"
+
+// The I/O page's forms of the floppy's register handlers.
+uint32_t FdcPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t FdcPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void FdcPageWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void FdcPageWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+// g_Drive holds an STX image (image present, image type 4).
+bool DriveHasStxImage();
+// CDiskDrive::Update of g_Drive with the frame cycle position.
+void DriveUpdate(int32_t cycle);
+// True when g_Drive has nothing counting down and its update would only note the position: the
+// position is noted, and nothing else is due (also true without a drive).
+bool DriveIdleAt(int32_t cycle);
+// CDiskDrive::SaveState and CDiskDrive::LoadState of g_Drive: the "FDC!" chunk's body.
+bool DriveSaveState(SnapshotStream& file);
+bool DriveLoadState(SnapshotStream& file);
+// Start-up, once the memory block exists: connects the drive to the machine and creates g_Drive,
+// calling its Init: the real floppy drive over the driver when one is given and it starts (false
+// when it does not: the caller falls back), else the file-image drive (false when it does not start).
+class RawDriverPort;
+bool DriveCreate(RawDriverPort* realDrive = nullptr);
+// CDiskDrive::InsertDisk of g_Drive (start-up, the "MAIN" chunk): ejects the present disk,
+// writing back its changes, then inserts the image; true when an image is now present.
+bool DriveInsertDisk(const std::string& path);
+// Why the drive takes no image from the file (it does not exist, is no regular file, cannot be
+// read, holds no image), for the user; empty when it holds one (a refused insert was then told
+// by the drive itself).
+std::string DriveImageRefusal(const std::string& path);
+// When nothing is at the image's path (for a zip member: at the archive's), a disk that was moved
+// or never made, the user is told so on the message line (no box) and the result is true.
+bool DriveTellIfMissing(const std::string& path);
+// CDiskDrive::EjectDisk of g_Drive: unwritten changes are written back first; a disk whose
+// changes cannot be written stays in the drive (the user told).
+void DriveEjectDisk();
+// Shutdown: CDiskDrive::Shutdown of g_Drive, which writes unwritten changes back (a failure is
+// shown to the user, and the changes saved under a new name). False when changes did not reach
+// the image's own file.
+bool DriveShutdown();
