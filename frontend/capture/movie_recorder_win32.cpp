@@ -18,8 +18,8 @@ WAVEFORMATEX MonoPcmFormat() {
     WAVEFORMATEX format = {};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 1;
-    format.nSamplesPerSec = 44100;
-    format.nAvgBytesPerSec = 88200;
+    format.nSamplesPerSec = kSampleRate;
+    format.nAvgBytesPerSec = kSampleRate * 2;
     format.nBlockAlign = 2;
     format.wBitsPerSample = 16;
     return format;

@@ -5,17 +5,17 @@
 
 #include <cstdint>
 
+#include "board/timing.h"  // kSampleRate
 #include "frontend/sound/sound_port.h"
 
 constexpr uint32_t kRingBytes = 16384;
 constexpr uint32_t kSampleFrameBytes = 4;
-constexpr int32_t kSampleRate = 44100;
 // The writer stops one sample frame short of the play cursor, so that equal positions always
 // mean an empty ring and never a full one.
 constexpr uint32_t kRingGapBytes = kSampleFrameBytes;
 constexpr uint32_t kLargestWrite = kRingBytes - kRingGapBytes;
 // What AudioOutPlayed answers without a device: one frame at 50 Hz.
-constexpr int32_t kPlayedWithoutDevice = 882;
+constexpr int32_t kPlayedWithoutDevice = kSampleRate / 50;
 // Missing room of at least this many milliseconds sleeps half of it; less is waited for busily.
 constexpr int32_t kSleepFromMs = 10;
 // A wait never lasts longer: the ring plays through in 93 ms, so a cursor that has not made

@@ -12,8 +12,8 @@ Bytes EncodeWavHeader(int32_t channels, uint32_t dataBytes) {
     PutLe32(out, 16);
     PutLe16(out, 1);  // PCM
     PutLe16(out, channels);
-    PutLe32(out, kSoundRate);
-    PutLe32(out, kSoundRate * block);
+    PutLe32(out, kSampleRate);
+    PutLe32(out, kSampleRate * block);
     PutLe16(out, block);
     PutLe16(out, 16);
     PutText(out, "data");

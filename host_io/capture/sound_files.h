@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "board/timing.h"  // kSampleRate
 #include "host_io/capture/byte_out.h"
 
 constexpr uint32_t kWavHeaderBytes = 44;
-constexpr uint32_t kSoundRate = 44100;
 constexpr int32_t kYmFrameRegisters = 14;
 
 // The 44-byte header of a 16-bit PCM WAV file at 44,100 Hz with `dataBytes` of samples.

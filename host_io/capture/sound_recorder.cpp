@@ -130,7 +130,7 @@ void CSoundRecorder::WriteWav(const int16_t* pairs, int32_t count) {
 }
 
 void CSoundRecorder::ShowTime() {
-    const int32_t seconds = int32_t(samplesSeen_ / kSoundRate);
+    const int32_t seconds = int32_t(samplesSeen_ / kSampleRate);
     if (seconds == lastSeconds_) return;
     const char* what = ym_ ? "YM" : stereo_ ? "Stereo WAV" : "Mono WAV";
     char text[81];

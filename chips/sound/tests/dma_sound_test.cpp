@@ -57,7 +57,7 @@ TEST_F(DmaSoundTest, WithoutRepeatTheSoundStopsAtTheFrameEnd) {
     EXPECT_EQ(ReadByte(0x01, 8 * 160) & 1, 0u);
     EXPECT_EQ(Counter(8 * 160), kStart);
     DmaSoundEndFrame();
-    EXPECT_EQ(g_SoundFakes.timerEvents[kTimerA], 1);
+    EXPECT_EQ(g_SoundFakes.timerAEvents, 1);
     EXPECT_EQ(g_DmaSoundSamples[8].left, 0) << "silent once stopped";
 }
 
@@ -67,9 +67,9 @@ TEST_F(DmaSoundTest, RepeatLoopsAndTicksTimerAOncePerSampleFrame) {
     EXPECT_EQ(Counter(100), kStart);
     EXPECT_EQ(Counter(170), kStart + 2);
     EXPECT_EQ(Counter(330), kStart);
-    EXPECT_EQ(g_SoundFakes.timerEvents[kTimerA], 1);
+    EXPECT_EQ(g_SoundFakes.timerAEvents, 1);
     DmaSoundEndFrame();
-    EXPECT_EQ(g_SoundFakes.timerEvents[kTimerA], 1001 / 2);
+    EXPECT_EQ(g_SoundFakes.timerAEvents, 1001 / 2);
     EXPECT_EQ(ReadByte(0x01, 0), uint32_t{kPlayRepeat});
 }
 
@@ -80,7 +80,7 @@ TEST_F(DmaSoundTest, SquareWaveReference) {
     DmaSoundEndFrame();
     ASSERT_EQ(g_DmaSoundSampleCount, 1001);
     for (int32_t i = 0; i < 1001; ++i) ASSERT_EQ(g_DmaSoundSamples[i].left, (i & 2) ? -8192 : 8192) << i;
-    EXPECT_EQ(g_SoundFakes.timerEvents[kTimerA], 250);
+    EXPECT_EQ(g_SoundFakes.timerAEvents, 250);
     std::vector<int32_t> mix(2 * 882, 5);
     DmaSoundMix(mix.data(), 882);
     const int32_t step = 1001 * 65536 / 882;

@@ -1,6 +1,5 @@
 // What the sound part reaches of the machine (its link: the floppy's port A, the MFP's Timer A
 // input), recorded for the tests.
-#include "chips/mfp/mfp_interface.h"
 #include "chips/sound/sound_link.h"
 #include "chips/sound/tests/sound_fixture.h"
 
@@ -13,7 +12,7 @@ void PortAWrite(uint8_t value) {
     g_SoundFakes.portA = value;
 }
 
-void TimerAEvent() { ++g_SoundFakes.timerEvents[kTimerA]; }
+void TimerAEvent() { ++g_SoundFakes.timerAEvents; }
 
 [[maybe_unused]] const bool g_connected = (SoundConnect({PortAWrite, TimerAEvent}), true);
 

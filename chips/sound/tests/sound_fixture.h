@@ -11,10 +11,11 @@
 #include "board/chip_settings.h"
 #include "board/st_memory.h"
 #include "chips/sound/dma_sound.h"
+#include "chips/sound/drive_noise.h"
 #include "chips/sound/ym2149.h"
 
 struct SoundFakes {
-    int32_t timerEvents[4];
+    int32_t timerAEvents;
     int32_t portAWrites;
     uint32_t portA;
 };
