@@ -1,5 +1,5 @@
 // The program's start-up and shutdown in their fixed order. The front end's entry function
-// (frontend/win_main.cpp) runs them around what only it can do:
+// (frontend/main_win32.cpp) runs them around what only it can do:
 //
 //   ParseCommandLine; StartupBeforeWindow (end with 0 when false); the main window and the host
 //   devices (on a failure ShutdownHost and end with -1); StartupAfterWindow; the run-state loop;

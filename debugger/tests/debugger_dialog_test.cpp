@@ -15,7 +15,7 @@
 #include "debugger_state.h"
 #include "frontend/resources/resource.h"
 #include "frontend/ui/ui_scripted.h"
-#include "frontend/window/gui.h"
+#include "frontend/window/gui_win32.h"
 #include "machine/debug_stops.h"
 #include "machine/devices.h"
 #include "machine/machine_setup.h"

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "frontend/ui/ui.h"
+#include "frontend/ui/ui_win32.h"
 
 struct CAviWriter {
     PAVIFILE aviFile = nullptr;

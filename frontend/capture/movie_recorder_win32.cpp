@@ -5,7 +5,7 @@
 #include "frontend/capture/avi_writer_win32.h"
 #include "host_io/capture/file_names.h"
 #include "name_case.h"
-#include "frontend/ui/ui.h"
+#include "frontend/ui/ui_win32.h"
 #include "machine/devices.h"
 
 CMovieRecorder g_Movie;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "frontend/display/display_output.h"
-#include "frontend/host_devices.h"
+#include "frontend/host_devices_win32.h"
 #include "machine/settings.h"
 #include "machine/devices.h"
 

@@ -5,10 +5,10 @@
 
 #include <dinput.h>
 
-#include "frontend/host_devices.h"
+#include "frontend/host_devices_win32.h"
 #include "frontend/input/input_model.h"
 #include "host_io/input/key_map.h"
-#include "frontend/ui/ui.h"
+#include "frontend/ui/ui_win32.h"
 #include "machine/host.h"
 #include "machine/settings.h"
 

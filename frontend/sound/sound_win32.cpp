@@ -5,9 +5,9 @@
 #include <mmsystem.h>
 #include <dsound.h>
 
-#include "frontend/host_devices.h"
+#include "frontend/host_devices_win32.h"
 #include "frontend/sound/sound_model.h"
-#include "frontend/ui/ui.h"
+#include "frontend/ui/ui_win32.h"
 #include "machine/host.h"
 #include "machine/settings.h"
 

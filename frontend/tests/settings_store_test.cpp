@@ -10,7 +10,7 @@
 #include <string>
 
 #include "frontend/ini_manager.h"
-#include "frontend/reg_manager.h"
+#include "frontend/reg_manager_win32.h"
 #include "machine/rom_list.h"
 #include "machine/settings.h"
 #include "machine/settings_io.h"

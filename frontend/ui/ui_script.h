@@ -1,6 +1,6 @@
 // The scripted side of the UI seam as plain C++: the answers a test has scripted, taken in
 // order, and one record line per question asked. No Windows types: tested natively, used by
-// ui_scripted.cpp in the test builds.
+// ui_scripted_win32.cpp in the test builds.
 #pragma once
 
 #include <cstdint>

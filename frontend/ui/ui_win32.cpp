@@ -1,5 +1,5 @@
 // The UI seam on the real calls (Kovra.exe).
-#include "frontend/ui/ui.h"
+#include "frontend/ui/ui_win32.h"
 
 int UiMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     return MessageBoxA(owner, text, caption, type);

@@ -12,7 +12,7 @@
 #include "frontend/capture/movie_recorder_win32.h"
 #include "frontend/capture/tests/movie_frames.h"
 #include "host_io/capture/sound_recorder.h"
-#include "frontend/host_devices.h"
+#include "frontend/host_devices_win32.h"
 #include "frontend/ui/ui_scripted.h"
 #include "machine/devices.h"
 #include "machine/host.h"

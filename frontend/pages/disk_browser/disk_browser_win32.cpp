@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "frontend/pages/disk_browser/disk_browser_model.h"
-#include "frontend/pages/win32/page_shell.h"
+#include "frontend/pages/page_shell_win32.h"
 #include "frontend/resources/resource.h"
-#include "frontend/window/gui.h"
+#include "frontend/window/gui_win32.h"
 
 namespace {
 

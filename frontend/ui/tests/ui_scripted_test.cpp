@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "frontend/ui/ui.h"
+#include "frontend/ui/ui_win32.h"
 #include "frontend/ui/ui_scripted.h"
 #include "machine/host.h"
 

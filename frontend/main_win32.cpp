@@ -1,9 +1,9 @@
 // The program's entry: the start-up, the run-state loop and the exit in their fixed order.
 #include <windows.h>
 
-#include "frontend/host_devices.h"
-#include "frontend/window/gui.h"
-#include "frontend/window/main_window.h"
+#include "frontend/host_devices_win32.h"
+#include "frontend/window/gui_win32.h"
+#include "frontend/window/main_window_win32.h"
 #include "machine/machine_control.h"
 #include "machine/run_loop.h"
 #include "machine/startup.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "frontend/pages/win32/page_shell.h"
+#include "frontend/pages/page_shell_win32.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // machine is stopped, nothing but the emulated screen while it runs.
 #include <array>
 
-#include "frontend/host_devices.h"
+#include "frontend/host_devices_win32.h"
 #include "frontend/resources/resource.h"
-#include "frontend/window/gui.h"
+#include "frontend/window/gui_win32.h"
 #include "machine/host.h"
 
 int32_t g_CurrentPage = -1;

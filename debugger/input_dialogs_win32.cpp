@@ -1,10 +1,10 @@
-#include "input_dialogs.h"
+#include "debugger/input_dialogs_win32.h"
 
 #include <optional>
 
 #include "frontend/resources/resource.h"
-#include "frontend/ui/ui.h"
-#include "frontend/window/gui.h"
+#include "frontend/ui/ui_win32.h"
+#include "frontend/window/gui_win32.h"
 #include "page_model.h"
 
 int32_t g_AskAddressValue = 0;

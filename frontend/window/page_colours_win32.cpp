@@ -1,4 +1,4 @@
-#include "frontend/window/gui.h"
+#include "frontend/window/gui_win32.h"
 
 namespace {
 

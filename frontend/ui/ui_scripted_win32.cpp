@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/ui/ui.h"
+#include "frontend/ui/ui_win32.h"
 
 namespace ui {
 

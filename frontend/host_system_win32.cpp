@@ -1,7 +1,7 @@
 // The system services of machine/host.h.
 #include <windows.h>
 
-#include "frontend/ui/ui.h"
+#include "frontend/ui/ui_win32.h"
 #include "machine/host.h"
 
 void HostSleep(uint32_t milliseconds) { Sleep(milliseconds); }

@@ -1,7 +1,7 @@
 // PumpMessages of machine/host.h: the launcher's and the page's dialog-message processing first,
 // each message they take forwarded to them once more as WM_GUI_FORWARD.
-#include "frontend/host_devices.h"
-#include "frontend/window/gui.h"
+#include "frontend/host_devices_win32.h"
+#include "frontend/window/gui_win32.h"
 #include "machine/host.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // draws with GDI on the page window and asks through the input dialogs.
 #include <windows.h>
 
+#include "debugger/input_dialogs_win32.h"
 #include "debugger_page.h"
 #include "frontend/resources/resource.h"
-#include "frontend/window/gui.h"
-#include "input_dialogs.h"
+#include "frontend/window/gui_win32.h"
 #include "panes.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "frontend/window/main_window.h"
+#include "frontend/window/main_window_win32.h"
 
 #include <commctrl.h>
 
 #include "frontend/resources/resource.h"
-#include "frontend/window/gui.h"
+#include "frontend/window/gui_win32.h"
 #include "machine/settings.h"
 #include "machine/startup.h"
 

@@ -1,8 +1,8 @@
 // The launcher bar (dialog 125): icons lit under the pointer and for the page shown; a click
 // switches pages, runs the machine or quits. The decisions are launcher_model's.
 #include "frontend/resources/resource.h"
-#include "frontend/ui/ui.h"
-#include "frontend/window/gui.h"
+#include "frontend/ui/ui_win32.h"
+#include "frontend/window/gui_win32.h"
 #include "frontend/window/launcher_model.h"
 #include "machine/host.h"
 #include "machine/machine_control.h"

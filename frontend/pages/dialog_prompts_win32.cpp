@@ -1,7 +1,7 @@
 #include "frontend/pages/options/options_model.h"
-#include "frontend/pages/win32/page_shell.h"
-#include "frontend/ui/ui.h"
-#include "frontend/window/gui.h"
+#include "frontend/pages/page_shell_win32.h"
+#include "frontend/ui/ui_win32.h"
+#include "frontend/window/gui_win32.h"
 
 bool DialogPrompts::Message(const std::string& text, const std::string& caption, PromptKind kind) {
     const UINT type = kind == PromptKind::kYesNo     ? MB_YESNO | MB_ICONQUESTION

@@ -3,7 +3,7 @@
 #include "frontend/capture/movie_recorder_win32.h"
 #include "host_io/capture/screen_shot.h"
 #include "host_io/capture/sound_recorder.h"
-#include "frontend/host_devices.h"
+#include "frontend/host_devices_win32.h"
 #include "frontend/osd/osd.h"
 #include "machine/devices.h"
 #include "machine/host.h"

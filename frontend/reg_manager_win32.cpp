@@ -1,4 +1,4 @@
-#include "frontend/reg_manager.h"
+#include "frontend/reg_manager_win32.h"
 
 #include <algorithm>
 #include <cstring>
