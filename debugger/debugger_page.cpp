@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "cpu/cpu.h"
-#include "debugger/debugger_ids.h"
+#include "frontend/resources/debugger_ids.h"
 #include "debugger_state.h"
 #include "disasm.h"
 #include "machine/debug_stops.h"

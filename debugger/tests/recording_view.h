@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "debugger/debugger_ids.h"
+#include "frontend/resources/debugger_ids.h"
 #include "debugger_page.h"
 
 struct DrawnText {

@@ -1,13 +1,13 @@
-// Resource ids of Kovra.exe: the dialogs, the bitmaps and the icons, and (through the pages'
-// own headers, which their portable models include) the controls. Plain #defines, shared by
+// Resource ids of Kovra.exe: the dialogs, the bitmaps and the icons, and (through the control-id
+// headers beside it, which the portable models include) the controls. Plain #defines, shared by
 // kovra.rc and the Windows shells (no Windows header needed).
 #pragma once
 
-#include "debugger/debugger_ids.h"
-#include "frontend/pages/disk_browser/disk_browser_ids.h"
-#include "frontend/pages/options/options_ids.h"
-#include "frontend/pages/tools/tools_ids.h"
-#include "frontend/window/launcher_ids.h"
+#include "frontend/resources/debugger_ids.h"
+#include "frontend/resources/disk_browser_ids.h"
+#include "frontend/resources/launcher_ids.h"
+#include "frontend/resources/options_ids.h"
+#include "frontend/resources/tools_ids.h"
 
 #define IDC_STATIC (-1)
 

@@ -1,6 +1,6 @@
 #include "frontend/window/launcher_model.h"
 
-#include "frontend/window/launcher_ids.h"
+#include "frontend/resources/launcher_ids.h"
 
 namespace launcher {
 

@@ -4,7 +4,7 @@
 
 #include "floppy/drive/disk_drive.h"
 #include "floppy/image_stream.h"
-#include "frontend/pages/disk_browser/disk_browser_ids.h"
+#include "frontend/resources/disk_browser_ids.h"
 #include "frontend/pages/page_text.h"
 #include "machine/settings.h"
 #include "machine/startup.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/pages/options/options_ids.h"
+#include "frontend/resources/options_ids.h"
 #include "frontend/pages/page_text.h"
 #include "machine/rom_list.h"
 #include "machine/settings.h"

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "floppy/drive/disk_drive.h"
-#include "frontend/pages/disk_browser/disk_browser_ids.h"
+#include "frontend/resources/disk_browser_ids.h"
 #include "frontend/pages/tests/page_fakes.h"
 #include "machine/settings.h"
 

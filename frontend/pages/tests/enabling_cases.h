@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/pages/options/options_ids.h"
+#include "frontend/resources/options_ids.h"
 #include "frontend/pages/options/options_port.h"
 #include "machine/settings.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "frontend/pages/options/options_ids.h"
+#include "frontend/resources/options_ids.h"
 #include "frontend/pages/tests/enabling_cases.h"
 #include "frontend/pages/tests/page_fakes.h"
 #include "frontend/pages/tests/rom_headers.h"

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "frontend/pages/tests/page_fakes.h"
-#include "frontend/pages/tools/tools_ids.h"
+#include "frontend/resources/tools_ids.h"
 #include "machine/settings.h"
 
 namespace {

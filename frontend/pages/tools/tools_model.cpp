@@ -1,7 +1,7 @@
 #include "frontend/pages/tools/tools_model.h"
 
 #include "frontend/pages/page_text.h"
-#include "frontend/pages/tools/tools_ids.h"
+#include "frontend/resources/tools_ids.h"
 #include "machine/settings.h"
 #include "machine/startup.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/window/launcher_ids.h"
+#include "frontend/resources/launcher_ids.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The debugger page's controls and those of its two input dialogs.
-// Plain #defines: the portable model uses them, and frontend/resources/resource.h includes
-// them for the resource script and the Windows shells.
+// Plain #defines: the portable model includes this header, resource.h includes it for the
+// resource script and the Windows shells.
 #pragma once
 
 #define IDC_DBG_MEMORY 1125

@@ -1,6 +1,6 @@
 // The launcher's controls: each icon a lit (white label) and an unlit (blue label) picture.
-// Plain #defines: the portable model uses them, and frontend/resources/resource.h includes
-// them for the resource script and the Windows shells.
+// Plain #defines: the portable model includes this header, resource.h includes it for the
+// resource script and the Windows shells.
 #pragma once
 
 #define IDC_ICON_DEBUG_LIT 1039

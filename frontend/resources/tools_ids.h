@@ -1,6 +1,6 @@
 // The tools page's controls.
-// Plain #defines: the portable model uses them, and frontend/resources/resource.h includes
-// them for the resource script and the Windows shells.
+// Plain #defines: the portable model includes this header, resource.h includes it for the
+// resource script and the Windows shells.
 #pragma once
 
 #define IDC_TOOLS_SLOT_1 1202  // slot n is IDC_TOOLS_SLOT_1 + n - 1
