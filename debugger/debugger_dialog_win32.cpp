@@ -4,10 +4,10 @@
 #include <windows.h>
 
 #include "debugger/input_dialogs_win32.h"
-#include "debugger_page.h"
+#include "debugger/debugger_page.h"
 #include "frontend/resources/resource.h"
 #include "frontend/window/gui_win32.h"
-#include "panes.h"
+#include "debugger/panes.h"
 
 namespace {
 

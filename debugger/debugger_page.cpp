@@ -1,4 +1,4 @@
-#include "debugger_page.h"
+#include "debugger/debugger_page.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,16 +6,16 @@
 
 #include "cpu/cpu.h"
 #include "frontend/resources/debugger_ids.h"
-#include "debugger_state.h"
-#include "disasm.h"
+#include "debugger/debugger_state.h"
+#include "debugger/disasm.h"
 #include "machine/debug_stops.h"
 #include "machine/host.h"
 #include "machine/machine_control.h"
 #include "machine/memory_files.h"
 #include "machine/scheduler.h"
 #include "board/st_memory.h"
-#include "page_model.h"
-#include "panes.h"
+#include "debugger/page_model.h"
+#include "debugger/panes.h"
 
 const int g_BreakOnIrqBoxIds[8] = {
     IDC_DBG_BREAK_VBL,     IDC_DBG_BREAK_HBL,     IDC_DBG_BREAK_TIMER_A, IDC_DBG_BREAK_TIMER_B,

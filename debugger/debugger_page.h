@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pane_canvas.h"
+#include "debugger/pane_canvas.h"
 
 // The page's controls and questions besides the panes' canvas.
 class IDebuggerView : public IPaneCanvas {

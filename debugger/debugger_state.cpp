@@ -1,4 +1,4 @@
-#include "debugger_state.h"
+#include "debugger/debugger_state.h"
 
 int32_t g_DebuggerPane = kPaneDisassembly;
 uint32_t g_DebuggerListTop = 0;

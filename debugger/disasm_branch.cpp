@@ -1,5 +1,5 @@
 // Scc, DBcc, Bcc, BRA and BSR.
-#include "disasm_internal.h"
+#include "debugger/disasm_internal.h"
 
 using namespace disasm;
 

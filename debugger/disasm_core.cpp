@@ -2,7 +2,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "disasm_internal.h"
+#include "debugger/disasm_internal.h"
 #include "cpu/cpu.h"
 
 std::uint32_t g_DisasmAddr;

@@ -2,7 +2,7 @@
 // MOVEP.
 #include <cstdio>
 
-#include "disasm_internal.h"
+#include "debugger/disasm_internal.h"
 
 using namespace disasm;
 

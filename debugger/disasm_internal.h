@@ -2,7 +2,7 @@
 // opcode formatters that the dispatch tables name.
 #pragma once
 
-#include "disasm.h"
+#include "debugger/disasm.h"
 
 namespace disasm {
 

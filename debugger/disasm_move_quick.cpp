@@ -2,7 +2,7 @@
 // CHK, NBCD, MOVE with SR and CCR.
 #include <cstring>
 
-#include "disasm_internal.h"
+#include "debugger/disasm_internal.h"
 
 using namespace disasm;
 

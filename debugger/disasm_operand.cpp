@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "disasm_internal.h"
+#include "debugger/disasm_internal.h"
 
 const char g_DisasmRegNames[33] = "d0d1d2d3d4d5d6d7a0a1a2a3a4a5a6a7";
 

@@ -1,7 +1,7 @@
 // Line E: shifts and rotates of data registers and of memory words.
 #include <cstdio>
 
-#include "disasm_internal.h"
+#include "debugger/disasm_internal.h"
 
 using namespace disasm;
 

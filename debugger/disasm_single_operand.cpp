@@ -1,5 +1,5 @@
 // Line 4 single-operand instructions: NEGX, CLR, NEG, NOT, TST, TAS/ILLEGAL, LEA, SWAP/PEA, JSR, JMP.
-#include "disasm_internal.h"
+#include "debugger/disasm_internal.h"
 
 using namespace disasm;
 

@@ -1,6 +1,6 @@
 // The system group $4E40-$4E7F: TRAP, LINK, UNLK, MOVE USP, RESET, NOP, STOP, RTE, RTD, RTS,
 // TRAPV, RTR, MOVEC.
-#include "disasm_internal.h"
+#include "debugger/disasm_internal.h"
 
 using namespace disasm;
 

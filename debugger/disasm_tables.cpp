@@ -1,6 +1,6 @@
 // The dispatch tables: opcode row (opcode >> 6) to formatter and to immediate size, and the
 // system group $4E40-$4E7F.
-#include "disasm_internal.h"
+#include "debugger/disasm_internal.h"
 
 namespace {
 

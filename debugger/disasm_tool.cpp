@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "disasm.h"
+#include "debugger/disasm.h"
 #include "cpu/cpu.h"
-#include "flat_memory.h"
+#include "debugger/flat_memory.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Lines 8, 9, B, C and D: OR, SUB, CMP, EOR, AND, ADD with their address-register, extended,
 // decimal, CMPM and EXG forms, and MULU, MULS, DIVU, DIVS.
-#include "disasm_internal.h"
+#include "debugger/disasm_internal.h"
 
 using namespace disasm;
 

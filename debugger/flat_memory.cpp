@@ -1,4 +1,4 @@
-#include "flat_memory.h"
+#include "debugger/flat_memory.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include "frontend/resources/resource.h"
 #include "frontend/ui/ui_win32.h"
 #include "frontend/window/gui_win32.h"
-#include "page_model.h"
+#include "debugger/page_model.h"
 
 int32_t g_AskAddressValue = 0;
 int32_t g_AskNopValue = 0;

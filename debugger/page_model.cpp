@@ -1,4 +1,4 @@
-#include "page_model.h"
+#include "debugger/page_model.h"
 
 #include <algorithm>
 #include <cctype>

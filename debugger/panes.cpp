@@ -1,4 +1,4 @@
-#include "panes.h"
+#include "debugger/panes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include "chips/shifter/shifter.h"
 #include "cpu/cpu.h"
 #include "frontend/resources/debugger_ids.h"
-#include "debugger_state.h"
-#include "disasm.h"
+#include "debugger/debugger_state.h"
+#include "debugger/disasm.h"
 #include "floppy/drive/disk_drive.h"
 #include "machine/debug_stops.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "pane_canvas.h"
+#include "debugger/pane_canvas.h"
 
 constexpr int32_t kListingRows = 16;
 constexpr int32_t kListingRowHeight = 14;

@@ -1,9 +1,9 @@
-#include "disk_image.h"
+#include "floppy/disk_image.h"
 
-#include "image_probe.h"
-#include "image_stream.h"
-#include "msa_codec.h"
-#include "replace_file.h"
+#include "floppy/image_probe.h"
+#include "floppy/image_stream.h"
+#include "floppy/msa_codec.h"
+#include "host_files/replace_file.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "image_probe.h"
+#include "floppy/image_probe.h"
 
-#include "image_stream.h"
-#include "replace_file.h"
+#include "floppy/image_stream.h"
+#include "host_files/replace_file.h"
 
 #include <climits>
 

@@ -2,7 +2,7 @@
 
 // The probe's rules over bytes already read, shared by the probe and the loader.
 
-#include "disk_image.h"
+#include "floppy/disk_image.h"
 
 #include <cstddef>
 #include <cstdint>

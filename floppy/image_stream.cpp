@@ -1,6 +1,6 @@
-#include "image_stream.h"
+#include "floppy/image_stream.h"
 
-#include "name_case.h"
+#include "host_files/name_case.h"
 
 #include <cctype>
 #include <cstring>

@@ -4,7 +4,7 @@
 // that ends in ".zip" (any case) names a member of that archive: C:\games\pack.zip\disk1.msa, or
 // one in a folder of the archive: C:\games\pack.zip\side b\disk2.msa.
 
-#include "zip_reader.h"
+#include "floppy/zip_reader.h"
 
 #include <string>
 

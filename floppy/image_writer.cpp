@@ -1,9 +1,9 @@
-#include "image_writer.h"
+#include "floppy/image_writer.h"
 
-#include "image_stream.h"
-#include "msa_codec.h"
-#include "regular_file.h"
-#include "replace_file.h"
+#include "floppy/image_stream.h"
+#include "floppy/msa_codec.h"
+#include "host_files/regular_file.h"
+#include "host_files/replace_file.h"
 
 #include <cstdio>
 #include <vector>

@@ -2,7 +2,7 @@
 
 // Writing an image back to its file: ST images raw, MSA images coded.
 
-#include "disk_image.h"
+#include "floppy/disk_image.h"
 
 #include <string>
 

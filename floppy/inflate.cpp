@@ -1,6 +1,6 @@
-#include "inflate.h"
+#include "floppy/inflate.h"
 
-#include "inflate_state.h"
+#include "floppy/inflate_state.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 // The decoder's state block and its decoding tables, shared by the decoder and the table builder.
 
-#include "inflate.h"
+#include "floppy/inflate.h"
 
 #include <cstdint>
 

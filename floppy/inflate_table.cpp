@@ -1,4 +1,4 @@
-#include "inflate_state.h"
+#include "floppy/inflate_state.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "msa_codec.h"
+#include "floppy/msa_codec.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 // the track, raw when the length is the track's size, else run-length coded ($E5 value count-high
 // count-low stands for count copies of value; every $E5 of the track is coded as a run).
 
-#include "disk_image.h"
+#include "floppy/disk_image.h"
 
 #include <cstddef>
 #include <cstdint>

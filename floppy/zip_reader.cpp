@@ -1,9 +1,9 @@
-#include "zip_reader.h"
+#include "floppy/zip_reader.h"
 
-#include "crc32.h"
-#include "file_io.h"
-#include "inflate.h"
-#include "regular_file.h"
+#include "floppy/crc32.h"
+#include "floppy/file_io.h"
+#include "floppy/inflate.h"
+#include "host_files/regular_file.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-#include "regular_file.h"
+#include "host_files/regular_file.h"
 
 struct ZipFile;
 

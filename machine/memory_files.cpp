@@ -6,8 +6,8 @@
 
 #include "cpu/cpu.h"
 #include "board/st_memory.h"
-#include "regular_file.h"
-#include "replace_file.h"
+#include "host_files/regular_file.h"
+#include "host_files/replace_file.h"
 
 int32_t LoadFileSwapped(const char* path, uint8_t* destination, uint32_t capacity) {
     if (!path || !path[0] || !path[1]) return -1;

@@ -8,8 +8,8 @@
 #include "machine/memory_files.h"
 #include "machine/memory_maps.h"
 #include "board/st_memory.h"
-#include "name_case.h"
-#include "regular_file.h"
+#include "host_files/name_case.h"
+#include "host_files/regular_file.h"
 
 bool g_TosLoaded;
 std::string g_TosPath;

@@ -6,8 +6,8 @@
 #include "machine/settings.h"
 #include "machine/settings_io.h"
 #include "machine/user_profile.h"
-#include "partial_file.h"
-#include "regular_file.h"
+#include "host_files/partial_file.h"
+#include "host_files/regular_file.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "machine/settings_io.h"
 #include "machine/snapshot/memory_snapshot.h"
 #include "board/st_memory.h"
-#include "regular_file.h"
+#include "host_files/regular_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The two MC6850 ACIAs at $FFFC00 (keyboard) and $FFFC04 (MIDI), their byte-level transmitters
 // and receivers and the interrupt line they share (MFP GPIP bit 4).
-#include "hd6301.h"
+#include "chips/ikbd/hd6301.h"
 
 Mc6850 g_KeyboardAcia = {0, 0, 0, 0, 0, 0, 65535, 65535};
 Mc6850 g_MidiAcia = {0, 0, 0, 0, 0, 0, 65535, 65535};

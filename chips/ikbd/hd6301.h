@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ikbd.h"
+#include "chips/ikbd/ikbd.h"
 
 extern uint8_t g_IkbdMemory[65536];
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "hd6301.h"
+#include "chips/ikbd/hd6301.h"
 
 Hd6301State g_Hd6301;
 

@@ -1,6 +1,6 @@
 // The HD6301's on-chip registers $00-$14: free-running timer with output compare and input
 // capture, the serial communication interface, RAM control and the interrupt sources.
-#include "hd6301.h"
+#include "chips/ikbd/hd6301.h"
 
 Hd6301Timer g_Hd6301Timer;
 Hd6301Sci g_Hd6301Sci = {0, 0, 40960, 0, 0, 65535, 65535};

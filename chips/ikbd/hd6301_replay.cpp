@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "hd6301.h"
+#include "chips/ikbd/hd6301.h"
 
 bool g_Hd6301ReplayOn = true;
 uint64_t g_Hd6301ReplayedSteps;

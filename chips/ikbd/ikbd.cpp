@@ -2,7 +2,7 @@
 // 68000's time step by step with its timers, serial link and mouse lines.
 #include <cstring>
 
-#include "hd6301.h"
+#include "chips/ikbd/hd6301.h"
 
 uint8_t g_IkbdMemory[65536];
 int32_t g_IkbdTime;

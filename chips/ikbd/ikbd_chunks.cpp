@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "hd6301.h"
+#include "chips/ikbd/hd6301.h"
 
 KeybChunkState g_KeybChunkState = {{0, 1, 1, 0, 199, 319, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0}};
 

@@ -1,6 +1,6 @@
 // The per-frame feed of the host's keyboard, mouse and joystick into the keyboard processor's
 // key matrix and input block.
-#include "hd6301.h"
+#include "chips/ikbd/hd6301.h"
 
 namespace {
 

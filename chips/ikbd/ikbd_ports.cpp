@@ -2,7 +2,7 @@
 // quadrature lines and the joysticks' direction and fire lines.
 #include <cstdint>
 
-#include "hd6301.h"
+#include "chips/ikbd/hd6301.h"
 
 IkbdInput g_IkbdInput;
 MouseAxis g_MouseAxes[4];

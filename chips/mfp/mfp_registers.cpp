@@ -1,7 +1,7 @@
 // The MFP's register page $FFFA00-$FFFAFF: the odd offsets $01-$2F are registers, the USART
 // ones plain storage. A write or a read of a data register first brings all four timers up to
 // the access's time, a read of a pending register those whose expiry has come.
-#include "mfp.h"
+#include "chips/mfp/mfp.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // time and remainder of Timers A to D, each a u32.
 #include <cstdint>
 
-#include "mfp.h"
+#include "chips/mfp/mfp.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "mfp.h"
+#include "chips/mfp/mfp.h"
 
 const uint32_t g_MfpPrescale[8] = {0, 125332, 313330, 501328, 1566650, 2005312, 3133300, 6266600};
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cpu/cpu.h"
-#include "debugger_state.h"
+#include "debugger/debugger_state.h"
 #include "frontend/resources/resource.h"
 #include "frontend/ui/ui_scripted.h"
 #include "frontend/window/gui_win32.h"

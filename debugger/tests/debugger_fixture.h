@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "debugger_state.h"
+#include "debugger/debugger_state.h"
 #include "machine/debug_stops.h"
 #include "machine/tests/machine_fixture.h"
-#include "recording_view.h"
+#include "debugger/tests/recording_view.h"
 
 class DebuggerTest : public MachineTest {
 protected:

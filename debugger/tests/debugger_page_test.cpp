@@ -4,11 +4,11 @@
 #include <iterator>
 #include <string>
 
-#include "debugger_fixture.h"
-#include "debugger_page.h"
-#include "disasm.h"
+#include "debugger/tests/debugger_fixture.h"
+#include "debugger/debugger_page.h"
+#include "debugger/disasm.h"
 #include "machine/machine_control.h"
-#include "panes.h"
+#include "debugger/panes.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "disasm.h"
-#include "disasm_internal.h"
-#include "flat_memory.h"
+#include "debugger/disasm.h"
+#include "debugger/disasm_internal.h"
+#include "debugger/flat_memory.h"
 
 namespace {
 

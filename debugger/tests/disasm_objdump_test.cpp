@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "disasm.h"
-#include "flat_memory.h"
+#include "debugger/disasm.h"
+#include "debugger/flat_memory.h"
 
 namespace {
 

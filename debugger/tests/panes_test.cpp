@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <string>
 
-#include "debugger_fixture.h"
-#include "disasm.h"
+#include "debugger/tests/debugger_fixture.h"
+#include "debugger/disasm.h"
 #include "floppy/drive/disk_drive.h"
-#include "panes.h"
+#include "debugger/panes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontend/resources/debugger_ids.h"
-#include "debugger_page.h"
+#include "debugger/debugger_page.h"
 
 struct DrawnText {
     int32_t x, y;

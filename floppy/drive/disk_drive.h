@@ -5,7 +5,7 @@
 // operations; the scheduler calls Update with the frame cycle position; the pages probe, insert
 // and eject; the debugger reads the register and DMA members.
 
-#include "disk_image.h"
+#include "floppy/disk_image.h"
 
 #include <cstdint>
 #include <string>

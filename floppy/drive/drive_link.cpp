@@ -1,4 +1,4 @@
-#include "drive_link.h"
+#include "floppy/drive/drive_link.h"
 
 #include <algorithm>
 

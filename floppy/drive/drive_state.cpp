@@ -1,10 +1,10 @@
 // The "FDC!" snapshot body of the file-image drive: 32-bit values, version 4. Older versions end
 // earlier (1 after the sectors left, 2 after port A, 3 after the STX flag and its block).
-#include "file_disk_drive.h"
+#include "floppy/drive/file_disk_drive.h"
 
-#include "drive_link.h"
+#include "floppy/drive/drive_link.h"
 #include "board/snapshot_stream.h"
-#include "pasti/pasti.h"
+#include "floppy/pasti/pasti.h"
 
 #include <cstring>
 #include <vector>

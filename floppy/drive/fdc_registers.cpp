@@ -1,8 +1,8 @@
-#include "fdc_registers.h"
+#include "floppy/drive/fdc_registers.h"
 
-#include "disk_drive.h"
-#include "drive_link.h"
-#include "pasti/pasti.h"
+#include "floppy/drive/disk_drive.h"
+#include "floppy/drive/drive_link.h"
+#include "floppy/pasti/pasti.h"
 
 #include <algorithm>
 

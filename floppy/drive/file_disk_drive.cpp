@@ -1,6 +1,6 @@
-#include "file_disk_drive.h"
+#include "floppy/drive/file_disk_drive.h"
 
-#include "drive_link.h"
+#include "floppy/drive/drive_link.h"
 
 #include <algorithm>
 #include <cstdlib>

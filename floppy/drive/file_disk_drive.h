@@ -4,8 +4,8 @@
 // cycles, the DMA transfer into and out of ST memory, the completion and the interrupt, the image
 // files (probe, insert, eject, write-back) and the "FDC!" snapshot body.
 
-#include "disk_drive.h"
-#include "drive_random.h"
+#include "floppy/drive/disk_drive.h"
+#include "floppy/drive/drive_random.h"
 
 #include "board/timing.h"
 

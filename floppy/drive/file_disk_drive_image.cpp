@@ -1,9 +1,9 @@
 // The image file side of the file-image drive: probe, insert, eject and write-back.
-#include "file_disk_drive.h"
+#include "floppy/drive/file_disk_drive.h"
 
-#include "drive_link.h"
-#include "image_writer.h"
-#include "pasti/pasti.h"
+#include "floppy/drive/drive_link.h"
+#include "floppy/image_writer.h"
+#include "floppy/pasti/pasti.h"
 
 #include <utility>
 

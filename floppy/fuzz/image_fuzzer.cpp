@@ -5,11 +5,11 @@
 // image when it is no archive), refused or loaded as an archive member, or probed or loaded as
 // an image named .st (the raw ST rules). run_fuzzer.sh gives every seed file to every reader.
 
-#include "disk_image.h"
-#include "image_stream.h"
-#include "inflate.h"
-#include "msa_codec.h"
-#include "zip_reader.h"
+#include "floppy/disk_image.h"
+#include "floppy/image_stream.h"
+#include "floppy/inflate.h"
+#include "floppy/msa_codec.h"
+#include "floppy/zip_reader.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -11,7 +11,7 @@ sources=("$source"/*.cpp "$host_files"/name_case.cpp "$host_files"/partial_file.
          "$host_files"/replace_file.cpp "$host_files"/file_target_posix.cpp "$source/fuzz/image_fuzzer.cpp")
 if [[ ! -x "$work/image_fuzzer" ]] || [[ -n "$(find "${sources[@]}" "$source"/*.h "$host_files"/*.h -newer "$work/image_fuzzer")" ]]; then
   "$clang" -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$source/.." -I"$source" -I"$host_files" "${sources[@]}" -o "$work/image_fuzzer"
+    -I"$source/.." "${sources[@]}" -o "$work/image_fuzzer"
 fi
 # Every seed once for each reader: an input's first byte picks its reader (image_fuzzer.cpp).
 readers=9

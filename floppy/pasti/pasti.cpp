@@ -1,7 +1,7 @@
-#include "pasti.h"
+#include "floppy/pasti/pasti.h"
 
-#include "drive/drive_link.h"
-#include "drive/file_disk_drive.h"
+#include "floppy/drive/drive_link.h"
+#include "floppy/drive/file_disk_drive.h"
 
 #include <algorithm>
 #include <vector>

@@ -5,7 +5,7 @@
 // line into the MFP's and keeping its state in snapshots. RAM, the MFP image, drive noise and
 // messages come through the drive's link (drive_link.h); the rest of the machine through PastiConnect.
 
-#include "pasti_abi.h"
+#include "floppy/pasti/pasti_abi.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,5 @@
 // The library's block inside the "FDC!" body: a 32-bit length and the library's own state bytes.
-#include "pasti.h"
+#include "floppy/pasti/pasti.h"
 
 #include "board/snapshot_stream.h"
 

@@ -1,7 +1,7 @@
-#include "raw_disk_drive.h"
+#include "floppy/raw/raw_disk_drive.h"
 
-#include "drive_link.h"
-#include "file_disk_drive.h"
+#include "floppy/drive/drive_link.h"
+#include "floppy/drive/file_disk_drive.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,8 +5,8 @@
 // requests and applies the finished ones at its next Update, so completions follow the real
 // drive, not the emulated clock. Writing, formatting and snapshots are not supported.
 
-#include "disk_drive.h"
-#include "raw_driver_port.h"
+#include "floppy/drive/disk_drive.h"
+#include "floppy/raw/raw_driver_port.h"
 
 #include <condition_variable>
 #include <cstdint>

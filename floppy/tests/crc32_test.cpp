@@ -1,6 +1,6 @@
-#include "crc32.h"
+#include "floppy/crc32.h"
 
-#include "zlib_reference.h"
+#include "floppy/tests/zlib_reference.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

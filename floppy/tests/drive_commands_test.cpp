@@ -1,7 +1,7 @@
 // The WD1772 commands of the file-image drive: status while running and at completion, the
 // sector transfer by DMA in both directions, record not found, write protection, multi-sector
 // reads, read address, forced interrupts and write track, and the interrupt on GPIP bit 5.
-#include "drive_fixture.h"
+#include "floppy/tests/drive_fixture.h"
 
 namespace {
 

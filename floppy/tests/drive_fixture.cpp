@@ -1,4 +1,4 @@
-#include "drive_fixture.h"
+#include "floppy/tests/drive_fixture.h"
 
 #include <algorithm>
 

@@ -4,11 +4,11 @@
 // the write-protect setting, and records of the run ends, noises and messages. The drive is
 // g_Drive while a test runs, reached through the register front end as the 68000 reaches it.
 
-#include "disk_drive.h"
-#include "drive_link.h"
-#include "fdc_registers.h"
-#include "file_disk_drive.h"
-#include "temp_folder.h"
+#include "floppy/drive/disk_drive.h"
+#include "floppy/drive/drive_link.h"
+#include "floppy/drive/fdc_registers.h"
+#include "floppy/drive/file_disk_drive.h"
+#include "floppy/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 

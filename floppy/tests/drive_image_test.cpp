@@ -1,10 +1,10 @@
 // The drive's image files: insert and eject, write-back of ST and MSA images through a new file,
 // a failed write-back, images in zip archives, STX images and damaged ones.
-#include "drive_fixture.h"
-#include "failing_writes.h"
+#include "floppy/tests/drive_fixture.h"
+#include "floppy/tests/failing_writes.h"
 
-#include "msa_codec.h"
-#include "pasti/pasti.h"
+#include "floppy/msa_codec.h"
+#include "floppy/pasti/pasti.h"
 
 #include <chrono>
 #include <filesystem>

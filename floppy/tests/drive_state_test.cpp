@@ -1,6 +1,6 @@
 // The "FDC!" body: a round trip in the middle of a multi-sector read, older versions, and bodies
 // that are refused without changing anything.
-#include "drive_fixture.h"
+#include "floppy/tests/drive_fixture.h"
 
 #include "board/snapshot_stream.h"
 

@@ -1,6 +1,6 @@
 // The drive's delays in 68000 cycles: spin-up, step rates and settling, sector times, errors,
 // the motor running down, the frame wrap, and the jitter's generator.
-#include "drive_fixture.h"
+#include "floppy/tests/drive_fixture.h"
 
 namespace {
 

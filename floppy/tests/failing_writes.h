@@ -7,7 +7,7 @@
 #include <utility>
 
 #ifndef _WIN32
-#include "file_size_limit.h"
+#include "host_files/tests/file_size_limit.h"
 #endif
 
 // The user takes away the right to write the file (on Windows, its read-only attribute).

@@ -1,12 +1,12 @@
 // The whole machine: a 68000 program reads sectors of an image made by Pellow by DMA, checks the
 // boot sector, and writes one back, waiting on the FDC interrupt line each time; the written
 // sector is then found in the image file after the eject.
-#include "disk_drive.h"
+#include "floppy/drive/disk_drive.h"
 #include "machine/rom_list.h"
 #include "machine/run_loop.h"
 #include "machine/tests/machine_fixture.h"
-#include "msa_codec.h"
-#include "temp_folder.h"
+#include "floppy/msa_codec.h"
+#include "floppy/tests/temp_folder.h"
 
 namespace {
 

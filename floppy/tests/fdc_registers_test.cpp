@@ -1,6 +1,6 @@
 // The $FF86 register page: DMA address bytes, the DMA mode, the register select, the zero fill
 // of an unselected controller and the command decoding.
-#include "drive_fixture.h"
+#include "floppy/tests/drive_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "disk_image.h"
+#include "floppy/disk_image.h"
 
-#include "msa_codec.h"
-#include "temp_folder.h"
+#include "floppy/msa_codec.h"
+#include "floppy/tests/temp_folder.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "disk_image.h"
+#include "floppy/disk_image.h"
 
-#include "temp_folder.h"
+#include "floppy/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 

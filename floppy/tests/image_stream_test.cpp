@@ -1,6 +1,6 @@
-#include "image_stream.h"
+#include "floppy/image_stream.h"
 
-#include "temp_folder.h"
+#include "floppy/tests/temp_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

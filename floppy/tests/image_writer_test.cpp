@@ -1,8 +1,8 @@
-#include "image_writer.h"
+#include "floppy/image_writer.h"
 
-#include "failing_writes.h"
-#include "msa_codec.h"
-#include "temp_folder.h"
+#include "floppy/tests/failing_writes.h"
+#include "floppy/msa_codec.h"
+#include "floppy/tests/temp_folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "inflate.h"
+#include "floppy/inflate.h"
 
-#include "zlib_reference.h"
+#include "floppy/tests/zlib_reference.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

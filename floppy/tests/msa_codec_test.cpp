@@ -1,6 +1,6 @@
-#include "msa_codec.h"
+#include "floppy/msa_codec.h"
 
-#include "temp_folder.h"
+#include "floppy/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // STX images through the library: the stand-in library behind the glue, on the drive's fake machine.
-#include "drive_fixture.h"
+#include "floppy/tests/drive_fixture.h"
 #include "board/snapshot_stream.h"
-#include "pasti/pasti.h"
-#include "pasti_standin.h"
+#include "floppy/pasti/pasti.h"
+#include "floppy/pasti/standin/pasti_standin.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-#include "temp_folder.h"
+#include "floppy/tests/temp_folder.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "temp_tree.h"
+#include "host_files/tests/temp_tree.h"
 
 #include <cstdint>
 #include <string>

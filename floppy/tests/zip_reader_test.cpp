@@ -1,6 +1,6 @@
-#include "zip_reader.h"
+#include "floppy/zip_reader.h"
 
-#include "temp_folder.h"
+#include "floppy/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "zlib_reference.h"
+#include "floppy/tests/zlib_reference.h"
 
-#include "inflate.h"
+#include "floppy/inflate.h"
 
 #include <cstdlib>
 #include <random>

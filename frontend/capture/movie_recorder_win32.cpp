@@ -4,7 +4,7 @@
 
 #include "frontend/capture/avi_writer_win32.h"
 #include "host_io/capture/file_names.h"
-#include "name_case.h"
+#include "host_files/name_case.h"
 #include "frontend/ui/ui_win32.h"
 #include "machine/devices.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "host_io/capture/movie_model.h"
-#include "partial_file.h"
+#include "host_files/partial_file.h"
 
 struct CAviWriter;
 

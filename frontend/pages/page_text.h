@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "name_case.h"  // StartsWithNoCase, EndsWithNoCase
+#include "host_files/name_case.h"  // StartsWithNoCase, EndsWithNoCase
 
 // Ordering of names ignoring case, then by their bytes.
 bool LessNoCase(const std::string& a, const std::string& b);

@@ -8,8 +8,8 @@
 
 #include "machine/snapshot/machine_keeper.h"
 #include "machine/snapshot/snapshot_file_layout.h"
-#include "regular_file.h"
-#include "replace_file.h"
+#include "host_files/regular_file.h"
+#include "host_files/replace_file.h"
 
 CMemorySnapshot g_Snapshot;
 

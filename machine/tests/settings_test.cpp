@@ -12,7 +12,7 @@
 #include "machine/tests/profile_cases.h"
 #include "machine/tests/working_folder.h"
 #ifndef _WIN32
-#include "file_size_limit.h"
+#include "host_files/tests/file_size_limit.h"
 #endif
 
 namespace {

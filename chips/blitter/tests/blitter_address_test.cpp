@@ -1,6 +1,6 @@
 // Where a blit's addresses lead: RAM is read and written, the TOS window is read only, every
 // other address reads all ones and takes no write; addresses stay 24 bits as they advance.
-#include "blitter_fixture.h"
+#include "chips/blitter/tests/blitter_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The "BLT!" body: a round trip, and bodies that are refused without changing anything.
-#include "blitter_fixture.h"
+#include "chips/blitter/tests/blitter_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // When a blit runs and what it costs the CPU: BUSY, the STE only, the cost per word, HOG mode,
 // a Y or X count of 0, and the largest blit there is.
-#include "blitter_fixture.h"
+#include "chips/blitter/tests/blitter_fixture.h"
 
 namespace {
 

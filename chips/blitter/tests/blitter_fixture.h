@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "blitter_model.h"
+#include "chips/blitter/tests/blitter_model.h"
 #include "board/chip_settings.h"
 #include "board/st_memory.h"
 #include "chips/blitter/blitter.h"

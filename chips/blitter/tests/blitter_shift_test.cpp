@@ -5,7 +5,7 @@
 // is the 16 bits from the skew up.
 #include <string>
 
-#include "blitter_fixture.h"
+#include "chips/blitter/tests/blitter_fixture.h"
 
 namespace {
 

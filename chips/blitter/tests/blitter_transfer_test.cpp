@@ -3,7 +3,7 @@
 // against the independent model.
 #include <random>
 
-#include "blitter_fixture.h"
+#include "chips/blitter/tests/blitter_fixture.h"
 
 namespace {
 

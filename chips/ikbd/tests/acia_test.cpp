@@ -1,5 +1,5 @@
 // The MC6850 ACIAs as the 68000 sees them, and the shared interrupt line.
-#include "ikbd_fixture.h"
+#include "chips/ikbd/tests/ikbd_fixture.h"
 
 namespace {
 

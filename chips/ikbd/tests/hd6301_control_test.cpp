@@ -1,5 +1,5 @@
 // HD6301 interrupts, TRAP, WAI and SLP, and the catch-up loop.
-#include "ikbd_fixture.h"
+#include "chips/ikbd/tests/ikbd_fixture.h"
 
 namespace {
 

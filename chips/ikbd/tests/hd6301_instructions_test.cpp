@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "ikbd_fixture.h"
+#include "chips/ikbd/tests/ikbd_fixture.h"
 
 namespace {
 

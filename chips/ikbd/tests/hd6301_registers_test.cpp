@@ -1,5 +1,5 @@
 // The HD6301's timer and serial interface registers.
-#include "ikbd_fixture.h"
+#include "chips/ikbd/tests/ikbd_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The "ACIA" and "KEYB" chunks through an in-memory stream.
 #include <vector>
 
-#include "ikbd_fixture.h"
+#include "chips/ikbd/tests/ikbd_fixture.h"
 
 namespace {
 

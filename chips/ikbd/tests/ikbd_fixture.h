@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "hd6301.h"
+#include "chips/ikbd/hd6301.h"
 
 namespace ikbdtest {
 

@@ -1,5 +1,5 @@
 // The per-frame host input feed.
-#include "ikbd_fixture.h"
+#include "chips/ikbd/tests/ikbd_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ikbd_fixture.h"
+#include "chips/ikbd/tests/ikbd_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "cpu/cpu.h"
-#include "mfp.h"
+#include "chips/mfp/mfp.h"
 
 // The timer's control register and how a mode is written into it.
 struct TimerControl {

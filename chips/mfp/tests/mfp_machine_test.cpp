@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "machine/tests/machine_fixture.h"
-#include "mfp.h"
+#include "chips/mfp/mfp.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The register page: storage, pending / in-service / mask logic, end of interrupt, word forms.
 #include "cpu/engine.h"
-#include "mfp_fixture.h"
+#include "chips/mfp/tests/mfp_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "mfp_fixture.h"
+#include "chips/mfp/tests/mfp_fixture.h"
 
 namespace {
 

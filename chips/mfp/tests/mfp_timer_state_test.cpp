@@ -1,7 +1,7 @@
 // The timer state block of the "MFP!" chunk: round trip, truncated and corrupt bodies.
 #include <vector>
 
-#include "mfp_fixture.h"
+#include "chips/mfp/tests/mfp_fixture.h"
 
 namespace {
 

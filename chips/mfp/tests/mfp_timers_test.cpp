@@ -3,7 +3,7 @@
 // is seen at the first 4-cycle grid position at or after its expiry.
 #include <vector>
 
-#include "mfp_fixture.h"
+#include "chips/mfp/tests/mfp_fixture.h"
 
 namespace {
 

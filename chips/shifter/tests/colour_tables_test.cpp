@@ -1,5 +1,5 @@
 // The colour conversion, the bitplane tables and the 32-bit copy.
-#include "shifter_fixture.h"
+#include "chips/shifter/tests/shifter_fixture.h"
 
 namespace shiftertest {
 namespace {

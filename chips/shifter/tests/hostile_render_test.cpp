@@ -1,7 +1,7 @@
 // Logs that emulated programs can produce but no sane frame holds: the renderer's fetches stay
 // inside the screen copy and ST memory and no line takes more than its 400 cells. Run under
 // AddressSanitizer these also show that nothing outside the buffers is touched.
-#include "shifter_fixture.h"
+#include "chips/shifter/tests/shifter_fixture.h"
 
 namespace shiftertest {
 namespace {

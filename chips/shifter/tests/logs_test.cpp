@@ -1,5 +1,5 @@
 // The register-write logs: deltas, screen writes, and appends that a frame cannot hold.
-#include "shifter_fixture.h"
+#include "chips/shifter/tests/shifter_fixture.h"
 
 namespace shiftertest {
 namespace {

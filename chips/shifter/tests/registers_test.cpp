@@ -1,5 +1,5 @@
 // The register page, the trick recognition and the video counter.
-#include "shifter_fixture.h"
+#include "chips/shifter/tests/shifter_fixture.h"
 
 namespace shiftertest {
 namespace {

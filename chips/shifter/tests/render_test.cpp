@@ -2,7 +2,7 @@
 // for pixel with the model frame of the output contract.
 #include <functional>
 
-#include "shifter_fixture.h"
+#include "chips/shifter/tests/shifter_fixture.h"
 
 namespace shiftertest {
 namespace {

@@ -1,4 +1,4 @@
-#include "pasti_standin.h"
+#include "floppy/pasti/standin/pasti_standin.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // Windows (the control calls below are exported beside "pastiInit") and as a static library
 // natively.
 
-#include "pasti_abi.h"
+#include "floppy/pasti/pasti_abi.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "fake_raw_port.h"
+#include "floppy/raw/tests/fake_raw_port.h"
 
 #include <cstring>
 #include <thread>

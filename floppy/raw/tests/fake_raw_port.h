@@ -3,7 +3,7 @@
 // The floppy driver over a simulated disk: tracks and sides of 10 sectors of 512 bytes whose
 // bytes tell where they are, with the failures a real driver and drive can have.
 
-#include "raw_driver_port.h"
+#include "floppy/raw/raw_driver_port.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,9 +1,9 @@
 // The real floppy drive against a simulated driver and disk: requests, the worker, the track
 // cache, completions and the motor, the driver checks and their messages.
-#include "drive_link.h"
-#include "fake_raw_port.h"
+#include "floppy/drive/drive_link.h"
+#include "floppy/raw/tests/fake_raw_port.h"
 #include "board/snapshot_stream.h"
-#include "raw_disk_drive.h"
+#include "floppy/raw/raw_disk_drive.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@ sources=("$root/floppy/raw/raw_disk_drive.cpp" "$root/floppy/drive/drive_link.cp
 binary="$work/raw_drive_tsan_test"
 if [[ ! -x "$binary" ]] || [[ -n "$(find "${sources[@]}" "$root/floppy/raw" "$root/floppy/drive" -newer "$binary" -name '*.[ch]*')" ]]; then
   "$clang" -std=c++17 -O1 -g -fsanitize=thread -pthread \
-    -I"$root" -I"$root/floppy" -I"$root/floppy/drive" -I"$root/floppy/raw" -I"$root/floppy/raw/tests" \
+    -I"$root" \
     "${sources[@]}" -lgtest -lgtest_main -o "$binary"
 fi
 TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1}" exec "$binary"
