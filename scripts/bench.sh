@@ -23,6 +23,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOVRA_SANITIZ
 cmake --build "$build" --parallel 4 --target cpu_bench cpu_bench_programs machine_run bench_busy_tos >"$build/build.log" 2>&1 ||
   { tail -n 40 "$build/build.log" >&2; exit 1; }
 
+# symbol_rva: where a global of Kovra.exe lies, as the Wine tests find it.
+source "$root/frontend/tests/program_test.sh"
+
 # The value after "NAME:" in a tool's output.
 field() { sed -n "s/^$1: *//p" <<<"$2" | head -n 1; }
 
@@ -71,37 +74,37 @@ else
 fi
 machine "busy program (STE: Timer B rasters, blitter, YM, DMA sound)" --rom "$build/tests/bench/busy_tos.img" --machine ste
 
-# The pace of Kovra.exe itself under the run command's set-up (run-folder.sh's working folder, the
-# Wine runner with run.sh's sound): ST frames per host second from the program's frame counter, read
-# by kovra_probe over KOVRA_PACE_SECONDS (at least 10, default 20) while EmuTOS boots and idles at its desktop
-# (-autorun: it runs at once and writes no settings). The sound output paces a frame by the
-# display's rate: 50 frames a second at 50 Hz, 60 at 60 Hz (the US EmuTOS), within 5 %; a loaded
-# host is slower.
 # The user and system clock ticks a process has used (0 when it is gone).
 process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 
+# The pace of Kovra.exe itself under the run command's set-up (run-folder.sh's working folder, the
+# Wine runner with run.sh's sound): ST frames per host second from the program's frame counter, read
+# by kovra_probe over KOVRA_PACE_SECONDS (at least 10, default 20) while EmuTOS boots and idles at
+# its desktop (-autorun: it runs at once and writes no settings). The sound output paces a frame by the
+# display's rate: 50 frames a second at 50 Hz, 60 at 60 Hz (the US EmuTOS), within 5 %; a loaded
+# host is slower.
 pace() {
-  local win64="$root/build/win64" work="$build/pace" seconds="${KOVRA_PACE_SECONDS:-20}" base out frames sync
+  local win64="$root/build/win64" work="$build/pace" seconds="${KOVRA_PACE_SECONDS:-20}" out frames sync
+  local kovra="$win64/frontend/Kovra.exe" nm=x86_64-w64-mingw32-nm objdump=x86_64-w64-mingw32-objdump
   ((seconds >= 10)) || { echo "KOVRA_PACE_SECONDS must be at least 10" >&2; return 1; }
   cmake -S "$root" -B "$win64" -G Ninja --toolchain "$root/cmake/toolchain-win64.cmake" >"$build/configure-win64.log" 2>&1 &&
     cmake --build "$win64" --parallel 4 --target Kovra kovra_probe >"$build/build-win64.log" 2>&1 ||
     { tail -n 40 "$build/configure-win64.log" "$build/build-win64.log" >&2; return 1; }
-  base="$(x86_64-w64-mingw32-objdump -p "$win64/frontend/Kovra.exe" | awk '$1 == "ImageBase" { print $2 }')"
-  rva() { printf '%x' $((0x$(x86_64-w64-mingw32-nm "$win64/frontend/Kovra.exe" | awk -v s="$1" '$3 == s { print $1 }') - 0x$base)); }
   rm -rf "$work"
   bash "$root/scripts/run-folder.sh" "$work"
   cp "$work/Kovra.ini" "$work/pace.ini"
   # The host processor time of Kovra.exe's own process (its threads, Wine's and the software
   # renderer's) over the middle of the counted seconds, from /proc.
   (cd "$work" && bash "$root/scripts/wine-run.sh" --state "${KOVRA_WINE_STATE:-$root/build/wine}" --sound host \
-    "$win64/frontend/tests/kovra_probe.exe" run "$seconds" "$(rva g_FrameCount)" "sync=$(rva g_FrameSyncMode):1" -- \
-    "$win64/frontend/Kovra.exe" -autorun pace.ini >"$work/probe.out" 2>&1) &
+    "$win64/frontend/tests/kovra_probe.exe" run "$seconds" "$(symbol_rva "$kovra" g_FrameCount)" \
+    "sync=$(symbol_rva "$kovra" g_FrameSyncMode):1" -- "$kovra" -autorun pace.ini >"$work/probe.out" 2>&1) &
   local probe=$! pid="" ticks_before ticks_after
   for _ in $(seq 600); do
     pid="$(pgrep -f '^[^ ]*/Kovra\.exe -autorun pace\.ini' || true)"
     [[ -n "$pid" ]] && break
     sleep 0.1
   done
+  [[ -n "$pid" ]] || { wait "$probe" || true; cat "$work/probe.out" >&2; echo "bench: Kovra.exe did not start" >&2; return 1; }
   sleep 3
   ticks_before="$(process_ticks "$pid")"
   sleep $((seconds - 6))
