@@ -9,8 +9,9 @@
 #   3. EmuTOS boots from the disk and runs RESULT.PRG from its AUTO folder, which writes
 #      A:\RESULT.TXT and leaves its mark in ST memory; the probe waits for the mark, returns to
 #      the pages with F12 and ejects, which writes the image back, then closes the window;
-#   4. the screen, grabbed when the probe asks, shows the disk browser's tree before Run and after
-#      F12, and the emulated screen over the same place while the machine runs;
+#   4. the screen, grabbed when the probe asks (again until it shows it: a loaded X server shows
+#      a window later), shows the disk browser's tree before Run and after F12, and the emulated
+#      screen over the same place while the machine runs;
 #   5. the written-back image, decoded from MSA, holds RESULT.TXT with the program's line and the
 #      program unchanged; no message box was shown; the settings keep the folder and an empty
 #      drive A.
@@ -19,7 +20,8 @@
 #                    --python PYTHON_WITH_PILLOW --nm NM --objdump OBJDUMP --work DIR -- RUNNER...
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/program_test.sh"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/program_test.sh"
 read_test_options "kovra probe pellow prg rom decoder python nm objdump work" "$@"
 [[ -x "$decoder" ]] || fail "no MSA decoder $decoder: build the native tree first"
 
@@ -38,6 +40,43 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 for ((i = 0; i < 200; i++)); do [[ -s display ]] && break; sleep 0.05; done
 [[ -s display ]] || fail "Xvfb did not start (see $work/xvfb.log)"
 export DISPLAY=":$(cat display)"
+
+# The tree's place on the screen, as the probe prints it ("tree: L T R B").
+tree_place() { tr -d '\r' <probe.out | sed -n 's/^tree: //p' | tail -n 1; }
+
+# screen_check WHAT FILES... L T R B: the check of grabbed screens (disk_run_screen.py).
+screen_check() { "$python" "$here/disk_run_screen.py" "$@"; }
+
+# show LABEL CHECK...: one check's figure; a failed check clears shown.
+shown=1
+show() {
+  local label="$1" out status=0
+  shift
+  out="$(screen_check "$@")" || status=$?
+  echo "$label: $out"
+  ((status == 0)) || shown=0
+}
+
+# grab_shown NAME: the screen grabbed into NAME.png until it shows what the grab is for (pages,
+# pages-again: the tree; running: the machine over it), at most kShowS seconds. The probe asks
+# once the program has drawn it, but a loaded X server shows it later; the checks after the run
+# tell what the last grab lacks.
+readonly kShowS=90 # below the probe's wait for the answer
+grab_shown() {
+  local name="$1" deadline=$((SECONDS + kShowS)) tree
+  read -r -a tree <<<"$(tree_place)"
+  while :; do
+    import -window root -depth 8 "$name.png"
+    [[ ${#tree[@]} -eq 4 ]] || return 0
+    case "$name" in
+      pages*) screen_check tree "$name.png" "${tree[@]}" ;;
+      running) screen_check machine pages.png running.png "${tree[@]}" ;;
+      *) return 0 ;;
+    esac >/dev/null 2>&1 && return 0
+    ((SECONDS < deadline)) || return 0
+    sleep 0.2
+  done
+}
 
 echo "== Pellow"
 cp "$prg" disks/result/AUTO/RESULT.PRG
@@ -59,7 +98,7 @@ probe_pid=$!
 while kill -0 "$probe_pid" 2>/dev/null; do
   for ask in *.ask; do
     [[ -e "$ask" ]] || continue
-    import -window root -depth 8 "${ask%.ask}.png"
+    grab_shown "${ask%.ask}"
     mv "$ask" "${ask%.ask}.done"
   done
   sleep 0.1
@@ -72,23 +111,11 @@ tr -d '\r' <probe.out | tee probe.txt
 grep -qx 'exit code: 0' probe.txt || fail "no clean exit"
 
 echo "== the screen"
-read -r left top right bottom <<<"$(tr -d '\r' <probe.out | sed -n 's/^tree: //p')"
-"$python" - "$left" "$top" "$right" "$bottom" <<'PY' || fail "the screen did not show the pages and the machine in turn"
-import sys
-from PIL import Image
-left, top, right, bottom = (int(v) for v in sys.argv[1:])
-box = (left + 4, top + 4, right - 4, bottom - 4)  # inside the tree's frame
-def pixels(name):
-    return list(Image.open(name + ".png").convert("RGB").crop(box).getdata())
-def white(name):
-    shown = pixels(name)
-    return sum(p == (255, 255, 255) for p in shown) / len(shown)
-pages, running = pixels("pages"), pixels("running")
-same = sum(a == b for a, b in zip(pages, running)) / len(pages)
-print(f"tree white before Run {white('pages'):.2f}, after F12 {white('pages-again'):.2f}; "
-      f"running, like the page {same:.2f}")
-sys.exit(0 if white("pages") > 0.5 and white("pages-again") > 0.5 and same < 0.5 else 1)
-PY
+read -r -a tree <<<"$(tree_place)"
+show "the tree before Run" tree pages.png "${tree[@]}"
+show "the tree after F12" tree pages-again.png "${tree[@]}"
+show "the machine over the tree while running" machine pages.png running.png "${tree[@]}"
+((shown)) || fail "the screen did not show the pages and the machine in turn"
 
 echo "== the written-back image"
 "$decoder" disks/result.msa after.st || fail "the written-back image does not decode"
