@@ -64,8 +64,34 @@ picture_place() {
   esac
 }
 
+# grab_shown DIR PATH NAME: the screen grabbed into DIR/NAME.ppm until it shows what the grab is
+# for (running-N: the pattern where the path puts it; pages-N: the launcher's stripes), at most
+# kShowS seconds. The probe asks once the program has drawn it, but a loaded X server shows it
+# later; the checks after the run tell what the last grab lacks.
+readonly kShowS=120
+grab_shown() {
+  local dir="$1" path="$2" name="$3" deadline=$((SECONDS + kShowS)) what place
+  while :; do
+    import -window root -depth 8 "$dir/$name.ppm"
+    case "$name" in
+      running-*)
+        what="$(tr -d '\r' <"$dir/probe.out" | sed -n 's/^client: //p' | tail -1)"
+        read -r -a place <<<"$(picture_place "$path" "$what" 2>/dev/null)" || return 0
+        [[ ${#place[@]} -eq 4 ]] || return 0
+        python3 "$check" "$dir/$name.ppm" "${place[0]}" "${place[1]}" pattern "${place[2]}" "${place[3]}" ;;
+      pages-*)
+        read -r -a place <<<"$(tr -d '\r' <"$dir/probe.out" | sed -n 's/^launcher: //p' | tail -1)"
+        [[ ${#place[@]} -eq 2 ]] || return 0
+        python3 "$check" "$dir/$name.ppm" "${place[@]}" launcher ;;
+      *) return 0 ;;
+    esac >/dev/null 2>&1 && return 0
+    ((SECONDS < deadline)) || return 0
+    sleep 0.2
+  done
+}
+
 # start NAME PATH QUIT: one start of the program through the probe, the screen grabbed whenever
-# the probe asks, then every grab checked.
+# the probe asks (until it shows what the grab is for), then every grab checked.
 start() {
   local name="$1" path="$2" quit="$3" dir="$work/$1" graphics value=- status=0 round left top width height launcher
   echo "== $name ($path, $quit)"
@@ -86,7 +112,7 @@ start() {
   while kill -0 "$probe_pid" 2>/dev/null; do
     for ask in "$dir"/*.ask; do
       [[ -e "$ask" ]] || continue
-      import -window root -depth 8 "${ask%.ask}.ppm"
+      grab_shown "$dir" "$path" "$(basename "${ask%.ask}")"
       mv "$ask" "${ask%.ask}.done"
     done
     sleep 0.1
