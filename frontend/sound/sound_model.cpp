@@ -80,8 +80,13 @@ void SoundOutput::Write(const void* samples, int32_t bytes, bool wait) {
         return;
     }
     const uint32_t size = static_cast<uint32_t>(bytes) / kSampleFrameBytes * kSampleFrameBytes;
+    // Counted apart from a refused or unlocked block: a starved host stalls the cursor too.
+    if (wait && m_playing && !WaitForRoom(size)) {
+        ++m_counters.stalled;
+        return;
+    }
     RingSpan span = {};
-    if ((wait && m_playing && !WaitForRoom(size)) || !LockBlock(size, &span)) {
+    if (!LockBlock(size, &span)) {
         ++m_counters.dropped;
         return;
     }

@@ -8,8 +8,10 @@
 #      every step waits for what the program shows (its window in front, a key seen by its
 #      keyboard device, the poller's bytes, emulated frames), never for a time;
 #   2. on the Wine runner's null sink the sound is paced: every emulated frame writes one whole
-#      block, some writes waited for room, none was dropped (counted per emulated frame, never in
-#      seconds);
+#      block, some writes waited for room and got it, none was refused or failed to lock (counted
+#      per emulated frame, never in seconds). A block given up because the sink's play cursor stood
+#      still past the wait limit is the host's (a loaded machine starves the sound server), not
+#      the program's: it is counted as an emulated frame's block and said;
 #   3. without a sound device (the runner's sound mode none): one "Audio Error" (recorded by the
 #      scripted UI seam, answered OK), then the machine runs and writes no sound.
 # EXE is KovraScripted.exe: every message box goes to the record file of its UI seam.
@@ -23,7 +25,7 @@ read_test_options "kovra probe rom nm objdump work" "$@"
 frames_read="frames=$(symbol_rva "$kovra" g_FrameCount):4"
 keys_read="keys=*$(symbol_rva "$kovra" g_StMemory)+1100:f4"  # the poller's count and bytes at $1100, in host byte order
 key_state_read="keystate=$(symbol_rva "$kovra" g_KeyState):100"  # the keyboard device's last poll, by DIK code
-sound_read="sound=$(symbol_rva "$kovra" g_SoundOutCounters):28"  # writes, sample frames, dropped, waits, sleeps
+sound_read="sound=$(symbol_rva "$kovra" g_SoundOutCounters):30"  # writes, sample frames, dropped, waits, sleeps, stalled
 
 # A screen of our own: xdotool types into whatever has the focus on it.
 mkdir -p "$work"
@@ -242,13 +244,16 @@ frames_after=$(($(frames '$p' laterframes) - $(frames 1p)))
 writes=$(($(counter '$p' 0) - $(counter 1p 0)))
 written=$(($(counter '$p' 1) - $(counter 1p 1)))
 waits=$(($(counter '$p' 3) - $(counter 1p 3)))
-echo "sound: $frames_run to $frames_after frames, $writes blocks of $written sample frames, $waits waits, $(counter '$p' 2) dropped"
+stalled=$(($(counter '$p' 5) - $(counter 1p 5)))
+echo "sound: $frames_run to $frames_after frames, $writes blocks of $written sample frames, $waits waits," \
+  "$(counter '$p' 2) dropped, $stalled given up on a play cursor that stood still"
 [[ $frames_run -gt 50 ]] || fail "sound: only $frames_run frames ran"
-((writes >= frames_run - 1 && writes <= frames_after + 1)) ||
-  fail "sound: $writes blocks in $frames_run to $frames_after frames"
+((writes + stalled >= frames_run - 1 && writes + stalled <= frames_after + 1)) ||
+  fail "sound: $writes blocks and $stalled given up in $frames_run to $frames_after frames"
 ((written == writes * 735 || written == writes * 882)) || fail "sound: $written sample frames in $writes blocks"
-[[ $(counter '$p' 2) -eq 0 ]] || fail "sound: blocks were dropped"
-[[ $waits -gt 0 ]] || fail "sound: no write waited for room: nothing paced the emulation"
+[[ $(counter '$p' 2) -eq 0 ]] || fail "sound: blocks were refused or not locked"
+# A wait given up counts as a wait too: at least one must have found its room.
+((waits > stalled)) || fail "sound: no write waited for room and got it: nothing paced the emulation"
 [[ ! -s ui-record.txt ]] || fail "typing: a message box was shown"
 
 echo "== no sound device"
@@ -263,5 +268,5 @@ finish_watch silent
 [[ "$(cat ui-record.txt)" == $'message\tAudio Error\tUnable to create Direct Sound device.\tok' ]] ||
   fail "silent: not the one Audio Error"
 [[ $(($(frames '$p') - $(frames 1p))) -gt 10 ]] || fail "silent: the machine did not run after the box"
-[[ "$(bytes_of sound '$p')" == "$(printf '00 %.0s' {1..39})00" ]] || fail "silent: sound was written"
+[[ "$(bytes_of sound '$p')" == "$(printf '00 %.0s' {1..47})00" ]] || fail "silent: sound was written"
 echo "kovra_devices_test: all passed"

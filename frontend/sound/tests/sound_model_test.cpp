@@ -173,7 +173,8 @@ TEST_F(SoundOutputTest, TheWriterNeverCatchesUpWithThePlayCursor) {
     port.calls.clear();
     sound.Write(s.data(), kFrame50Hz, true);
     EXPECT_EQ(sound.WritePosition(), 3528u);
-    EXPECT_EQ(sound.Counters().dropped, 1u);
+    EXPECT_EQ(sound.Counters().stalled, 1u);
+    EXPECT_EQ(sound.Counters().dropped, 0u);
     EXPECT_TRUE(std::find(port.calls.begin(), port.calls.end(), "Lock 3528 3528") == port.calls.end());
 }
 
@@ -191,7 +192,8 @@ TEST_F(SoundOutputTest, AWaitForACursorThatStoppedIsBounded) {
     port.msPerRead = 0;   // reads take no time: only sleeps move the clock
     const std::vector<uint8_t> s = Samples(kFrame50Hz);
     sound.Write(s.data(), kFrame50Hz, true);
-    EXPECT_EQ(sound.Counters().dropped, 1u);
+    EXPECT_EQ(sound.Counters().stalled, 1u);
+    EXPECT_EQ(sound.Counters().dropped, 0u);
     EXPECT_EQ(sound.Counters().writes, 0u);
     EXPECT_GE(port.now, kWaitLimitMs);
     EXPECT_LT(port.now, kWaitLimitMs + 20);
@@ -202,7 +204,7 @@ TEST_F(SoundOutputTest, AWaitForACursorThatStoppedIsBounded) {
     other.Start();
     spinning.cursor = {3000};
     other.Write(s.data(), kFrame50Hz, true);
-    EXPECT_EQ(other.Counters().dropped, 1u);
+    EXPECT_EQ(other.Counters().stalled, 1u);
     EXPECT_EQ(spinning.reads, kWaitLimitMs);
     EXPECT_EQ(other.WritePosition(), 0u);
 }
@@ -271,6 +273,7 @@ TEST_F(SoundOutputTest, ALostRingIsRestoredABoundedNumberOfTimes) {
         EXPECT_EQ(p.calls, c.calls) << c.what;
         EXPECT_EQ(s.WritePosition(), c.written ? kFrame50Hz : 0u) << c.what;
         EXPECT_EQ(s.Counters().dropped, c.written ? 0u : 1u) << c.what;
+        EXPECT_EQ(s.Counters().stalled, 0u) << c.what;
     }
 }
 
