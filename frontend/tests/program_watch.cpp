@@ -61,6 +61,10 @@ bool WaitForEnd(const PROCESS_INFORMATION& process) {
 }
 
 bool StartProgram(int argc, char** argv, int first, PROCESS_INFORMATION* process) {
+    // Wine starts its desktop process for the first caller that finds no desktop window. Asked
+    // for here, the desktop is up before the program starts: were both to ask at once, each
+    // would start one, and the two would race to own the desktop and its cursor-clip window.
+    GetDesktopWindow();
     std::string commandLine;
     for (int i = first; i < argc; ++i) commandLine += std::string(i > first ? " " : "") + argv[i];
     STARTUPINFOA startup = {};
