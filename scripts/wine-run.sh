@@ -55,7 +55,7 @@ fi
 mkdir -p "$state_dir/home" "$state_dir/log"
 state_dir="$(cd "$state_dir" && pwd)"
 export WINEPREFIX="$state_dir/prefix"
-export WINEDEBUG=-all
+export WINEDEBUG="${KOVRA_WINEDEBUG:--all}" # Wine's traces only when asked for
 overrides="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d" # no installer dialogs, no debugger on a crash
 case "$sound" in
   sink) overrides+=";winealsa.drv=d" ;;
