@@ -141,13 +141,17 @@ grab_until() {
   echo "$seen"
 }
 
-# Grabs NAME until two grabs in a row are the same: the ST screen has settled.
+# Grabs NAME until two grabs at least 10 emulated frames apart are the same: the ST screen has
+# settled (on a starved host two grabs in a row can fall within one frame).
 settle() {
-  local name="$1"
+  local name="$1" grabbed_at
   grab "$name"
+  grabbed_at=$(state frames)
   unchanged() {
+    (($(state frames) - ${grabbed_at:-0} >= 10)) || return 1
     grab "$name-next" && look still "$name" "$name-next" && return 0
     mv "$name-next.png" "$name.png"
+    grabbed_at=$(state frames)
     return 1
   }
   wait_for "the ST screen to settle ($name)" unchanged
