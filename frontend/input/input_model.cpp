@@ -16,8 +16,6 @@ constexpr const char* kStepMessages[kInputSteps] = {
 
 constexpr int kJoystickAttempts = 2;
 
-uint8_t Down(uint8_t button) { return (button & 0x80) ? 1 : 0; }
-
 }  // namespace
 
 uint8_t JoystickBitsOf(const JoystickDeviceState& state) {
@@ -60,7 +58,13 @@ void InputModel::Acquire() {
     m_port.FocusWindow();
     m_port.AcquireMouseAndKeyboard();
     m_acquired = true;
-    // The first poll compares against every key up: a key held now reads as pressed.
+    // What the buffers held from before belongs to no running machine: the first polls take
+    // the devices' states. They compare against every key up: a key held now reads as pressed.
+    m_events.clear();
+    m_port.ReadKeyboardEvents(&m_events);
+    m_port.ReadMouseEvents(&m_events);
+    m_events.clear();
+    m_buttons.DropPending();
     ClearKeyStates();
 }
 
@@ -73,26 +77,30 @@ void InputModel::Unacquire() {
 void InputModel::PollKeyboard() {
     std::memcpy(m_prevKeyState, m_keyState, 256);
     // A failed read may leave its buffer half written: the state changes only on success, so
-    // a failed poll reports no key changes.
+    // a failed poll reports no key changes (the events read before it wait for the next).
     uint8_t read[256];
-    if (m_port.ReadKeyboard(read)) std::memcpy(m_keyState, read, sizeof read);
-    else m_port.AcquireKeyboard();
+    if (!TakeEvents(m_port.ReadKeyboardEvents(&m_events), m_keys) || !m_port.ReadKeyboard(read)) {
+        m_port.AcquireKeyboard();
+        return;
+    }
+    m_keys.Poll(read);
+    for (int code = 0; code < 256; ++code) m_keyState[code] = m_keys.Down(code) ? 0x80 : 0;
 }
 
 MouseState InputModel::ReadMouse() {
     MouseDeviceState read = {};
-    if (!m_port.ReadMouse(&read)) {
+    if (!TakeEvents(m_port.ReadMouseEvents(&m_events), m_buttons) || !m_port.ReadMouse(&read)) {
         m_port.AcquireMouse();
         return MouseState{};
     }
+    m_buttons.Poll(read.buttons);
     MouseState out = {};
     out.dx = read.x;
     out.dy = read.y;
-    out.left = Down(read.buttons[0]);
-    out.right = Down(read.buttons[1]);
-    out.leftChanged = out.left != Down(m_mouse.buttons[0]);
-    out.rightChanged = out.right != Down(m_mouse.buttons[1]);
-    m_mouse = read;
+    out.left = m_buttons.Down(0);
+    out.right = m_buttons.Down(1);
+    out.leftChanged = m_buttons.Changed(0);
+    out.rightChanged = m_buttons.Changed(1);
     return out;
 }
 
@@ -119,4 +127,14 @@ uint8_t InputModel::JoystickBits(bool useJoystick) const {
 void InputModel::ClearKeyStates() {
     std::memset(m_keyState, 0, 256);
     std::memset(m_prevKeyState, 0, 256);
+    m_keys.Clear();
+}
+
+bool InputModel::TakeEvents(EventRead read, TransitionQueue& queue) {
+    if (read == EventRead::kLost) queue.DropPending();
+    if (read == EventRead::kRead)
+        for (const InputEvent& event : m_events)
+            if (event.input < queue.Inputs()) queue.Add(event.input, event.down);
+    m_events.clear();
+    return read != EventRead::kFailed;
 }

@@ -1,11 +1,14 @@
 // Every decision of the host input: the set-up and its messages, the two keyboard states the
-// key edges come from, mouse button changes and joystick directions. Portable; the devices are
-// reached through IInputPort.
+// key edges come from, mouse button changes and joystick directions. Keys and buttons are read
+// buffered, one transition each per poll, so that a tap or click shorter than a frame is not
+// lost. Portable; the devices are reached through IInputPort.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "frontend/input/input_port.h"
+#include "frontend/input/transition_queue.h"
 #include "machine/host.h"
 
 // Joystick bits: the layout of the ST joystick port as the input feed uses it.
@@ -41,6 +44,8 @@ public:
 
 private:
     void ClearKeyStates();
+    // Takes one buffered read's events into queue; false when the device could not be read.
+    bool TakeEvents(EventRead read, TransitionQueue& queue);
 
     IInputPort& m_port;
     uint8_t* m_keyState;
@@ -48,5 +53,7 @@ private:
     bool m_acquired = false;
     bool m_joystickPresent = false;
     uint8_t m_joystickBits = 0;
-    MouseDeviceState m_mouse = {};  // the last successful read: button changes are found against it
+    TransitionQueue m_keys{256};
+    TransitionQueue m_buttons{2};  // left, right
+    std::vector<InputEvent> m_events;  // one read's, kept to save allocations
 };

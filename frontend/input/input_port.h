@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The set-up steps of the keyboard and mouse, in their order.
 enum class InputStep {
@@ -21,6 +22,17 @@ struct MouseDeviceState {
     int32_t x, y, z;
     uint8_t buttons[4];
 };
+
+// One event of a device's buffer: the input (a mouse button, 0 left and 1 right, or a key code)
+// went down or up.
+struct InputEvent {
+    uint8_t input;
+    bool down;
+};
+
+// A buffered read: every event since the last read, or some were lost (the buffer overflowed,
+// or the device keeps none), or the device could not be read.
+enum class EventRead { kRead, kLost, kFailed };
 
 // What of a game controller's state is used: axes in -1000 ... 1000, button 0 bit 7 = down.
 struct JoystickDeviceState {
@@ -46,8 +58,12 @@ public:
     virtual void FocusWindow() = 0;
     virtual void AcquireMouseAndKeyboard() = 0;
     virtual void UnacquireMouseAndKeyboard() = 0;
+    // The buffered events since the last read, in order, appended to events. Read before the
+    // state, so that the state is never older than the events.
+    virtual EventRead ReadKeyboardEvents(std::vector<InputEvent>* events) = 0;
     virtual bool ReadKeyboard(uint8_t state[256]) = 0;
     virtual void AcquireKeyboard() = 0;
+    virtual EventRead ReadMouseEvents(std::vector<InputEvent>* events) = 0;
     virtual bool ReadMouse(MouseDeviceState* state) = 0;
     virtual void AcquireMouse() = 0;
     virtual bool PollJoystick() = 0;

@@ -1,9 +1,12 @@
 // The host input of machine/host.h on DirectInput 8: the device calls of the input port, and
-// the entry points that hand them to the input model.
+// the entry points that hand them to the input model. Mouse and keyboard are read both buffered
+// (their button and key events) and as states (the mouse's motion, what the events missed).
 #define DIRECTINPUT_VERSION 0x0800
 #include <windows.h>
 
 #include <dinput.h>
+
+#include <vector>
 
 #include "frontend/host_devices_win32.h"
 #include "frontend/input/input_model.h"
@@ -19,6 +22,48 @@ uint8_t g_DikToStScan[256];
 namespace {
 
 constexpr LONG kAxisRange = 1000;
+// Events each device keeps between two polls: far more than a slow frame's worth of a fast
+// mouse's motion (each report gives an event per axis).
+constexpr DWORD kEventBufferSize = 1024;
+
+// Set before the device is acquired. A device that refuses reads its state only.
+bool SetEventBuffer(IDirectInputDevice8A* device) {
+    DIPROPDWORD size = {};
+    size.diph.dwSize = sizeof size;
+    size.diph.dwHeaderSize = sizeof size.diph;
+    size.diph.dwHow = DIPH_DEVICE;
+    size.dwData = kEventBufferSize;
+    return SUCCEEDED(device->SetProperty(DIPROP_BUFFERSIZE, &size.diph));
+}
+
+// Every event the device buffered since the last read; input maps an event's offset in the
+// data format to the model's input, or -1 for one that is not used.
+template <typename InputOf>
+EventRead ReadEvents(IDirectInputDevice8A* device, bool buffered, std::vector<InputEvent>* events, InputOf input) {
+    if (!device) return EventRead::kFailed;
+    if (!buffered) return EventRead::kLost;
+    bool lost = false;
+    DIDEVICEOBJECTDATA data[64];
+    DWORD count = 0;
+    do {
+        count = static_cast<DWORD>(sizeof data / sizeof data[0]);
+        const HRESULT result = device->GetDeviceData(sizeof data[0], data, &count, 0);
+        if (FAILED(result)) return EventRead::kFailed;
+        lost = lost || result == DI_BUFFEROVERFLOW;
+        for (DWORD i = 0; i < count; ++i) {
+            const int which = input(data[i].dwOfs);
+            if (which >= 0) events->push_back({static_cast<uint8_t>(which), (data[i].dwData & 0x80) != 0});
+        }
+    } while (count == sizeof data / sizeof data[0]);
+    return lost ? EventRead::kLost : EventRead::kRead;
+}
+
+int MouseButtonOf(DWORD offset) {
+    if (offset == DIMOFS_BUTTON0) return 0;
+    if (offset == DIMOFS_BUTTON1) return 1;
+    return -1;
+}
+int KeyOf(DWORD offset) { return offset < 256 ? static_cast<int>(offset) : -1; }
 
 template <typename T>
 void ReleaseObject(T*& object) {
@@ -39,12 +84,18 @@ public:
             return SUCCEEDED(DirectInput8Create(m_instance, DIRECTINPUT_VERSION, IID_IDirectInput8A,
                                                 reinterpret_cast<void**>(&m_input), nullptr));
         case InputStep::kCreateMouse: return SUCCEEDED(m_input->CreateDevice(GUID_SysMouse, &m_mouse, nullptr));
-        case InputStep::kMouseFormat: return SUCCEEDED(m_mouse->SetDataFormat(&c_dfDIMouse));
+        case InputStep::kMouseFormat:
+            if (FAILED(m_mouse->SetDataFormat(&c_dfDIMouse))) return false;
+            m_mouseBuffered = SetEventBuffer(m_mouse);
+            return true;
         case InputStep::kMouseCooperation:
             return SUCCEEDED(m_mouse->SetCooperativeLevel(m_window, DISCL_EXCLUSIVE | DISCL_FOREGROUND));
         case InputStep::kCreateKeyboard:
             return SUCCEEDED(m_input->CreateDevice(GUID_SysKeyboard, &m_keyboard, nullptr));
-        case InputStep::kKeyboardFormat: return SUCCEEDED(m_keyboard->SetDataFormat(&c_dfDIKeyboard));
+        case InputStep::kKeyboardFormat:
+            if (FAILED(m_keyboard->SetDataFormat(&c_dfDIKeyboard))) return false;
+            m_keyboardBuffered = SetEventBuffer(m_keyboard);
+            return true;
         case InputStep::kKeyboardCooperation:
             return SUCCEEDED(m_keyboard->SetCooperativeLevel(m_window, DISCL_EXCLUSIVE | DISCL_FOREGROUND));
         }
@@ -84,6 +135,9 @@ public:
         m_keyboard->Unacquire();
     }
 
+    EventRead ReadKeyboardEvents(std::vector<InputEvent>* events) override {
+        return ReadEvents(m_keyboard, m_keyboardBuffered, events, KeyOf);
+    }
     bool ReadKeyboard(uint8_t state[256]) override {
         return m_keyboard && SUCCEEDED(m_keyboard->GetDeviceState(256, state));
     }
@@ -91,6 +145,9 @@ public:
         if (m_keyboard) m_keyboard->Acquire();
     }
 
+    EventRead ReadMouseEvents(std::vector<InputEvent>* events) override {
+        return ReadEvents(m_mouse, m_mouseBuffered, events, MouseButtonOf);
+    }
     bool ReadMouse(MouseDeviceState* state) override {
         DIMOUSESTATE read = {};
         if (!m_mouse || m_mouse->GetDeviceState(sizeof read, &read) != DI_OK) return false;
@@ -136,6 +193,8 @@ private:
     IDirectInputDevice8A* m_mouse = nullptr;
     IDirectInputDevice8A* m_keyboard = nullptr;
     IDirectInputDevice8A* m_joystick = nullptr;
+    bool m_mouseBuffered = false;
+    bool m_keyboardBuffered = false;
 };
 
 DirectInputPort g_InputPort;

@@ -8,6 +8,12 @@
 
 #include "frontend/input/input_port.h"
 
+// One buffered read as the device gives it.
+struct FakeEventRead {
+    EventRead read;
+    std::vector<InputEvent> events;
+};
+
 struct FakeInputPort : IInputPort {
     int failingStep = -1;  // the set-up step that fails, -1 none
     bool joystick = false;
@@ -18,6 +24,9 @@ struct FakeInputPort : IInputPort {
     std::deque<MouseDeviceState> mouseReads;
     std::deque<bool> joystickPolls;
     std::deque<JoystickDeviceState> joystickReads;
+    // Buffered reads in order; empty: read, no events.
+    std::deque<FakeEventRead> keyboardEvents;
+    std::deque<FakeEventRead> mouseEvents;
     std::vector<std::string> calls;
 
     bool Open(InputStep step) override {
@@ -36,6 +45,7 @@ struct FakeInputPort : IInputPort {
         if (keyboardReads) std::memcpy(state, keyboard, 256);
         return keyboardReads;
     }
+    EventRead ReadKeyboardEvents(std::vector<InputEvent>* events) override { return Next(keyboardEvents, events); }
     void AcquireKeyboard() override { calls.push_back("AcquireKeyboard"); }
     bool ReadMouse(MouseDeviceState* state) override {
         if (mouseReads.empty()) {
@@ -46,6 +56,7 @@ struct FakeInputPort : IInputPort {
         mouseReads.pop_front();
         return true;
     }
+    EventRead ReadMouseEvents(std::vector<InputEvent>* events) override { return Next(mouseEvents, events); }
     void AcquireMouse() override { calls.push_back("AcquireMouse"); }
     bool PollJoystick() override {
         calls.push_back("PollJoystick");
@@ -61,4 +72,12 @@ struct FakeInputPort : IInputPort {
         return true;
     }
     void AcquireJoystick() override { calls.push_back("AcquireJoystick"); }
+
+    static EventRead Next(std::deque<FakeEventRead>& reads, std::vector<InputEvent>* events) {
+        if (reads.empty()) return EventRead::kRead;
+        const FakeEventRead read = reads.front();
+        reads.pop_front();
+        events->insert(events->end(), read.events.begin(), read.events.end());
+        return read.read;
+    }
 };

@@ -1,7 +1,10 @@
 // The input model against a scripted port: set-up failures and their messages, key edges,
-// mouse button changes and failed reads, joystick thresholds and attempts.
+// mouse button changes and failed reads, taps and clicks shorter than a frame, joystick
+// thresholds and attempts.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,159 @@ TEST_F(InputModelTest, MouseMotionButtonsAndChanges) {
         EXPECT_EQ(port.calls, s.ok ? std::vector<std::string>{} : std::vector<std::string>{"AcquireMouse"});
         ++n;
     }
+}
+
+constexpr InputEvent kLeftDown{0, true}, kLeftUp{0, false}, kRightDown{1, true}, kRightUp{1, false};
+constexpr MouseDeviceState kButtonsUp = {};
+constexpr MouseDeviceState kLeftHeld = {0, 0, 0, {0x80, 0, 0, 0}};
+
+// One poll of the frame's mouse read: the buffered read, then the state read (nullptr: it fails).
+struct MousePoll {
+    FakeEventRead buffered;
+    const MouseDeviceState* state;
+    MouseState expected;
+};
+
+TEST_F(InputModelTest, ButtonTransitionsBetweenTwoReadsArriveOnePerRead) {
+    const MouseDeviceState moved = {5, -3, 0, {}}, movedOn = {2, 0, 0, {}};
+    const EventRead kRead = EventRead::kRead, kLost = EventRead::kLost;
+    struct Case {
+        const char* name;
+        std::vector<MousePoll> polls;
+    };
+    const Case cases[] = {
+        {"a click inside one frame",
+         {{{kRead, {kLeftDown, kLeftUp}}, &kButtonsUp, {0, 0, 1, 0, 1, 0}},
+          {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 1, 0}},
+          {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 0, 0}}}},
+        {"a double click inside one frame",
+         {{{kRead, {kLeftDown, kLeftUp, kLeftDown, kLeftUp}}, &kButtonsUp, {0, 0, 1, 0, 1, 0}},
+          {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 1, 0}},
+          {{kRead, {}}, &kButtonsUp, {0, 0, 1, 0, 1, 0}},
+          {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 1, 0}},
+          {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 0, 0}}}},
+        {"motion and a click: the motion is the frame's",
+         {{{kRead, {kLeftDown, kLeftUp}}, &moved, {5, -3, 1, 0, 1, 0}},
+          {{kRead, {}}, &movedOn, {2, 0, 0, 0, 1, 0}}}},
+        {"both buttons clicked, interleaved",
+         {{{kRead, {kLeftDown, kRightDown, kLeftUp, kRightUp}}, &kButtonsUp, {0, 0, 1, 1, 1, 1}},
+          {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 1, 1}},
+          {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 0, 0}}}},
+        {"an overflow: what waited is dropped, the state decides",
+         {{{kRead, {kLeftDown, kLeftUp, kLeftDown, kLeftUp}}, &kButtonsUp, {0, 0, 1, 0, 1, 0}},
+          {{kLost, {kLeftDown}}, &kButtonsUp, {0, 0, 0, 0, 1, 0}},
+          {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 0, 0}}}},
+        {"an overflow while the button is held",
+         {{{kLost, {}}, &kLeftHeld, {0, 0, 1, 0, 1, 0}}, {{kRead, {}}, &kLeftHeld, {0, 0, 1, 0, 0, 0}}}},
+        {"a press the state shows before the buffer does",
+         {{{kRead, {}}, &kLeftHeld, {0, 0, 1, 0, 1, 0}},
+          {{kRead, {kLeftDown, kLeftUp}}, &kButtonsUp, {0, 0, 0, 0, 1, 0}},
+          {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 0, 0}}}},
+        {"a failed state read: the events wait",
+         {{{kRead, {kLeftDown, kLeftUp}}, nullptr, {0, 0, 0, 0, 0, 0}},
+          {{kRead, {}}, &kButtonsUp, {0, 0, 1, 0, 1, 0}},
+          {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 1, 0}}}},
+        {"a failed buffered read",
+         {{{EventRead::kFailed, {}}, &kLeftHeld, {0, 0, 0, 0, 0, 0}},
+          {{kRead, {}}, &kLeftHeld, {0, 0, 1, 0, 1, 0}}}},
+    };
+    for (const Case& c : cases) {
+        FakeInputPort p;
+        uint8_t k[256], pk[256];
+        InputModel m(p, k, pk);
+        ASSERT_EQ(m.Init(), nullptr);
+        m.Acquire();
+        int n = 0;
+        for (const MousePoll& poll : c.polls) {
+            p.mouseEvents.push_back(poll.buffered);
+            if (poll.state) p.mouseReads.push_back(*poll.state);
+            const bool fails = !poll.state || poll.buffered.read == EventRead::kFailed;
+            p.calls.clear();
+            const MouseState got = m.ReadMouse();
+            const MouseState& e = poll.expected;
+            const auto where = [&] { return std::string(c.name) + ", read " + std::to_string(n); };
+            EXPECT_EQ(got.dx, e.dx) << where();
+            EXPECT_EQ(got.dy, e.dy) << where();
+            EXPECT_EQ(got.left, e.left) << where();
+            EXPECT_EQ(got.right, e.right) << where();
+            EXPECT_EQ(got.leftChanged, e.leftChanged) << where();
+            EXPECT_EQ(got.rightChanged, e.rightChanged) << where();
+            EXPECT_EQ(p.calls, fails ? std::vector<std::string>{"AcquireMouse"} : std::vector<std::string>{})
+                << where();
+            p.mouseReads.clear();  // a state the model did not read is not left for the next poll
+            ++n;
+        }
+    }
+}
+
+TEST_F(InputModelTest, KeyTapsBetweenTwoPollsArriveOneTransitionPerKeyAndPoll) {
+    constexpr uint8_t kA = 0x1E, kB = 0x30, kShift = 0x2A;
+    const EventRead kRead = EventRead::kRead;
+    // One poll: the buffered read, the keys down in the state, and the edges the poll gives
+    // (key codes, 0 for none).
+    using Keys = std::array<uint8_t, 2>;
+    struct Poll {
+        FakeEventRead buffered;
+        Keys held, made, broken;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Poll> polls;
+    };
+    const Case cases[] = {
+        {"a tap inside one frame",
+         {{{kRead, {{kA, true}, {kA, false}}}, {}, {kA}, {}}, {{kRead, {}}, {}, {}, {kA}}, {{kRead, {}}, {}, {}, {}}}},
+        {"Shift and b typed inside one frame",
+         {{{kRead, {{kShift, true}, {kB, true}, {kB, false}, {kShift, false}}}, {}, {kShift, kB}, {}},
+          {{kRead, {}}, {}, {}, {kShift, kB}}}},
+        {"one key tapped twice inside one frame",
+         {{{kRead, {{kA, true}, {kA, false}, {kA, true}, {kA, false}}}, {}, {kA}, {}},
+          {{kRead, {}}, {}, {}, {kA}},
+          {{kRead, {}}, {}, {kA}, {}},
+          {{kRead, {}}, {}, {}, {kA}},
+          {{kRead, {}}, {}, {}, {}}}},
+        {"a key held while events were lost", {{{EventRead::kLost, {}}, {kA}, {kA}, {}}, {{kRead, {}}, {kA}, {}, {}}}},
+    };
+    for (const Case& c : cases) {
+        FakeInputPort p;
+        uint8_t k[256], pk[256];
+        InputModel m(p, k, pk);
+        ASSERT_EQ(m.Init(), nullptr);
+        m.Acquire();
+        int n = 0;
+        for (const Poll& poll : c.polls) {
+            p.keyboardEvents.push_back(poll.buffered);
+            std::memset(p.keyboard, 0, sizeof p.keyboard);
+            for (uint8_t code : poll.held)
+                if (code) p.keyboard[code] = 0x80;
+            m.PollKeyboard();
+            Keys made = {}, broken = {};
+            size_t makes = 0, breaks = 0;
+            for (int code = 0; code < 256; ++code) {
+                const bool before = pk[code] & 0x80, now = k[code] & 0x80;
+                if (!before && now && makes++ < made.size()) made[makes - 1] = uint8_t(code);
+                if (before && !now && breaks++ < broken.size()) broken[breaks - 1] = uint8_t(code);
+            }
+            EXPECT_LE(makes, made.size()) << c.name << ", poll " << n;
+            EXPECT_LE(breaks, broken.size()) << c.name << ", poll " << n;
+            EXPECT_EQ(made, poll.made) << c.name << ", poll " << n;
+            EXPECT_EQ(broken, poll.broken) << c.name << ", poll " << n;
+            ++n;
+        }
+    }
+}
+
+TEST_F(InputModelTest, AcquiringDropsWhatTheBuffersHeld) {
+    ASSERT_EQ(model.Init(), nullptr);
+    port.keyboardEvents.push_back({EventRead::kRead, {{0x1E, true}}});
+    port.mouseEvents.push_back({EventRead::kRead, {kLeftDown}});
+    model.Acquire();
+    model.PollKeyboard();
+    EXPECT_EQ(keys[0x1E], 0);
+    port.mouseReads.push_back(kButtonsUp);
+    const MouseState m = model.ReadMouse();
+    EXPECT_EQ(m.left, 0);
+    EXPECT_EQ(m.leftChanged, 0);
 }
 
 TEST(JoystickBits, Thresholds) {
