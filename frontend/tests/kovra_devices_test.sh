@@ -3,8 +3,9 @@
 # with the keyboard poller TOS under -autorun ("bArrowForJoystick" off):
 #   1. keys typed with xdotool into the focused window reach the keyboard processor, whose program
 #      sends their scancodes to the ACIA, where the poller keeps them: make and break, Shift, an
-#      arrow as the ST's cursor key; a mouse move and a held left button give relative packets that
-#      add up to the move;
+#      arrow as the ST's cursor key, a key tapped with no pause between press and release; a mouse
+#      move, a held left button and a click with no pause give relative packets that add up to
+#      the move (a tap or click between two of the program's polls is not lost);
 #      every step waits for what the program shows (its window in front, a key seen by its
 #      keyboard device, the poller's bytes, emulated frames), never for a time;
 #   2. on the Wine runner's null sink the sound is paced: every emulated frame writes one whole
@@ -171,8 +172,8 @@ mouse_packets() {
   local k header x y
   read_poller
   dx=0 dy=0 buttons=""
-  (((count - keys_at - 8) % 3 == 0)) || return 1
-  for ((k = keys_at + 8; k + 2 < count; k += 3)); do
+  (((count - keys_at - typed) % 3 == 0)) || return 1
+  for ((k = keys_at + typed; k + 2 < count; k += 3)); do
     header=$((0x${received[k]}))
     ((header >= 0xF8 && header <= 0xFB)) || fail "typing: no mouse packet at byte $k: ${received[*]:k}"
     buttons+=" ${received[k]}"
@@ -183,6 +184,7 @@ mouse_packets() {
 moved() { mouse_packets && ((dx == 10 && dy == 5)); }
 pressed() { mouse_packets && [[ "$buttons" == *" fa"* ]]; }
 released() { mouse_packets && [[ "$buttons" == *" fa"*" f8" ]]; }
+clicked() { mouse_packets && [[ "$buttons" == *" fa"*" f8"*" fa"*" f8" ]]; }
 # The program's window; a search fails with an X error when a window it reads goes away meanwhile
 # (Wine makes and drops windows of its own while the program starts), so it is tried again.
 main_window() {
@@ -216,12 +218,16 @@ step 5 keyup b
 step 6 keyup Shift_L
 step 7 keydown Up
 step 8 keyup Up
+step 10 key c
+typed=10
 xdotool mousemove_relative -- 10 5
 wait_shown "typing: the mouse move" moved
 xdotool mousedown 1
 wait_shown "typing: the left button's press" pressed
 xdotool mouseup 1
 wait_shown "typing: the left button's release" released
+xdotool click 1
+wait_shown "typing: the quick click" clicked
 # Enough frames for the sound's pacing to show.
 start=$(frames 1p)
 wait_shown "typing: 60 frames" frames_since "$start" 60
@@ -232,12 +238,12 @@ echo "received: ${received[*]}"
 [[ "${received[0]}" == f0 ]] || fail "typing: the keyboard processor's first byte is ${received[0]}"
 taps="${received[*]:1:keys_at-1}"
 [[ "$taps" =~ ^(1d 9d ?)+$ ]] || fail "typing: the taps of Control arrived as '$taps'"
-keys="${received[*]:keys_at:8}"
-[[ "$keys" == "1e 9e 2a 30 b0 aa 48 c8" ]] || fail "typing: the keys arrived as '$keys'"
-mouse_packets || fail "typing: a mouse packet is cut: ${received[*]:keys_at+8}"
+keys="${received[*]:keys_at:typed}"
+[[ "$keys" == "1e 9e 2a 30 b0 aa 48 c8 2e ae" ]] || fail "typing: the keys arrived as '$keys'"
+mouse_packets || fail "typing: a mouse packet is cut: ${received[*]:keys_at+typed}"
 echo "mouse: dx $dx dy $dy, headers$buttons"
 [[ $dx -eq 10 && $dy -eq 5 ]] || fail "typing: the mouse moved by $dx,$dy instead of 10,5"
-[[ "$buttons" == *" fa"*" f8" ]] || fail "typing: no left button press and release"
+[[ "$buttons" == *" fa"*" f8"*" fa"*" f8" ]] || fail "typing: no two left button presses and releases"
 
 frames_run=$(($(frames '$p') - $(frames 1p)))
 frames_after=$(($(frames '$p' laterframes) - $(frames 1p)))
