@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Kovra's three display paths as a user meets them, on a virtual X screen of 1280x1024 at depth
-# 24 and one at depth 16, each started here. KovraScripted.exe starts plainly with the TOS image
+# 24 and one at depth 16 (DEPTHS, default both), each started here. KovraScripted.exe starts plainly with the TOS image
 # display_pattern.s (known colour bars, border in its own colour) and a blank disk, under
 # display_probe.exe, which clicks Run, asks for the screen to be grabbed (ImageMagick's import)
 # while the machine runs and after F12, and at the end quits:
@@ -16,13 +16,14 @@
 # journey says, must end the program with exit code 0 and no question asked.
 #
 #   display_screen_test.sh --kovra EXE --probe EXE --rom IMG --disk IMG --check PY --nm NM
-#                          --objdump OBJDUMP --work DIR [--starts N] [--runs N] -- RUNNER...
+#                          --objdump OBJDUMP --work DIR [--depths "24 16"] [--starts N] [--runs N] -- RUNNER...
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/program_test.sh"
+depths="24 16"
 starts=1
 runs=3
-read_test_options "kovra probe rom disk check nm objdump work starts runs" "$@"
+read_test_options "kovra probe rom disk check nm objdump work depths starts runs" "$@"
 
 counter="$(symbol_rva "$kovra" g_FrameCount)"
 use_texture="$(symbol_rva "$kovra" g_bUseTexture)"
@@ -137,7 +138,7 @@ start() {
 # The starts at each depth: the path and how the program is left.
 journeys=("texture quit" "back-buffer alt-f4" "full-screen quit" "full-screen alt-f4")
 mkdir -p "$work"
-for depth in 24 16; do
+for depth in $depths; do
   start_xvfb "$depth"
   for ((n = 1; n <= starts; n++)); do
     for journey in "${journeys[@]}"; do
@@ -147,4 +148,4 @@ for depth in 24 16; do
   done
   stop_xvfb
 done
-echo "display_screen_test: all passed (${#journeys[@]} starts of $runs runs each at both depths, $starts times)"
+echo "display_screen_test: all passed (${#journeys[@]} starts of $runs runs each at depth $depths, $starts times)"
