@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Builds the image fuzzer with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) and
-# runs it for a bounded time over a seed corpus.
-#   run_fuzzer.sh <clang++> <floppy source folder> <work folder> <seconds> <seed folder>...
+# The image fuzzer: built with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) as
+# part of the build, then run for a bounded time over a seed corpus as a test.
+#   run_fuzzer.sh build <clang++> <floppy source folder> <work folder>
+#   run_fuzzer.sh run <work folder> <seconds> <seed folder>...
 set -euo pipefail
-clang="$1" source="$2" work="$3" seconds="$4"
-shift 4
-mkdir -p "$work/corpus"
-host_files="$source/../host_files"
-sources=("$source"/*.cpp "$host_files"/name_case.cpp "$host_files"/partial_file.cpp "$host_files"/regular_file.cpp
-         "$host_files"/replace_file.cpp "$host_files"/file_target_posix.cpp "$source/fuzz/image_fuzzer.cpp")
-if [[ ! -x "$work/image_fuzzer" ]] || [[ -n "$(find "${sources[@]}" "$source"/*.h "$host_files"/*.h -newer "$work/image_fuzzer")" ]]; then
-  "$clang" -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$source/.." "${sources[@]}" -o "$work/image_fuzzer"
+mode="$1"
+shift
+if [[ "$mode" == build ]]; then
+  clang="$1" source="$2" work="$3"
+  mkdir -p "$work"
+  host_files="$source/../host_files"
+  sources=("$source"/*.cpp "$host_files"/name_case.cpp "$host_files"/partial_file.cpp "$host_files"/regular_file.cpp
+           "$host_files"/replace_file.cpp "$host_files"/file_target_posix.cpp "$source/fuzz/image_fuzzer.cpp")
+  if [[ ! -x "$work/image_fuzzer" ]] ||
+     [[ -n "$(find "${sources[@]}" "$source"/*.h "$host_files"/*.h -newer "$work/image_fuzzer")" ]]; then
+    "$clang" -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+      -I"$source/.." "${sources[@]}" -o "$work/image_fuzzer"
+  fi
+  exit 0
 fi
+[[ "$mode" == run ]] || { echo "usage: run_fuzzer.sh build|run ..." >&2; exit 2; }
+work="$1" seconds="$2"
+shift 2
+[[ -x "$work/image_fuzzer" ]] || { echo "no $work/image_fuzzer: build first" >&2; exit 1; }
+mkdir -p "$work/corpus"
 # Every seed once for each reader: an input's first byte picks its reader (image_fuzzer.cpp).
 readers=9
 for seeds in "$@"; do

@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Builds the key-script fuzzer with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# and runs it for a bounded time over the scripts of the tests.
-#   run_fuzzer.sh <clang++> <source root> <work folder> <seconds> <seed folder>...
+# The key-script fuzzer: built with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
+# as part of the build, then run for a bounded time over the scripts of the tests as a test.
+#   run_fuzzer.sh build <clang++> <source root> <work folder>
+#   run_fuzzer.sh run <work folder> <seconds> <seed folder>...
 set -euo pipefail
-clang="$1" source="$2" work="$3" seconds="$4"
-shift 4
-mkdir -p "$work/corpus"
-parts="$source/tools/machine_run"
-sources=("$parts/key_script.cpp" "$parts/key_names.cpp" "$parts/fuzz/key_script_fuzzer.cpp")
-if [[ ! -x "$work/key_script_fuzzer" ]] || [[ -n "$(find "${sources[@]}" "$parts"/*.h -newer "$work/key_script_fuzzer")" ]]; then
-  "$clang" -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$source" "${sources[@]}" -o "$work/key_script_fuzzer"
+mode="$1"
+shift
+if [[ "$mode" == build ]]; then
+  clang="$1" source="$2" work="$3"
+  mkdir -p "$work"
+  parts="$source/tools/machine_run"
+  sources=("$parts/key_script.cpp" "$parts/key_names.cpp" "$parts/fuzz/key_script_fuzzer.cpp")
+  if [[ ! -x "$work/key_script_fuzzer" ]] ||
+     [[ -n "$(find "${sources[@]}" "$parts"/*.h -newer "$work/key_script_fuzzer")" ]]; then
+    "$clang" -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+      -I"$source" "${sources[@]}" -o "$work/key_script_fuzzer"
+  fi
+  exit 0
 fi
+[[ "$mode" == run ]] || { echo "usage: run_fuzzer.sh build|run ..." >&2; exit 2; }
+work="$1" seconds="$2"
+shift 2
+[[ -x "$work/key_script_fuzzer" ]] || { echo "no $work/key_script_fuzzer: build first" >&2; exit 1; }
+mkdir -p "$work/corpus"
 for seeds in "$@"; do
   find "$seeds" -maxdepth 1 -type f -name '*.keys' -exec cp -n {} "$work/corpus/" \;
 done
