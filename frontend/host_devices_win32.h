@@ -9,6 +9,8 @@
 bool DisplayInit(HWND focusWindow, HWND deviceWindow);
 // Makes both buffers of the device show the same frame (before the pages are drawn over it).
 void DisplaySyncBuffers();
+// Called when the device window is drawn again: the next frame presents even an unchanged picture.
+void DisplayForgetPicture();
 // Called by the message pump when the queue is empty: resets a lost device that can be reset.
 void DisplayResetIfResettable();
 // False after its "Input Error" box: the program ends. HostInputMapArrowKeys applies the setting

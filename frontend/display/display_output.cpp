@@ -1,5 +1,9 @@
 #include "frontend/display/display_output.h"
 
+#include <utility>
+
+#include "chips/shifter/shifter_interface.h"
+#include "frontend/display/shown_picture.h"
 #include "machine/host.h"
 #include "machine/settings.h"
 
@@ -23,6 +27,8 @@ constexpr uint32_t kFrameBytesPerLine = 800 * 2;  // one RGB565 line of the fram
 constexpr uint64_t kBlankWaitMs = 50;
 
 bool g_TextureLocked = false;
+ShownPicture g_Shown;
+bool g_PresentSkipped = false;  // this frame's lock found its picture shown: its present is left out
 
 struct ErrorText {
     DisplayError error;
@@ -38,6 +44,23 @@ constexpr ErrorText kErrorTexts[] = {
 };
 
 bool TexturePath() { return g_TextureReady && g_bUseTexture && g_DisplayTexture; }
+
+bool LinearFiltering() { return g_bUseTextureFiltering && g_TextureFilterOk; }
+
+// How the frame reaches the window: the path, and the filter of the texture path.
+uint32_t DrawingWay() {
+    if (!TexturePath()) return 0;
+    return LinearFiltering() ? 2 : 1;
+}
+
+// In a window, a frame whose picture the window shows already, drawn the same way, on a device
+// that works, is neither copied nor presented: the window keeps it. A device that does not work
+// is presented to, so that the present finds it lost. Full screen presents every frame: its
+// presents keep the pace of the vertical blank.
+bool PictureShown() {
+    return !g_bFullscreen && g_Shown.Shows(GetFrameBuffer(), DrawingWay()) &&
+           g_D3dDevice->TestCooperativeLevel() == DeviceStatus::kOk;
+}
 
 // The texture of the first size the device creates.
 std::unique_ptr<IDisplayTexture> DisplayTryTextureSizes() {
@@ -56,8 +79,7 @@ void DisplayDrawQuad() {
     const uint32_t height = g_bFullscreen ? g_Adapter->height : kPictureHeight;
     QuadVertex vertices[4];
     MakeQuad(width, height, g_TextureWidth, g_TextureHeight, vertices);
-    const TextureFilter filter =
-        g_bUseTextureFiltering && g_TextureFilterOk ? TextureFilter::kLinear : TextureFilter::kPoint;
+    const TextureFilter filter = LinearFiltering() ? TextureFilter::kLinear : TextureFilter::kPoint;
     g_D3dDevice->DrawQuad(*g_DisplayTexture, vertices, g_QuadIndices, filter);
 }
 
@@ -129,6 +151,7 @@ void TestLostDevice() {
             break;
         case DeviceStatus::kNotReset:
             DisplayReleaseTexture();
+            g_Shown.Forget();
             // A texture comes back only where there was one to begin with.
             if (g_D3dDevice->Reset(g_PresentParams) && g_Adapter->textureUsable)
                 g_TextureReady = DisplayCreateTexture();
@@ -182,7 +205,14 @@ void DisplayReleaseTexture() {
 
 ScreenLock DisplayLockScreen() {
     if (!g_D3dDevice || g_DeviceLost || g_TextureLocked || g_BackBufferSurface) return kNothingLocked;
-    return TexturePath() ? LockTexture() : LockBackBuffer();
+    if (PictureShown()) {
+        g_PresentSkipped = true;
+        return kNothingLocked;
+    }
+    const uint32_t way = DrawingWay();
+    const ScreenLock lock = TexturePath() ? LockTexture() : LockBackBuffer();
+    if (lock.bits) g_Shown.Stage(GetFrameBuffer(), way);
+    return lock;
 }
 
 void DisplayUnlockScreen() {
@@ -199,37 +229,57 @@ void DisplayUnlockScreen() {
 
 void DisplayPresent() {
     if (!g_D3dDevice) return;
+    if (std::exchange(g_PresentSkipped, false)) return;
     if (g_DeviceLost) {
         TestLostDevice();
         return;
     }
     const DeviceStatus status = g_D3dDevice->Present();
     if (status != DeviceStatus::kOk) {
+        g_Shown.Forget();
         g_DeviceLost = status == DeviceStatus::kLost;
         return;
     }
+    g_Shown.Presented();
     g_PresentParity = 1 - g_PresentParity;
     if (g_bFullscreen && g_ForceVBLSync && g_FrameSkip > 1) WaitVerticalBlanks(g_FrameSkip);
 }
+
+namespace {
+
+// Presents what the back buffer holds now, which is not a staged frame.
+void DisplayPresentOther() {
+    DisplayForgetPicture();
+    DisplayPresent();
+}
+
+}  // namespace
 
 void DisplayClear(bool bothBuffers) {
     for (int32_t pass = 0; pass < (bothBuffers ? 2 : 1); ++pass) {
         if (!g_D3dDevice) return;
         g_D3dDevice->Clear();
-        DisplayPresent();
+        DisplayPresentOther();
     }
 }
 
 void DisplaySyncBuffers() {
-    if (g_PresentParity == 1) DisplayPresent();
+    if (g_PresentParity == 1) DisplayPresentOther();
+}
+
+void DisplayForgetPicture() {
+    g_PresentSkipped = false;
+    g_Shown.Forget();
 }
 
 void DisplayResetIfResettable() {
-    if (g_D3dDevice && g_D3dDevice->TestCooperativeLevel() == DeviceStatus::kNotReset)
-        g_D3dDevice->Reset(g_PresentParams);
+    if (!g_D3dDevice || g_D3dDevice->TestCooperativeLevel() != DeviceStatus::kNotReset) return;
+    g_Shown.Forget();
+    g_D3dDevice->Reset(g_PresentParams);
 }
 
 void DisplayRelease() {
+    DisplayForgetPicture();
     g_BackBufferSurface.reset();
     DisplayReleaseTexture();
     g_D3dDevice.reset();

@@ -31,6 +31,9 @@ bool DisplayFail(DisplayError error);
 
 // Presents once more when an odd number of presents left the other buffer in front.
 void DisplaySyncBuffers();
+// The window no longer shows the last picture presented (it is drawn again): the next frame
+// presents, whether its picture changed or not.
+void DisplayForgetPicture();
 // The message pump's check while idle: a lost device that may be reset now is reset.
 void DisplayResetIfResettable();
 

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "frontend/host_devices_win32.h"
 #include "frontend/resources/resource.h"
 #include "frontend/window/gui_win32.h"
 #include "machine/settings.h"
@@ -32,9 +33,16 @@ void PlaceScreenWindow() {
     SetWindowPos(screenWindow, nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A frame whose picture the window shows already is not presented again; a window drawn again
+// (uncovered, shown) has lost it, so the next frame presents.
+LRESULT CALLBACK ScreenWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) DisplayForgetPicture();
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 void CreateScreenWindow(HINSTANCE instance, int32_t width, int32_t height) {
     WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpfnWndProc = ScreenWndProc;
     windowClass.hInstance = instance;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = kScreenClassName;

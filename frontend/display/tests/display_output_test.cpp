@@ -3,9 +3,11 @@
 // sync and the release.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "chips/shifter/shifter_interface.h"
 #include "frontend/display/display_output.h"
 #include "frontend/display/tests/fake_display.h"
 #include "frontend/display/tests/host_stand_ins.h"
@@ -15,6 +17,15 @@
 namespace {
 
 using Calls = std::vector<std::string>;
+
+// The renderer draws a frame whose picture differs from the one before.
+void NewPicture() { ++GetFrameBuffer()[kFrameWidth * kFrameHeight / 2]; }
+
+// One frame as the frame end shows it: lock, copy (left to the tests), unlock, present.
+void ShowFrame() {
+    if (DisplayLockScreen().bits) DisplayUnlockScreen();
+    DisplayPresent();
+}
 
 class DisplayOutputTest : public ::testing::Test {
 protected:
@@ -331,6 +342,7 @@ TEST_F(DisplayOutputTest, ALostDeviceIsTestedInsteadOfPresentedAndResetWhenItMay
         DisplayPresent();
         EXPECT_EQ(log_.Take(), s.calls) << s.name;
         EXPECT_EQ(g_DeviceLost, s.lostAfter) << s.name;
+        NewPicture();
         const ScreenLock lock = DisplayLockScreen();
         EXPECT_EQ(lock.bits == nullptr, s.lostAfter) << s.name << ": nothing is locked while the device is lost";
         if (lock.bits) DisplayUnlockScreen();
@@ -338,6 +350,72 @@ TEST_F(DisplayOutputTest, ALostDeviceIsTestedInsteadOfPresentedAndResetWhenItMay
         EXPECT_EQ(g_TextureReady, s.textureAfter) << s.name;
         EXPECT_EQ(g_PresentParity, s.parityAfter) << s.name;
         EXPECT_EQ(g_Host.sleptMs, s.slept) << s.name;
+    }
+}
+
+// In a window a frame whose picture the window shows already is neither copied nor presented;
+// whatever may have changed the window or the way the picture is drawn presents again.
+TEST_F(DisplayOutputTest, AWindowKeepsAnUnchangedPictureUntilSomethingMayHaveChangedIt) {
+    struct Step {
+        const char* name;
+        std::function<void(FakeDevice&)> before;  // runs before the frame; its calls are logged with it
+        Calls calls;
+    };
+    const auto nothing = [](FakeDevice&) {};
+    const Calls kept = {"TestCooperativeLevel"};
+    const Calls texture = {"Lock texture whole, discard", "Unlock texture", "DrawQuad point", "Present"};
+    const Calls backBuffer = {"Get back buffer", "Lock back buffer", "Unlock back buffer", "Release back buffer",
+                              "Present"};
+    const auto then = [](Calls first, const Calls& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    using S = DeviceStatus;
+    const Step steps[] = {
+        {"the first frame", nothing, texture},
+        {"the same picture", nothing, kept},
+        {"and again", nothing, kept},
+        {"a pixel changed", [](FakeDevice&) { NewPicture(); }, texture},
+        {"the same picture", nothing, kept},
+        {"the window drawn again", [](FakeDevice&) { DisplayForgetPicture(); }, texture},
+        {"filtering turned on", [](FakeDevice&) { g_bUseTextureFiltering = 1; },
+         {"Lock texture whole, discard", "Unlock texture", "DrawQuad linear", "Present"}},
+        {"the back-buffer path", [](FakeDevice&) { g_bUseTexture = 0; }, backBuffer},
+        {"the same picture", nothing, kept},
+        {"a clear", [](FakeDevice&) { DisplayClear(false); }, then({"Clear", "Present"}, backBuffer)},
+        {"a device that does not work is presented to",
+         [](FakeDevice& d) { d.cooperativeLevels = {S::kLost}, d.presents = {S::kLost}; },
+         then(kept, backBuffer)},
+        {"lost: reset", [](FakeDevice& d) { d.cooperativeLevels = {S::kNotReset}; },
+         {"TestCooperativeLevel", "Release texture", "Reset", "CreateTexture 800x274"}},
+        {"usable again", [](FakeDevice& d) { d.cooperativeLevels = {S::kOk}; }, {"TestCooperativeLevel"}},
+        {"after the reset the picture is presented", nothing, backBuffer},
+        {"the same picture", nothing, kept},
+        {"a failed present", [](FakeDevice& d) { NewPicture(), d.presents = {S::kFailed}; }, backBuffer},
+        {"the same picture after a failed present", nothing, backBuffer},
+        {"the pump's reset", [](FakeDevice& d) { d.cooperativeLevels = {S::kNotReset}, DisplayResetIfResettable(); },
+         then({"TestCooperativeLevel", "Reset"}, backBuffer)},
+        {"the same picture", nothing, kept},
+    };
+    ASSERT_TRUE(Start());
+    log_.Take();
+    for (const Step& s : steps) {
+        const int32_t parity = g_PresentParity;
+        s.before(*device_);
+        ShowFrame();
+        const Calls calls = log_.Take();
+        EXPECT_EQ(calls, s.calls) << s.name;
+        if (calls == kept) EXPECT_EQ(g_PresentParity, parity) << s.name << ": nothing was presented";
+    }
+}
+
+TEST_F(DisplayOutputTest, FullScreenPresentsEveryFrame) {
+    g_bFullscreen = 1;
+    ASSERT_TRUE(Start());
+    log_.Take();
+    for (int i = 0; i < 3; ++i) {
+        ShowFrame();
+        EXPECT_EQ(log_.Take(), (Calls{"Lock texture whole, discard", "Unlock texture", "DrawQuad point", "Present"}));
     }
 }
 
