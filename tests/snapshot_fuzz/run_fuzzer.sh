@@ -10,7 +10,7 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
     -DCMAKE_BUILD_TYPE=Release -DKOVRA_SNAPSHOT_FUZZER=ON >"$work/configure.log"
 fi
 cmake --build "$build" --target snapshot_fuzzer >"$work/build.log"
-fuzzer="$build/machine/snapshot/fuzz/snapshot_fuzzer"
+fuzzer="$build/tests/snapshot_fuzz/snapshot_fuzzer"
 mkdir -p "$work/corpus"
 cd "$work"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}"
