@@ -227,7 +227,9 @@ TEST_F(DmaSoundTest, PastTheRegistersIsABusError) {
                 default: WriteWord(o, 0x1234, 0); break;
             }
             EXPECT_EQ(g_CpuBusErrorPending != 0, c.busError) << "offset " << o << " access " << access;
-            if (c.busError) EXPECT_EQ(g_DmaSoundLog.next, before) << "nothing logged";
+            if (c.busError) {
+                EXPECT_EQ(g_DmaSoundLog.next, before) << "nothing logged";
+            }
         }
     }
     g_CpuBusErrorPending = 0;

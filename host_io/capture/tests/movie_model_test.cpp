@@ -40,8 +40,12 @@ TEST(MovieModel, TheFirstTwoFramesAddNothingAndAt25EverySecondFrameGivesAPicture
         int32_t sounds = 0;
         for (int32_t f = 0; f < c.frames; ++f) {
             const CMovieTimeline::Step step = timeline.NextFrame();
-            if (f < 2) EXPECT_FALSE(step.picture || step.sound);
-            if (c.rate == 25 && f >= 2) EXPECT_EQ(step.picture, (f - 2) % 2 == 1) << f;
+            if (f < 2) {
+                EXPECT_FALSE(step.picture || step.sound);
+            }
+            if (c.rate == 25 && f >= 2) {
+                EXPECT_EQ(step.picture, (f - 2) % 2 == 1) << f;
+            }
             sounds += step.sound;
         }
         EXPECT_EQ(sounds, c.frames - 2) << "every frame's sound";
