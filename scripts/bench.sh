@@ -77,6 +77,15 @@ machine "busy program (STE: Timer B rasters, blitter, YM, DMA sound)" --rom "$bu
 # The user and system clock ticks a process has used (0 when it is gone).
 process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
 
+# own_process PREFIX PATTERN: the process whose command line matches PATTERN and that runs in the
+# Wine prefix PREFIX (another bench run on the host has the same command line but not the prefix).
+own_process() {
+  local pid
+  for pid in $(pgrep -f "$2"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$1" && { echo "$pid"; return; }
+  done
+}
+
 # The pace of Kovra.exe itself under the run command's set-up (run-folder.sh's working folder, the
 # Wine runner with run.sh's sound): ST frames per host second from the program's frame counter, read
 # by kovra_probe over KOVRA_PACE_SECONDS (at least 10, default 20) while EmuTOS boots and idles at
@@ -95,12 +104,14 @@ pace() {
   cp "$work/Kovra.ini" "$work/pace.ini"
   # The host processor time of Kovra.exe's own process (its threads, Wine's and the software
   # renderer's) over the middle of the counted seconds, from /proc.
-  (cd "$work" && bash "$root/scripts/wine-run.sh" --state "${KOVRA_WINE_STATE:-$root/build/wine}" --sound host \
+  local state
+  state="$(realpath -m "${KOVRA_WINE_STATE:-$root/build/wine}")" # the runner starts in $work
+  (cd "$work" && bash "$root/scripts/wine-run.sh" --state "$state" --sound host \
     "$win64/frontend/tests/kovra_probe.exe" run "$seconds" "$(symbol_rva "$kovra" g_FrameCount)" \
     "sync=$(symbol_rva "$kovra" g_FrameSyncMode):1" -- "$kovra" -autorun pace.ini >"$work/probe.out" 2>&1) &
   local probe=$! pid="" ticks_before ticks_after
   for _ in $(seq 600); do
-    pid="$(pgrep -f '^[^ ]*/Kovra\.exe -autorun pace\.ini' || true)"
+    pid="$(own_process "$state/prefix" '^[^ ]*/Kovra\.exe -autorun pace\.ini')"
     [[ -n "$pid" ]] && break
     sleep 0.1
   done
