@@ -162,22 +162,23 @@ Step CopyStored(InflateState* s)
     return Step::kDone;
 }
 
-// Builds the block's two tables; the literal/length code must be complete, the distance code may
-// be incomplete (or empty).
+// Builds the block's two tables. Deflate allows no incomplete code but the single one-bit code,
+// and a distance code may have no codes at all (a block of literals only).
 Step BuildCodeTables(InflateState* s, const uint8_t* literalLengths, int literalCount,
                      const uint8_t* distanceLengths, int distanceCount, int literalBits, int distanceBits)
 {
     s->literalBits = literalBits;
-    if (InflateBuildTable(literalLengths, literalCount, 257, kLengthBase, kLengthExtra, 29, &s->literalBits,
-                          &s->literalTable, s->alloc) != 0 ||
-        s->literalTable == nullptr) {
+    const InflateTable literals = InflateBuildTable(literalLengths, literalCount, 257, kLengthBase, kLengthExtra, 29,
+                                                    &s->literalBits, &s->literalTable, s->alloc);
+    if (literals != InflateTable::kComplete && literals != InflateTable::kSingleCode) {
         FreeTables(s);
         return Step::kFailed;
     }
     s->distanceBits = distanceBits;
-    const int result = InflateBuildTable(distanceLengths, distanceCount, 0, kDistanceBase, kDistanceExtra, 30,
-                                         &s->distanceBits, &s->distanceTable, s->alloc);
-    if (result > 1) {
+    const InflateTable distances = InflateBuildTable(distanceLengths, distanceCount, 0, kDistanceBase, kDistanceExtra,
+                                                     30, &s->distanceBits, &s->distanceTable, s->alloc);
+    if (distances != InflateTable::kComplete && distances != InflateTable::kSingleCode &&
+        distances != InflateTable::kNoCodes) {
         FreeTables(s);
         return Step::kFailed;
     }
@@ -186,13 +187,14 @@ Step BuildCodeTables(InflateState* s, const uint8_t* literalLengths, int literal
 
 Step SetUpFixed(InflateState* s)
 {
-    uint8_t lengths[288 + 30];
+    // Distance symbols 30 and 31 complete the code and are invalid.
+    uint8_t lengths[288 + 32];
     std::memset(lengths, 8, 144);
     std::memset(lengths + 144, 9, 112);
     std::memset(lengths + 256, 7, 24);
     std::memset(lengths + 280, 8, 8);
-    std::memset(lengths + 288, 5, 30);
-    const Step step = BuildCodeTables(s, lengths, 288, lengths + 288, 30, 7, 5);
+    std::memset(lengths + 288, 5, 32);
+    const Step step = BuildCodeTables(s, lengths, 288, lengths + 288, 32, 7, 5);
     if (step == Step::kDone)
         s->blockState = kFixedData;
     return step;
@@ -214,9 +216,9 @@ Step ReadDynamicHeader(InflateState* s)
     }
     InflateEntry* codeLengthTable = nullptr;
     int codeLengthBits = 7;
+    // The code-length code must be complete.
     if (InflateBuildTable(codeLengthLengths, 19, 19, nullptr, nullptr, 0, &codeLengthBits, &codeLengthTable,
-                          s->alloc) != 0 ||
-        codeLengthTable == nullptr) {
+                          s->alloc) != InflateTable::kComplete) {
         if (codeLengthTable != nullptr)
             s->release(codeLengthTable);
         return Step::kFailed;

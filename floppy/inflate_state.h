@@ -21,17 +21,27 @@ struct InflateEntry {
     uint16_t value;
 };
 
+// The widest first level a table has: longer codes go through sub-tables behind it.
 constexpr int kInflateMaxLookupBits = 9;
+
+enum class InflateTable {
+    kComplete,        // built
+    kSingleCode,      // built: one code of one bit, its other bit pattern invalid
+    kNoCodes,         // every length 0: no table
+    kIncomplete,      // no table
+    kOverSubscribed,  // no table
+    kNoMemory,
+};
 
 // Builds the two-level table of a canonical Huffman code (lengths 0-15). Symbols below
 // `plainCount` are literals (symbol 256 the end of block when plainCount is 257); the others take
 // operation and value from `extraBits` and `bases` (symbols beyond `valueCount` of them are invalid).
-// `lookupBits` comes in as the wanted first-level width and goes out as the one used.
-// Result: 0 complete (or no codes at all: no table), 1 incomplete (unassigned entries invalid),
-// 2 over-subscribed, 3 allocation failure.
-int InflateBuildTable(const uint8_t* lengths, int count, int plainCount, const uint16_t* bases,
-                      const uint8_t* extraBits, int valueCount, int* lookupBits, InflateEntry** table,
-                      InflateAllocFn alloc);
+// `lookupBits` comes in as the wanted first-level width and goes out as the one used, never above
+// kInflateMaxLookupBits nor the longest code. Only complete codes and the single one-bit code are
+// built; the caller decides which of them its code may be.
+InflateTable InflateBuildTable(const uint8_t* lengths, int count, int plainCount, const uint16_t* bases,
+                               const uint8_t* extraBits, int valueCount, int* lookupBits, InflateEntry** table,
+                               InflateAllocFn alloc);
 
 constexpr uint32_t kInflateGuard = 0xABCDABCD;
 constexpr uint32_t kInflateRingSize = 16384;

@@ -6,6 +6,8 @@
 namespace {
 
 constexpr int kMaxCodeBits = 15;
+// Sub-table offsets are 16-bit: the first level and every sub-table behind it fit.
+static_assert((1u << kInflateMaxLookupBits) + (1u << kMaxCodeBits) <= 65536);
 
 uint32_t ReverseBits(uint32_t code, int length)
 {
@@ -19,39 +21,37 @@ uint32_t ReverseBits(uint32_t code, int length)
 
 } // namespace
 
-int InflateBuildTable(const uint8_t* lengths, int count, int plainCount, const uint16_t* bases,
-                      const uint8_t* extraBits, int valueCount, int* lookupBits, InflateEntry** table,
-                      InflateAllocFn alloc)
+InflateTable InflateBuildTable(const uint8_t* lengths, int count, int plainCount, const uint16_t* bases,
+                               const uint8_t* extraBits, int valueCount, int* lookupBits, InflateEntry** table,
+                               InflateAllocFn alloc)
 {
     *table = nullptr;
     int lengthCount[kMaxCodeBits + 1] = {};
     for (int symbol = 0; symbol < count; ++symbol) {
         if (lengths[symbol] > kMaxCodeBits)
-            return 2;
+            return InflateTable::kOverSubscribed;
         ++lengthCount[lengths[symbol]];
     }
-    int shortest = 0;
     int longest = 0;
-    for (int length = 1; length <= kMaxCodeBits; ++length) {
-        if (lengthCount[length] == 0)
-            continue;
-        if (shortest == 0)
-            shortest = length;
-        longest = length;
-    }
+    for (int length = 1; length <= kMaxCodeBits; ++length)
+        if (lengthCount[length] != 0)
+            longest = length;
     if (longest == 0)
-        return 0;
+        return InflateTable::kNoCodes;
 
     int left = 1;
     for (int length = 1; length <= kMaxCodeBits; ++length) {
         left = (left << 1) - lengthCount[length];
         if (left < 0)
-            return 2;
+            return InflateTable::kOverSubscribed;
     }
-    // A single code of length 1 counts as complete.
-    const int result = (left > 0 && longest != 1) ? 1 : 0;
+    const bool singleCode = left > 0 && longest == 1;
+    if (left > 0 && !singleCode)
+        return InflateTable::kIncomplete;
 
-    const int root = std::clamp(std::min(*lookupBits, kInflateMaxLookupBits), shortest, longest);
+    // The first level indexes at most kInflateMaxLookupBits bits, whatever the shortest code: the
+    // per-index arrays below are that wide, and longer codes go to sub-tables.
+    const int root = std::max(1, std::min({*lookupBits, kInflateMaxLookupBits, longest}));
     *lookupBits = root;
     const uint32_t rootSize = 1u << root;
     const uint32_t rootMask = rootSize - 1;
@@ -92,7 +92,7 @@ int InflateBuildTable(const uint8_t* lengths, int count, int plainCount, const u
 
     auto* entries = static_cast<InflateEntry*>(alloc(total * sizeof(InflateEntry)));
     if (entries == nullptr)
-        return 3;
+        return InflateTable::kNoMemory;
     for (uint32_t index = 0; index < rootSize; ++index) {
         if (subBits[index] == 0) {
             entries[index] = {kInflateOpInvalid, static_cast<uint8_t>(root), 0};
@@ -130,5 +130,5 @@ int InflateBuildTable(const uint8_t* lengths, int count, int plainCount, const u
         }
     }
     *table = entries;
-    return result;
+    return singleCode ? InflateTable::kSingleCode : InflateTable::kComplete;
 }

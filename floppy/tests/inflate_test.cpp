@@ -1,5 +1,6 @@
 #include "floppy/inflate.h"
 
+#include "floppy/tests/canonical_code.h"
 #include "floppy/tests/zlib_reference.h"
 
 #include <cstdlib>
@@ -49,6 +50,39 @@ void FixedSymbol(BitWriter& w, int symbol)
         w.Code(0xC0 + symbol - 280, 8);
 }
 
+using Lengths = std::vector<uint8_t>;
+
+Lengths Repeated(std::initializer_list<std::pair<int, int>> countsOfLengths)
+{
+    Lengths lengths;
+    for (auto [count, length] : countsOfLengths)
+        lengths.insert(lengths.end(), static_cast<size_t>(count), static_cast<uint8_t>(length));
+    return lengths;
+}
+
+// A final dynamic block: the code-length code's lengths (symbols 0-18), the literal/length and
+// distance code lengths written with it one by one, then the literal/length symbols.
+Bytes DynamicBlock(const Lengths& codeLengthLengths, const Lengths& literals, const Lengths& distances,
+                   std::initializer_list<int> symbols)
+{
+    static constexpr int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    BitWriter w;
+    w.Bits(1, 1);
+    w.Bits(2, 2);
+    w.Bits(static_cast<uint32_t>(literals.size() - 257), 5);
+    w.Bits(static_cast<uint32_t>(distances.size() - 1), 5);
+    w.Bits(19 - 4, 4);
+    for (int symbol : kOrder)
+        w.Bits(codeLengthLengths[symbol], 3);
+    const std::vector<CanonicalCode> lengthCodes = CanonicalCodes(codeLengthLengths);
+    for (const Lengths* lengths : {&literals, &distances})
+        for (uint8_t length : *lengths)
+            w.Code(lengthCodes[length].code, lengthCodes[length].length);
+    const std::vector<CanonicalCode> literalCodes = CanonicalCodes(literals);
+    for (int symbol : symbols)
+        w.Code(literalCodes[symbol].code, literalCodes[symbol].length);
+    return w.Done();
+}
 
 const int kStrategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
 
@@ -226,4 +260,46 @@ TEST(Inflate, AllocationFailureFailsTheBlock)
     const Bytes stream = ZlibDeflate(StructuredBytes(3000, 11), 6, Z_DEFAULT_STRATEGY);
     EXPECT_EQ(InflateFeed(state, stream.data(), stream.size()), 1);
     EXPECT_EQ(InflateEnd(state), 1);
+}
+
+// Only complete codes, and the single one-bit code where deflate allows it (not for the code-length
+// code), are taken: the same sets zlib takes.
+TEST(Inflate, TakesTheCodeSetsZlibTakes)
+{
+    const Lengths fourBits = Repeated({{16, 4}, {3, 0}});  // lengths 0-15, no repeats
+    const Lengths literals = Repeated({{255, 8}, {2, 9}}); // complete, with the end of block
+    Lengths endOfBlockOnly(257, 0);
+    endOfBlockOnly[256] = 1;
+    Lengths fifteenCodeLengths = fourBits;
+    fifteenCodeLengths[15] = 0;
+    Lengths seventeenCodeLengths = fourBits;
+    seventeenCodeLengths[16] = 4;
+    const struct {
+        const char* what;
+        Bytes stream;
+        bool taken;
+    } cases[] = {
+        {"complete codes", DynamicBlock(fourBits, literals, {1, 1}, {'a', 256}), true},
+        {"one distance code of one bit", DynamicBlock(fourBits, literals, {1}, {'a', 256}), true},
+        {"no distance code", DynamicBlock(fourBits, literals, {0}, {'a', 256}), true},
+        {"only the end of block, in one bit", DynamicBlock(fourBits, endOfBlockOnly, {0}, {256}), true},
+        {"140 literal/length codes of 10 bits and 146 of 11",
+         DynamicBlock(fourBits, Repeated({{140, 10}, {146, 11}}), {0}, {}), false},
+        {"286 literal/length codes of 15 bits", DynamicBlock(fourBits, Repeated({{286, 15}}), {0}, {}), false},
+        {"an incomplete distance code", DynamicBlock(fourBits, literals, {2, 2}, {'a', 256}), false},
+        {"an over-subscribed distance code", DynamicBlock(fourBits, literals, {1, 1, 1}, {'a', 256}), false},
+        {"an over-subscribed literal/length code", DynamicBlock(fourBits, Repeated({{257, 8}}), {0}, {'a', 256}),
+         false},
+        {"an incomplete code-length code", DynamicBlock(fifteenCodeLengths, literals, {0}, {'a', 256}), false},
+        {"an over-subscribed code-length code", DynamicBlock(seventeenCodeLengths, literals, {0}, {'a', 256}), false},
+    };
+    for (const auto& c : cases) {
+        Bytes reference;
+        EXPECT_EQ(ZlibInflate(c.stream, reference), c.taken) << c.what << " (zlib)";
+        const InflateRun run = RunInflate(c.stream);
+        EXPECT_EQ(run.fedCleanly && run.endResult == 0, c.taken) << c.what;
+        if (c.taken) {
+            EXPECT_EQ(run.output, reference) << c.what;
+        }
+    }
 }

@@ -113,16 +113,70 @@ class Unseekable:
 
 
 def make_streamed_zip(name, members):
-    with open(os.path.join(out, name), "wb") as f:
+    path = os.path.join(out, name)
+    with open(path, "wb") as f:
         with zipfile.ZipFile(Unseekable(f), "w") as z:
             for member, data, method in members:
                 info = zipfile.ZipInfo(member, date_time=(2020, 1, 1, 0, 0, 0))
                 info.compress_type = method
                 z.writestr(info, data)
+    return path
 
 
 make_streamed_zip("streamed.zip", [("first.st", medium, deflated), ("blank.st", blank_image, deflated)])
 make_streamed_zip("streamed_stored.zip", [("disk.st", small, stored)])
+
+class DeflateBits:
+    """Deflate's bit fields, least significant bit first; Huffman codes most significant first."""
+
+    def __init__(self):
+        self.value = 0
+        self.count = 0
+
+    def bits(self, value, count):
+        self.value |= value << self.count
+        self.count += count
+
+    def code(self, code, length):
+        self.bits(int(format(code, "0%db" % length)[::-1], 2), length)
+
+    def done(self):
+        return self.value.to_bytes((self.count + 7) // 8, "little")
+
+
+CODE_LENGTH_ORDER = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15]
+
+
+def dynamic_block_header(literal_lengths):
+    """A final dynamic block's header giving these literal/length code lengths (one or two
+    different ones) and no distance code. Its code-length code is the complete one of the lengths
+    used, canonical: the shortest code first, then by symbol."""
+    used = sorted(set(literal_lengths) | {0})
+    code_of = dict(zip(used, {2: [(0, 1), (1, 1)], 3: [(0, 1), (2, 2), (3, 2)]}[len(used)]))
+    order_count = max(CODE_LENGTH_ORDER.index(length) for length in used) + 1
+    w = DeflateBits()
+    w.bits(1, 1)  # final
+    w.bits(2, 2)  # dynamic
+    w.bits(len(literal_lengths) - 257, 5)
+    w.bits(0, 5)  # one distance code length
+    w.bits(order_count - 4, 4)
+    for symbol in CODE_LENGTH_ORDER[:order_count]:
+        w.bits(code_of[symbol][1] if symbol in code_of else 0, 3)
+    for length in literal_lengths + [0]:
+        w.code(*code_of[length])
+    return w.done()
+
+
+# Literal/length codes that are all longer than the decoder's first table level and leave most of
+# the code space unused: a table builder that sized its local tables by the shortest code wrote past
+# them. Each as a plain member and as a streamed one (bit 3), which a walk inflates to step past.
+for name, lengths in (("long_codes", [10] * 140 + [11] * 146), ("all_15", [15] * 286)):
+    stream = dynamic_block_header(lengths)
+    for streamed in (False, True):
+        path = (make_streamed_zip if streamed else make_zip)(
+            "%s%s.zip" % (name, "_streamed" if streamed else ""), [("disk.st", stream, stored)])
+        patch_local_header(path, 8, "<H", 8)  # the method: deflated
+
 
 # A Pellow image of a small folder.
 folder = os.path.join(out, "pellow_disk")
