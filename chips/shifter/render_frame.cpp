@@ -274,7 +274,7 @@ int32_t BorderLine(int32_t c, int32_t y) {
 int32_t EndDisplayLine(int32_t c) {
     c -= kLeftBlank;
     if (g_FrameSyncMode == 0) c += 4;  // after a 60 Hz frame a display line lasts 508 cycles
-    g_RenderFetch += static_cast<uint32_t>(g_LineFetchAdjust + 2 * (g_LineOffsetBytes / 2));
+    g_RenderFetch += static_cast<uint32_t>(g_LineFetchAdjust + g_LineOffsetBytes);
     if (g_BlankLine) std::memset(g_row, 0, kFrameWidth * sizeof(uint16_t));
     if (g_MedResTrick) g_RenderFetch += static_cast<uint32_t>(2 * g_MedResShift);
     g_MedResTrick = 0;

@@ -78,7 +78,7 @@ extern int32_t g_LineFetchAdjust;
 extern int32_t g_GroupsLeft;
 extern int32_t g_BorderPixels;
 extern int32_t g_RightBorderDone, g_LeftBorderDone, g_LineEndDone, g_LinePlus2Done, g_BlankLine;
-extern int32_t g_LineOffsetBytes;
+extern int32_t g_LineOffsetBytes;  // skipped at every display-line end: 2 x $FF820F on an STE
 extern int32_t g_MedResTrick;
 extern int32_t g_MedResShift;
 extern int32_t g_PlaneShift;

@@ -51,6 +51,8 @@ void ShifterPageWriteWord(uint32_t address, uint32_t value, const MemRegion* reg
 void LoggedRamWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void LoggedRamWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void ShifterReset();
+// The renderer's line offset as the register page holds it (after a snapshot load).
+void ShifterRestoreLineOffset();
 void ShifterRenderFrame(const uint8_t* screen);
 uint16_t* GetFrameBuffer();
 void CopyFrameToRgb32(void* destination, int32_t pitchBytes, const uint16_t* source);

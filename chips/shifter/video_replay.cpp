@@ -77,10 +77,10 @@ void ReplayLineEndSync(const RegWriteRecord&) {
     g_LineEndDone = 1;
 }
 
-void ReplayLineOffset(const RegWriteRecord& r) {
-    const int32_t v = static_cast<int16_t>(CodeData(r));
-    g_LineOffsetBytes = ((g_Machine & 1) == 0 || v == 0) ? 0 : v - 160;
-}
+// The STE skips the words of $FF820F at every display-line end; $FF820E plays no part.
+int32_t LineOffsetBytes(uint32_t written) { return (g_Machine & 1) ? 2 * static_cast<int32_t>(written & 0xFF) : 0; }
+
+void ReplayLineOffset(const RegWriteRecord& r) { g_LineOffsetBytes = LineOffsetBytes(CodeData(r)); }
 
 // The screen copy holds the 64 KB from the frame's video base, in ST memory's byte order.
 void StoreScreenCopyByte(uint32_t address, uint32_t b) {
@@ -138,6 +138,8 @@ static_assert(kReplayHandlerCount == (kEventLinePlus2 >> 1) + 1);
 const RegWriteRecord* const kLastRecord = g_VideoLogBuffer + kVideoLogRecords;
 
 }  // namespace
+
+void ShifterRestoreLineOffset() { g_LineOffsetBytes = LineOffsetBytes(g_ShifterRegs[kRegLineOffset + 1]); }
 
 bool AtVideoLogEnd() { return g_ReplayPos >= kLastRecord || g_ReplayPos->delta == kVideoLogEnd; }
 

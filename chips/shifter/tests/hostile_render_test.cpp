@@ -66,16 +66,9 @@ TEST_F(HostileRenderTest, LineOffsetsWrapInsideTheScreenCopy) {
         WriteWord(kPage + 0x0E, offset, At(20, 0));
         Render();
         FrameModel model = OpenFrame(false);
-        model.lineBytes = 160 + 2 * ((static_cast<int16_t>(offset) - 160) / 2);
+        model.lineBytes = 160 + 2 * (offset & 0xFF);
         EXPECT_TRUE(FrameMatches(model.Build())) << offset;
     }
-}
-
-TEST_F(HostileRenderTest, LineOffsetIsIgnoredOnAnSt) {
-    FillScreenCopy(1);
-    WriteWord(kPage + 0x0E, 0x7FFF, At(20, 0));
-    Render();
-    EXPECT_TRUE(FrameMatches(Frame().Build()));
 }
 
 TEST_F(HostileRenderTest, VideoCounterNearTheEndOfRamWrapsInsideRam) {

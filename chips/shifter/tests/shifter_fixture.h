@@ -103,6 +103,8 @@ protected:
 struct FrameModel {
     bool topOpen = false, bottomOpen = false, sixtyHz = false, medium = false;
     int32_t lineBytes = 160;
+    // Bytes skipped after display line d (0 the frame's first display line) on top of lineBytes.
+    std::function<int32_t(int32_t d)> lineSkip;
     std::vector<uint16_t> palette = std::vector<uint16_t>(16, 0);
     struct Write {
         int32_t position, entry;
@@ -148,11 +150,17 @@ struct FrameModel {
         return static_cast<int32_t>(((Word(unit) >> bit) & 1) | ((Word(unit + 2) >> bit) & 1) << 1);
     }
 
+    uint32_t LineData(int32_t d) const {
+        int32_t data = d * lineBytes;
+        for (int32_t k = 0; lineSkip && k < d; ++k) data += lineSkip(k);
+        return static_cast<uint32_t>(data);
+    }
+
     std::vector<uint16_t> Build() const {
         std::vector<uint16_t> frame(kFrameWidth * kFrameHeight);
         for (int32_t y = 0; y < kFrameHeight; ++y) {
             const int32_t start = LineStart(y) + 56;
-            const uint32_t data = static_cast<uint32_t>((y - TopLines()) * lineBytes);
+            const uint32_t data = LineData(y - TopLines());
             std::vector<int32_t> cells;
             const bool overridden = lineOverride && lineOverride(y, cells);
             for (int32_t x = 0; x < kFrameWidth; ++x) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "chips/shifter/shifter.h"
 #include "floppy/drive/disk_drive.h"
 #include "machine/debug_stops.h"
 #include "machine/rom_list.h"
@@ -267,6 +268,7 @@ TEST_F(MachineChunksTest, WholeMachineRoundTrip) {
     EXPECT_EQ(g_MfpRegs[0x17], uint8_t(0x17 * 3));
     EXPECT_EQ(g_VideoBase, 0x1F8000u);
     EXPECT_EQ(g_ShifterResolution, 1);
+    EXPECT_EQ(g_LineOffsetBytes, 2 * (255 - 0x0F)) << "the words of $FF820F";
     EXPECT_EQ(0, std::memcmp(g_LinePalette, g_HostPalette, sizeof g_LinePalette));
     EXPECT_EQ(g_RAMSize, 2);
     EXPECT_EQ(g_RamBytes, 0x200000u);
@@ -501,6 +503,27 @@ TEST_F(MachineChunksTest, OlderMfpChunksSkipTheirOldTimerData) {
     std::memset(g_MfpRegs, 0, 256);
     EXPECT_FALSE(g_Snapshot.LoadFromBytes(Chunk("MFP!", U32(2) + page + Bytes(52, 0xEE))));
     EXPECT_EQ(g_MfpRegs[1], 0);
+}
+
+// The renderer's line offset is not saved: a load takes it from the register page, so snapshots
+// of every version bring it back.
+TEST_F(MachineChunksTest, ShifterChunkBringsBackTheLineOffset) {
+    struct Case {
+        uint32_t version;
+        int32_t machine;
+        uint8_t words;
+        int32_t bytes;
+    };
+    for (const Case& c : {Case{1, 1, 4, 8}, Case{2, 1, 255, 510}, Case{2, 1, 0, 0}, Case{2, 0, 4, 0}}) {
+        g_Machine = c.machine;
+        g_LineOffsetBytes = 100;
+        Bytes page(256, 0);
+        page[0x0F] = c.words;
+        Bytes body = U32(c.version) + U32(0x10000) + U32(0x10000) + Bytes(64, 0) + page;
+        if (c.version >= 2) body = body + U32(0);
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("SHFT", body))) << g_Snapshot.LastError();
+        EXPECT_EQ(g_LineOffsetBytes, c.bytes) << "version " << c.version << " words " << int(c.words);
+    }
 }
 
 TEST_F(MachineChunksTest, CpuChunkVersionOneClearsTheBreakpoints) {
