@@ -53,6 +53,8 @@ struct ZipFile {
     uint32_t crc = 0xFFFFFFFF;
     bool verified = false;
     int membersWalked = 0;
+    int64_t streamedInflated = 0;                 // bytes of streamed members, for kZipStreamedBudget
+    ZipError beyondLength = ZipError::kDamaged;   // what decoding beyond `length` means
     uint8_t readBuffer[kReadPiece];
 };
 
@@ -90,7 +92,7 @@ int ZipOnInflated(void* user, const uint8_t* data, size_t count)
 {
     auto* zip = static_cast<ZipFile*>(user);
     if (zip->produced + static_cast<int64_t>(count) > zip->length) {
-        Fail(zip, ZipError::kDamaged);
+        Fail(zip, zip->beyondLength);
         return 1;
     }
     zip->crc = Crc32Update(zip->crc, data, count);
@@ -195,11 +197,10 @@ bool HasZip64Extra(const uint8_t* extra, size_t size)
 }
 
 // A deflated member written by a streaming tool: its sizes and CRC-32 come after the data. The
-// stream ends by itself, so it is decoded whole here (into the member's pages, within the size
-// limits) and then checked against the descriptor that follows it.
-ZipError ZipReadStreamedMember(ZipFile* zip)
+// stream ends by itself, so it is decoded whole here (into the member's pages, up to `length`)
+// and then checked against the descriptor that follows it.
+ZipError ZipInflateStreamed(ZipFile* zip)
 {
-    zip->length = kZipMaxMemberSize;
     int64_t available = zip->fileLength - zip->dataOffset;
     if (available > kZipMaxCompressedSize)
         available = kZipMaxCompressedSize;
@@ -241,6 +242,19 @@ ZipError ZipReadStreamedMember(ZipFile* zip)
         return ZipError::kCrcMismatch;
     zip->verified = true;
     return ZipError::kNone;
+}
+
+// Within what the handle may still inflate of streamed members.
+ZipError ZipReadStreamedMember(ZipFile* zip)
+{
+    const int64_t budgetLeft = kZipStreamedBudget - zip->streamedInflated;
+    const bool budgetBound = budgetLeft < kZipMaxMemberSize;
+    zip->length = budgetBound ? budgetLeft : kZipMaxMemberSize;
+    zip->beyondLength = budgetBound ? ZipError::kStreamedBudget : ZipError::kTooLarge;
+    const ZipError error = ZipInflateStreamed(zip);
+    zip->streamedInflated += zip->produced;
+    zip->beyondLength = ZipError::kDamaged;
+    return error;
 }
 
 void ZipOpenMember(ZipFile* zip, int64_t offset)
@@ -447,6 +461,8 @@ const char* ZipErrorText(ZipError error)
     case ZipError::kStreamedStored:
         return "the archive member is stored with its sizes after its data, which cannot be read";
     case ZipError::kNoMemory: return "not enough memory to unpack the archive member";
+    case ZipError::kStreamedBudget:
+        return "the archive's members up to this one, with their sizes after their data, unpack to more than 32 MB";
     }
     return "unknown error";
 }

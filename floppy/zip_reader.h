@@ -6,7 +6,7 @@
 //
 // A deflated member whose sizes and CRC-32 follow its data (flag bit 3, as streaming tools write
 // it) is decoded whole when it is opened, to its stream's own end, and checked against that data
-// descriptor; a stored one with bit 3 is refused.
+// descriptor, within kZipStreamedBudget; a stored one with bit 3 is refused.
 //
 // Outside input is checked before use: members of more than kZipMaxMemberSize bytes, in zip64
 // form, encrypted or of another method than stored or deflated are refused, and the walk's
@@ -24,6 +24,10 @@ struct ZipFile;
 
 constexpr int64_t kZipMaxMemberSize = 16 * 1024 * 1024;
 constexpr int kZipMaxMembers = 65535;
+// A streamed member is inflated whole to find where it ends: one handle (a walk, a probe, a
+// listing) inflates at most this much of them, after which a streamed member is refused as too
+// large and the walk ends there.
+constexpr int64_t kZipStreamedBudget = 32 * 1024 * 1024;
 
 enum class ZipError {
     kNone,
@@ -35,6 +39,7 @@ enum class ZipError {
     kReadFailed,
     kNoMemory,
     kStreamedStored,  // stored, with its sizes only in a data descriptor after the data
+    kStreamedBudget,  // streamed, beyond what one handle inflates of streamed members
 };
 
 // Null when the path names no regular file that opens (the problem then says why); otherwise the

@@ -125,6 +125,13 @@ def make_streamed_zip(name, members):
 
 make_streamed_zip("streamed.zip", [("first.st", medium, deflated), ("blank.st", blank_image, deflated)])
 make_streamed_zip("streamed_stored.zip", [("disk.st", small, stored)])
+# Streamed members of 16 MB each, which a walk inflates to find their ends: the third is beyond the
+# 32 MB one walk inflates. And one streamed member over 16 MB. In a folder of their own: each costs
+# a walk that much work, too much for a fuzzer's seed.
+os.makedirs(os.path.join(out, "inflating"), exist_ok=True)
+sixteen_mb = bytes(16 * 1024 * 1024)
+make_streamed_zip("inflating/streamed_budget.zip", [(name, sixteen_mb, deflated) for name in ("a.st", "b.st", "c.st")])
+make_streamed_zip("inflating/streamed_huge.zip", [("huge.st", sixteen_mb + bytes(512), deflated)])
 
 class DeflateBits:
     """Deflate's bit fields, least significant bit first; Huffman codes most significant first."""

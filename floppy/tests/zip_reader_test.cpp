@@ -141,6 +141,26 @@ TEST(ZipReader, StreamedMembersReadToTheirStreamsEnd)
     ZipClose(damaged);
 }
 
+// A streamed member is inflated whole to find its end: one handle inflates at most 32 MB of them
+// (the first two members here), after which a streamed member is refused and the walk ends there.
+TEST(ZipReader, AWalkInflatesStreamedMembersWithinItsBudget)
+{
+    ZipFile* zip = ZipOpen(Fixture("inflating/streamed_budget.zip"));
+    ASSERT_NE(zip, nullptr);
+    std::vector<std::pair<std::string, ZipError>> walked;
+    do {
+        walked.emplace_back(ZipMemberName(zip), ZipLastError(zip));
+    } while (ZipNextMember(zip) == 0);
+    EXPECT_EQ(walked, (std::vector<std::pair<std::string, ZipError>>{
+                          {"a.st", ZipError::kNone}, {"b.st", ZipError::kNone}, {"c.st", ZipError::kStreamedBudget}}));
+    ZipClose(zip);
+
+    zip = ZipOpen(Fixture("inflating/streamed_huge.zip"));
+    ASSERT_NE(zip, nullptr);
+    EXPECT_EQ(ZipLastError(zip), ZipError::kTooLarge);
+    ZipClose(zip);
+}
+
 TEST(ZipReader, EmptyMemberReadsNothingCleanly)
 {
     ZipFile* zip = ZipOpen(Fixture("empty_member.zip"));
