@@ -59,7 +59,7 @@ void DiskBrowserModel::Create() {
     m_nodes.clear();
     m_roots.clear();
     for (char letter = 'C'; letter <= 'Z'; ++letter)
-        if (m_files.DrivePresent(letter)) m_roots.push_back(AddNode(-1, std::string(1, letter) + ":"));
+        if (m_files.DrivePresent(letter)) m_roots.push_back(AddNode(-1, std::string(1, letter) + ":", true));
     if (!g_Directory.empty()) OpenAt(g_Directory);
 
     if (m_drive.ImagePresent) {
@@ -71,10 +71,10 @@ void DiskBrowserModel::Create() {
     }
 }
 
-int DiskBrowserModel::AddNode(int parent, const std::string& name) {
+int DiskBrowserModel::AddNode(int parent, const std::string& name, bool opens) {
     const int node = static_cast<int>(m_nodes.size());
-    m_nodes.push_back({name, parent, false, {}});
-    m_view.TreeAppend(node, parent, name);
+    m_nodes.push_back({name, parent, opens, false, {}});
+    m_view.TreeAppend(node, parent, name, opens);
     return node;
 }
 
@@ -85,19 +85,20 @@ std::string DiskBrowserModel::NodePath(int node) const {
 }
 
 void DiskBrowserModel::Fill(int node) {
-    if (m_nodes[node].filled) return;
+    if (m_nodes[node].filled || !m_nodes[node].opens) return;
     m_nodes[node].filled = true;
-    std::vector<std::string> names;
+    std::vector<FolderEntry> shown;
     for (const FolderEntry& entry : m_files.ListFolder(NodePath(node))) {
-        const bool shown = entry.folder ? entry.name[0] != '.' : EndsWithNoCase(entry.name, ".zip");
-        if (shown && !entry.name.empty()) names.push_back(entry.name);
+        if (entry.name.empty()) continue;
+        if (entry.folder ? entry.name[0] != '.' : EndsWithNoCase(entry.name, ".zip")) shown.push_back(entry);
     }
-    std::sort(names.begin(), names.end(), LessNoCase);
-    for (const std::string& name : names) {
-        const int child = AddNode(node, name);
+    std::sort(shown.begin(), shown.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return LessNoCase(a.name, b.name); });
+    for (const FolderEntry& entry : shown) {
+        const int child = AddNode(node, entry.name, entry.folder);
         m_nodes[node].children.push_back(child);
     }
-    if (names.empty()) m_view.TreeRemoveButton(node);
+    if (shown.empty()) m_view.TreeRemoveButton(node);
 }
 
 void DiskBrowserModel::OnExpanding(int node) {

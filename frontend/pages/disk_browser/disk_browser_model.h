@@ -41,11 +41,12 @@ private:
     struct Node {
         std::string name;
         int parent;
+        bool opens;  // a drive or folder; an archive shows its members in the list, not in the tree
         bool filled;
         std::vector<int> children;
     };
 
-    int AddNode(int parent, const std::string& name);
+    int AddNode(int parent, const std::string& name, bool opens);
     void Fill(int node);
     void OpenAt(const std::string& directory);
     void ListFolderImages(const std::string& path);

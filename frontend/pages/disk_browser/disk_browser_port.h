@@ -10,8 +10,8 @@
 class IDiskBrowserView : public IPageControls {
 public:
     virtual void TreeClear() = 0;
-    // Appends a node under parent (-1: a root), with an expand button.
-    virtual void TreeAppend(int node, int parent, const std::string& name) = 0;
+    // Appends a node under parent (-1: a root); one that can open has an expand button.
+    virtual void TreeAppend(int node, int parent, const std::string& name, bool opens) = 0;
     virtual void TreeRemoveButton(int node) = 0;
     virtual void TreeExpand(int node) = 0;
     virtual void TreeSelect(int node) = 0;

@@ -22,13 +22,13 @@ public:
         TreeView_DeleteAllItems(Item(IDC_DISK_TREE));
         m_items.clear();
     }
-    void TreeAppend(int node, int parent, const std::string& name) override {
+    void TreeAppend(int node, int parent, const std::string& name, bool opens) override {
         TVINSERTSTRUCTA insert = {};
         insert.hParent = parent < 0 ? TVI_ROOT : m_items[parent];
         insert.hInsertAfter = TVI_LAST;  // the model gives the names in order
         insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
         insert.item.pszText = const_cast<char*>(name.c_str());
-        insert.item.cChildren = 1;
+        insert.item.cChildren = opens ? 1 : 0;
         insert.item.lParam = node;
         if (static_cast<int>(m_items.size()) <= node) m_items.resize(node + 1);
         m_items[node] = reinterpret_cast<HTREEITEM>(

@@ -23,7 +23,9 @@ struct FakeNode {
 class FakeDiskView : public FakeControls<IDiskBrowserView> {
 public:
     void TreeClear() override { nodes.clear(); }
-    void TreeAppend(int node, int parent, const std::string& name) override { nodes[node] = {parent, name}; }
+    void TreeAppend(int node, int parent, const std::string& name, bool opens) override {
+        nodes[node] = {parent, name, opens};
+    }
     void TreeRemoveButton(int node) override { nodes[node].button = false; }
     // As the tree control does: the expanding notification comes first, then the node opens.
     void TreeExpand(int node) override {
@@ -190,6 +192,20 @@ TEST_F(DiskBrowserModelTest, ExpandingListsFoldersAndArchivesSortedOnlyTheFirstT
     model.OnExpanding(apps);
     EXPECT_FALSE(view.nodes[apps].button);
     EXPECT_TRUE(view.nodes[view.Find(c, "Games")].button);
+}
+
+TEST_F(DiskBrowserModelTest, DrivesAndFoldersHaveAnExpandButtonAnArchiveNone) {
+    model.Create();
+    const int c = view.Find(-1, "C:");
+    EXPECT_TRUE(view.nodes[c].button);
+    EXPECT_TRUE(view.nodes[view.Find(-1, "D:")].button);
+    model.OnExpanding(c);
+    EXPECT_TRUE(view.nodes[view.Find(c, "Games")].button);
+    const int archive = view.Find(c, "pack.ZIP");
+    EXPECT_FALSE(view.nodes[archive].button) << "its members are listed when it is selected";
+    model.OnExpanding(archive);
+    EXPECT_EQ(files.listings.count("C:\\pack.ZIP\\"), 0u) << "an archive is never searched as a folder";
+    EXPECT_TRUE(view.Children(archive).empty());
 }
 
 TEST_F(DiskBrowserModelTest, SelectingAFolderListsItsImagesOfEveryKindAndCase) {

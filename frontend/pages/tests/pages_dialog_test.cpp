@@ -109,6 +109,44 @@ HTREEITEM TreeChild(HWND tree, HTREEITEM parent, const std::string& name) {
     return nullptr;
 }
 
+// The item's label, scrolled into view.
+bool LabelRect(HWND tree, HTREEITEM item, RECT* label) {
+    TreeView_EnsureVisible(tree, item);
+    std::memcpy(label, &item, sizeof item);  // the item goes in where the rectangle comes back
+    return SendMessageA(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(label)) != FALSE;
+}
+
+// Whether the item's row shows an expand button: the item tells it has children, and its row has
+// a button's place left of the label (a root has none without lines at the root).
+bool HasExpandButton(HWND tree, HTREEITEM item) {
+    TVITEMA query = {};
+    query.mask = TVIF_CHILDREN;
+    query.hItem = item;
+    if (!SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&query)) || query.cChildren == 0) return false;
+    RECT label = {};
+    if (!LabelRect(tree, item, &label)) return false;
+    for (int x = 0; x < label.left; ++x) {
+        TVHITTESTINFO hit = {};
+        hit.pt = {x, (label.top + label.bottom) / 2};
+        if (TreeView_HitTest(tree, &hit) == item && (hit.flags & TVHT_ONITEMBUTTON)) return true;
+    }
+    return false;
+}
+
+// A double-click on the item's label, as the mouse makes it. A press makes the tree wait for the
+// release in its queue (a drag would start from there): it is posted first.
+void DoubleClick(HWND tree, HTREEITEM item) {
+    RECT label = {};
+    LabelRect(tree, item, &label);
+    const LPARAM at = MAKELPARAM((label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    PostMessageA(tree, WM_LBUTTONUP, 0, at);
+    SendMessageA(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(tree, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageA(tree, WM_LBUTTONUP, 0, at);
+}
+
+bool Expanded(HWND tree, HTREEITEM item) { return (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; }
+
 std::set<std::string> ListRows(HWND list) {
     std::set<std::string> rows;
     char text[MAX_PATH];
@@ -239,6 +277,38 @@ TEST_F(DiskBrowserPageTest, TheTreeOpensAtTheDirectoryAndListsItsImages) {
     TreeView_SelectItem(Tree(), TreeChild(Tree(), selected, "pack.zip"));
     EXPECT_EQ(g_Directory, root + "pack.zip\\");
     EXPECT_EQ(ListRows(List()), (std::set<std::string>{"one.msa", "TWO.ST", "sub\\three.st"}));
+}
+
+TEST_F(DiskBrowserPageTest, DrivesAndFoldersOpenByADoubleClickBehindAButtonAnArchiveHasNone) {
+    ASSERT_TRUE(CreateDirectoryA((root + "sub\\deeper").c_str(), nullptr));
+    g_Directory = root;
+    Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
+    HTREEITEM folder = TreeView_GetSelection(Tree());
+    ASSERT_NE(folder, nullptr);
+    TreeView_Expand(Tree(), folder, TVE_EXPAND);
+    HTREEITEM sub = TreeChild(Tree(), folder, "sub"), archive = TreeChild(Tree(), folder, "pack.zip");
+    ASSERT_NE(sub, nullptr);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_TRUE(HasExpandButton(Tree(), sub));
+    EXPECT_FALSE(HasExpandButton(Tree(), archive));
+    DoubleClick(Tree(), archive);
+    EXPECT_TRUE(TreeChildren(Tree(), archive).empty());
+    EXPECT_EQ(ListRows(List()), (std::set<std::string>{"one.msa", "TWO.ST", "sub\\three.st"}));
+    DoubleClick(Tree(), sub);
+    EXPECT_TRUE(Expanded(Tree(), sub)) << "a folder opens by a double-click";
+    EXPECT_EQ(TreeChildren(Tree(), sub), std::vector<std::string>{"deeper"});
+
+    const std::vector<std::string> drives = TreeChildren(Tree(), nullptr);
+    ASSERT_FALSE(drives.empty());
+    for (const std::string& drive : drives) {
+        SCOPED_TRACE(drive);
+        HTREEITEM item = TreeChild(Tree(), nullptr, drive);
+        EXPECT_TRUE(HasExpandButton(Tree(), item));
+        if (Expanded(Tree(), item)) TreeView_Expand(Tree(), item, TVE_COLLAPSE);
+        DoubleClick(Tree(), item);
+        EXPECT_TRUE(Expanded(Tree(), item)) << "a drive opens by a double-click";
+        EXPECT_FALSE(TreeChildren(Tree(), item).empty());
+    }
 }
 
 TEST_F(DiskBrowserPageTest, AStaleDirectoryOpensTheTreeAsFarAsItMatches) {
