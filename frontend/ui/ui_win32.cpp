@@ -1,7 +1,10 @@
 // The UI seam on the real calls (Kovra.exe).
 #include "frontend/ui/ui_win32.h"
 
+#include "frontend/ui/message_box_text_win32.h"
+
 int UiMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+    const MessageBoxTextFit fit;
     return MessageBoxA(owner, text, caption, type);
 }
 
