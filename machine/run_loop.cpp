@@ -11,8 +11,13 @@
 #include "machine/settings.h"
 
 int32_t g_StopPage = 1;
+HaltRecord g_Halts = {};
 
 namespace {
+
+// The frame count at the halt last answered with a reset, while the running state lasts.
+bool g_haltAnswered = false;
+int32_t g_haltFrame = 0;
 
 bool ShiftDown() { return IsKeyDown(kKeyLeftShift) || IsKeyDown(kKeyRightShift); }
 
@@ -29,12 +34,19 @@ void ResetFromKey(int32_t nextState) {
     SetRunState(nextState);
 }
 
-// After an abnormal run: the crash log and a cold reset. A machine that halts again at once
-// (an odd reset PC) would only do the same in every pass, so it stops to the pages.
-void RecoverFromCrash() {
+void AnswerHalt() {
+    ++g_Halts.count;
+    g_Halts.pc = g_Cpu.pc;
+    g_Halts.stopped = g_haltAnswered && g_haltFrame == g_FrameCount;
+    if (g_Halts.stopped) {
+        HostNotice(kHaltStopNotice);
+        StopToPages();
+        return;
+    }
+    g_haltAnswered = true;
+    g_haltFrame = g_FrameCount;
     WriteCrashLog("crashLog.txt");
     ResetMachine(true);
-    if (CpuIsHalted()) StopToPages();
 }
 
 bool PassStopped() {
@@ -48,7 +60,10 @@ bool PassStopped() {
 }
 
 bool PassRunning() {
-    if (Entering()) DisplayClear(true);
+    if (Entering()) {
+        DisplayClear(true);
+        g_haltAnswered = false;
+    }
     if (IsKeyDown(kKeyF11)) {
         ResetFromKey(kRunWaitResetKey);
         return true;
@@ -63,7 +78,7 @@ bool PassRunning() {
         ScreenShotCapture();
         ScreenShotSave(nullptr, true);
     }
-    if (!RunFrame()) RecoverFromCrash();
+    if (!RunFrame()) AnswerHalt();
     return true;
 }
 

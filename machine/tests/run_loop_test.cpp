@@ -1,8 +1,9 @@
-// The run-state loop's passes: hot keys, the reset-key wait, crash recovery.
+// The run-state loop's passes: hot keys, the reset-key wait, the answer to the CPU's halts.
 #include <cstdio>
 #include <vector>
 
 #include "machine/debug_stops.h"
+#include "machine/rom_list.h"
 #include "machine/run_loop.h"
 #include "machine/tests/machine_fixture.h"
 
@@ -67,18 +68,79 @@ TEST_F(RunLoopTest, QuitMessageEndsTheLoop) {
     EXPECT_FALSE(RunLoopPass());
 }
 
-TEST_F(RunLoopTest, AnOddResetPcStopsAfterOneCrashLog) {
-    const uint16_t oddPc[] = {0x00FC, 0x0031};
-    std::memcpy(g_StRomHost + 4, oddPc, sizeof oddPc);
+// The bad programs of halting_tos.s, each started by writing its address as the reset PC.
+void StartHaltingProgram(uint32_t resetPc) {
+    ASSERT_TRUE(LoadTosImage(KOVRA_HALTING_TOS));
+    const uint16_t pc[] = {static_cast<uint16_t>(resetPc >> 16), static_cast<uint16_t>(resetPc)};
+    std::memcpy(g_StRomHost + 4, pc, sizeof pc);
     ResetMachine(true);
-    ASSERT_TRUE(CpuIsHalted());
-    std::remove("crashLog.txt");
-    ASSERT_TRUE(RunLoopPass());
-    EXPECT_EQ(g_RunState, kRunStopped) << "a machine that halts again at once stops";
-    std::FILE* log = std::fopen("crashLog.txt", "r");
-    EXPECT_NE(log, nullptr);
-    if (log) std::fclose(log);
-    std::remove("crashLog.txt");
+}
+
+// True when a crash log was there (it is removed).
+bool CrashLogTaken() { return std::remove("crashLog.txt") == 0; }
+
+// Passes while running, at most `passes`; the crash logs written, each taken away as it comes.
+int32_t RunPasses(int32_t passes) {
+    int32_t logs = 0;
+    for (int32_t i = 0; i < passes && g_RunState == kRunRunning; ++i) {
+        EXPECT_TRUE(RunLoopPass());
+        logs += CrashLogTaken();
+    }
+    return logs;
+}
+
+// Each halts soon after its reset: the crash log and a cold reset, then the CPU halts again
+// before a frame has completed, which stops the machine with one notice and no second log.
+// Running it again answers its first halt again.
+TEST_F(RunLoopTest, AHaltThatComesAgainBeforeAFrameStopsAfterOneCrashLog) {
+    struct Case {
+        const char* name;
+        uint32_t resetPc;
+        uint32_t haltPc;
+    };
+    const Case cases[] = {
+        {"an odd address-error vector", 0xFC0100, 0xFC0101},
+        {"a bus error with the stack in unmapped space", 0xFC0200, 0xFC0209},
+        {"an odd supervisor stack", 0xFC0300, 0xFC0305},
+        {"a jump into an I/O page without a device", 0xFC0400, 0xFF9001},
+        {"endless recursion", 0xFC0500, 0xFC0505},
+        {"an odd reset PC", 0xFC0101, 0xFC0101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartHaltingProgram(c.resetPc);
+        CrashLogTaken();
+        g_HostFake.calls.clear();
+        g_Halts = {};
+        const int32_t frame = g_FrameCount;
+        for (int32_t start = 1; start <= 2; ++start) {
+            SetRunState(kRunRunning);
+            EXPECT_EQ(RunPasses(10), 1);
+            EXPECT_EQ(g_RunState, kRunStopped);
+            EXPECT_EQ(g_Halts.count, 2 * start);
+            EXPECT_TRUE(g_Halts.stopped);
+            EXPECT_EQ(g_Halts.pc, c.haltPc);
+            EXPECT_EQ(g_FrameCount, frame);
+            EXPECT_EQ(g_HostFake.CallsStartingWith("HostNotice").size(), static_cast<size_t>(start));
+        }
+        EXPECT_EQ(g_HostFake.CallsStartingWith("HostNotice").back(), std::string("HostNotice ") + kHaltStopNotice);
+    }
+}
+
+// Frames complete between its halts: each is answered with its crash log and a cold reset, and
+// the machine runs on.
+TEST_F(RunLoopTest, HaltsWithFramesBetweenThemAreEachAnswered) {
+    StartHaltingProgram(0xFC0600);
+    CrashLogTaken();
+    g_Halts = {};
+    const int32_t frame = g_FrameCount;
+    const int32_t logs = RunPasses(20);
+    EXPECT_EQ(g_RunState, kRunRunning);
+    EXPECT_GE(g_Halts.count, 5) << "a halt every two frames or so";
+    EXPECT_FALSE(g_Halts.stopped);
+    EXPECT_EQ(logs, g_Halts.count) << "one crash log per halt";
+    EXPECT_EQ(g_FrameCount - frame + g_Halts.count, 20) << "each pass a frame or a halt";
+    EXPECT_TRUE(g_HostFake.CallsStartingWith("HostNotice").empty());
 }
 
 TEST_F(RunLoopTest, DebugRunningStopsAtABreakpoint) {

@@ -213,6 +213,15 @@ void StartRecorder(const Options& o) {
     g_HostFake.soundSamples = RecordFrameSound;
 }
 
+// A halt as it happens: the machine reset cold and ran on, or it halted again and stopped.
+void ReportHalt(int64_t frame) {
+    if (g_Halts.stopped)
+        std::printf("stopped: the CPU halted at PC $%08x again before a frame completed\n", g_Halts.pc);
+    else
+        std::printf("halted: the CPU halted at PC $%08x in frame %lld (crash log written, machine reset cold)\n",
+                    g_Halts.pc, static_cast<long long>(frame));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,7 +267,9 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     while (g_FrameCount - firstFrame < frames && g_RunState == kRunRunning) {
         keys.BeforeFrame(g_FrameCount - firstFrame, g_HostFake.keyboard);
+        const int32_t halts = g_Halts.count;
         if (!RunLoopPass()) break;
+        if (g_Halts.count != halts) ReportHalt(g_FrameCount - firstFrame);
     }
     if (o.profile) ProfileSwitch(kProfileScheduler);
     g_ProfileOn = false;
@@ -284,9 +295,5 @@ int main(int argc, char** argv) {
     }
     if (!o.screenshot.empty() && !WriteScreenshot(o.screenshot)) rc = 1;
     if (g_SoundRecorder && !StopSoundRecording()) rc = 1;
-    if (g_RunState != kRunRunning) {
-        std::printf("stopped: the CPU halted at PC $%08x (crash log written)\n", g_Cpu.pc);
-        return 1;
-    }
-    return rc;
+    return g_Halts.count > 0 ? 1 : rc;
 }
