@@ -40,13 +40,16 @@ struct Outcome {
 
 constexpr int kTimeLimitSeconds = 60;
 
-// machine_run with `args`, its output in `log`, and at most `fileLimit` bytes a file when given.
-Outcome RunMachine(const std::vector<std::string>& args, const std::string& log, rlim_t fileLimit = RLIM_INFINITY) {
+// machine_run with `args`, its output in `log`, at most `fileLimit` bytes a file when given, in
+// `folder` when given.
+Outcome RunMachine(const std::vector<std::string>& args, const std::string& log, rlim_t fileLimit = RLIM_INFINITY,
+                   const std::string& folder = "") {
     const pid_t child = fork();
     if (child == 0) {
         const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(out, 2);
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
         if (fileLimit != RLIM_INFINITY) {
             const rlimit limit{fileLimit, fileLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -110,6 +113,11 @@ Action Machine(std::vector<std::string> args, rlim_t fileLimit = RLIM_INFINITY) 
     return [args, fileLimit](const std::string& log) { return RunMachine(args, log, fileLimit); };
 }
 
+// machine_run in the case's folder, where a crash log would be written.
+Action MachineIn(const TempTree& tree, std::vector<std::string> args) {
+    return [args, folder = tree.Root()](const std::string& log) { return RunMachine(args, log, RLIM_INFINITY, folder); };
+}
+
 struct Case {
     const char* what;
     // Makes the input in the folder; what to run then.
@@ -132,6 +140,7 @@ std::string CopyIn(TempTree& tree, const std::string& from, const std::string& n
 const std::string kTinyTos = KOVRA_TINY_TOS;
 const std::string kFdcProgram = KOVRA_FDC_PROGRAM;
 const std::string kPellowDisk = KOVRA_PELLOW_DISK;
+const std::string kHaltingTos = KOVRA_HALTING_TOS;
 // The floppy program writes track 2, side 0, sector 5: the image is written back at the end.
 const std::vector<std::string> kWritingRun = {"--rom", kFdcProgram, "--frames", "150", "--disk"};
 
@@ -140,10 +149,59 @@ std::vector<std::string> With(std::vector<std::string> args, const std::string& 
     return args;
 }
 
+// The bad programs of halting_tos.s, each started by its address written as the reset PC into a
+// copy of the image: every halt is said, the run ends with 1, and the crash log is the one file
+// written.
+struct BadProgram {
+    const char* what;
+    uint32_t resetPc;
+    const char* says;
+};
+
+const BadProgram kBadPrograms[] = {
+    {"a TOS whose address-error vector is odd", 0xFC0100,
+     "halted: the CPU halted at PC $00fc0101 in frame 0 (crash log written, machine reset cold)\n"
+     "stopped: the CPU halted at PC $00fc0101 again before a frame completed\n"},
+    {"a TOS whose stack is in unmapped space at a bus error", 0xFC0200,
+     "halted: the CPU halted at PC $00fc0209 in frame 0 (crash log written, machine reset cold)\n"
+     "stopped: the CPU halted at PC $00fc0209 again before a frame completed\n"},
+    {"a TOS whose supervisor stack is odd", 0xFC0300,
+     "halted: the CPU halted at PC $00fc0305 in frame 0 (crash log written, machine reset cold)\n"
+     "stopped: the CPU halted at PC $00fc0305 again before a frame completed\n"},
+    {"a TOS that jumps into an I/O page without a device", 0xFC0400,
+     "halted: the CPU halted at PC $00ff9001 in frame 0 (crash log written, machine reset cold)\n"
+     "stopped: the CPU halted at PC $00ff9001 again before a frame completed\n"},
+    {"a TOS that recurses endlessly", 0xFC0500,
+     "halted: the CPU halted at PC $00fc0505 in frame 0 (crash log written, machine reset cold)\n"
+     "stopped: the CPU halted at PC $00fc0505 again before a frame completed\n"},
+    {"a TOS whose reset PC is odd", 0xFC0101,
+     "halted: the CPU halted at PC $00fc0101 in frame 0 (crash log written, machine reset cold)\n"
+     "stopped: the CPU halted at PC $00fc0101 again before a frame completed\n"},
+    {"a TOS that halts with frames between its halts", 0xFC0600,
+     "halted: the CPU halted at PC $00fc060f in frame 2 (crash log written, machine reset cold)\n"
+     "halted: the CPU halted at PC $00fc060f in frame 4 (crash log written, machine reset cold)\n"
+     "machine: ST, 2048 KB RAM\nframes run: 5\n"},
+};
+
+Case BadProgramCase(const BadProgram& program) {
+    return {program.what,
+            [resetPc = program.resetPc](TempTree& tree) {
+                Bytes tos = ReadBytes(kHaltingTos);
+                for (int i = 0; i < 4; ++i) tos[4 + i] = uint8_t(resetPc >> (24 - 8 * i));
+                return MachineIn(tree, {"--rom", tree.Write("tos.img", tos), "--frames", "5"});
+            },
+            1, program.says,
+            [](TempTree& tree, Picture& picture) {
+                const std::string log = tree.Path("crashLog.txt");
+                picture["crashLog.txt"] = "file " + std::to_string(static_cast<unsigned>(fs::status(log).permissions()) & 0777) +
+                                          " " + ContentsMark(ReadBytes(log));
+            }};
+}
+
 class HostileInput : public MachineTest {};
 
 TEST_F(HostileInput, EachHasItsCleanOutcomeAndTheFilesStayAsTheyWere) {
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"a snapshot naming a disk-sized file that is no .st image",
          [](TempTree& tree) -> Action {
              const std::string thesis = tree.Write("thesis.dat", Bytes(9216, 'T'));
@@ -245,6 +303,7 @@ TEST_F(HostileInput, EachHasItsCleanOutcomeAndTheFilesStayAsTheyWere) {
         {"--cycles negative", [](TempTree&) { return Machine({"--rom", kTinyTos, "--cycles", "-5"}); }, 2,
          "--cycles needs a number from 1 to"},
     };
+    for (const BadProgram& program : kBadPrograms) cases.push_back(BadProgramCase(program));
     const TempTree output;
     const std::string log = output.Path("log.txt");
     for (const Case& c : cases) {
