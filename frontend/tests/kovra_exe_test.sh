@@ -5,13 +5,16 @@
 #   2. a plain start with that TOS in Kovra.ini and a damaged default snapshot: the snapshot does
 #      not load, so the pages are shown and no frame runs; closing ends it with 0, the settings
 #      are saved and the snapshot file is left as it was;
-#   3. -autorun naming a file that is not there: the message box, then the end with 0.
+#   3. -autorun naming a file that is not there: the message box, then the end with 0;
+#   4. -autorun on a TOS whose CPU halts again right after the reset that answered its first halt
+#      (halting_tos.img): the machine stops to the pages with the notice on the message line and
+#      no frame run, one crash log and no file beside it; closing ends it with 0.
 #
-#   kovra_exe_test.sh --kovra EXE --probe EXE --rom IMG --nm NM --objdump OBJDUMP --work DIR -- RUNNER...
+#   kovra_exe_test.sh --kovra EXE --probe EXE --rom IMG --halting IMG --nm NM --objdump OBJDUMP --work DIR -- RUNNER...
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/program_test.sh"
-read_test_options "kovra probe rom nm objdump work" "$@"
+read_test_options "kovra probe rom halting nm objdump work" "$@"
 
 # Where the frame counter lies relative to the image base.
 rva="$(symbol_rva "$kovra" g_FrameCount)"
@@ -63,4 +66,36 @@ echo "$out"
 grep -qx 'dialog: Autorun path error | Unable to find specified autorun file !' <<<"$out" || fail "missing: no message"
 grep -qx 'exit code: 0' <<<"$out" || fail "missing: no clean exit"
 [[ ! -e Kovra.ini ]] || fail "missing: settings were written"
+echo "== -autorun on a TOS that halts at once"
+prepare halting
+cp "$halting" tos.img
+printf '%s' "$rom_section" >game.ini
+"${runner[@]}" "$probe" watch done.flag ask.flag "frames=$rva:4" "state=$(symbol_rva "$kovra" g_RunState):4" \
+  "lines=$(symbol_rva "$kovra" g_OsdLines):460" -- "$kovra" -autorun game.ini >probe.out 2>&1 &
+probe_pid=$!
+# Has the probe read the program again; true once the machine has stopped (state 0).
+stopped() {
+  local i
+  touch ask.flag
+  for ((i = 0; i < 6000; i++)); do
+    [[ -e ask.flag ]] || break
+    kill -0 $probe_pid 2>/dev/null || { cat probe.out >&2; fail "halting: the probe ended"; }
+    sleep 0.05
+  done
+  [[ "$(tr -d '\r' <probe.out | grep '^state: ' | tail -1)" == "state: 00 00 00 00" ]]
+}
+for ((asks = 0; asks < 600; asks++)); do stopped && break; done
+touch done.flag
+wait $probe_pid || { cat probe.out >&2; fail "halting: the probe failed"; }
+out="$(tr -d '\r' <probe.out)"
+grep -v '^lines: ' <<<"$out"
+grep -qx 'exit code: 0' <<<"$out" || fail "halting: no clean exit"
+[[ "$(grep '^state: ' <<<"$out" | tail -1)" == "state: 00 00 00 00" ]] || fail "halting: the machine did not stop"
+[[ "$(grep '^frames: ' <<<"$out" | sed -n 1p)" == "$(grep '^frames: ' <<<"$out" | tail -1)" ]] ||
+  fail "halting: frames ran"
+notice="Stopped: the CPU halted again right after reset"
+lines="$(grep '^lines: ' <<<"$out" | tail -1 | cut -d' ' -f2- | xxd -r -p | tr -c '[:print:]' '\n')"
+[[ "$lines" == *"$notice"* ]] || fail "halting: no notice on the message line"
+[[ "$(head -1 crashLog.txt | tr -d '\r')" == 'PC: $00fc0101  SR: $2700' ]] || fail "halting: no crash log of the halt"
+[[ -z "$(ls -A | grep '^crashLog\.txt.')" ]] || fail "halting: files beside the crash log: $(ls -A)"
 echo "kovra_exe_test: all passed"
