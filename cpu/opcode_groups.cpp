@@ -5,6 +5,7 @@
 #include "cpu/opcode_table.h"
 
 #define KOVRA_CPU_OPCODE_GROUPS(X) \
+    X(RegisterMoveByteHandlers) \
     X(RegisterMoveWordHandlers) \
     X(RegisterMoveLongLowHandlers) \
     X(RegisterMoveLongHighHandlers) \
@@ -12,7 +13,6 @@
     X(RegisterMiscHandlers) \
     X(RegisterImmBitShiftHandlers) \
     X(RegisterQuickHandlers) \
-    X(RegisterMoveByteHandlers) \
     X(RegisterAddHandlers) \
     X(RegisterSubHandlers) \
     X(RegisterAndMulHandlers) \

@@ -59,7 +59,8 @@ bool DispatchLoop() {
     return true;
 }
 
-// Slice end, steps 1 to 3. True when budget remains and dispatching goes on.
+// Slice end: the address error of an odd PC, a latched trace, an interrupt that qualifies, and
+// the parked cycles given back. True when budget remains and dispatching goes on.
 bool SliceEnd() {
     if (g_CpuPc & 1) {
         // A transfer to an odd address faults before any exception processing runs there.

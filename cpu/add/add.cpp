@@ -1,5 +1,5 @@
 // Line D: ADD, ADDA and ADDX.
-#include "cpu/add/arithmetic_line.h"
+#include "cpu/kit/arithmetic_line.h"
 
 namespace {
 

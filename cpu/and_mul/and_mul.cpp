@@ -2,11 +2,11 @@
 // opmode 3, MULS in opmode 7, ABCD in the register fields of opmode 4, EXG in those of 5 and 6.
 #include "cpu/and_mul/and_mul.h"
 
-#include "cpu/and_mul/bcd.h"
-#include "cpu/and_mul/logical_line.h"
+#include "cpu/kit/bcd.h"
+#include "cpu/kit/logical_line.h"
 #include "cpu/and_mul/multiply.h"
 #include "cpu/kit/kit.h"
-#include "cpu/misc/mode_lists.h"
+#include "cpu/kit/mode_lists.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "cpu/cmp_eor/cmp_eor_timing.h"
 #include "cpu/kit/kit.h"
-#include "cpu/misc/mode_lists.h"
+#include "cpu/kit/mode_lists.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Line 4, program flow and addresses: JMP, JSR, RTS, LEA, PEA, LINK, UNLK, CHK, TRAP, ILLEGAL.
 #include "cpu/kit/kit.h"
 #include "cpu/misc/misc.h"
-#include "cpu/misc/mode_lists.h"
+#include "cpu/kit/mode_lists.h"
 
 namespace {
 

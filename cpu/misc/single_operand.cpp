@@ -1,7 +1,7 @@
 // Line 4, one data operand: NEGX, CLR, NEG, NOT, TST, TAS, NBCD, SWAP, EXT.
 #include "cpu/kit/kit.h"
 #include "cpu/misc/misc.h"
-#include "cpu/misc/mode_lists.h"
+#include "cpu/kit/mode_lists.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // STOP, RTE, RTR, TRAPV.
 #include "cpu/kit/kit.h"
 #include "cpu/misc/misc.h"
-#include "cpu/misc/mode_lists.h"
+#include "cpu/kit/mode_lists.h"
 
 namespace {
 

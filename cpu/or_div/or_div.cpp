@@ -3,10 +3,10 @@
 // templates with kit::Or and kit::SubtractDecimal.
 #include "cpu/or_div/or_div.h"
 
-#include "cpu/and_mul/bcd.h"
-#include "cpu/and_mul/logical_line.h"
+#include "cpu/kit/bcd.h"
+#include "cpu/kit/logical_line.h"
 #include "cpu/kit/kit.h"
-#include "cpu/misc/mode_lists.h"
+#include "cpu/kit/mode_lists.h"
 #include "cpu/or_div/divide.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Line 5, ADDQ and SUBQ #1-8 on a data register, an address register or memory.
 #include "cpu/kit/kit.h"
-#include "cpu/misc/mode_lists.h"
+#include "cpu/kit/mode_lists.h"
 #include "cpu/quick/quick.h"
 
 namespace {

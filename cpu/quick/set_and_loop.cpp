@@ -1,6 +1,6 @@
 // Line 5, Scc and DBcc.
 #include "cpu/kit/kit.h"
-#include "cpu/misc/mode_lists.h"
+#include "cpu/kit/mode_lists.h"
 #include "cpu/quick/quick.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Line 9: SUB, SUBA and SUBX, the templates of line D with the subtraction.
-#include "cpu/add/arithmetic_line.h"
+#include "cpu/kit/arithmetic_line.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // fault timing is one entry of kChargedBeforeFault.
 #include "tests/cpu/deviation_rules.h"
 
-#include "cpu/and_mul/bcd.h"
+#include "cpu/kit/bcd.h"
 
 namespace cputest {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cpu/and_mul/bcd.h"
+#include "cpu/kit/bcd.h"
 #include "cpu/tests/handler_fixture.h"
 
 namespace {

@@ -1,9 +1,8 @@
-// Line 1 behaviours beyond the cycle matrix: which opcodes are byte moves, the condition codes,
-// the byte step of A7, registers named on both sides, the pairing credit across moves, and faults.
+// Byte moves beyond the cycle matrix and the tables all sizes share: the byte step of A7,
+// registers named on both sides, the pairing credit across moves, the prefetch latch, and faults.
 #include <utility>
 #include <vector>
 
-#include "cpu/opcode_table.h"
 #include "cpu/tests/handler_fixture.h"
 
 namespace move_b_test {
@@ -12,68 +11,6 @@ using namespace handler_test;
 using MoveByteTest = StartedIoTest;
 
 namespace {
-
-bool IsByteMove(uint32_t opcode) {
-    const uint32_t dstMode = (opcode >> 6) & 7, dstReg = (opcode >> 9) & 7;
-    const uint32_t srcMode = (opcode >> 3) & 7, srcReg = opcode & 7;
-    return srcMode != 1 && dstMode != 1 && !(dstMode == 7 && dstReg > 1) && !(srcMode == 7 && srcReg > 4);
-}
-
-TEST_F(MoveByteTest, ExactlyTheByteMovesOfLineOneAreClaimed) {
-    EXPECT_EQ(CpuOpcodeCensus().claimedPerLine[1], 2650u);
-    EXPECT_EQ(CpuOpcodeCensus().duplicates, 0u);
-    for (uint32_t op = 0x1000; op <= 0x1FFF; ++op) {
-        SCOPED_TRACE(op);
-        EXPECT_EQ(g_OpcodeTable[op] != IllegalInstruction, IsByteMove(op));
-    }
-}
-
-// An address-register source, a destination mode 1, destination mode 7 with register 2-7 and
-// source mode 7 with register 5-7 take the illegal-instruction exception, the opcode's address
-// stacked, nothing of a move done.
-TEST_F(MoveByteTest, OpcodesWithoutAByteMoveAreIllegal) {
-    const uint16_t opcodes[] = {0x1008, 0x100F, 0x1E0F, 0x13C9, 0x1040, 0x15C0, 0x1FC0, 0x103D, 0x103F};
-    for (uint16_t opcode : opcodes) {
-        SCOPED_TRACE(opcode);
-        Code({opcode});
-        m.Start(kCode, kStack);
-        g_Cpu.d[0] = 0x12345678;
-        g_Cpu.a[0] = 0x000000AB;
-        EXPECT_EQ(Run(), 36);
-        EXPECT_EQ(g_Cpu.pc, kHandlers + 4 * 4);
-        EXPECT_EQ(m.PeekLong(kStack - 4), kCode);
-        EXPECT_EQ(g_Cpu.d[0], 0x12345678u);
-    }
-}
-
-struct FlagCase {
-    const char* name;
-    uint16_t opcode;
-    uint16_t immediate;
-    uint16_t srBefore;
-    uint32_t d0, d1;
-    uint32_t d0After;
-    uint16_t ccrAfter;
-};
-
-TEST_F(MoveByteTest, ConditionCodesComeFromTheMovedByteAndKeepX) {
-    const FlagCase cases[] = {
-        {"MOVE.B D0,D0", 0x1000, 0, 0x2714, 0x00000080, 0, 0x00000080, 0x18},
-        {"MOVE.B D1,D0", 0x1001, 0, 0x2700, 0x12345678, 0xFFFFFF00, 0x12345600, 0x04},
-        {"MOVE.B #$7F,D0 after X, V and C", 0x103C, 0x007F, 0x2713, 0xFFFFFFFF, 0, 0xFFFFFF7F, 0x10},
-        {"MOVE.B #$34,D0 from the word $1234", 0x103C, 0x1234, 0x270F, 0, 0, 0x00000034, 0x00},
-    };
-    for (const FlagCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Code({c.opcode, c.immediate});
-        m.Start(kCode, kStack, c.srBefore);
-        g_Cpu.d[0] = c.d0;
-        g_Cpu.d[1] = c.d1;
-        Run();
-        EXPECT_EQ(g_Cpu.d[0], c.d0After);
-        EXPECT_EQ(g_Cpu.sr & 0x1F, c.ccrAfter);
-    }
-}
 
 // Register steps and addresses: A7 steps by 2, every other register by 1; the destination sees
 // the source's update of a register named on both sides.
@@ -134,6 +71,91 @@ TEST_F(MoveByteTest, ThePairingCreditIsTakenOnceOrDropped) {
     EXPECT_EQ(Run(), 8);
     EXPECT_EQ(g_CpuPairingCredit, 0u);
     EXPECT_EQ(g_Cpu.a[0], 0xFF8100u);
+}
+
+// The prefetch latch around byte moves: a write into plain memory leaves the following
+// instruction's opcode and first extension word as they were; an (xxx).L source takes its low
+// address word from memory.
+constexpr int kD5 = 5, kD6 = 6;
+
+// What follows the writing move.
+const std::vector<uint16_t> kMoveqToD5 = {0x7A33};                // MOVEQ #$33,D5 ($7C33: to D6)
+const std::vector<uint16_t> kMoveImmediateToD5 = {0x1A3C, 0x0011};  // MOVE.B #$11,D5
+
+struct LatchCase {
+    const char* name;
+    std::vector<uint16_t> writer;  // at kCode; the next instruction follows it
+    uint32_t a0;                   // $3000 holds $7C, $3001 holds $22
+    uint32_t d1;
+    const std::vector<uint16_t>& next;
+    int reg;            // the register the next instruction loads ...
+    uint32_t expected;  // ... and its value afterwards
+};
+
+TEST_F(MoveByteTest, WritesIntoTheFollowingInstruction) {
+    const LatchCase cases[] = {
+        {"MOVE.B (A0),(xxx).L over the next opcode", {0x13D0, 0x0000, 0x1006}, 0x3000, 0, kMoveqToD5, kD6, 0x33},
+        {"MOVE.B D1,(xxx).L over the next opcode", {0x13C1, 0x0000, 0x1006}, 0, 0x7C, kMoveqToD5, kD5, 0x33},
+        {"MOVE.B #imm,(xxx).L over the next opcode", {0x13FC, 0x007C, 0x0000, 0x1008}, 0, 0, kMoveqToD5, kD5,
+         0x33},
+        {"MOVE.B (A0),(xxx).W over the next opcode", {0x11D0, 0x1004}, 0x3000, 0, kMoveqToD5, kD5, 0x33},
+        {"MOVE.B D1,(A0) over the next immediate", {0x1081}, 0x1005, 0x22, kMoveImmediateToD5, kD5, 0xFFFF0011},
+        {"MOVE.B (A0),(xxx).L over the next immediate", {0x13D0, 0x0000, 0x1009}, 0x3001, 0, kMoveImmediateToD5,
+         kD5, 0xFFFF0022},
+    };
+    for (const LatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint16_t> code = c.writer;
+        code.insert(code.end(), c.next.begin(), c.next.end());
+        Code(code);
+        m.PokeWord(0x3000, 0x7C22);
+        m.Start(kCode, kStack);
+        g_Cpu.a[0] = c.a0;
+        g_Cpu.d[1] = c.d1;
+        g_Cpu.d[5] = 0xFFFF0000;
+        g_Cpu.d[6] = 0xFFFF0000;
+        Run();
+        Run();
+        EXPECT_EQ(g_Cpu.regs[c.reg], c.expected);
+        EXPECT_EQ(g_Cpu.regs[c.reg == kD5 ? kD6 : kD5], 0xFFFF0000u);
+    }
+}
+
+struct AbsoluteSourceCase {
+    const char* name;
+    uint32_t writeAt;  // the byte MOVE.B D1,(A0) changes in the MOVE.B (xxx).L,D0 after it
+    uint32_t d1;
+    uint32_t expected;  // D0's low byte afterwards
+};
+
+// The latch holds the opcode and the high address word as they stood before the write; the low
+// address word is always read from memory.
+TEST_F(MoveByteTest, AnAbsoluteLongSourceTakesItsLowWordFromMemory) {
+    const AbsoluteSourceCase cases[] = {
+        {"high address word changed", 0x1005, 0x01, 0x5A},  // $0001 written, $0000 used: $3001
+        {"low address word changed", 0x1006, 0x20, 0xC3},   // $2001 written and used
+    };
+    for (const AbsoluteSourceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Code({0x1081, 0x1039, 0x0000, 0x3001});  // MOVE.B D1,(A0); MOVE.B $00003001.L,D0
+        m.PokeByte(0x3001, 0x5A);
+        m.PokeByte(0x13001, 0xA5);
+        m.PokeByte(0x2001, 0xC3);
+        m.Start(kCode, kStack);
+        g_Cpu.a[0] = c.writeAt;
+        g_Cpu.d[1] = c.d1;
+        Run();
+        Run();
+        EXPECT_EQ(g_Cpu.d[0] & 0xFF, c.expected);
+        EXPECT_EQ(g_Cpu.pc, kCode + 8);
+    }
+    // The opcode itself comes from the latch when the latch is armed for its address.
+    Code({0x4E71, 0x0000, 0x3001});
+    m.Start(kCode, kStack);
+    g_CpuPrefetchLatch = {kCode, 0x1039, 0x0000};  // MOVE.B (xxx).L,D0 stood there
+    Run();
+    EXPECT_EQ(g_Cpu.d[0] & 0xFF, 0x5Au);
+    EXPECT_EQ(g_Cpu.pc, kCode + 6);
 }
 
 struct FaultCase {

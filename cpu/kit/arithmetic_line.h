@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "cpu/add/arithmetic_timing.h"
+#include "cpu/kit/arithmetic_timing.h"
 #include "cpu/kit/kit.h"
-#include "cpu/misc/mode_lists.h"
+#include "cpu/kit/mode_lists.h"
 
 namespace arithmetic {
 

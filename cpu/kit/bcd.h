@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "cpu/add/arithmetic_line.h"
+#include "cpu/kit/arithmetic_line.h"
 #include "cpu/kit/kit.h"
 
 namespace bcd {

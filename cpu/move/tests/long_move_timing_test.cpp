@@ -1,9 +1,7 @@
 // Every (source, destination) pair of the long moves against the published MOVE.L/MOVEA.L
 // execution times, with the cycle positions at which a callback region sees both words of the
-// read and of the write, with and without a pairing credit carried in.
-//
-// Built twice: for the destination registers 0-3 with the absolute destinations, and with
-// KOVRA_MOVE_L_HIGH_BANK for the destination registers 4-7.
+// read and of the write, with and without a pairing credit carried in, in both banks: the
+// destination registers 0-3 with the absolute destinations, and the destination registers 4-7.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -52,13 +50,16 @@ constexpr uint32_t kMoved = (kIoWord << 16) | kIoWord;
 constexpr uint32_t kRegisterValue = 0x9ABCDEF0;
 constexpr uint32_t kImmediate = 0x12345678;
 
-#ifdef KOVRA_MOVE_L_HIGH_BANK
-constexpr unsigned kSrcReg = 1, kDataDst = 5, kAddrDst = 6, kBaseDst = 4;
-constexpr int kDestinations = 7;
-#else
-constexpr unsigned kSrcReg = 1, kDataDst = 3, kAddrDst = 3, kBaseDst = 2;
-constexpr int kDestinations = 9;
-#endif
+constexpr unsigned kSrcReg = 1;
+
+// The registers a bank's destinations name, and how many of the destination kinds it has.
+struct Bank {
+    const char* name;
+    unsigned dataDst, addrDst, baseDst;
+    int destinations;
+};
+constexpr Bank kLowBank = {"register field 0-3", 3, 3, 2, 9};
+constexpr Bank kHighBank = {"register field 4-7", 5, 6, 4, 7};
 
 // A callback access the test expects: direction, address, value written, cycle position.
 struct Access {
@@ -89,17 +90,17 @@ uint32_t SetUpSource(Src s, std::vector<uint16_t>& ext) {
 }
 
 // Destination field (bits 11-6), extension words and set-up (index register D7).
-uint32_t SetUpDestination(Dst d, std::vector<uint16_t>& ext) {
-    uint32_t& an = g_Cpu.a[kBaseDst];
+uint32_t SetUpDestination(const Bank& bank, Dst d, std::vector<uint16_t>& ext) {
+    uint32_t& an = g_Cpu.a[bank.baseDst];
     auto field = [](unsigned reg, unsigned mode) { return (reg << 9) | (mode << 6); };
     switch (d) {
-        case kToDn: return field(kDataDst, 0);
-        case kToAn: return field(kAddrDst, 1);
-        case kToInd: an = kDstIo; return field(kBaseDst, 2);
-        case kToPostInc: an = kDstIo; return field(kBaseDst, 3);
-        case kToPreDec: an = kDstIo + 4; return field(kBaseDst, 4);
-        case kToDisp: an = kDstIo - 0x20; ext.push_back(0x0020); return field(kBaseDst, 5);
-        case kToIndex: an = kDstIo - 0x20; g_Cpu.d[7] = 8; ext.push_back(0x7818); return field(kBaseDst, 6);
+        case kToDn: return field(bank.dataDst, 0);
+        case kToAn: return field(bank.addrDst, 1);
+        case kToInd: an = kDstIo; return field(bank.baseDst, 2);
+        case kToPostInc: an = kDstIo; return field(bank.baseDst, 3);
+        case kToPreDec: an = kDstIo + 4; return field(bank.baseDst, 4);
+        case kToDisp: an = kDstIo - 0x20; ext.push_back(0x0020); return field(bank.baseDst, 5);
+        case kToIndex: an = kDstIo - 0x20; g_Cpu.d[7] = 8; ext.push_back(0x7818); return field(bank.baseDst, 6);
         case kToAbsW: ext.push_back(kDstIo & 0xFFFF); return field(0, 7);
         case kToAbsL: ext.push_back(kDstIo >> 16); ext.push_back(kDstIo & 0xFFFF); return field(1, 7);
     }
@@ -112,13 +113,14 @@ uint32_t ExpectedValue(Src s) {
     return kMoved;
 }
 
-void CheckPair(Src s, Dst d, uint32_t credit) {
-    SCOPED_TRACE(testing::Message() << "source " << s << ", destination " << d << ", credit " << credit);
+void CheckPair(const Bank& bank, Src s, Dst d, uint32_t credit) {
+    SCOPED_TRACE(testing::Message() << bank.name << ": source " << s << ", destination " << d << ", credit "
+                                    << credit);
     TestMachine m(true);
     TestMachine::ioReadValue = kIoWord;
     m.Start(kCode);
     std::vector<uint16_t> srcExt, dstExt;
-    const uint32_t opcode = 0x2000 | SetUpDestination(d, dstExt) | SetUpSource(s, srcExt);
+    const uint32_t opcode = 0x2000 | SetUpDestination(bank, d, dstExt) | SetUpSource(s, srcExt);
     uint32_t pc = kCode;
     m.PokeWord(pc, opcode);
     for (uint16_t w : srcExt) m.PokeWord(pc += 2, w);
@@ -137,7 +139,7 @@ void CheckPair(Src s, Dst d, uint32_t credit) {
         // three sources that take it in a MOVE.L and cleared by the others.
         taken = (nominal + 3) & ~3;
         EXPECT_EQ(g_CpuPairingCredit, TakesCredit(s) ? credit : 0u);
-        EXPECT_EQ(g_Cpu.a[kAddrDst], ExpectedValue(s));
+        EXPECT_EQ(g_Cpu.a[bank.addrDst], ExpectedValue(s));
         if (ReadsMemory(s)) expected = {{false, kSrcIo, 0, 0}, {false, kSrcIo + 2, 0, 4}};
     } else {
         const int c = TakesCredit(s) ? static_cast<int>(credit) : 0;
@@ -156,7 +158,7 @@ void CheckPair(Src s, Dst d, uint32_t credit) {
             expected.push_back({true, kDstIo, v >> 16, before + between - c});
             expected.push_back({true, kDstIo + 2, v & 0xFFFF, before + between - c + 4});
         } else {
-            EXPECT_EQ(g_Cpu.d[kDataDst], v);
+            EXPECT_EQ(g_Cpu.d[bank.dataDst], v);
         }
     }
     EXPECT_EQ(g_Cpu.elapsedCycles, taken);
@@ -173,13 +175,15 @@ void CheckPair(Src s, Dst d, uint32_t credit) {
 }
 
 TEST(LongMoveTiming, EveryPairAgainstThePublishedTable) {
-    for (int s = kDn; s <= kImm; ++s)
-        for (int d = kToDn; d < kDestinations; ++d) CheckPair(Src(s), Dst(d), 0);
+    for (const Bank* bank : {&kLowBank, &kHighBank})
+        for (int s = kDn; s <= kImm; ++s)
+            for (int d = kToDn; d < bank->destinations; ++d) CheckPair(*bank, Src(s), Dst(d), 0);
 }
 
 TEST(LongMoveTiming, EveryPairWithAPairingCreditCarriedIn) {
-    for (int s = kDn; s <= kImm; ++s)
-        for (int d = kToDn; d < kDestinations; ++d) CheckPair(Src(s), Dst(d), 4);
+    for (const Bank* bank : {&kLowBank, &kHighBank})
+        for (int s = kDn; s <= kImm; ++s)
+            for (int d = kToDn; d < bank->destinations; ++d) CheckPair(*bank, Src(s), Dst(d), 4);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Long moves with destination register field 0-3: dispatch, register interplay, flags, the
-// prefetch latch, MOVEA.L's budget rounding and faults.
+// Long moves beyond the pair timing and the tables all sizes share: register interplay, the
+// stack pointer as destination, the prefetch latch, MOVEA.L's budget rounding and faults, for
+// both banks of destination registers.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,58 +13,47 @@ namespace {
 
 constexpr uint32_t kCode = 0x1000;
 
-bool IsLongMove(uint32_t op) {
-    const uint32_t dstMode = (op >> 6) & 7, dstReg = (op >> 9) & 7, src = op & 0x3F;
-    return src <= 0x3C && (dstMode != 7 || dstReg <= 1);
-}
-
-TEST(MoveLongLowDispatch, TheInvalidOpcodesStayIllegal) {
-    TestMachine m;
-    unsigned illegal = 0;
-    for (uint32_t op = 0x2000; op <= 0x27FF; ++op) {
-        const bool isIllegal = g_OpcodeTable[op] == IllegalInstruction;
-        EXPECT_NE(isIllegal, IsLongMove(op)) << std::hex << op;
-        illegal += isIllegal;
-    }
-    EXPECT_EQ(illegal, 218u);
-}
-
-TEST(MoveLongLowDispatch, AnIllegalFieldTakesVector4AtTheOpcode) {
-    for (uint16_t op : {0x203D, 0x223E, 0x243F, 0x25C0, 0x27FF}) {
-        TestMachine m;
-        m.SetVectors();
-        m.PokeCode(kCode, {op, 0x1234});
-        m.Start(kCode);
-        CpuRun(0);
-        EXPECT_EQ(g_Cpu.pc, 0x40000u + 4 * 4) << std::hex << op;
-        EXPECT_EQ(m.PeekLong(0x8000 - 4), kCode) << std::hex << op;  // stacked PC: the opcode
-    }
-}
-
-// A long move on one register through source and destination.
+// One register as source and destination: it starts at $2000, the longs $11111111 to $44444444
+// stand at $1FF8-$2007, $55555555 at $4000.
 struct SameRegisterCase {
     const char* text;
     std::vector<uint16_t> code;
+    unsigned reg;      // the address register
     uint32_t written;  // address written (0: none)
-    uint32_t value;    // long written, or the final A0 for MOVEA.L
-    uint32_t a0;       // A0 afterwards
+    uint32_t value;    // long written
+    uint32_t regOut;   // the register afterwards (for MOVEA.L, the long read)
 };
 
-TEST(MoveLongLow, SameRegisterAsSourceAndDestination) {
+TEST(MoveLong, SameRegisterAsSourceAndDestination) {
     const SameRegisterCase cases[] = {
-        {"MOVE.L (A0)+,(A0)+", {0x20D8}, 0x2004, 0x33333333, 0x2008},
-        {"MOVE.L -(A0),-(A0)", {0x2120}, 0x1FF8, 0x22222222, 0x1FF8},
-        {"MOVE.L (A0)+,-(A0)", {0x2118}, 0x2000, 0x33333333, 0x2000},
-        {"MOVE.L -(A0),(A0)+", {0x20E0}, 0x1FFC, 0x22222222, 0x2000},
-        {"MOVE.L (A0)+,(A0)", {0x2098}, 0x2004, 0x33333333, 0x2004},
-        {"MOVE.L A0,-(A0)", {0x2108}, 0x1FFC, 0x00002000, 0x1FFC},
-        {"MOVE.L A0,(A0)+", {0x20C8}, 0x2000, 0x00002000, 0x2004},
-        {"MOVE.L (A0)+,0(A0,A0.L)", {0x2198, 0x8800}, 0x4008, 0x33333333, 0x2004},
-        {"MOVE.L -(A0),16(A0)", {0x2160, 0x0010}, 0x200C, 0x22222222, 0x1FFC},
-        {"MOVE.L (A0)+,16(A0)", {0x2158, 0x0010}, 0x2014, 0x33333333, 0x2004},
-        {"MOVEA.L (A0)+,A0", {0x2058}, 0, 0, 0x33333333},
-        {"MOVEA.L -(A0),A0", {0x2060}, 0, 0, 0x22222222},
-        {"MOVEA.L 0(A0,A0.W),A0", {0x2070, 0x8000}, 0, 0, 0x55555555},
+        {"MOVE.L (A0)+,(A0)+", {0x20D8}, 0, 0x2004, 0x33333333, 0x2008},
+        {"MOVE.L -(A0),-(A0)", {0x2120}, 0, 0x1FF8, 0x22222222, 0x1FF8},
+        {"MOVE.L (A0)+,-(A0)", {0x2118}, 0, 0x2000, 0x33333333, 0x2000},
+        {"MOVE.L -(A0),(A0)+", {0x20E0}, 0, 0x1FFC, 0x22222222, 0x2000},
+        {"MOVE.L (A0)+,(A0)", {0x2098}, 0, 0x2004, 0x33333333, 0x2004},
+        {"MOVE.L A0,-(A0)", {0x2108}, 0, 0x1FFC, 0x00002000, 0x1FFC},
+        {"MOVE.L A0,(A0)+", {0x20C8}, 0, 0x2000, 0x00002000, 0x2004},
+        {"MOVE.L (A0)+,0(A0,A0.L)", {0x2198, 0x8800}, 0, 0x4008, 0x33333333, 0x2004},
+        {"MOVE.L -(A0),16(A0)", {0x2160, 0x0010}, 0, 0x200C, 0x22222222, 0x1FFC},
+        {"MOVE.L (A0)+,16(A0)", {0x2158, 0x0010}, 0, 0x2014, 0x33333333, 0x2004},
+        {"MOVEA.L (A0)+,A0", {0x2058}, 0, 0, 0, 0x33333333},
+        {"MOVEA.L -(A0),A0", {0x2060}, 0, 0, 0, 0x22222222},
+        {"MOVEA.L 0(A0,A0.W),A0", {0x2070, 0x8000}, 0, 0, 0, 0x55555555},
+        {"MOVE.L (A4)+,(A4)", {0x289C}, 4, 0x2004, 0x33333333, 0x2004},
+        {"MOVE.L -(A5),-(A5)", {0x2B25}, 5, 0x1FF8, 0x22222222, 0x1FF8},
+        {"MOVE.L (A6)+,(A6)+", {0x2CDE}, 6, 0x2004, 0x33333333, 0x2008},
+        {"MOVE.L -(A6),(A6)+", {0x2CE6}, 6, 0x1FFC, 0x22222222, 0x2000},
+        {"MOVE.L (A6)+,-(A6)", {0x2D1E}, 6, 0x2000, 0x33333333, 0x2000},
+        {"MOVE.L (A4)+,8(A4)", {0x295C, 0x0008}, 4, 0x200C, 0x33333333, 0x2004},
+        {"MOVE.L -(A4),8(A4)", {0x2964, 0x0008}, 4, 0x2004, 0x22222222, 0x1FFC},
+        {"MOVE.L (A4)+,0(A4,A4.L)", {0x299C, 0xC800}, 4, 0x4008, 0x33333333, 0x2004},
+        {"MOVE.L -(A7),4(A7,A7.L)", {0x2FA7, 0xF804}, 7, 0x3FFC, 0x22222222, 0x1FFC},
+        {"MOVE.L A4,0(A4,A4.L)", {0x298C, 0xC800}, 4, 0x4000, 0x00002000, 0x2000},
+        {"MOVE.L A7,-(A7)", {0x2F0F}, 7, 0x1FFC, 0x00002000, 0x1FFC},
+        {"MOVEA.L (A4)+,A4", {0x285C}, 4, 0, 0, 0x33333333},
+        {"MOVEA.L -(A4),A4", {0x2864}, 4, 0, 0, 0x22222222},
+        {"MOVEA.L 0(A4,A4.L),A4", {0x2874, 0xC800}, 4, 0, 0, 0x55555555},
+        {"MOVEA.L A4,A4", {0x284C}, 4, 0, 0, 0x2000},
     };
     for (const SameRegisterCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -74,34 +64,14 @@ TEST(MoveLongLow, SameRegisterAsSourceAndDestination) {
         m.PokeLong(0x4008, 0);
         uint32_t pc = kCode;
         for (uint16_t w : c.code) m.PokeWord(pc, w), pc += 2;
-        m.Start(kCode);
-        g_Cpu.a[0] = 0x2000;
+        m.Start(kCode, 0x2000);
+        g_Cpu.a[c.reg] = 0x2000;
         CpuRun(0);
-        EXPECT_EQ(g_Cpu.a[0], c.a0);
+        EXPECT_EQ(g_Cpu.a[c.reg], c.regOut);
         if (c.written) {
             EXPECT_EQ(m.PeekLong(c.written), c.value);
         }
         EXPECT_EQ(g_Cpu.pc, pc);
-    }
-}
-
-TEST(MoveLongLow, FlagsFromTheLongAndMoveaLeavesThem) {
-    struct Case {
-        uint32_t value;
-        uint16_t opcode;  // MOVE.L D1,D2 or MOVEA.L D1,A2
-        uint32_t ccrIn, ccrOut;
-    } cases[] = {
-        {0x80000000, 0x2401, 0x1F, 0x18}, {0, 0x2401, 0x1F, 0x14}, {1, 0x2401, 0x1F, 0x10},
-        {0x00008000, 0x2401, 0x00, 0x00}, {0, 0x2441, 0x03, 0x03}, {0x80000000, 0x2441, 0x14, 0x14},
-    };
-    for (const Case& c : cases) {
-        TestMachine m;
-        m.PokeCode(kCode, {c.opcode});
-        m.Start(kCode, 0x8000, static_cast<uint16_t>(0x2700 | c.ccrIn));
-        g_Cpu.d[1] = c.value;
-        CpuRun(0);
-        EXPECT_EQ(g_Cpu.sr & 0x1F, c.ccrOut) << std::hex << c.opcode << " " << c.value;
-        EXPECT_EQ(c.opcode == 0x2401 ? g_Cpu.d[2] : g_Cpu.a[2], c.value);
     }
 }
 
@@ -347,6 +317,125 @@ TEST(MoveLongLowFaults, ABusErrorOnTheReadStillStepsThePostIncrement) {
     EXPECT_EQ(TestMachine::ioLog.size(), 2u);  // both words reached the device
     EXPECT_EQ(g_Cpu.a[0], TestMachine::kIoLow + 4);
     EXPECT_EQ(g_Cpu.pc, 0x40000u + 2 * 4);
+}
+
+// ---- destination register field 4-7 -------------------------------------------------------
+
+TEST(MoveLongHigh, AWordIndexIsTheLowWordOfTheSteppedRegister) {
+    TestMachine m;
+    m.PokeCode(kCode, {0x299B, 0xB000});  // MOVE.L (A3)+,0(A4,A3.W)
+    m.PokeLong(0x7FFC, 0xFEEDFACE);
+    m.Start(kCode);
+    g_Cpu.a[3] = 0x7FFC;
+    g_Cpu.a[4] = 0x18000;
+    CpuRun(0);
+    EXPECT_EQ(g_Cpu.a[3], 0x8000u);
+    EXPECT_EQ(m.PeekLong(0x10000), 0xFEEDFACEu);  // A4 - $8000
+}
+
+TEST(MoveLongHigh, TheStackPointerOfTheCurrentMode) {
+    struct Case {
+        const char* text;
+        uint16_t opcode;
+        uint16_t sr;
+    } cases[] = {
+        {"MOVE.L D0,-(A7) supervisor", 0x2F00, 0x2700},
+        {"MOVE.L D0,-(A7) user", 0x2F00, 0x0700},
+        {"MOVEA.L D0,A7 supervisor", 0x2E40, 0x2700},
+        {"MOVEA.L D0,A7 user", 0x2E40, 0x0700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestMachine m;
+        m.PokeCode(kCode, {c.opcode});
+        m.Start(kCode, 0x6000, c.sr);
+        g_Cpu.otherSp = 0x7000;
+        g_Cpu.d[0] = 0x00005000;
+        CpuRun(0);
+        const uint32_t expected = c.opcode == 0x2F00 ? 0x5FFC : 0x5000;
+        EXPECT_EQ(g_Cpu.a[7], expected);
+        EXPECT_EQ(g_Cpu.otherSp, 0x7000u);
+        if (c.opcode == 0x2F00) {
+            EXPECT_EQ(m.PeekLong(0x5FFC), 0x5000u);
+        }
+    }
+}
+
+TEST(MoveLongHighLatch, TheDisplacementAfterASourceWordIsReadAsStored) {
+    struct Case {
+        const char* text;
+        std::vector<uint16_t> code;  // at $1002, after MOVE.L D1,(A0) at $1000 stores over $1004
+        uint32_t d1;
+        uint32_t written;
+    } cases[] = {
+        {"MOVE.L D2,16(A4)", {0x2942, 0x0010}, 0x00200020, 0x3010},
+        {"MOVE.L 4(A0),16(A4)", {0x2968, 0x0004, 0x0010}, 0x00040020, 0x3020},
+        {"MOVE.L D2,0(A4,D3.W)", {0x2982, 0x3010}, 0x30203020, 0x3010},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestMachine m;
+        m.PokeWord(kCode, 0x2081);
+        uint32_t pc = kCode + 2;
+        for (uint16_t w : c.code) m.PokeWord(pc, w), pc += 2;
+        m.PokeLong(0x1008, 0x5A5A5A5A);  // what 4(A0) reads once A0 = $1004
+        m.Start(kCode);
+        g_Cpu.a[0] = 0x1004;
+        g_Cpu.d[1] = c.d1;
+        g_Cpu.d[2] = 0x5A5A5A5A;
+        g_Cpu.d[3] = 0;
+        g_Cpu.a[4] = 0x3000;
+        CpuRun(0);
+        CpuRun(0);
+        EXPECT_EQ(m.PeekLong(c.written), 0x5A5A5A5Au);
+    }
+}
+
+struct HighFaultCase {
+    const char* text;
+    uint16_t opcode, ext;
+    uint16_t sr;
+    uint32_t a4In, a4Out;
+    int cycles;  // charged before the fault's 56
+};
+
+TEST(MoveLongHighFaults, AnAddressErrorEndsTheInstructionAtTheAccess) {
+    const HighFaultCase cases[] = {
+        {"MOVE.L D0,(A4)+", 0x28C0, 0, 0x2700, 0x3001, 0x3001, 4},
+        {"MOVE.L D0,-(A4)", 0x2900, 0, 0x2700, 0x3001, 0x2FFD, 4},
+        {"MOVE.L (A4),(8,A4)", 0x2954, 0x0008, 0x2700, 0x3001, 0x3001, 4},
+        {"MOVE.L (A4)+,(A4)+", 0x28DC, 0, 0x2700, 0x3001, 0x3001, 4},
+        {"MOVE.L D0,(-2,A4,D1.W)", 0x2980, 0x10FE, 0x2700, 0x3000, 0x3000, 12},
+        {"MOVEA.L (A4),A5", 0x2A54, 0, 0x2700, 0x3001, 0x3001, 0},
+    };
+    for (const HighFaultCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestMachine m;
+        m.SetVectors();
+        m.PokeCode(kCode, {c.opcode, c.ext});
+        m.Start(kCode, 0x8000, c.sr);
+        g_Cpu.a[4] = c.a4In;
+        g_Cpu.a[5] = 0x1234;
+        g_Cpu.d[1] = 0x00010003;
+        CpuRun(0);
+        EXPECT_EQ(g_Cpu.a[4], c.a4Out);
+        EXPECT_EQ(g_Cpu.a[5], 0x1234u);
+        EXPECT_EQ(g_Cpu.pc, 0x40000u + 3 * 4);  // the routine's first word: nothing fetched from it
+        EXPECT_EQ(g_Cpu.elapsedCycles, c.cycles + 56);
+        EXPECT_EQ(g_Cpu.a[7], 0x8000u - 14);
+    }
+}
+
+TEST(MoveLongHighFaults, APushThroughAnOddUserStackPointer) {
+    TestMachine m;
+    m.SetVectors();
+    m.PokeCode(kCode, {0x2F00});  // MOVE.L D0,-(A7)
+    m.Start(kCode, 0x5001, 0x0700);
+    g_Cpu.otherSp = 0x8000;
+    CpuRun(0);
+    EXPECT_EQ(g_Cpu.a[7], 0x8000u - 14);  // the frame on the supervisor stack
+    EXPECT_EQ(g_Cpu.otherSp, 0x4FFDu);    // the user stack pointer keeps its decrement
+    EXPECT_EQ(m.PeekLong(0x8000 - 12), 0x4FFDu);
 }
 
 }  // namespace

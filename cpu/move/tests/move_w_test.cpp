@@ -1,9 +1,8 @@
-// Line 3 behaviours beyond the cycle table: which opcodes are word moves, the condition codes,
-// registers named on both sides, MOVEA.W's sign extension and rounding, and access faults.
+// Word moves beyond the cycle table and the tables all sizes share: registers named on both
+// sides, MOVEA.W's sign extension and rounding, the prefetch latch, and access faults.
 #include <utility>
 #include <vector>
 
-#include "cpu/opcode_table.h"
 #include "cpu/tests/handler_fixture.h"
 
 namespace move_w_test {
@@ -12,55 +11,6 @@ using namespace handler_test;
 using MoveWordTest = StartedIoTest;
 
 namespace {
-
-bool IsWordMove(uint32_t opcode) {
-    const uint32_t dstMode = (opcode >> 6) & 7, dstReg = (opcode >> 9) & 7;
-    const uint32_t srcMode = (opcode >> 3) & 7, srcReg = opcode & 7;
-    return !(dstMode == 7 && dstReg > 1) && !(srcMode == 7 && srcReg > 4);
-}
-
-TEST_F(MoveWordTest, ExactlyTheWordMovesOfLineThreeAreClaimed) {
-    EXPECT_EQ(CpuOpcodeCensus().claimedPerLine[3], 3538u);
-    EXPECT_EQ(CpuOpcodeCensus().duplicates, 0u);
-    for (uint32_t op = 0x3000; op <= 0x3FFF; ++op) {
-        SCOPED_TRACE(op);
-        EXPECT_EQ(g_OpcodeTable[op] != IllegalInstruction, IsWordMove(op));
-    }
-    EXPECT_NE(g_OpcodeTable[0x31FC], IllegalInstruction);  // MOVE.W #<data>,(xxx).W
-    EXPECT_NE(g_OpcodeTable[0x33FC], IllegalInstruction);  // MOVE.W #<data>,(xxx).L
-}
-
-TEST_F(MoveWordTest, AnOperandlessSourceTakesTheIllegalInstructionException) {
-    Code({0x303D});
-    EXPECT_EQ(Run(), 36);
-    EXPECT_EQ(g_Cpu.pc, 0x40000u + 4 * 4);
-    EXPECT_EQ(m.PeekLong(kStack - 4), kCode);  // the frame holds the opcode's address
-}
-
-struct FlagCase {
-    uint16_t opcode;
-    uint16_t srBefore;
-    uint32_t d0;
-    uint16_t ccrAfter;
-};
-
-TEST_F(MoveWordTest, ConditionCodesComeFromTheMovedWordAndKeepX) {
-    const FlagCase cases[] = {
-        {0x3200, 0x2713, 0x00008000, 0x18},  // MOVE.W D0,D1: N set, V and C cleared, X kept
-        {0x3200, 0x2700, 0x00010000, 0x04},  // only the low word counts: Z
-        {0x3200, 0x2708, 0x00001234, 0x00},
-        {0x3240, 0x2704, 0x00000000, 0x04},  // MOVEA.W D0,A1 changes no code
-        {0x3240, 0x271B, 0x00008000, 0x1B},
-    };
-    for (const FlagCase& c : cases) {
-        SCOPED_TRACE(c.opcode);
-        Code({c.opcode});
-        m.Start(kCode, kStack, c.srBefore);
-        g_Cpu.d[0] = c.d0;
-        Run();
-        EXPECT_EQ(g_Cpu.sr & 0x1F, c.ccrAfter);
-    }
-}
 
 // Every register the source step reads or steps is read or stepped before the destination's.
 TEST_F(MoveWordTest, RegistersNamedOnBothSides) {
@@ -100,6 +50,69 @@ TEST_F(MoveWordTest, RegistersNamedOnBothSides) {
         {"MOVE.W -(A0),(A0)", {0x30A0}, {{kA0, 0xFF8102}}, {}, {{kA0, 0xFF8100}}, {}, {0xFF8100, 0xFF8100}},
     };
     for (const RegisterCase& c : cases) ExpectRegisterCase(c, MemoryUnit::kWord);
+}
+
+// The prefetch latch around word moves: a move's write into plain memory leaves the following
+// instruction's opcode and first extension word as they were, except MOVEA.W's immediate.
+constexpr int kD5 = 5, kA5 = 13;
+
+// What follows the writing move.
+const std::vector<uint16_t> kMoveImmediateToD5 = {0x3A3C, 0x1111};      // MOVE.W #$1111,D5
+const std::vector<uint16_t> kMoveaImmediateToA5 = {0x3A7C, 0x1111};     // MOVEA.W #$1111,A5
+const std::vector<uint16_t> kMoveImmediateToAbsW = {0x31FC, 0x1111, 0x0400};  // MOVE.W #$1111,$0400.W
+
+struct LatchCase {
+    const char* name;
+    std::vector<uint16_t> writer;  // at kCode; the next instruction follows it
+    uint32_t a0;
+    uint32_t d1;
+    const std::vector<uint16_t>& next;
+    int reg;            // the register the next instruction loads ...
+    uint32_t expected;  // ... and its value afterwards
+};
+
+TEST_F(MoveWordTest, WritesIntoTheFollowingInstruction) {
+    const LatchCase cases[] = {
+        // The word at $3000 that (A0) sources read is $2222, or MOVEQ #$33,D5 ($7A33).
+        {"MOVE.W D1,(A0) over the next opcode", {0x3081}, 0x1002, 0x7A33, kMoveImmediateToD5, kD5, 0xFFFF1111},
+        {"MOVE.W D1,(A0) over the next immediate", {0x3081}, 0x1004, 0x2222, kMoveImmediateToD5, kD5, 0xFFFF1111},
+        {"MOVE.W D1,(A0) over MOVEA.W's immediate", {0x3081}, 0x1004, 0x2222, kMoveaImmediateToA5, kA5, 0x2222},
+        {"MOVE.W D1,(xxx).L keeps the latch", {0x33C1, 0x0000, 0x1008}, 0, 0x2222, kMoveImmediateToD5, kD5,
+         0xFFFF1111},
+        {"MOVE.W #imm,(xxx).L keeps the latch", {0x33FC, 0x2222, 0x0000, 0x100A}, 0, 0, kMoveImmediateToD5, kD5,
+         0xFFFF1111},
+        {"MOVE.W (A0),(xxx).W keeps the latch", {0x31D0, 0x1006}, 0x3000, 0, kMoveImmediateToD5, kD5, 0xFFFF1111},
+        {"MOVE.W (A0),(xxx).L over the next immediate", {0x33D0, 0x0000, 0x1008}, 0x3000, 0, kMoveImmediateToD5,
+         kD5, 0xFFFF2222},
+        {"MOVE.W (A0),(xxx).L over the next opcode", {0x33D0, 0x0000, 0x1006}, 0x3002, 0, kMoveImmediateToD5, kD5,
+         0x33},
+    };
+    for (const LatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint16_t> code = c.writer;
+        code.insert(code.end(), c.next.begin(), c.next.end());
+        for (size_t i = 0; i < code.size(); ++i) m.PokeWord(kCode + 2 * i, code[i]);
+        m.PokeWord(0x3000, 0x2222);
+        m.PokeWord(0x3002, 0x7A33);
+        m.Start(kCode, kStack);
+        g_Cpu.a[0] = c.a0;
+        g_Cpu.d[1] = c.d1;
+        g_Cpu.d[5] = 0xFFFF0000;
+        g_Cpu.a[5] = 0;
+        Run();
+        Run();
+        EXPECT_EQ(g_Cpu.regs[c.reg], c.expected);
+    }
+}
+
+TEST_F(MoveWordTest, AWriteIntoALaterExtensionWordTakesEffect) {
+    Code({0x3081, 0x31FC, 0x1111, 0x0400});  // MOVE.W D1,(A0); MOVE.W #$1111,$0400.W
+    g_Cpu.a[0] = 0x1006;                     // its address word
+    g_Cpu.d[1] = 0x0500;
+    Run();
+    Run();
+    EXPECT_EQ(m.PeekWord(0x0500), 0x1111u);
+    EXPECT_EQ(m.PeekWord(0x0400), 0u);
 }
 
 struct RoundingCase {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "cpu/add/arithmetic_line.h"
+#include "cpu/kit/arithmetic_line.h"
 #include "cpu/kit/kit.h"
-#include "cpu/misc/mode_lists.h"
+#include "cpu/kit/mode_lists.h"
 
 namespace logical {
 

@@ -1,5 +1,5 @@
-// The twelve source operand kinds of a long move, in handler order, and the kit's addressing
-// mode that takes each of them.
+// The twelve source operand kinds of a move, in handler order (a byte move has no SrcAn), and
+// the kit's addressing mode that takes each of them.
 #pragma once
 
 #include "cpu/kit/mode.h"
