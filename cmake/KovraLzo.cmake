@@ -1,7 +1,7 @@
 # kovra::lzo, the LZO library, on every target.
-# Natively Debian's liblzo2-dev. For Windows, Debian's own lzo2 source package is fetched
-# into the build tree (scripts/fetch-lzo-source.sh) and compiled here as a static library.
-# Either way sources include <lzo/lzo1x.h> and friends.
+# Natively Debian's liblzo2-dev. For native32 and Windows, Debian's own lzo2 source package,
+# which scripts/install-deps.sh puts in /usr/src/lzo2, compiled here as a static library.
+# Either way sources include <lzo/lzo1x.h> and friends. Configuring only reads.
 
 if(NOT CMAKE_CROSSCOMPILING)
   find_path(KOVRA_LZO_INCLUDE_DIR lzo/lzo1x.h)
@@ -16,16 +16,10 @@ if(NOT CMAKE_CROSSCOMPILING)
   return()
 endif()
 
-set(KOVRA_LZO_SOURCE_DIR "${CMAKE_BINARY_DIR}/_deps/lzo2" CACHE PATH
-    "Debian's lzo2 sources for the Windows builds (fetched there when missing)")
+set(KOVRA_LZO_SOURCE_DIR /usr/src/lzo2 CACHE PATH
+    "Debian's lzo2 sources for the native32 and Windows builds (scripts/install-deps.sh puts them there)")
 if(NOT EXISTS "${KOVRA_LZO_SOURCE_DIR}/src/lzo1x_1.c")
-  message(STATUS "Fetching Debian's lzo2 sources into ${KOVRA_LZO_SOURCE_DIR}")
-  execute_process(
-    COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/fetch-lzo-source.sh" "${KOVRA_LZO_SOURCE_DIR}"
-    RESULT_VARIABLE fetch_result)
-  if(NOT fetch_result EQUAL 0)
-    message(FATAL_ERROR "Could not fetch the lzo2 sources (scripts/fetch-lzo-source.sh)")
-  endif()
+  message(FATAL_ERROR "No lzo2 sources in ${KOVRA_LZO_SOURCE_DIR} (run scripts/install-deps.sh as root)")
 endif()
 
 file(GLOB lzo_sources "${KOVRA_LZO_SOURCE_DIR}/src/*.c")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fetches Debian's own lzo2 source package (upstream sources with Debian's patches applied)
-# into DEST, for the Windows builds, which compile LZO from source.
+# into DEST, for the native32 and Windows builds, which compile LZO from source; called by
+# install-deps.sh.
 #
 #   fetch-lzo-source.sh DEST
 #

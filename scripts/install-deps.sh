@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Installs every Debian package the builds and tests need (Debian 12, as root).
-# Does nothing when all of them are installed already; safe to run any number of times.
+# Installs every Debian package the builds and tests need (Debian 12, as root), and the LZO
+# sources the native32 and Windows builds compile (Debian's lzo2 source package, in
+# /usr/src/lzo2, where cmake/KovraLzo.cmake reads them).
+# Does nothing when all of it is installed already; safe to run any number of times.
 set -euo pipefail
+
+lzo_source=/usr/src/lzo2
+install_lzo_source() { bash "$(dirname "${BASH_SOURCE[0]}")/fetch-lzo-source.sh" "$lzo_source"; }
 
 packages=(
   cmake ninja-build g++                                  # native build
@@ -28,6 +33,7 @@ for package in "${packages[@]}"; do
 done
 if [[ ${#missing[@]} -eq 0 ]]; then
   echo "install-deps: all ${#packages[@]} packages are installed"
+  install_lzo_source
   exit 0
 fi
 
@@ -43,4 +49,6 @@ flock -w 1800 9
 apt-get update -qq
 apt-get install -y -qq -o DPkg::Lock::Timeout=600 \
   -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold "${missing[@]}"
+exec 9>&- # the source fetch takes the same lock
+install_lzo_source
 echo "install-deps: done"
