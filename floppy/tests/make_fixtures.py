@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the floppy tests' fixtures: zip archives made with zipfile (some patched after writing),
-the raw contents of their members, and an MSA image made by Pellow.
+"""Writes the floppy tests' fixtures: zip archives made with zipfile (some patched after writing,
+some holding deflate streams written bit by bit), the raw contents of their members, raw deflate
+streams (seeds of the image fuzzer), and an MSA image made by Pellow.
 
 make_fixtures.py <output folder> <pellow program> <blank ST image>
 """
@@ -11,6 +12,7 @@ import struct
 import subprocess
 import sys
 import zipfile
+import zlib
 
 out, pellow, blank = sys.argv[1], sys.argv[2], sys.argv[3]
 os.makedirs(out, exist_ok=True)
@@ -185,7 +187,17 @@ for name, lengths in (("long_codes", [10] * 140 + [11] * 146), ("all_15", [15] *
         patch_local_header(path, 8, "<H", 8)  # the method: deflated
 
 
-# A Pellow image of a small folder.
+# Raw deflate streams, the image fuzzer's seeds for its deflate reader: dynamic, fixed-code and
+# stored blocks.
+for name, data, level, strategy in (("medium.deflate", medium, 9, zlib.Z_DEFAULT_STRATEGY),
+                                    ("small_fixed.deflate", small, 6, zlib.Z_FIXED),
+                                    ("small_huffman.deflate", small, 6, zlib.Z_HUFFMAN_ONLY),
+                                    ("small_stored.deflate", small[:2000], 0, zlib.Z_DEFAULT_STRATEGY)):
+    packer = zlib.compressobj(level, zlib.DEFLATED, -15, 9, strategy)
+    write(name, packer.compress(data) + packer.flush())
+
+
+
 folder = os.path.join(out, "pellow_disk")
 shutil.rmtree(folder, ignore_errors=True)
 os.makedirs(os.path.join(folder, "GAMES"))

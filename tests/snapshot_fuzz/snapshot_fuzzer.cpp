@@ -1,6 +1,7 @@
 // libFuzzer target over the snapshot loader on a whole native machine, with every chunk kind the
 // program registers (the front end's screen preview too). Every input is loaded as a snapshot
-// file; a load that fails must leave the machine exactly as it was, and after one that succeeds
+// file; a load that fails must leave the machine exactly as it was. After one that succeeds the
+// machine runs a few frames from the state loaded (until the CPU's run ends abnormally), and then
 // the machine's own snapshot must load again, so that every input starts from the same machine.
 // Every input is also read as a slot file's preview, as the snapshot page does.
 // With KOVRA_SNAPSHOT_SEED set, the start-up writes that snapshot there as a seed.
@@ -18,6 +19,7 @@
 #include "machine/machine_setup.h"
 #include "machine/memory_maps.h"
 #include "machine/rom_list.h"
+#include "machine/run_loop.h"
 #include "machine/settings.h"
 #include "machine/snapshot/memory_snapshot.h"
 
@@ -33,6 +35,10 @@ constexpr const char* kFuzzTosPath = "fuzz_tos.img";
 
 // The slot whose file every input is written to for the preview reader.
 constexpr int32_t kPreviewSlot = 0;
+
+// Frames run after a load that succeeds: every chip's timers and the CPU go on from the values
+// loaded, past a frame's end and the next frame's start.
+constexpr int kFramesAfterLoad = 2;
 
 void LoadBlankTos() {
     std::vector<uint8_t> tos(0x30000, 0xFF);
@@ -92,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
         return 0;
+    }
+    for (int frame = 0; frame < kFramesAfterLoad && RunFrame(); ++frame) {
     }
     if (!g_Snapshot.LoadFromBytes(g_baseline)) {
         std::fprintf(stderr, "the machine's own snapshot does not load: %s\n", g_Snapshot.LastError().c_str());
