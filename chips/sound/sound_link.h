@@ -1,5 +1,5 @@
 // What the sound chips reach of the machine around them, set once at start-up
-// (machine/chip_wiring.cpp) or by a test. Until it is connected the calls do nothing.
+// (machine/sound_wiring.cpp) or by a test. Until it is connected the calls do nothing.
 #pragma once
 
 #include <cstdint>
