@@ -110,6 +110,13 @@ void DmaSoundStoreCounter() {
     g_DmaSoundRegs[kDmaCounter + 4] = static_cast<uint8_t>(g_DmaSoundAddress & 0xFE);
 }
 
+// A frame restart takes the start and the end as the registers hold them: a player writes the
+// next buffer's addresses while the current one plays.
+void DmaSoundRestartFrame() {
+    g_DmaSoundAddress = g_DmaSoundFrameStart;
+    g_DmaSoundFrameEnd = DmaSoundAddress(kDmaFrameEnd);
+}
+
 void DmaSoundFetchSample(DmaSoundPair& pair) {
     if (!Playing()) {
         pair = {0, 0};
@@ -126,7 +133,7 @@ void DmaSoundFetchSample(DmaSoundPair& pair) {
     }
     if (g_DmaSoundAddress == g_DmaSoundFrameEnd) {
         SoundLink().timerAEvent();
-        g_DmaSoundAddress = g_DmaSoundFrameStart;
+        DmaSoundRestartFrame();
         if (!(g_DmaSoundRegs[kDmaControl] & 2)) g_DmaSoundRegs[kDmaControl] &= 0xFE;
     }
     DmaSoundStoreCounter();

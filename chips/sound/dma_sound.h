@@ -28,6 +28,7 @@ struct DmaSoundPair {
 
 extern uint8_t g_DmaSoundRegs[256];
 extern uint32_t g_DmaSoundFrameStart;
+// The end the address is compared with; an end written while playing waits in the registers.
 extern uint32_t g_DmaSoundFrameEnd;
 extern uint32_t g_DmaSoundAddress;
 extern const uint32_t g_DmaSoundRateCycles[4];
@@ -48,6 +49,8 @@ extern int32_t g_DmaSoundVolMaster;
 // The address ((high & $3F) << 16) | (middle << 8) | (low & $FE) of three register bytes.
 uint32_t DmaSoundAddress(uint32_t firstOffset);
 void DmaSoundStoreCounter();
+// The address := the frame start, the frame end := the end registers (held while playing).
+void DmaSoundRestartFrame();
 void DmaSoundRun(uint32_t cycle);
 void DmaSoundCatchUp(int32_t cycle);
 void DmaSoundApplyWrite();

@@ -60,7 +60,7 @@ void DmaSoundApplyWrite() {
         case 0x00:
             g_DmaSoundRegs[kDmaControl] = static_cast<uint8_t>(low & 3);
             if (low & 1) {  // also while playing: the frame restarts
-                g_DmaSoundAddress = g_DmaSoundFrameStart;
+                DmaSoundRestartFrame();
                 DmaSoundStoreCounter();
             }
             break;
@@ -72,9 +72,9 @@ void DmaSoundApplyWrite() {
                 DmaSoundStoreCounter();
             }
             break;
-        case 0x0E: case 0x10: case 0x12:
+        case 0x0E: case 0x10: case 0x12:  // while playing, held for the next frame restart
             StoreAddressByte((o & 0xFE) + 1, low);
-            g_DmaSoundFrameEnd = DmaSoundAddress(kDmaFrameEnd);
+            if (!(g_DmaSoundRegs[kDmaControl] & 1)) g_DmaSoundFrameEnd = DmaSoundAddress(kDmaFrameEnd);
             break;
         case 0x20:
             g_DmaSoundRegs[kDmaMode] = static_cast<uint8_t>(low & 0x83);

@@ -99,6 +99,58 @@ TEST_F(DmaSoundTest, AControlWriteWhilePlayingRestartsTheFrame) {
     EXPECT_EQ(Counter(160 * 12), kStart + 2);
 }
 
+// Double buffering: while frame A (32 bytes at kStart) plays, the program writes frame B's start
+// and end (16 bytes); both are taken at the next frame restart, A's end or a control write that
+// restarts. While stopped, the end is taken at once, as the start is.
+TEST_F(DmaSoundTest, AnEndWrittenWhilePlayingWaitsForTheFrameRestart) {
+    constexpr uint32_t kA = kStart, kBelow = 0x8000, kAbove = 0x18000;
+    enum Frame { kInA, kInB };
+    struct Probe {
+        int32_t cycle;
+        Frame frame;
+        uint32_t offset;  // the counter's offset in that frame (even: its bit 0 reads 0)
+    };
+    const struct {
+        const char* what;
+        uint32_t b;
+        uint32_t control;
+        bool stopFirst;      // a control write of 0 before B is written
+        int32_t restartAt;   // a control write of `control` then (0: none)
+        uint32_t endInUse;   // just after B is written
+        Probe probes[4];
+        int32_t timerAEvents;
+        uint32_t controlAfter;
+    } kCases[] = {
+        // A ends at cycle 32 x 160 = 5120, B 16 x 160 = 2560 cycles after it starts.
+        {"playing, B below A, repeat", kBelow, kPlayRepeat, false, 0, kA + 32,
+         {{4900, kInA, 30}, {5200, kInB, 0}, {5500, kInB, 2}, {7700, kInB, 0}}, 2, kPlayRepeat},
+        {"playing, B above A, repeat", kAbove, kPlayRepeat, false, 0, kA + 32,
+         {{4900, kInA, 30}, {5200, kInB, 0}, {5500, kInB, 2}, {7700, kInB, 0}}, 2, kPlayRepeat},
+        {"playing, no repeat: A's end stops the sound at B", kBelow, kPlay, false, 8010, kA + 32,
+         {{4900, kInA, 30}, {5200, kInB, 0}, {8330, kInB, 2}, {10600, kInB, 0}}, 2, 0},
+        {"playing, a control write restarts at B", kAbove, kPlayRepeat, false, 2010, kA + 32,
+         {{2000, kInA, 12}, {2050, kInB, 0}, {4600, kInB, 0}, {5210, kInB, 4}}, 1, kPlayRepeat},
+        {"stopped: taken at once", kBelow, kPlayRepeat, true, 2010, kBelow + 16,
+         {{1010, kInB, 0}, {2330, kInB, 2}, {4600, kInB, 0}, {5210, kInB, 4}}, 1, kPlayRepeat},
+    };
+    for (const auto& c : kCases) {
+        SetUp();
+        Play(kA, Ramp(32), kMono | 3, c.control, 0);
+        if (c.stopFirst) WriteByte(0x01, 0, 990);
+        SetAddress(0x03, c.b, 1000);
+        SetAddress(0x0F, c.b + 16, 1000);
+        if (c.restartAt) WriteByte(0x01, c.control, c.restartAt);
+        ReadByte(0x01, 1005);
+        EXPECT_EQ(g_DmaSoundFrameEnd, c.endInUse) << c.what;
+        for (const Probe& p : c.probes) {
+            const uint32_t expected = (p.frame == kInA ? kA : c.b) + p.offset;
+            EXPECT_EQ(Counter(p.cycle), expected) << c.what << " at cycle " << p.cycle;
+        }
+        EXPECT_EQ(g_SoundFakes.timerAEvents, c.timerAEvents) << c.what;
+        EXPECT_EQ(ReadByte(0x01, c.probes[3].cycle), c.controlAfter) << c.what;
+    }
+}
+
 TEST_F(DmaSoundTest, AWriteAfterACounterReadTakesEffectAtItsOwnCycle) {
     Play(kStart, Ramp(0x2000), kMono | 3, 0, 0);
     EXPECT_EQ(Counter(50000), kStart);

@@ -69,6 +69,24 @@ TEST_F(DacChunkTest, RoundTrip) {
     EXPECT_EQ(g_DmaSoundRegs[0x21], 0x81);
 }
 
+// The end in use and the end registers are both in the chunk: an end written while playing is
+// still taken at the next frame restart after a reload.
+TEST_F(DacChunkTest, AnEndHeldWhilePlayingIsTakenAfterAReload) {
+    Play(0x10000, std::vector<int8_t>(32, 1), 0x83, 3, 0);
+    SetAddress(0x03, 0x8000, 1000);
+    SetAddress(0x0F, 0x8010, 1000);
+    ReadByte(0x01, 1005);
+    SnapshotStream saved;
+    ASSERT_TRUE(SaveDacChunk(saved));
+
+    DmaSoundReset();
+    SnapshotStream in = Reopen(saved);
+    ASSERT_TRUE(LoadDacChunk(in));
+    EXPECT_EQ(Counter(4900), 0x10000u + 30) << "A plays to its end";
+    EXPECT_EQ(Counter(5200), 0x8000u) << "then B";
+    EXPECT_EQ(Counter(7700), 0x8000u) << "which loops at its own end";
+}
+
 TEST_F(DacChunkTest, VersionOneSetsFullVolumes) {
     SnapshotStream v1;
     SnapshotWriteU32(v1, 1);
