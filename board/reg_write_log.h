@@ -30,9 +30,19 @@ extern RegWriteLog g_VideoLog;
 extern RegWriteLog g_YmLog;
 extern RegWriteLog g_DmaSoundLog;
 
+// What a log's consumer does when an append finds the log full, so that no write is dropped:
+// it takes what it can of the log at once (replayed up to now, or its oldest records applied
+// early), and RegWriteLogKeepFrom moves the rest to the buffer's start. Set by the consumer
+// (the shifter, the YM2149, the DMA sound) when its library is linked; none set, a full log
+// drops.
+using RegWriteLogFull = void (*)(int32_t now);
+extern RegWriteLogFull g_VideoLogFull;
+extern RegWriteLogFull g_YmLogFull;
+extern RegWriteLogFull g_DmaSoundLogFull;
+
 // Append {cycles since the log's last record (never negative), code, value} at frame position
-// now. A full log drops the record and returns false. The DMA-sound append also writes the end
-// marker into the record after the one it added.
+// now. A full log first calls its consumer; one that stays full drops the record and returns
+// false. The DMA-sound append also writes the end marker into the record after the one it added.
 bool VideoLogAppend(int32_t now, uint32_t code, uint32_t value);
 bool YmLogAppend(int32_t now, uint32_t reg, uint32_t value);
 bool DmaSoundLogAppend(int32_t now, uint32_t offset, uint32_t value);
@@ -42,3 +52,8 @@ bool ScreenWriteLogAppend(int32_t now, uint32_t code, uint32_t address);
 
 // Restarts a log at the beginning of its buffer.
 void RegWriteLogRestart(RegWriteLog& log, RegWriteRecord* buffer);
+// Moves the records from `keep` to the write position to the buffer's start, the first of them
+// then `firstDelta` cycles after what the consumer has taken (held below the marker). The
+// write position's cycle stays.
+void RegWriteLogKeepFrom(RegWriteLog& log, RegWriteRecord* buffer, const RegWriteRecord* keep, uint64_t firstDelta,
+                         uint32_t marker);

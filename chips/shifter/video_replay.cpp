@@ -1,4 +1,7 @@
-// The replay of the video log: the renderer's state and what each record does to it.
+// The replay of the video log: the renderer's state, what each record does to it, and a full
+// log's older half taken at once.
+#include <algorithm>
+
 #include "board/chip_settings.h"
 #include "board/st_memory.h"
 #include "chips/shifter/shifter.h"
@@ -165,3 +168,43 @@ int32_t ReplayVideoLog(int32_t counter, int32_t cycles) {
     }
     return counter;
 }
+
+namespace {
+
+// A log that fills (more writes than a frame can make, as after resets in mid-frame): its older
+// half takes effect at once, as records before the first visible line do. The last video-counter
+// record among them stays in the log, at its cycle: the frame starts fetching from the screen
+// copy, and from the counter on from ST memory.
+void MakeRoomInLog(int32_t) {
+    RegWriteRecord* const half = g_VideoLogBuffer + kVideoLogRecords / 2;
+    uint64_t cycles = 0, counterCycle = 0;
+    const RegWriteRecord* counter = nullptr;
+    for (const RegWriteRecord* r = g_VideoLogBuffer; r < half; ++r) {
+        cycles += r->delta;
+        if ((r->code & 0xFFFF) == kEventVideoCounter) {
+            counter = r;
+            counterCycle = cycles;
+        } else {
+            g_ReplayPos = r;
+            ApplyNextVideoRecord();
+        }
+    }
+    g_ReplayPos = g_VideoLogBuffer;
+    const RegWriteRecord* keep = half;
+    uint64_t firstDelta = cycles + half->delta;
+    if (counter) {
+        RegWriteRecord* const slot = half - 1;
+        const RegWriteRecord kept = *counter;
+        *slot = kept;
+        half->delta = static_cast<uint32_t>(std::min<uint64_t>(firstDelta - counterCycle, kVideoLogEnd - 1));
+        keep = slot;
+        firstDelta = counterCycle;
+    }
+    RegWriteLogKeepFrom(g_VideoLog, g_VideoLogBuffer, keep, firstDelta, kVideoLogEnd);
+}
+
+const struct ConnectLog {
+    ConnectLog() { g_VideoLogFull = MakeRoomInLog; }
+} g_connectLog;
+
+}  // namespace

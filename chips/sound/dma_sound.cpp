@@ -97,6 +97,21 @@ void TakeSilentSamples(uint32_t target) {
     g_DmaSoundCycles += samples * perSample;
 }
 
+// A frame that fills the log: the sound runs up to the write that found it full, and what it
+// has applied leaves the log. (Only records in the frame's overshoot can be ahead of the
+// sound; should they fill the log, the oldest of them takes effect now.)
+void MakeRoomInLog(int32_t now) {
+    DmaSoundCatchUp(now);
+    if (g_DmaSoundReplay == g_DmaSoundLogBuffer) DmaSoundApplyWrite();
+    RegWriteLogKeepFrom(g_DmaSoundLog, g_DmaSoundLogBuffer, g_DmaSoundReplay,
+                        g_DmaSoundReplay < LogEnd() ? g_DmaSoundReplay->delta : 0, kDmaSoundLogEnd);
+    g_DmaSoundReplay = g_DmaSoundLogBuffer;
+}
+
+const struct ConnectLog {
+    ConnectLog() { g_DmaSoundLogFull = MakeRoomInLog; }
+} g_connectLog;
+
 }  // namespace
 
 uint32_t DmaSoundAddress(uint32_t first) {

@@ -217,7 +217,7 @@ void CYm2149::Render(const RegWriteRecord* records, int32_t* out, int32_t count)
     // The first frame after a reset is silent, but its writes still set the generator.
     if (skipNextRender || count <= 0) {
         skipNextRender = 0;
-        for (; r < end; ++r) ApplyRegister(r->code, r->value, false);
+        ApplyWritesNow(r, end);
         return;
     }
     cyclesPerSample = static_cast<uint32_t>(count == kNominalSamples
@@ -240,8 +240,12 @@ void CYm2149::Render(const RegWriteRecord* records, int32_t* out, int32_t count)
             sampleAge = 0;
         }
     }
-    // What the samples did not reach takes effect now, volumes included.
-    for (; r < end; ++r) ApplyRegister(r->code, r->value, false);
+    // What the samples did not reach takes effect now.
+    ApplyWritesNow(r, end);
+}
+
+void CYm2149::ApplyWritesNow(const RegWriteRecord* first, const RegWriteRecord* end) {
+    for (const RegWriteRecord* r = first; r < end; ++r) ApplyRegister(r->code, r->value, false);
 }
 
 int32_t CYm2149::NextSample() {

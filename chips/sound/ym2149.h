@@ -46,6 +46,8 @@ public:
     // Renders count samples into out (stored, not added), replaying the frame's log from
     // records up to the log's write position.
     void Render(const RegWriteRecord* records, int32_t* out, int32_t count);
+    // Applies the logged writes from first to end at once, volumes included.
+    void ApplyWritesNow(const RegWriteRecord* first, const RegWriteRecord* end);
 
     void SetToneFineA(uint32_t v) { SetToneFine(0, v); }
     void SetToneFineB(uint32_t v) { SetToneFine(1, v); }

@@ -10,7 +10,23 @@ const uint8_t g_YmReadMask[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0x3F
                                   0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
 
 namespace {
+
 constexpr uint32_t kPortA = 14;
+
+// A log that fills (more writes than the CPU makes in a frame, past the YM's wait states): its
+// older half takes effect at once, as at the frame's start; the rest keeps its cycles.
+void MakeRoomInLog(int32_t) {
+    const RegWriteRecord* half = g_YmLogBuffer + kYmLogRecords / 2;
+    uint64_t cycles = 0;
+    for (const RegWriteRecord* r = g_YmLogBuffer; r < half; ++r) cycles += r->delta;
+    g_Ym.ApplyWritesNow(g_YmLogBuffer, half);
+    RegWriteLogKeepFrom(g_YmLog, g_YmLogBuffer, half, cycles + half->delta, kYmLogEnd);
+}
+
+const struct ConnectLog {
+    ConnectLog() { g_YmLogFull = MakeRoomInLog; }
+} g_connectLog;
+
 }  // namespace
 
 void YmSelectWrite(uint32_t value) { g_YmSelect = value & 0xFF; }

@@ -1,4 +1,4 @@
-// The register-write logs: deltas, screen writes, and appends that a frame cannot hold.
+// The register-write logs: deltas, screen writes, and more writes than a frame can make.
 #include "chips/shifter/tests/shifter_fixture.h"
 
 namespace shiftertest {
@@ -44,33 +44,42 @@ TEST_F(LogsTest, NoDeltaLooksLikeTheEndMarker) {
     EXPECT_EQ(g_VideoLogBuffer[0].delta, kVideoLogEnd - 1);
 }
 
-// A hostile program writes far more than a frame's worth: the logs stop at their capacity, the
-// registers still take every write, nothing is written past a buffer.
-TEST_F(LogsTest, FullLogsDropRecordsAndKeepTheirBounds) {
-    g_VideoLogBuffer[kVideoLogRecords] = {1, 2, 3};
-    g_YmLogBuffer[kYmLogRecords] = {1, 2, 3};
-    int32_t stored = 0;
-    for (int32_t i = 0; i < kVideoLogRecords + 5000; ++i)
-        if (VideoLogAppend(i, kEventResolution, 0)) ++stored;
-    for (int32_t i = 0; i < 3000; ++i) SetColour(3, static_cast<uint16_t>(i), 200000 + i);
-    EXPECT_EQ(stored, kVideoLogRecords);
-    EXPECT_EQ(g_VideoLog.next, g_VideoLogBuffer + kVideoLogRecords);
-    EXPECT_EQ(g_VideoLogBuffer[kVideoLogRecords].delta, 1u) << "the marker's slot is left alone";
-    EXPECT_EQ(ReadWord(kPage + 0x46), 2999u) << "the register took the write";
-    int32_t ymStored = 0;
-    for (int32_t i = 0; i < kYmLogRecords + 100; ++i) ymStored += YmLogAppend(i, 1, 2) ? 1 : 0;
-    EXPECT_EQ(ymStored, kYmLogRecords);
-    EXPECT_EQ(g_YmLogBuffer[kYmLogRecords].delta, 1u);
-
-    int32_t dmaStored = 0;
-    for (int32_t i = 0; i < kDmaSoundLogRecords + 100; ++i) dmaStored += DmaSoundLogAppend(i, 0x21, 1) ? 1 : 0;
-    EXPECT_EQ(dmaStored, kDmaSoundLogRecords);
-    EXPECT_EQ(g_DmaSoundLog.next, g_DmaSoundLogBuffer + kDmaSoundLogRecords);
-    EXPECT_EQ(g_DmaSoundLogBuffer[kDmaSoundLogRecords].delta, kDmaSoundLogEnd) << "the marker after the last record";
-
-    // the frame end still ends and renders a full log
-    Render();
-    EXPECT_EQ(g_VideoLogBuffer[kVideoLogRecords].delta, kVideoLogEnd);
+// More writes than the video log holds in a frame (as after resets in mid-frame): none is lost.
+// 90,000 palette and screen writes before the first visible line fill the log (its older half
+// then takes effect at once, as it would anyway), and a palette write in line 100 keeps its cycle;
+// with a video-counter write among the first ones, the display is fetched from there.
+TEST_F(LogsTest, AFrameOfWritesBeyondTheLogLosesNone) {
+    constexpr uint32_t kCounterAt = 0x20000;
+    for (bool counter : {false, true}) {
+        SetUp();
+        g_Machine = counter ? 1 : 0;
+        for (uint32_t a = 0; a < 32000; ++a) StRamWriteByte(kCounterAt + a, static_cast<uint8_t>(a * 13 + 5));
+        if (counter) WriteByte(kPage + 0x05, kCounterAt >> 16, 100);
+        FrameModel model;
+        uint32_t screenWrites = 0;
+        for (int32_t i = 0; i < 90000; ++i) {
+            const uint16_t value = static_cast<uint16_t>(i * 0x0123);
+            // A screen write every 30 cycles (screen writes at one position are spread by 4), and
+            // the one that finds the log full.
+            if (i % 180 == 0 || g_VideoLog.next == g_VideoLogBuffer + kVideoLogRecords) {
+                LoggedRamWriteWord(2 * (screenWrites++ % 16000), value, nullptr, i / 6);
+            } else {
+                const int32_t entry = i % 16;
+                SetColour(entry, value & 0x777, i / 6);
+                model.palette[static_cast<size_t>(entry)] = value & 0x777;
+            }
+        }
+        // Colour 0 as the frame before left it: the frame's very first cell still shows that.
+        SetColour(0, 0, 15000);
+        model.palette[0] = 0;
+        ASSERT_LT(g_VideoLog.next - g_VideoLogBuffer, 90000) << "the log has made room";
+        SetColour(0, 0x700, At(100, 200));
+        model.writes = {{At(100, 200), 0, 0x700}};
+        const uint32_t data = counter ? kCounterAt : 0;
+        model.screenByte = [data](uint32_t o) { return StRamReadByte(data + o); };
+        Render();
+        EXPECT_TRUE(FrameMatches(model.Build())) << (counter ? "with" : "without") << " a counter write";
+    }
 }
 
 TEST_F(LogsTest, DmaSoundAppendKeepsTheMarkerAfterItsRecord) {

@@ -187,6 +187,20 @@ TEST_F(DmaSoundTest, AWriteInTheOvershootPlaysFromTheNextFrame) {
     EXPECT_EQ(g_DmaSoundAddress, kStart + 1001);
 }
 
+// An unrolled loop writing the control register every 5 cycles makes more records than the log
+// holds: none is lost, and each takes effect at its cycle.
+TEST_F(DmaSoundTest, AFrameOfWritesBeyondTheLogLosesNone) {
+    Play(kStart, std::vector<int8_t>(0x2000, 1), kMono | 3, kPlayRepeat, 0);
+    for (int32_t i = 1; i <= 30000; ++i) WriteByte(0x01, kPlayRepeat, 5 * i);  // each restarts the frame
+    WriteByte(0x01, 0, 150100);
+    EXPECT_EQ(ReadByte(0x01, 150200), 0u) << "the stop is seen";
+    DmaSoundEndFrame();
+    EXPECT_EQ(g_DmaSoundSampleCount, 1001);
+    EXPECT_EQ(g_DmaSoundAddress, kStart + 1) << "restarted at 150,000, a sample at 150,080, stopped at 150,100";
+    EXPECT_EQ(g_DmaSoundSamples[937].left, 128) << "the sample at 150,080";
+    EXPECT_EQ(g_DmaSoundSamples[938].left, 0) << "silent from the stop on";
+}
+
 TEST_F(DmaSoundTest, ResetRestartsTheReplayWithTheLog) {
     for (int32_t i = 0; i < 20; ++i) WriteWord(0x24, 0x07FF, 100 * i);
     EXPECT_EQ(ReadWord(0x24, 500), 0x07FFu);

@@ -201,6 +201,27 @@ TEST_F(YmTest, FirstFrameAfterResetIsSilentButAppliesItsWrites) {
     EXPECT_EQ(Frame()[0], DcStep(g_YmSummedTable[15 << 8])) << "the next frame sounds the written state";
 }
 
+// More writes than the log holds in a frame: none is lost, and the last ones keep their cycles.
+// (The machine's generator, g_Ym, is the one a full log is taken into.)
+TEST_F(YmTest, AFrameOfWritesBeyondTheLogLosesNone) {
+    YmReset();
+    std::vector<int32_t> out(882);
+    YmRender(g_YmLogBuffer, out.data(), 882);  // the silent frame after the reset
+    g_YmLog = {g_YmLogBuffer, 0};
+    YmWrite(7, kMixerToneA, 0);
+    YmWrite(1, 0, 0);
+    for (int32_t i = 0; i < 30000; ++i) YmWrite(0, 0x80 | (i & 0x7F), 5 * i);
+    YmWrite(8, 15, 150100);
+    g_YmLog.next->delta = kYmLogEnd;
+    YmRender(g_YmLogBuffer, out.data(), 882);
+    g_YmLog = {g_YmLogBuffer, 0};
+    EXPECT_EQ(g_Ym.reg[0], 0x80u | (29999 & 0x7F));
+    EXPECT_EQ(g_Ym.reg[8], 15u);
+    const auto volumeAt = out.begin() + static_cast<std::ptrdiff_t>(150100 / kCyclesPerSample882);
+    EXPECT_TRUE(std::all_of(out.begin(), volumeAt, [](int32_t s) { return s == 0; })) << "silent up to the volume write";
+    EXPECT_TRUE(std::any_of(volumeAt + 2, out.end(), [](int32_t s) { return s != 0; })) << "sounding after it";
+}
+
 TEST_F(YmTest, ResetEmptiesTheFramesLog) {
     YmWrite(8, 15, 100);
     YmReset();
