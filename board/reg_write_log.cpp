@@ -19,20 +19,34 @@ bool HasRoom(const RegWriteLog& log, const RegWriteRecord* buffer, int32_t recor
     return log.next >= buffer && log.next < buffer + records;
 }
 
-// Stores {delta, code, value} at the log's write position, once the consumer has made room in
-// a full log. A delta that is not positive becomes notPositiveDelta; none reaches the log's end
-// marker.
-bool Append(RegWriteLog& log, RegWriteRecord* buffer, int32_t records, RegWriteLogFull full, int64_t now,
-            int64_t notPositiveDelta, uint32_t marker, uint32_t code, uint32_t value) {
-    if (!HasRoom(log, buffer, records)) {
-        if (full) full(static_cast<int32_t>(now));
-        if (!HasRoom(log, buffer, records)) return false;
-    }
+// Stores {delta, code, value} at the log's write position. A delta that is not positive
+// becomes notPositiveDelta; none reaches the log's end marker.
+inline void Store(RegWriteLog& log, int64_t now, int64_t notPositiveDelta, uint32_t marker, uint32_t code,
+                  uint32_t value) {
     int64_t delta = now - static_cast<int64_t>(log.lastCycle);
     if (delta <= 0) delta = notPositiveDelta;
     if (delta >= marker) delta = marker - 1;
     log.lastCycle += static_cast<uint32_t>(delta);
     *log.next++ = {static_cast<uint32_t>(delta), code, value};
+}
+
+// A full log: its consumer makes room first. Out of line, so that the appends of a frame that
+// fills no log pay nothing for it.
+__attribute__((noinline)) bool AppendToFull(RegWriteLog& log, RegWriteRecord* buffer, int32_t records,
+                                            RegWriteLogFull full, int64_t now, int64_t notPositiveDelta,
+                                            uint32_t marker, uint32_t code, uint32_t value) {
+    if (full) full(static_cast<int32_t>(now));
+    if (!HasRoom(log, buffer, records)) return false;
+    Store(log, now, notPositiveDelta, marker, code, value);
+    return true;
+}
+
+// Appends at position now.
+inline bool Append(RegWriteLog& log, RegWriteRecord* buffer, int32_t records, const RegWriteLogFull& full,
+                   int64_t now, int64_t notPositiveDelta, uint32_t marker, uint32_t code, uint32_t value) {
+    if (!HasRoom(log, buffer, records))
+        return AppendToFull(log, buffer, records, full, now, notPositiveDelta, marker, code, value);
+    Store(log, now, notPositiveDelta, marker, code, value);
     return true;
 }
 
