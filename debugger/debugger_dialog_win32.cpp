@@ -88,13 +88,15 @@ private:
     bool owned_ = false;
 };
 
-// The pane messages the page looks at: moves, presses and double-clicks with the left button down.
+// The mouse messages the page looks at: moves, presses and double-clicks with the left button
+// down, and the left button's release (which the control under it has handled already).
 void ForwardedMouse(HWND page, const MSG& m) {
     PaneMouse kind;
     switch (m.message) {
         case WM_MOUSEMOVE: kind = PaneMouse::kMove; break;
         case WM_LBUTTONDOWN: kind = PaneMouse::kPress; break;
         case WM_LBUTTONDBLCLK: kind = PaneMouse::kDoubleClick; break;
+        case WM_LBUTTONUP: kind = PaneMouse::kRelease; break;
         default: return;
     }
     if (GetParent(m.hwnd) != page) return;

@@ -240,6 +240,10 @@ void DebuggerPageKey(IDebuggerView& view, int key) {
 }
 
 void DebuggerPageMouse(IDebuggerView& view, int control, PaneMouse kind, bool leftButton, uint32_t x, uint32_t y) {
+    if (kind == PaneMouse::kRelease) {
+        view.FocusMainWindow();
+        return;
+    }
     if (!leftButton) return;
     if (control == IDC_DBG_MEMORY) {
         if (const auto byte = MemoryPaneByteAt(int(x), int(y), g_DebuggerDumpTop)) {

@@ -34,7 +34,8 @@ constexpr int kBack = 0x08, kTab = 0x09, kPageUp = 0x21, kPageDown = 0x22, kHome
               kF7 = 0x76, kF8 = 0x77;
 }
 
-enum class PaneMouse { kMove, kPress, kDoubleClick };
+// kRelease: the left button let go over any of the page's controls.
+enum class PaneMouse { kMove, kPress, kDoubleClick, kRelease };
 
 constexpr const char* kMemoryDumpFile = "out.bin";
 
@@ -44,5 +45,7 @@ extern const int g_BreakOnIrqBoxIds[8];
 void DebuggerPageCreate(IDebuggerView& view);
 void DebuggerPageCommand(IDebuggerView& view, int control);
 void DebuggerPageKey(IDebuggerView& view, int virtualKey);
-// A mouse message over one of the page's controls, x and y in its client coordinates.
+// A mouse message over one of the page's controls, x and y in its client coordinates. After a
+// release the focus is on the main window again: a button, box or list that took it with the
+// press would keep the page's keys from it.
 void DebuggerPageMouse(IDebuggerView& view, int control, PaneMouse kind, bool leftButton, uint32_t x, uint32_t y);

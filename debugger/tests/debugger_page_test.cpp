@@ -57,6 +57,17 @@ TEST_F(DebuggerPage, ClearAndTheInterruptBoxes) {
     EXPECT_FALSE(view.texts.empty()) << "every command redraws the panes";
 }
 
+TEST_F(DebuggerPage, AReleaseOverAnyControlGivesTheFocusBackToTheMainWindow) {
+    const int controls[] = {IDC_DBG_CLEAR, IDC_DBG_BREAK_TIMER_A, IDC_DBG_BREAK_FDC, IDC_DBG_BREAKPOINTS,
+                            IDC_DBG_MEMORY, IDC_DBG_REGISTERS};
+    for (int control : controls) {
+        view.focusCalls = 0;
+        DebuggerPageMouse(view, control, PaneMouse::kRelease, false, 5, 5);
+        EXPECT_EQ(view.focusCalls, 1) << control;
+    }
+    EXPECT_EQ(g_BreakpointCount, 0) << "a release toggles nothing";
+}
+
 TEST_F(DebuggerPage, F6StepsOneInstructionAndTheListingFollows) {
     FillNops(0x1000, 0x1100);
     StRamWriteByte(0x1000, 0x70);  // moveq #5,d0

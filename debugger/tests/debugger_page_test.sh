@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The debugger page of Kovra.exe -debug under Wine, driven by debugger_probe.exe: the page shows,
-# F6 steps and the listing's PC row moves, M's question is answered, then Tab and "4E" typed
+# F6 steps and the listing's PC row moves, F6 still steps after a click on each control of the
+# page, M's question is answered, then Tab and "4E" typed
 # without a click change RAM. Twice: KovraScripted.exe, whose UI script answers the question
 # (and records it), and Kovra.exe, whose real dialog the probe types into with messages.
 #

@@ -1,9 +1,11 @@
 // Starts the scripted Kovra with -debug and drives its debugger page from outside, as a test under
 // Wine: the launcher's debugger icon shows the page; F6, typed through the system's input, steps
-// one instruction and the listing's PC row moves down a row; M asks for an address (answered by
-// the program's UI script, or in Kovra.exe here, by typing into its dialog with messages and
-// pressing OK), after which the caret stands on the memory pane and the keys typed through the
-// system's input (Tab, 4, E) reach the page without a click and change RAM.
+// one instruction and the listing's PC row moves down a row; after a click on each control that
+// takes the focus (the breakpoint list, Clear, the eight interrupt boxes) F6 still steps; M asks
+// for an address (answered by the program's UI script, or in Kovra.exe here, by typing into its
+// dialog with messages and pressing OK), after which the caret stands on the memory pane and the
+// keys typed through the system's input (Tab, 4, E) reach the page without a click and change
+// RAM.
 //
 //   debugger_probe CPU_RVA MEMORY_RVA DUMP_TOP_RVA LIST_TOP_RVA PROGRAM [ARGS...]
 //     the RVAs (hex, relative to the program's image base) of g_Cpu, g_StMemory,
@@ -19,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "cpu/cpu.h"
 #include "frontend/resources/resource.h"
@@ -42,6 +46,9 @@ public:
         for (int i = 0; i < 4; ++i) rva_[i] = std::strtoull(rvas[i], nullptr, 16);
     }
     bool Pc(uint32_t* pc) { return Read(Base() + rva_[0] + offsetof(CpuContext, pc), pc, sizeof *pc); }
+    bool Cycles(int32_t* cycles) {
+        return Read(Base() + rva_[0] + offsetof(CpuContext, elapsedCycles), cycles, sizeof *cycles);
+    }
     bool DumpTop(uint32_t* top) { return Read(Base() + rva_[2], top, sizeof *top); }
     bool ListTop(uint32_t* top) { return Read(Base() + rva_[3], top, sizeof *top); }
     // A RAM byte in ST order (the block holds 68000 words in host byte order).
@@ -92,6 +99,25 @@ RECT ScreenRect(HWND page, int control) {
     GetWindowRect(GetDlgItem(page, control), &r);
     return r;
 }
+
+// A left click through the system's input at (x, y) of the control's window, as a user's: the
+// control takes the focus as it would from the mouse.
+void Click(HWND page, int control, int x, int y) {
+    const RECT r = ScreenRect(page, control);
+    SetCursorPos(r.left + x, r.top + y);
+    INPUT inputs[2] = {};
+    for (INPUT& input : inputs) input.type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof inputs[0]);
+}
+
+void ClickCentre(HWND page, int control) {
+    const RECT r = ScreenRect(page, control);
+    Click(page, control, (r.right - r.left) / 2, (r.bottom - r.top) / 2);
+}
+
+LRESULT Ask(HWND page, int control, UINT message) { return SendDlgItemMessageA(page, control, message, 0, 0); }
 
 // The listing row of the PC: the listing's first instruction (at its top) is 4 bytes long, as the
 // tiny TOS's first two are.
@@ -144,6 +170,66 @@ bool WaitForCaret(const PROCESS_INFORMATION& process, HWND main, HWND page, int 
     return seen;
 }
 
+// F6 typed through the system's input steps: the PC or the cycle counter moves. A step that
+// raises an interrupt the mask holds back moves neither, so F6 is typed until one does.
+bool F6Steps(Remote& remote) {
+    uint32_t pc = 0, nowPc = 0;
+    int32_t cycles = 0, nowCycles = 0;
+    if (!remote.Pc(&pc) || !remote.Cycles(&cycles)) return false;
+    return WaitFor(kReactMs / 5, [&] {  // each try also waits the 200 ms of the key's press
+        Press(VK_F6);
+        return remote.Pc(&nowPc) && remote.Cycles(&nowCycles) && (nowPc != pc || nowCycles != cycles);
+    });
+}
+
+bool FocusOn(DWORD thread, HWND window) {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    return GetGUIThreadInfo(thread, &gui) && gui.hwndFocus == window;
+}
+
+// A click on each of the page's controls that take the focus, each followed by F6, which must
+// still step: the focus went back to the main window, the way the page's keys come. Each click is
+// seen done (the list's row chosen, the list cleared, the box checked) and the focus back before
+// F6 is typed.
+void ClickEachControlThenStep(DWORD thread, HWND main, HWND page, Remote& remote) {
+    struct Control {
+        int id;
+        const char* name;
+        std::function<void()> click;
+        std::function<bool()> done;
+    };
+    std::vector<Control> controls = {
+        {IDC_DBG_CLEAR, "Clear", [&] { ClickCentre(page, IDC_DBG_CLEAR); },
+         [&] { return Ask(page, IDC_DBG_BREAKPOINTS, LB_GETCOUNT) == 0; }},
+    };
+    for (int box = IDC_DBG_BREAK_TIMER_A; box <= IDC_DBG_BREAK_FDC; ++box)
+        controls.push_back({box, "a break-on-interrupt box", [=] { ClickCentre(page, box); },
+                            [=] { return Ask(page, box, BM_GETCHECK) == BST_CHECKED; }});
+    controls.push_back({IDC_DBG_BREAKPOINTS, "the breakpoint list",
+                        [&] {
+                            Click(page, IDC_DBG_DISASSEMBLY, 5, 5);
+                            Click(page, IDC_DBG_BREAKPOINTS, 10, 6);
+                        },
+                        [&] { return Ask(page, IDC_DBG_BREAKPOINTS, LB_GETCURSEL) == 0; }});
+
+    // A breakpoint for the list to show: a click on the listing's address column.
+    Click(page, IDC_DBG_DISASSEMBLY, 5, 5);
+    if (!WaitFor(kReactMs, [&] { return Ask(page, IDC_DBG_BREAKPOINTS, LB_GETCOUNT) == 1; }))
+        return Fail("a click on the listing's address column set no breakpoint");
+    for (const Control& control : controls) {
+        control.click();
+        if (!WaitFor(kReactMs, control.done)) return Fail("a click on a control of the page did nothing");
+        if (!WaitFor(kReactMs, [&] { return FocusOn(thread, main); })) {
+            std::printf("after a click on %s (%d) the focus stays off the main window\n", control.name, control.id);
+            return Fail("the focus did not come back to the main window after a click on a control");
+        }
+        const bool stepped = F6Steps(remote);
+        std::printf("F6 after a click on %s (%d): %s\n", control.name, control.id, stepped ? "stepped" : "nothing");
+        if (!stepped) return Fail("F6 did nothing after a click on a control of the page");
+    }
+}
+
 void Drive(const PROCESS_INFORMATION& process, HWND main, Remote& remote) {
     HWND launcher = nullptr, page = nullptr;
     if (!WaitFor(kReactMs, [&] { return (launcher = ChildWith(main, IDC_ICON_DISK_UNLIT)) != nullptr; }))
@@ -170,6 +256,8 @@ void Drive(const PROCESS_INFORMATION& process, HWND main, Remote& remote) {
     if (stepped != pc + 4) Fail("F6 did not step the 4-byte instruction at the PC");
     std::printf("pc row: %d\n", PcRow(remote));
     if (PcRow(remote) != 1) Fail("the PC row did not move down a row");
+
+    ClickEachControlThenStep(process.dwThreadId, main, page, remote);
 
     Press('M');
     uint32_t top = 0;
