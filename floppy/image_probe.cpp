@@ -1,6 +1,7 @@
 #include "floppy/image_probe.h"
 
 #include "floppy/image_stream.h"
+#include "floppy/msa_codec.h"
 #include "host_files/replace_file.h"
 
 #include <climits>
@@ -103,9 +104,12 @@ bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, Ima
     info.fillPercent = 100.0f;
     info.fileSize = fileSize > INT_MAX ? INT_MAX : static_cast<int>(fileSize);
     const bool rawTaken = origin != ImageOrigin::kOtherFile;
-    const bool recognised = headBytes >= static_cast<size_t>(kProbeBytes) &&
-                            (ProbeMsa(head, info) || ProbeDim(head, info) || ProbeStx(head, info) ||
-                             (rawTaken && (ProbeStBootSector(head, fileSize, info) || ProbeStSize(fileSize, info))));
+    // An MSA image of a disk of runs codes into fewer bytes than a sector (its header and short
+    // track records), as its write-back may leave it.
+    const bool recognised = (headBytes >= static_cast<size_t>(kMsaHeaderBytes) && ProbeMsa(head, info)) ||
+                            (headBytes >= static_cast<size_t>(kProbeBytes) &&
+                             (ProbeDim(head, info) || ProbeStx(head, info) ||
+                              (rawTaken && (ProbeStBootSector(head, fileSize, info) || ProbeStSize(fileSize, info)))));
     if (recognised) {
         const double capacity = static_cast<double>(info.sides) * info.tracks * info.sectorsPerTrack * kSectorBytes;
         if (capacity != 0.0) {

@@ -20,7 +20,7 @@ enum class ImageOrigin {
 
 ImageOrigin OriginOf(const std::string& path, bool inArchive);
 
-// Identifies an image by its first bytes (fewer than kProbeBytes: nothing) and its size, and fills
+// Identifies an image by its first bytes (fewer than kProbeBytes: only an MSA header) and its size, and fills
 // `info`: geometry, type, file size, fill percentage and whether it may be written back.
 bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, ImageOrigin origin, DiskInfo& info);
 

@@ -5,7 +5,8 @@
 // image when it is no archive), refused or loaded as an archive member, or probed or loaded as an
 // image named .st (the raw ST rules); raw sectors coded as MSA and decoded again; or a drive
 // session (drive_session.h): an image inserted, controller commands run on it, ejected and
-// written back. run_fuzzer.sh gives every seed file to every reader.
+// written back; or a dynamic deflate block made from a description of its code lengths.
+// run_fuzzer.sh gives every seed file to every reader.
 //
 // With KOVRA_FUZZ_WHOLE_DISKS set the first byte picks only among the readers of whole raw disks
 // (probe, load, MSA coding, a drive session on an .st file), for a run with long inputs.
@@ -40,6 +41,7 @@ enum Reader : uint8_t {
     kMsaRoundTrip,
     kDriveSessionSt,
     kDriveSessionMsa,
+    kDynamicBlock,
     kReaders
 };
 
@@ -87,6 +89,57 @@ void MsaRoundTrip(const uint8_t* data, size_t size)
     }
 }
 
+// Deflate bit fields, least significant bit first.
+class BitWriter {
+public:
+    void Bits(uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i, ++used_) {
+            if (used_ % 8 == 0)
+                bytes_.push_back(0);
+            bytes_.back() |= static_cast<uint8_t>(((value >> i) & 1) << (used_ % 8));
+        }
+    }
+    std::vector<uint8_t>& Bytes() { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t used_ = 0;
+};
+
+// A final dynamic block from its description, so that mutations reach every set of code lengths:
+// the literal/length and distance counts (a byte each), their code lengths (a nibble each), then
+// the block's codes. The code-length code gives each length 0-15 four bits.
+void InflateDynamicBlock(const uint8_t* data, size_t size)
+{
+    static constexpr int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    if (size < 2)
+        return;
+    const int literals = 257 + data[0] % 32;
+    const int distances = 1 + data[1] % 32;
+    BitWriter w;
+    w.Bits(1, 1);
+    w.Bits(2, 2);
+    w.Bits(static_cast<uint32_t>(literals - 257), 5);
+    w.Bits(static_cast<uint32_t>(distances - 1), 5);
+    w.Bits(19 - 4, 4);
+    for (int symbol : kOrder)
+        w.Bits(symbol < 16 ? 4 : 0, 3);
+    size_t at = 2;
+    for (int i = 0; i < literals + distances; ++i) {
+        const uint32_t length = at < size ? (data[at] >> (i % 2 * 4)) & 15 : 0;
+        at += i % 2;
+        for (int bit = 3; bit >= 0; --bit)  // the code of length n is n, most significant bit first
+            w.Bits((length >> bit) & 1, 1);
+    }
+    std::vector<uint8_t>& stream = w.Bytes();
+    if (at < size)
+        stream.insert(stream.end(), data + at, data + size);
+    InflateState* state = InflateCreate(nullptr, [](void*, const uint8_t*, size_t) { return 0; }, std::malloc, std::free);
+    InflateFeed(state, stream.data(), stream.size());
+    InflateEnd(state);
+}
+
 void ReadEveryMember(const std::string& path)
 {
     ZipFile* zip = ZipOpen(path);
@@ -130,6 +183,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (reader == kMsa) {
         DecodeMsa(data, size, image, message);
+        return 0;
+    }
+    if (reader == kDynamicBlock) {
+        InflateDynamicBlock(data, size);
         return 0;
     }
     if (reader == kMsaRoundTrip) {

@@ -30,9 +30,9 @@ fi
 work="$1" kind="$2" seconds="$3"
 shift 3
 case "$kind" in
-  # An input's first byte picks its reader: 12 of them; the drive sessions' (10 and 11) take an
+  # An input's first byte picks its reader: 13 of them; the drive sessions' (10 and 11) take an
   # empty script, which runs the default one.
-  readers) readers=12 sessions=10 max_len=65536 ;;
+  readers) readers=13 sessions=10 max_len=65536 ;;
   # 4 readers, the last a drive session.
   whole-disks) readers=4 sessions=3 max_len=1049600; export KOVRA_FUZZ_WHOLE_DISKS=1 ;;
   *) echo "run_fuzzer.sh: no mode $kind" >&2; exit 2 ;;
@@ -46,7 +46,7 @@ for seeds in "$@"; do
     for ((reader = 0; reader < readers; reader++)); do
       copy="$corpus/$reader-$(basename "$seed")"
       script=""
-      ((reader >= sessions)) && script='\x00'
+      ((reader == sessions || reader == sessions + 1)) && script='\x00'
       [[ -e "$copy" ]] || { printf "\\x$(printf %02x $reader)$script"; cat "$seed"; } >"$copy"
     done
   done < <(find "$seeds" -maxdepth 1 -type f -size -2M -print0)

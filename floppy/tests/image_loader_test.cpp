@@ -42,6 +42,23 @@ TEST(ImageLoader, LoadsStAndMsa)
     }
 }
 
+// A disk of runs codes into fewer bytes than a sector; written back so, it must load again.
+TEST(ImageLoader, LoadsAnMsaImageShorterThanASector)
+{
+    const Bytes sectors(10 * 9 * 512, 0xE5);
+    const Bytes file = EncodeMsa(sectors.data(), 1, 10, 9);
+    ASSERT_LT(file.size(), 512u);
+    TempFolder folder;
+    for (const char* name : {"runs.msa", "runs.st"}) {
+        DiskImage image;
+        std::string message;
+        ASSERT_TRUE(LoadDiskImage(folder.Write(name, file), image, message)) << name << ": " << message;
+        EXPECT_EQ(image.type, kDiskImageMsa) << name;
+        EXPECT_EQ(image.tracks, 10) << name;
+        EXPECT_TRUE(std::equal(sectors.begin(), sectors.end(), image.data.begin())) << name;
+    }
+}
+
 TEST(ImageLoader, StripsTheDimHeaderAndZeroesWhatAShortFileLacks)
 {
     Bytes dim(32 + 3 * 512, 0x77);
