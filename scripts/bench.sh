@@ -4,7 +4,8 @@
 #   - the whole machine through machine_run: frames per second, the ratio to real time and the
 #     machine's cycle rate as a share of the bare CPU's, for the idle EmuTOS desktop
 #     (../shared/roms/etos192us.img) and for the busy STE program tests/bench/busy_tos.s;
-#   - Kovra.exe's own pace at real time under Wine, and the host processor time it takes.
+#   - Kovra.exe's own pace at real time under Wine under the run command's set-up (the 256 KB
+#     EmuTOS's 50 Hz copy), and the host processor time it takes.
 # Each figure is the best of RUNS runs (default 3).
 # Usage: bash scripts/bench.sh [FRAMES [RUNS]]   (default 5000 frames a machine run)
 set -euo pipefail
@@ -14,6 +15,7 @@ build="$root/build/bench"
 frames="${1:-5000}"
 runs="${2:-3}"
 rom="$root/../shared/roms/etos192us.img"
+run_command_rom="$root/../shared/roms/etos256us.img" # run-folder.sh's TOS, as a 50 Hz copy
 cycles_per_frame=160256
 
 bash "$root/scripts/install-deps.sh"
@@ -90,8 +92,8 @@ own_process() {
 # Wine runner with run.sh's sound): ST frames per host second from the program's frame counter, read
 # by kovra_probe over KOVRA_PACE_SECONDS (at least 10, default 20) while EmuTOS boots and idles at
 # its desktop (-autorun: it runs at once and writes no settings). The sound output paces a frame by the
-# display's rate: 50 frames a second at 50 Hz, 60 at 60 Hz (the US EmuTOS), within 5 %; a loaded
-# host is slower.
+# display's rate: 50 frames a second at 50 Hz (the run command's EmuTOS), 60 at 60 Hz, within 5 %; a
+# loaded host is slower.
 pace() {
   local win64="$root/build/win64" work="$build/pace" seconds="${KOVRA_PACE_SECONDS:-20}" out frames sync
   local kovra="$win64/frontend/Kovra.exe" nm=x86_64-w64-mingw32-nm objdump=x86_64-w64-mingw32-objdump
@@ -128,8 +130,8 @@ pace() {
     -v ts="$((seconds - 6))" 'BEGIN { hz = sync == "00" ? 60 : 50;
     printf "Kovra.exe under the run command'"'"'s set-up (EmuTOS, %d Hz): %.1f ST frames per host second, %.2f x real time, %.0f %% of one host core\n", hz, f / s, f / s / hz, 100 * t / hz_t / ts }'
 }
-if [[ -f "$rom" ]]; then
+if [[ -f "$run_command_rom" ]]; then
   pace
 else
-  echo "Kovra.exe pace: skipped, no $rom"
+  echo "Kovra.exe pace: skipped, no $run_command_rom"
 fi

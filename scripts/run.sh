@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The main job: builds Kovra.exe for 64-bit Windows and runs it under Wine until it is quit.
 # Kovra's working folder (its settings, snapshots, screenshots) is build/run ($KOVRA_RUN_DIR
-# when set), prepared by run-folder.sh: EmuTOS from ../shared/roms as the TOS and, on the first
-# run, settings for a window without a full-screen question. Without arguments Kovra starts
+# when set), prepared by run-folder.sh: 50 Hz copies of the EmuTOS images of ../shared/roms and,
+# on the first run, settings with the 256 KB one as the TOS, for a window without a full-screen
+# question. Without arguments Kovra starts
 # plainly on its pages (Run starts the machine, F12 comes back); arguments go to Kovra (-debug,
 # -floppy, -autorun FILE). Its sound is heard on the machine's sound card; without one it goes
 # into a null sink that takes it at real time, so the ST runs at real speed either way

@@ -1,13 +1,15 @@
 // Watches Kovra from outside while a test walks a user's session through the X server, as a
 // test under Wine, and tells the test where things are on the screen:
 //
-//   journey_probe STATE STOP FRAME_RVA
+//   journey_probe STATE STOP FRAME_RVA SYNC_RVA
 //     every 100 ms until the file STOP appears, (re)writes the file STATE with what the program
 //     shows now, one item a line:
 //       time MS                   the probe's clock
 //       process PID | none        the program's process (the one owning the window "KOVRA")
 //       frames N                  its 32-bit frame counter at FRAME_RVA (hex, relative to the
 //                                 program's image base)
+//       hz 50|60                  the last frame's rate, from the 32-bit sync mode at SYNC_RVA
+//                                 (non-zero 50 Hz)
 //       page N                    the page shown (0 debugger .. 3 tools), -1 while none is
 //       running 0|1               the emulated screen's window is shown
 //       NAME L T R B              the screen place of what the test clicks or looks at: the
@@ -98,10 +100,10 @@ public:
             m_base = reinterpret_cast<const char*>(modules[0]);
         return m_base != nullptr;
     }
-    bool Frames(uintptr_t rva, uint32_t* frames) const {
+    bool Read(uintptr_t rva, uint32_t* value) const {
         SIZE_T read = 0;
-        return m_base && ReadProcessMemory(m_process, m_base + rva, frames, sizeof *frames, &read) &&
-               read == sizeof *frames;
+        return m_base && ReadProcessMemory(m_process, m_base + rva, value, sizeof *value, &read) &&
+               read == sizeof *value;
     }
 
 private:
@@ -116,16 +118,18 @@ private:
     const char* m_base = nullptr;
 };
 
-std::string Describe(Watched& watched, uintptr_t frameRva) {
+std::string Describe(Watched& watched, uintptr_t frameRva, uintptr_t syncRva) {
     std::string out = "time " + std::to_string(GetTickCount64()) + "\n";
     HWND main = FindWindowA("KOVRA", nullptr);
     DWORD processId = 0;
     if (main) GetWindowThreadProcessId(main, &processId);
-    uint32_t frames = 0;
-    if (!main || !IsWindowVisible(main) || !watched.Follow(processId) || !watched.Frames(frameRva, &frames))
+    uint32_t frames = 0, sync = 0;
+    if (!main || !IsWindowVisible(main) || !watched.Follow(processId) || !watched.Read(frameRva, &frames) ||
+        !watched.Read(syncRva, &sync))
         return out + "process none\n";
     out += "process " + std::to_string(processId) + "\n";
     out += "frames " + std::to_string(frames) + "\n";
+    out += std::string("hz ") + (sync ? "50" : "60") + "\n";
     HWND page = nullptr;
     out += "page " + std::to_string(ShownPage(main, &page)) + "\n";
     HWND screen = VisibleWindowOf(processId, "KOVRA_SCREEN");
@@ -148,14 +152,15 @@ void Publish(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: journey_probe STATE STOP FRAME_RVA\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: journey_probe STATE STOP FRAME_RVA SYNC_RVA\n");
         return 2;
     }
     const uintptr_t frameRva = std::strtoull(argv[3], nullptr, 16);
+    const uintptr_t syncRva = std::strtoull(argv[4], nullptr, 16);
     Watched watched;
     while (GetFileAttributesA(argv[2]) == INVALID_FILE_ATTRIBUTES) {
-        Publish(argv[1], Describe(watched, frameRva));
+        Publish(argv[1], Describe(watched, frameRva, syncRva));
         Sleep(kPollMs);
     }
     return 0;

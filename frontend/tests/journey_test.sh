@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # A user's session, walked through the X server with xdotool (pointer moves, presses and
 # double-clicks at a person's pace, keys) and checked on grabbed screens, as the README's run
-# command sets Kovra up: the working folder that scripts/run-folder.sh makes (EmuTOS as the TOS,
-# the window, no full-screen question) and the Wine runner with run.sh's sound (the null sink
+# command sets Kovra up: the working folder that scripts/run-folder.sh makes (the 256 KB EmuTOS's
+# 50 Hz copy as the TOS, the window, no full-screen question) and the Wine runner with run.sh's sound (the null sink
 # that takes it at real time where there is no sound card). On a screen and a Wine state of the
 # test's own; the program is KovraScripted.exe, so every message box lands in the UI record.
 #   1. a plain start shows the pages;
-#   2. Run: EmuTOS boots to its desktop;
+#   2. Run: EmuTOS boots to its desktop, at 50 Hz;
 #   3. the pointer taken to the floppy icon A and double-clicked: the drive's window opens;
 #   4. F12, then Record (the tools page), Slot 1 and Overwrite Slot: slot 1 is written;
 #   5. Run: a mouse move moves the ST pointer;
@@ -14,9 +14,8 @@
 #   7. F12, Quit (answered Yes): Kovra ends with 0 and keeps the machine as the default snapshot;
 #   8. the disk image moved away, a second start: the saved machine runs at once, showing the
 #      screen it was left with, and no message box is asked.
-# Then the pace: while EmuTOS booted the ST ran no faster than 1.25 x real time (at most 60
-# frames a second: the US EmuTOS shows 60 Hz, a 50 Hz display 50); a loaded machine makes it
-# slower, never faster. Every step waits for what the screen
+# Then the pace: while EmuTOS booted the ST ran no faster than 1.25 x real time (real time is 50
+# frames a second at 50 Hz); a loaded machine makes it slower, never faster. Every step waits for what the screen
 # shows or the probe reports, with a bound, never for a fixed time.
 # journey_probe.exe reports what the program shows and where (frontend/tests/journey_probe.cpp);
 # journey_screen.py reads the grabbed screens.
@@ -32,8 +31,9 @@ scripts="$here/../../scripts"
 started=$SECONDS
 
 frame_rva="$(symbol_rva "$kovra" g_FrameCount)"
+sync_rva="$(symbol_rva "$kovra" g_FrameSyncMode)"
 readonly kWaitS=300 # the bound of one step's wait; a loaded machine runs the ST at a fraction of its pace
-readonly kRealFps=60 # real time at 60 Hz, the faster of the display's two rates
+readonly kRealFps=50 # real time at 50 Hz, the rate of the run command's TOS
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -67,7 +67,7 @@ for ((i = 0; i < 200; i++)); do [[ -s display ]] && break; sleep 0.05; done
 [[ -s display ]] || fail "Xvfb did not start (see $work/xvfb.log)"
 export DISPLAY=":$(cat display)"
 
-"${runner[@]}" "$probe" state.txt stop.flag "$frame_rva" >probe.log 2>&1 &
+"${runner[@]}" "$probe" state.txt stop.flag "$frame_rva" "$sync_rva" >probe.log 2>&1 &
 probe_pid=$!
 
 # state KEY: the fields the probe gives for KEY, empty when it gives none.
@@ -199,6 +199,7 @@ read -r boot_time boot_frames <<<"$(state time) $(state frames)"
 wait_for "the EmuTOS desktop" desktop_shown
 boot_pace="$(pace "$boot_time" "$boot_frames")"
 echo "the ST ran at $boot_pace frames per host second while EmuTOS booted"
+[[ "$(state hz)" == 50 ]] || fail "EmuTOS runs its desktop at $(state hz) Hz, not 50"
 settle desktop
 look desktop desktop || fail "the desktop went away"
 echo "$seen"

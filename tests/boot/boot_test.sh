@@ -43,12 +43,9 @@ fail() {
     exit 1
 }
 
-# Bit 0 of the header's word at $1C: the PAL flag the TOS reads to start at 50 Hz.
+# The 50 Hz copy as the run command makes it (the header's PAL flag set).
 if [[ $pal == 1 ]]; then
-    cp "$rom" "$work/tos_pal.img" || exit 1
-    flags=$(od -An -tu1 -j29 -N1 "$rom") || exit 1
-    printf "\\$(printf %03o $((flags | 1)))" |
-        dd of="$work/tos_pal.img" bs=1 seek=29 conv=notrunc status=none || exit 1
+    bash "$(dirname "${BASH_SOURCE[0]}")/../../scripts/tos-50hz.sh" "$rom" "$work/tos_pal.img" || exit 1
     rom=$work/tos_pal.img
 fi
 
