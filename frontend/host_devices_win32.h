@@ -5,8 +5,9 @@
 #include <windows.h>
 
 // The focus window is the main window, the device window the one presented to; in full screen
-// both are sized to the mode.
-bool DisplayInit(HWND focusWindow, HWND deviceWindow);
+// both are sized to the mode. When full screen cannot be had, useWindow makes them a window and
+// the display goes on there. False after the display's error box: the program ends.
+bool DisplayInit(HWND focusWindow, HWND deviceWindow, void (*useWindow)());
 // Makes both buffers of the device show the same frame (before the pages are drawn over it).
 void DisplaySyncBuffers();
 // Called when the device window is drawn again: the next frame presents even an unchanged picture.

@@ -51,7 +51,8 @@ struct SoundPlan {
 SoundPlan PlanSound() {
     const bool recording = SoundRecorderRunning() || MovieRecorderRunning();
     if (recording) return {kSamplesAt50Hz, true};
-    const bool unpaced = g_FastForward || (g_ForceVBLSync && g_bFullscreen) || (g_FullSpeed && !g_bFullscreen);
+    const bool fullScreen = DisplayFullScreen();
+    const bool unpaced = g_FastForward || (g_ForceVBLSync && fullScreen) || (g_FullSpeed && !fullScreen);
     if (unpaced) return {AudioOutPlayed(), false};
     return {g_FrameSyncMode ? kSamplesAt50Hz : kSamplesAt60Hz, true};
 }

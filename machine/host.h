@@ -24,6 +24,9 @@ void DisplayUnlockScreen();
 void DisplayPresent();
 void DisplayClear(bool bothBuffers);
 void DisplayRelease();
+// The display is in full screen: "bFullscreen" at the start, false once full screen could not be
+// had (the setting stays as the user set it).
+bool DisplayFullScreen();
 
 // ---- sound output -------------------------------------------------------------------------
 

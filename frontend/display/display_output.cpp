@@ -28,6 +28,8 @@ constexpr uint64_t kBlankWaitMs = 50;
 
 bool g_TextureLocked = false;
 ShownPicture g_Shown;
+IDisplayShell* g_Shell = nullptr;
+bool g_FullScreen = false;  // the display is in full screen now (DisplayFullScreen)
 bool g_PresentSkipped = false;  // this frame's lock found its picture shown: its present is left out
 
 struct ErrorText {
@@ -42,6 +44,10 @@ constexpr ErrorText kErrorTexts[] = {
      "Your hardware does not support R5G6B5 textures.\nPlease select a 16 or 32bits windowed screen mode."},
     {DisplayError::kNoAdapter, "Could not find any Video Adapter Kovra compatible."},
 };
+constexpr const char* kWindowInsteadText =
+    "Kovra could not go full screen on this display, so it runs in its window.\n"
+    "On the options page, \"Use Desktop resolution\" takes the desktop's own mode for full screen; "
+    "without \"Run Kovra in fullscreen\" Kovra starts in its window.";
 
 bool TexturePath() { return g_TextureReady && g_bUseTexture && g_DisplayTexture; }
 
@@ -58,7 +64,7 @@ uint32_t DrawingWay() {
 // is presented to, so that the present finds it lost. Full screen presents every frame: its
 // presents keep the pace of the vertical blank.
 bool PictureShown() {
-    return !g_bFullscreen && g_Shown.Shows(GetFrameBuffer(), DrawingWay()) &&
+    return !g_FullScreen && g_Shown.Shows(GetFrameBuffer(), DrawingWay()) &&
            g_D3dDevice->TestCooperativeLevel() == DeviceStatus::kOk;
 }
 
@@ -75,8 +81,8 @@ std::unique_ptr<IDisplayTexture> DisplayTryTextureSizes() {
 }
 
 void DisplayDrawQuad() {
-    const uint32_t width = g_bFullscreen ? g_Adapter->width : kPictureWidth;
-    const uint32_t height = g_bFullscreen ? g_Adapter->height : kPictureHeight;
+    const uint32_t width = g_FullScreen ? g_Adapter->width : kPictureWidth;
+    const uint32_t height = g_FullScreen ? g_Adapter->height : kPictureHeight;
     QuadVertex vertices[4];
     MakeQuad(width, height, g_TextureWidth, g_TextureHeight, vertices);
     const TextureFilter filter = LinearFiltering() ? TextureFilter::kLinear : TextureFilter::kPoint;
@@ -107,7 +113,7 @@ ScreenLock LockBackBuffer() {
     }
     const IDisplaySurface& surface = *g_BackBufferSurface;
     const int64_t offset = BackBufferPictureOffset(surface.Width(), surface.Height(), locked.pitch, surface.Format(),
-                                                   g_bFullscreen != 0);
+                                                   g_FullScreen);
     if (offset < 0) {
         g_BackBufferSurface->Unlock();
         g_BackBufferSurface.reset();
@@ -142,6 +148,62 @@ void WaitVerticalBlanks(int32_t blanks) {
         if (!WaitForBlank(true, deadline) || !WaitForBlank(false, deadline)) return;
 }
 
+// One start on a new Direct3D object of the shell, in full screen or in the window as
+// g_FullScreen says: adapter and mode, device, texture. False with the error when it fails.
+bool TryStart(DisplayError* error) {
+    std::unique_ptr<IDisplaySystem> system = g_Shell->CreateSystem();
+    if (!system) {
+        *error = DisplayError::kNoInterface;
+        return false;
+    }
+    DisplayEnumAdapters(*system, g_FullScreen, g_bForceDesktop != 0);
+    g_Adapter = DisplayPickAdapter(&g_VideoAdapter);
+    if (!g_Adapter) {
+        *error = DisplayError::kNoAdapter;
+        return false;
+    }
+    if (g_FullScreen) {
+        const uint32_t wanted = g_VideoRefresh < 0 ? 0 : static_cast<uint32_t>(g_VideoRefresh);
+        g_VideoRefresh = static_cast<int32_t>(DisplayAdapterPickRefresh(*g_Adapter, wanted));
+    }
+    g_PresentParams = MakePresentParams(*g_Adapter, g_FullScreen, static_cast<uint32_t>(g_VideoRefresh));
+    g_D3dDevice = system->CreateDevice(g_Adapter->index, static_cast<DisplayDeviceType>(g_Adapter->deviceType),
+                                       g_PresentParams);
+    system.reset();
+    if (!g_D3dDevice) {
+        *error = DisplayError::kNoDevice;
+        return false;
+    }
+    g_TextureReady = g_Adapter->textureUsable && DisplayCreateTexture();
+    g_bUseTexture = g_TextureReady ? 1 : 0;
+    if (!g_TextureReady && !g_Adapter->backBufferUsable) {
+        *error = DisplayError::kNoTextureNorBackBuffer;
+        return false;
+    }
+    return true;
+}
+
+// Full screen that cannot be had: the windows made a window and the display started there,
+// which is said once. False when the window does not start either (its error is shown).
+bool FallBackToWindow() {
+    DisplayRelease();
+    g_FullScreen = false;
+    g_Shell->UseWindow();
+    DisplayError error = DisplayError::kNoDevice;
+    if (!TryStart(&error)) return DisplayFail(error);
+    DisplayClear(true);
+    HostMessageBox(kWindowInsteadText, "Graphics Error", HostMessageKind::kWarning);
+    return true;
+}
+
+// Resets the device with the creation's parameters; a full-screen device that does not come
+// back gives way to the window. True when the device came back.
+bool ResetDevice() {
+    if (g_D3dDevice->Reset(g_PresentParams)) return true;
+    if (g_FullScreen) FallBackToWindow();
+    return false;
+}
+
 // A lost device is tested instead of presenting: usable again, or reset when it may be.
 void TestLostDevice() {
     HostSleep(kLostDeviceSleepMs);
@@ -153,7 +215,7 @@ void TestLostDevice() {
             DisplayReleaseTexture();
             g_Shown.Forget();
             // A texture comes back only where there was one to begin with.
-            if (g_D3dDevice->Reset(g_PresentParams) && g_Adapter->textureUsable)
+            if (ResetDevice() && g_Adapter->textureUsable)
                 g_TextureReady = DisplayCreateTexture();
             break;
         default:
@@ -170,25 +232,21 @@ bool DisplayFail(DisplayError error) {
     return false;
 }
 
-bool DisplayStart(std::unique_ptr<IDisplaySystem> system) {
-    DisplayEnumAdapters(*system, g_bFullscreen != 0, g_bForceDesktop != 0);
-    g_Adapter = DisplayPickAdapter(&g_VideoAdapter);
-    if (!g_Adapter) return DisplayFail(DisplayError::kNoAdapter);
-    if (g_bFullscreen) {
-        const uint32_t wanted = g_VideoRefresh < 0 ? 0 : static_cast<uint32_t>(g_VideoRefresh);
-        g_VideoRefresh = static_cast<int32_t>(DisplayAdapterPickRefresh(*g_Adapter, wanted));
+bool DisplayStart(IDisplayShell& shell) {
+    g_Shell = &shell;
+    g_FullScreen = g_bFullscreen != 0;
+    DisplayError error = DisplayError::kNoDevice;
+    if (!TryStart(&error)) {
+        // Without Direct3D there is no window to fall back to either.
+        if (!g_FullScreen || error == DisplayError::kNoInterface) return DisplayFail(error);
+        return FallBackToWindow();
     }
-    g_PresentParams = MakePresentParams(*g_Adapter, g_bFullscreen != 0, static_cast<uint32_t>(g_VideoRefresh));
-    g_D3dDevice = system->CreateDevice(g_Adapter->index, static_cast<DisplayDeviceType>(g_Adapter->deviceType),
-                                       g_PresentParams);
-    system.reset();
-    if (!g_D3dDevice) return DisplayFail(DisplayError::kNoDevice);
-    g_TextureReady = g_Adapter->textureUsable && DisplayCreateTexture();
-    g_bUseTexture = g_TextureReady ? 1 : 0;
-    if (!g_TextureReady && !g_Adapter->backBufferUsable) return DisplayFail(DisplayError::kNoTextureNorBackBuffer);
+    if (g_FullScreen) shell.CoverMode(g_PresentParams.backBufferWidth, g_PresentParams.backBufferHeight);
     DisplayClear(true);
     return true;
 }
+
+bool DisplayFullScreen() { return g_FullScreen; }
 
 bool DisplayCreateTexture() {
     g_TextureFilterOk = false;
@@ -242,7 +300,7 @@ void DisplayPresent() {
     }
     g_Shown.Presented();
     g_PresentParity = 1 - g_PresentParity;
-    if (g_bFullscreen && g_ForceVBLSync && g_FrameSkip > 1) WaitVerticalBlanks(g_FrameSkip);
+    if (g_FullScreen && g_ForceVBLSync && g_FrameSkip > 1) WaitVerticalBlanks(g_FrameSkip);
 }
 
 namespace {
@@ -275,7 +333,7 @@ void DisplayForgetPicture() {
 void DisplayResetIfResettable() {
     if (!g_D3dDevice || g_D3dDevice->TestCooperativeLevel() != DeviceStatus::kNotReset) return;
     g_Shown.Forget();
-    g_D3dDevice->Reset(g_PresentParams);
+    ResetDevice();
 }
 
 void DisplayRelease() {

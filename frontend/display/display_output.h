@@ -22,10 +22,13 @@ extern std::unique_ptr<IDisplaySurface> g_BackBufferSurface;  // held between lo
 extern bool g_DeviceLost;
 extern int32_t g_PresentParity;  // of the successful presents
 
-// The start after the Direct3D object exists: adapter and mode, device, texture, the first
-// clear. Reads and corrects the settings "VideoAdapter", "VideoRefresh" and "bUseTexture". On
-// failure the device is released, the error shown, and false returned.
-bool DisplayStart(std::unique_ptr<IDisplaySystem> system);
+// The start on a Direct3D object of the shell: adapter and mode, device, texture, the first
+// clear; in full screen the windows over the mode. Reads and corrects the settings
+// "VideoAdapter", "VideoRefresh" and "bUseTexture". Full screen that cannot be had (no mode, no
+// device, neither path) falls back to the window, said once; "bFullscreen" stays as it is, for
+// the next start. On any other failure the device is released, the error shown, and false
+// returned. The shell serves the display until the program ends.
+bool DisplayStart(IDisplayShell& shell);
 // Releases what exists, shows the error's message with the caption "Graphics Error"; false.
 bool DisplayFail(DisplayError error);
 

@@ -1,5 +1,6 @@
 // What the display output needs of Direct3D 9, as small interfaces: the Direct3D object
-// (adapters, modes, checks, device creation) and the device with its texture and back buffer.
+// (adapters, modes, checks, device creation) and the device with its texture and back buffer;
+// and of the windows it presents to.
 // The Windows shell implements them on the real calls; the tests implement them with a fake.
 // Releasing an object is destroying it.
 #pragma once
@@ -105,4 +106,18 @@ public:
     // failure.
     virtual std::unique_ptr<IDisplayDevice> CreateDevice(uint32_t adapter, DisplayDeviceType type,
                                                          const PresentParams& params) = 0;
+};
+
+// What the display needs of the windows it presents to, and a Direct3D object for each start:
+// the main window and the screen's window over the mode in full screen, or made a window again
+// when full screen cannot be had.
+class IDisplayShell {
+public:
+    virtual ~IDisplayShell() = default;
+    // A new Direct3D object; null when there is none.
+    virtual std::unique_ptr<IDisplaySystem> CreateSystem() = 0;
+    // Both windows sized to the full-screen mode in use.
+    virtual void CoverMode(uint32_t width, uint32_t height) = 0;
+    // The main window with its caption and its 800 x 548 client area, the screen's window over it.
+    virtual void UseWindow() = 0;
 };

@@ -1,5 +1,5 @@
-// The display port on Direct3D 9, and DisplayInit: the Direct3D object, the display's start and
-// the renderer's tables. Translates calls only; the decisions are in display_output.cpp.
+// The display port on Direct3D 9 and the windows, and DisplayInit: the display's start and the
+// renderer's tables. Translates calls only; the decisions are in display_output.cpp.
 #include <windows.h>
 #include <d3d9.h>
 
@@ -7,7 +7,6 @@
 
 #include "frontend/display/display_output.h"
 #include "frontend/host_devices_win32.h"
-#include "machine/settings.h"
 #include "machine/devices.h"
 
 namespace {
@@ -198,20 +197,38 @@ private:
     HWND window_;
 };
 
-// In full screen the main window (under the pages) and the device window cover the mode in use.
-void CoverTheMode(HWND focusWindow, HWND deviceWindow) {
-    for (HWND window : {focusWindow, deviceWindow})
-        SetWindowPos(window, nullptr, 0, 0, static_cast<int>(g_PresentParams.backBufferWidth),
-                     static_cast<int>(g_PresentParams.backBufferHeight), SWP_NOZORDER | SWP_NOACTIVATE);
-}
+class Shell : public IDisplayShell {
+public:
+    Shell() = default;
+    Shell(HWND focusWindow, HWND deviceWindow, void (*useWindow)())
+        : focusWindow_(focusWindow), window_(deviceWindow), useWindow_(useWindow) {}
+
+    std::unique_ptr<IDisplaySystem> CreateSystem() override {
+        IDirect3D9* direct3d = Direct3DCreate9(kDirect3DVersion);
+        if (!direct3d) return nullptr;
+        return std::make_unique<System>(direct3d, focusWindow_, window_);
+    }
+    // In full screen the main window (under the pages) and the device window cover the mode in use.
+    void CoverMode(uint32_t width, uint32_t height) override {
+        for (HWND window : {focusWindow_, window_})
+            SetWindowPos(window, nullptr, 0, 0, static_cast<int>(width), static_cast<int>(height),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    void UseWindow() override { useWindow_(); }
+
+private:
+    HWND focusWindow_ = nullptr;
+    HWND window_ = nullptr;
+    void (*useWindow_)() = nullptr;
+};
+
+Shell shell;  // serves the display until the program ends
 
 }  // namespace
 
-bool DisplayInit(HWND focusWindow, HWND deviceWindow) {
-    IDirect3D9* direct3d = Direct3DCreate9(kDirect3DVersion);
-    if (!direct3d) return DisplayFail(DisplayError::kNoInterface);
-    if (!DisplayStart(std::make_unique<System>(direct3d, focusWindow, deviceWindow))) return false;
-    if (g_bFullscreen) CoverTheMode(focusWindow, deviceWindow);
+bool DisplayInit(HWND focusWindow, HWND deviceWindow, void (*useWindow)()) {
+    shell = Shell(focusWindow, deviceWindow, useWindow);
+    if (!DisplayStart(shell)) return false;
     BuildColourTable();
     BuildPlaneTables();
     ResetLineWindows();

@@ -19,6 +19,15 @@ constexpr const char* kClassName = "KOVRA";
 constexpr const char* kScreenClassName = "KOVRA_SCREEN";
 constexpr int32_t kFullScreenWidth = 1024;
 constexpr int32_t kFullScreenHeight = 768;
+constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kWindowExStyle = WS_EX_APPWINDOW;
+
+// The outer size of the window whose client area is 800 x 548.
+SIZE WindowSize() {
+    RECT frame = {0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
 
 // The display presents to a window of its own, laid over the main window's client area and
 // shown only while the machine runs: under Wine the device window's OpenGL surface covers every
@@ -78,16 +87,24 @@ void CreateMainWindow(HINSTANCE instance, int showCommand) {
         ShowWindow(g_hMainWnd, SW_SHOWMAXIMIZED);
         CreateScreenWindow(instance, kFullScreenWidth, kFullScreenHeight);
     } else {
-        const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-        RECT frame = {0, 0, kClientWidth, kClientHeight};
-        AdjustWindowRectEx(&frame, style, FALSE, WS_EX_APPWINDOW);
-        g_hMainWnd = CreateWindowExA(WS_EX_APPWINDOW, kClassName, kVersionText, style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                     frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance,
-                                     nullptr);
+        const SIZE size = WindowSize();
+        g_hMainWnd = CreateWindowExA(kWindowExStyle, kClassName, kVersionText, kWindowStyle, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, size.cx, size.cy, nullptr, nullptr, instance, nullptr);
         ShowWindow(g_hMainWnd, showCommand);
         CreateScreenWindow(instance, kClientWidth, kClientHeight);
     }
     UpdateWindow(g_hMainWnd);
+}
+
+void MakeMainWindowWindowed() {
+    ShowWindow(g_hMainWnd, SW_RESTORE);
+    SetWindowLongPtrA(g_hMainWnd, GWL_STYLE, kWindowStyle | WS_VISIBLE);
+    SetWindowLongPtrA(g_hMainWnd, GWL_EXSTYLE, kWindowExStyle);
+    const SIZE size = WindowSize();
+    SetWindowPos(g_hMainWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    if (!screenWindow) return;
+    SetWindowPos(screenWindow, nullptr, 0, 0, kClientWidth, kClientHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceScreenWindow();
 }
 
 HWND DisplayWindow() { return screenWindow ? screenWindow : g_hMainWnd; }

@@ -12,6 +12,9 @@ constexpr int32_t kClientHeight = 548;
 // and updates the window: in full screen a popup of 1024 x 768 shown maximised, otherwise a
 // fixed-size window with an 800 x 548 client area; over either, the emulated screen's window.
 void CreateMainWindow(HINSTANCE instance, int showCommand);
+// The full-screen popup made the fixed-size window with its 800 x 548 client area, the emulated
+// screen's window over it: full screen could not be had.
+void MakeMainWindowWindowed();
 
 // The window the display presents to: the emulated screen's window.
 HWND DisplayWindow();

@@ -281,6 +281,38 @@ TEST_F(FrameEndTest, FastForwardShowsOneFrameInSixteenUnpaced) {
     EXPECT_EQ(g_HostFake.CallsStartingWith("AudioOutWrite"), std::vector<std::string>{"AudioOutWrite 1200 unpaced"});
 }
 
+// The sync to the vertical blank and the full speed follow the display as it is, not the
+// "bFullscreen" setting: full screen that could not be had runs in the window.
+TEST_F(FrameEndTest, ThePacingFollowsWhetherTheDisplayIsInFullScreen) {
+    struct Case {
+        const char* name;
+        bool fullScreen;
+        int32_t setting, vblSync, fullSpeed;
+        const char* write;
+    };
+    const Case cases[] = {
+        {"full screen with the vertical-blank sync", true, 1, 1, 0, "AudioOutWrite 1200 unpaced"},
+        {"full screen without it", true, 1, 0, 1, "AudioOutWrite 3528 paced"},
+        {"the window with full speed", false, 0, 0, 1, "AudioOutWrite 1200 unpaced"},
+        {"the window", false, 0, 1, 0, "AudioOutWrite 3528 paced"},
+        {"the window of a full-screen setting, with the sync", false, 1, 1, 0, "AudioOutWrite 3528 paced"},
+        {"the window of a full-screen setting, full speed", false, 1, 0, 1, "AudioOutWrite 1200 unpaced"},
+    };
+    for (const Case& c : cases) {
+        g_HostFake.calls.clear();
+        g_HostFake.fullScreen = c.fullScreen;
+        g_HostFake.played = 300;
+        g_bFullscreen = c.setting;
+        g_ForceVBLSync = c.vblSync;
+        g_FullSpeed = c.fullSpeed;
+        g_ShifterRegs[0x0A] = 2;  // a 50 Hz frame: 882 samples
+        g_Cpu.elapsedCycles = kFrameCycles;
+        ASSERT_EQ(ScheduleNextSlice(), -1) << c.name;
+        EXPECT_EQ(g_HostFake.CallsStartingWith("AudioOutWrite"), std::vector<std::string>{c.write}) << c.name;
+    }
+    g_bFullscreen = g_ForceVBLSync = g_FullSpeed = 0;
+}
+
 TEST_F(FrameEndTest, RecordingsTakeFullFramesOfSound) {
     g_HostFake.soundRecorder = true;
     g_HostFake.movieRecorder = true;

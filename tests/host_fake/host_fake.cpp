@@ -40,6 +40,7 @@ void DisplayUnlockScreen() { g_HostFake.Record("DisplayUnlockScreen"); }
 void DisplayPresent() { g_HostFake.Record("DisplayPresent"); }
 void DisplayClear(bool bothBuffers) { g_HostFake.Record(bothBuffers ? "DisplayClear both" : "DisplayClear"); }
 void DisplayRelease() { g_HostFake.Record("DisplayRelease"); }
+bool DisplayFullScreen() { return g_HostFake.fullScreen; }
 
 void AudioOutStart() { g_HostFake.Record("AudioOutStart"); }
 void AudioOutStop() { g_HostFake.Record("AudioOutStop"); }

@@ -20,6 +20,7 @@ struct HostFake {
     ScreenCopyKind surfaceCopy = ScreenCopyKind::kNone;
     int32_t surfacePitch = 0;
     int32_t played = 0;            // AudioOutPlayed's answer
+    bool fullScreen = false;       // DisplayFullScreen's answer
     bool quit = false;             // PumpMessages' answer
     bool soundRecorder = false;
     // While soundRecorder is set, SoundRecorderAddSamples hands each frame's samples here too.

@@ -45,17 +45,17 @@ protected:
     // Starts the display on the fake; textureSizes are the sizes the device creates.
     bool Start(std::vector<FakeAdapter> adapters = {FakeAdapter{}},
                std::set<std::pair<uint32_t, uint32_t>> textureSizes = {{800, 274}}, bool failDevice = false) {
-        auto system = std::make_unique<FakeSystem>(log_, std::move(adapters));
-        system->failCreateDevice = failDevice;
-        system->prepareDevice = [this, textureSizes](FakeDevice& device) {
+        shell_.adapters = std::move(adapters);
+        shell_.failCreateDevice = failDevice;
+        shell_.prepareDevice = [this, textureSizes](FakeDevice& device) {
             device.textureSizes = textureSizes;
             device_ = &device;
         };
-        const bool started = DisplayStart(std::move(system));
-        return started;
+        return DisplayStart(shell_);
     }
 
     FakeLog log_;
+    FakeShell shell_{log_};
     FakeDevice* device_ = nullptr;
 };
 
@@ -146,9 +146,132 @@ TEST_F(DisplayOutputTest, StartFailuresShowTheirMessageAndLeaveNoDevice) {
         DisplayPresent();
         DisplayClear(true);
     }
+    for (int32_t fullscreen : {0, 1}) {
+        SetUp();
+        g_bFullscreen = fullscreen;
+        shell_.noDirect3d = true;
+        EXPECT_FALSE(Start()) << "without Direct3D there is no window to fall back to";
+        EXPECT_EQ(g_Host.messages,
+                  Calls{"Graphics Error: Unable to create a DirectX9 Interface. (Maybe not installed)"});
+        EXPECT_EQ(log_.Take(), Calls{});
+        shell_.noDirect3d = false;
+    }
+}
+
+// Full screen that cannot be had at the start goes on in the window, said once; the setting
+// stays for the next start, which falls back the same way.
+TEST_F(DisplayOutputTest, FullScreenWithoutItsModeStartsInTheWindow) {
+    struct Case {
+        const char* name;
+        std::vector<FakeAdapter> adapters;
+        bool failFullScreenDevice;
+        Calls calls;
+    };
+    FakeAdapter oneMode;  // the desktop's mode only, as a virtual X screen lists it
+    oneMode.modes = {{1280, 1024, 60, kFormatX8R8G8B8}};
+    const Calls window = {"CreateDevice 0 HAL", "Release Direct3D", "CreateTexture 800x274", "Clear", "Present",
+                          "Clear", "Present"};
+    const auto after = [&window](Calls first) {
+        first.insert(first.end(), window.begin(), window.end());
+        return first;
+    };
+    const Case cases[] = {
+        {"no full-screen mode", {oneMode}, false, after({"Release Direct3D", "UseWindow"})},
+        {"the full-screen device is not created", {FakeAdapter{}}, true,
+         after({"CreateDevice 0 HAL full screen", "Release Direct3D", "UseWindow"})},
+    };
+    const std::string told = std::string("Graphics Error: ") +
+                             "Kovra could not go full screen on this display, so it runs in its window.\n"
+                             "On the options page, \"Use Desktop resolution\" takes the desktop's own mode for "
+                             "full screen; without \"Run Kovra in fullscreen\" Kovra starts in its window.";
+    for (const Case& c : cases) {
+        for (int start = 1; start <= 2; ++start) {
+            SetUp();
+            g_bFullscreen = 1;
+            shell_.failFullScreenDevice = c.failFullScreenDevice;
+            ASSERT_TRUE(Start(c.adapters)) << c.name << ", start " << start;
+            EXPECT_EQ(log_.Take(), c.calls) << c.name << ", start " << start;
+            EXPECT_EQ(g_Host.messages, Calls{told}) << c.name << ", start " << start;
+            EXPECT_FALSE(DisplayFullScreen()) << c.name;
+            EXPECT_EQ(g_bFullscreen, 1) << c.name << ": the setting stays for the next start";
+            EXPECT_TRUE(g_PresentParams.windowed) << c.name;
+            ShowFrame();
+            EXPECT_EQ(log_.Take(), (Calls{"Lock texture whole, discard", "Unlock texture", "DrawQuad point", "Present"}))
+                << c.name << ": the picture is drawn for the window";
+            EXPECT_FLOAT_EQ(device_->quad[3].x, 800) << c.name;
+        }
+        shell_.failFullScreenDevice = false;
+    }
+
     SetUp();
-    EXPECT_FALSE(DisplayFail(DisplayError::kNoInterface));
-    EXPECT_EQ(g_Host.messages, Calls{"Graphics Error: Unable to create a DirectX9 Interface. (Maybe not installed)"});
+    g_bFullscreen = 1;
+    EXPECT_FALSE(Start({oneMode}, {{800, 274}}, true)) << "the window fails too";
+    EXPECT_EQ(g_Host.messages, (Calls{"Graphics Error: Unable to create a D3DDevice9.\n"
+                                      "Check your DirectX8.1 install or your hardware video card support."}))
+        << "only the window's error is shown";
+    EXPECT_EQ(g_D3dDevice, nullptr);
+
+    SetUp();
+    g_bFullscreen = 1;
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(DisplayFullScreen());
+    EXPECT_EQ(log_.Take(), (Calls{"CreateDevice 0 HAL full screen", "Release Direct3D", "CreateTexture 800x274",
+                                  "CoverMode 800x600", "Clear", "Present", "Clear", "Present"}))
+        << "full screen that can be had covers its mode";
+    EXPECT_TRUE(g_Host.messages.empty());
+}
+
+// A full-screen device whose reset fails (its mode is gone) gives way to the window, said once;
+// the window's own failed resets stay as they were.
+TEST_F(DisplayOutputTest, AFullScreenResetThatFailsGoesOnInTheWindow) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeDevice&)> lose;
+        Calls calls;
+    };
+    const Calls window = {"Release device", "UseWindow", "CreateDevice 0 HAL", "Release Direct3D",
+                          "CreateTexture 800x274", "Clear", "Present", "Clear", "Present"};
+    const auto then = [](Calls first, const Calls& second) {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    };
+    const Case cases[] = {
+        {"a present's reset",
+         [](FakeDevice& d) {
+             d.presents = {DeviceStatus::kLost};
+             d.cooperativeLevels = {DeviceStatus::kNotReset};
+             d.resets = {false};
+             DisplayPresent();
+             DisplayPresent();
+         },
+         then({"Present", "TestCooperativeLevel", "Release texture", "Reset"}, window)},
+        {"the pump's reset",
+         [](FakeDevice& d) {
+             d.cooperativeLevels = {DeviceStatus::kNotReset};
+             d.resets = {false};
+             DisplayResetIfResettable();
+         },
+         then({"TestCooperativeLevel", "Reset", "Release texture"}, window)},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g_bFullscreen = 1;
+        ASSERT_TRUE(Start()) << c.name;
+        log_.Take();
+        c.lose(*device_);
+        EXPECT_EQ(log_.Take(), c.calls) << c.name;
+        EXPECT_EQ(g_Host.messages.size(), 1u) << c.name;
+        EXPECT_FALSE(DisplayFullScreen()) << c.name;
+        EXPECT_FALSE(g_DeviceLost) << c.name;
+        EXPECT_TRUE(g_PresentParams.windowed) << c.name;
+        EXPECT_EQ(g_bFullscreen, 1) << c.name;
+
+        device_->cooperativeLevels = {DeviceStatus::kNotReset};
+        device_->resets = {false};
+        DisplayResetIfResettable();
+        EXPECT_EQ(log_.Take(), (Calls{"TestCooperativeLevel", "Reset"})) << c.name << ": the window stays";
+        EXPECT_EQ(g_Host.messages.size(), 1u) << c.name << ": said once";
+    }
 }
 
 TEST_F(DisplayOutputTest, TheSettingsAreCorrectedAndThePresentParametersFollowThem) {
@@ -171,7 +294,7 @@ TEST_F(DisplayOutputTest, TheSettingsAreCorrectedAndThePresentParametersFollowTh
     ASSERT_TRUE(Start({adapter, adapter}));
     EXPECT_EQ(g_VideoAdapter, 1);
     EXPECT_EQ(g_VideoRefresh, 85);
-    EXPECT_EQ(log_.Take()[0], "CreateDevice 1 HAL");
+    EXPECT_EQ(log_.Take()[0], "CreateDevice 1 HAL full screen");
 }
 
 TEST_F(DisplayOutputTest, TheTextureIsLockedWholeOnlyAtItsExactSize) {
@@ -405,7 +528,9 @@ TEST_F(DisplayOutputTest, AWindowKeepsAnUnchangedPictureUntilSomethingMayHaveCha
         ShowFrame();
         const Calls calls = log_.Take();
         EXPECT_EQ(calls, s.calls) << s.name;
-        if (calls == kept) EXPECT_EQ(g_PresentParity, parity) << s.name << ": nothing was presented";
+        if (calls == kept) {
+            EXPECT_EQ(g_PresentParity, parity) << s.name << ": nothing was presented";
+        }
     }
 }
 

@@ -193,9 +193,10 @@ public:
         return true;
     }
     std::unique_ptr<IDisplayDevice> CreateDevice(uint32_t a, DisplayDeviceType type, const PresentParams& params) override {
-        log_.Add("CreateDevice " + std::to_string(a) + (type == DisplayDeviceType::kHal ? " HAL" : " REF"));
+        log_.Add("CreateDevice " + std::to_string(a) + (type == DisplayDeviceType::kHal ? " HAL" : " REF") +
+                 (params.windowed ? "" : " full screen"));
         createdParams = params;
-        if (failCreateDevice) return nullptr;
+        if (failCreateDevice || (failFullScreenDevice && !params.windowed)) return nullptr;
         auto device = std::make_unique<FakeDevice>(log_);
         if (prepareDevice) prepareDevice(*device);
         createdDevice = device.get();
@@ -203,6 +204,7 @@ public:
     }
 
     bool failCreateDevice = false;
+    bool failFullScreenDevice = false;
     std::function<void(FakeDevice&)> prepareDevice;  // before the start goes on with the device
     FakeDevice* createdDevice = nullptr;
     PresentParams createdParams = {};
@@ -216,4 +218,31 @@ private:
     }
     FakeLog& log_;
     std::vector<FakeAdapter> adapters_;
+};
+
+// The windows and a fresh fake Direct3D object for each start, all of the same adapters and
+// answers; records "UseWindow" and "CoverMode WxH" in the log.
+class FakeShell : public IDisplayShell {
+public:
+    explicit FakeShell(FakeLog& log) : log_(log) {}
+    std::unique_ptr<IDisplaySystem> CreateSystem() override {
+        if (noDirect3d) return nullptr;
+        auto system = std::make_unique<FakeSystem>(log_, adapters);
+        system->failCreateDevice = failCreateDevice;
+        system->failFullScreenDevice = failFullScreenDevice;
+        system->prepareDevice = prepareDevice;
+        return system;
+    }
+    void CoverMode(uint32_t width, uint32_t height) override {
+        log_.Add("CoverMode " + std::to_string(width) + "x" + std::to_string(height));
+    }
+    void UseWindow() override { log_.Add("UseWindow"); }
+
+    std::vector<FakeAdapter> adapters = {FakeAdapter{}};
+    bool noDirect3d = false;
+    bool failCreateDevice = false, failFullScreenDevice = false;
+    std::function<void(FakeDevice&)> prepareDevice;
+
+private:
+    FakeLog& log_;
 };
