@@ -9,11 +9,16 @@
 #                while the machine runs; the same picture
 #   full-screen  full screen in the desktop's mode ("bForceDesktop"); the window covers the
 #                screen and the texture stretches the picture over all of it
-# At each depth the program starts once on the texture path, once on the back-buffer path and
-# twice in full screen (STARTS times over), each start RUNS times Run and F12: every grab while
+#   no-mode      full screen in a mode of its own, which this screen of one mode lacks: one box
+#                says so and the program goes on in its window, as on the texture path; the
+#                setting stays, and the next such start (from the settings the last one saved)
+#                falls back the same way
+# At each depth the program starts once on the texture path, once on the back-buffer path,
+# twice in full screen and twice without its mode (STARTS times over), each start RUNS times Run and F12: every grab while
 # running must show the pattern where the path puts it (screen_check.py, at RGB565 precision),
 # every grab after F12 the launcher's stripes; the launcher's Quit or Alt+F4, as the start's
-# journey says, must end the program with exit code 0 and no question asked.
+# journey says, must end the program with exit code 0 and no question asked (but the one box
+# without the mode).
 #
 #   display_screen_test.sh --kovra EXE --probe EXE --rom IMG --disk IMG --check PY --nm NM
 #                          --objdump OBJDUMP --work DIR [--depths "24 16"] [--starts N] [--runs N] -- RUNNER...
@@ -102,9 +107,11 @@ start() {
   cp "$disk" "$dir/disk.st"
   graphics=$'bAskFullscreen=0\r\nbConfirmQuit=0\r\n'
   [[ "$path" == full-screen ]] && graphics+=$'bFullscreen=1\r\nbForceDesktop=1\r\n'
+  [[ "$path" == no-mode ]] && graphics+=$'bFullscreen=1\r\nbForceDesktop=0\r\n'
   [[ "$path" == back-buffer ]] && value=0
   printf '[ROMS]\r\nCount=1\r\nROM0=tos.img\r\nActive0=1\r\n[Graphics]\r\n%s[Disks]\r\nDriveA=disk.st\r\n' \
     "$graphics" >"$dir/Kovra.ini"
+  if [[ "$path" == no-mode && -f "$work/no-mode-saved.ini" ]]; then cp "$work/no-mode-saved.ini" "$dir/Kovra.ini"; fi
   : >"$dir/ui_record.txt"
   (cd "$dir" && KOVRA_UI_SCRIPT=/dev/null KOVRA_UI_RECORD=ui_record.txt \
     "${runner[@]}" "$probe" "$counter" "$use_texture" "$value" "$runs" "$quit" "$kovra" \
@@ -122,7 +129,15 @@ start() {
   tr -d '\r' <"$dir/probe.out" | tee "$dir/probe.txt"
   [[ $status -eq 0 ]] || fail "$name: the probe failed ($status)"
   grep -qx 'exit code: 0' "$dir/probe.txt" || fail "$name: no clean exit"
-  [[ ! -s "$dir/ui_record.txt" ]] || fail "$name: a question was asked: $(cat "$dir/ui_record.txt")"
+  if [[ "$path" == no-mode ]]; then
+    [[ "$(wc -l <"$dir/ui_record.txt")" -eq 1 ]] &&
+      grep -q $'^message\tGraphics Error\tKovra could not go full screen on this display, so it runs in its window\.' \
+        "$dir/ui_record.txt" || fail "$name: not the one box of the window instead: $(cat "$dir/ui_record.txt")"
+    grep -q $'^bFullscreen=1\r\\?$' "$dir/Kovra.ini" || fail "$name: \"bFullscreen\" was not kept for the next start"
+    cp "$dir/Kovra.ini" "$work/no-mode-saved.ini"
+  else
+    [[ ! -s "$dir/ui_record.txt" ]] || fail "$name: a question was asked: $(cat "$dir/ui_record.txt")"
+  fi
   for ((round = 1; round <= runs; round++)); do
     read -r left top width height \
       <<<"$(picture_place "$path" "$(sed -n 's/^client: //p' "$dir/probe.txt" | sed -n "${round}p")")"
@@ -136,10 +151,11 @@ start() {
 }
 
 # The starts at each depth: the path and how the program is left.
-journeys=("texture quit" "back-buffer alt-f4" "full-screen quit" "full-screen alt-f4")
+journeys=("texture quit" "back-buffer alt-f4" "full-screen quit" "full-screen alt-f4" "no-mode quit" "no-mode alt-f4")
 mkdir -p "$work"
 for depth in $depths; do
   start_xvfb "$depth"
+  rm -f "$work/no-mode-saved.ini"
   for ((n = 1; n <= starts; n++)); do
     for journey in "${journeys[@]}"; do
       read -r path quit <<<"$journey"
