@@ -50,3 +50,7 @@ void CloseFile(FileHandle file);
 
 bool RenameOver(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
+
+// The host's text for why the last of these calls failed (errno, GetLastError), to end a message:
+// "no space left on device". Read it before any other call.
+std::string LastFailureText();

@@ -2,9 +2,11 @@
 
 #include "host_files/replace_file.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,8 +61,10 @@ CreateResult CreateNewFile(const std::string& path, const TargetStatus& like, Fi
     if (descriptor < 0)
         return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
     if (like.kind == TargetKind::kRegular && fchmod(descriptor, static_cast<mode_t>(like.mode)) != 0) {
+        const int failure = errno;
         close(descriptor);
         unlink(path.c_str());
+        errno = failure;
         return CreateResult::kFailed;
     }
     file = descriptor;
@@ -97,5 +101,13 @@ void CloseFile(FileHandle file) { close(static_cast<int>(file)); }
 bool RenameOver(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 void RemoveFile(const std::string& path) { unlink(path.c_str()); }
+
+std::string LastFailureText()
+{
+    std::string text = std::generic_category().message(errno);
+    if (!text.empty())
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
 
 void FailWritesBeyondFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -121,4 +121,21 @@ bool RenameOver(const std::string& from, const std::string& to)
 
 void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
+std::string LastFailureText()
+{
+    const DWORD error = GetLastError();
+    char text[512] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                  MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+    // "There is not enough space on the disk.\r\n": as a message's end, without the full stop.
+    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '.' ||
+                          text[length - 1] == ' '))
+        --length;
+    if (length == 0)
+        return "system error " + std::to_string(error);
+    if (text[0] >= 'A' && text[0] <= 'Z')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return std::string(text, length);
+}
+
 void FailWritesBeyondFileSizeLimit() {}

@@ -25,13 +25,13 @@ bool PartialFile::Begin(const std::string& path, std::string& error, const std::
         if (created == CreateResult::kExists)
             continue;
         if (created == CreateResult::kFailed) {
-            error = "a new file could not be written beside " + path;
+            error = "a new file could not be written beside " + path + ": " + LastFailureText();
             return false;
         }
         path_ = path;
         target_ = target;
         partial_ = partial;
-        failed_ = false;
+        failure_.clear();
         return true;
     }
     error = "no free name for a new file beside " + path;
@@ -40,21 +40,31 @@ bool PartialFile::Begin(const std::string& path, std::string& error, const std::
 
 bool PartialFile::Write(const void* bytes, size_t size)
 {
-    failed_ = failed_ || file_ == kNoFile || !WriteToFile(file_, bytes, size);
-    return !failed_;
+    if (failure_.empty() && file_ == kNoFile)
+        failure_ = "it was closed before all was written";
+    else if (failure_.empty() && !WriteToFile(file_, bytes, size))
+        failure_ = LastFailureText();
+    return failure_.empty();
 }
 
 bool PartialFile::WriteAt(uint64_t offset, const void* bytes, size_t size)
 {
-    failed_ = failed_ || file_ == kNoFile || !SeekInFile(file_, offset);
+    if (failure_.empty() && file_ != kNoFile && !SeekInFile(file_, offset))
+        failure_ = LastFailureText();
     return Write(bytes, size);
+}
+
+std::string PartialFile::WriteError() const
+{
+    return failure_.empty() ? std::string() : "a new file could not be written beside " + path_ + ": " + failure_;
 }
 
 void PartialFile::Release()
 {
     if (file_ == kNoFile)
         return;
-    failed_ = !FlushAndClose(file_) || failed_;
+    if (!FlushAndClose(file_) && failure_.empty())
+        failure_ = LastFailureText();
     file_ = kNoFile;
 }
 
@@ -64,17 +74,14 @@ bool PartialFile::Commit(std::string& error, bool keepWhenNotRenamed)
         error = "no file was begun";
         return false;
     }
-    if (file_ != kNoFile) {
-        failed_ = !FlushAndClose(file_) || failed_;
-        file_ = kNoFile;
-    }
-    if (failed_) {
-        error = "a new file could not be written beside " + path_;
+    Release();
+    if (!failure_.empty()) {
+        error = WriteError();
         Abandon();
         return false;
     }
     if (!RenameOver(partial_, target_)) {
-        error = path_ + " could not be replaced";
+        error = path_ + " could not be replaced: " + LastFailureText();
         if (keepWhenNotRenamed) {
             error += "; the file is kept as " + partial_;
             partial_.clear();

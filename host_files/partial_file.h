@@ -21,7 +21,8 @@ public:
     // is for a library that knows a file's format by the end of its name. False with a reason.
     bool Begin(const std::string& path, std::string& error, const std::string& suffix = {});
 
-    // Appends the bytes; false once any write failed (Commit then fails too).
+    // Appends the bytes; false once any write failed (Commit then fails too, and `WriteError` says
+    // why).
     bool Write(const void* bytes, size_t size);
     // Writes the bytes at `offset` from the start (a header known only at the end); writes after
     // it continue from there.
@@ -31,6 +32,9 @@ public:
     void Release();
     const std::string& partialPath() const { return partial_; }
     bool active() const { return !partial_.empty(); }
+    // Why a write failed, for the user ("a new file could not be written beside <path>: no space
+    // left on device"); empty while none has.
+    std::string WriteError() const;
 
     // Writes the file to the disk, closes it and renames it over the target. False with a
     // reason; the target is then as it was and the partial file removed, or, with
@@ -45,5 +49,5 @@ private:
     std::string target_;   // the file it names, links followed
     std::string partial_;  // empty when no partial file exists
     intptr_t file_ = -1;
-    bool failed_ = false;
+    std::string failure_;  // the host's reason for the first failed write; empty while none failed
 };

@@ -37,7 +37,10 @@ bool FileIsWritable(const std::string& path)
 bool ReplaceFileSafely(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error)
 {
     PartialFile file;
-    return file.Begin(path, error) && file.Write(bytes.data(), bytes.size()) && file.Commit(error);
+    if (!file.Begin(path, error))
+        return false;
+    file.Write(bytes.data(), bytes.size());  // a failed write is Commit's error
+    return file.Commit(error);
 }
 
 bool NameIsTaken(const std::string& path) { return EntryExists(path); }
@@ -57,13 +60,19 @@ std::string WriteUnderNewName(const std::string& path, const std::string& folder
         const CreateResult created = CreateNewFile(candidate, TargetStatus{}, file);
         if (created == CreateResult::kExists)
             continue;
+        std::string failure;
         if (created == CreateResult::kCreated) {
-            const bool written = WriteToFile(file, bytes.data(), bytes.size());
-            if (FlushAndClose(file) && written)
+            if (!WriteToFile(file, bytes.data(), bytes.size()))
+                failure = LastFailureText();
+            if (!FlushAndClose(file) && failure.empty())
+                failure = LastFailureText();
+            if (failure.empty())
                 return candidate;
             RemoveFile(candidate);
+        } else {
+            failure = LastFailureText();
         }
-        error = "no new file could be written in " + folder;
+        error = "no new file could be written in " + folder + ": " + failure;
         return {};
     }
     error = "no free name for a new file in " + folder;

@@ -23,9 +23,15 @@ inline void Unprotect(const std::string& path)
 }
 
 // Writing the image fails while it lives: a full disk where the host limits file sizes, the
-// file's own protection where it does not.
+// file's own protection where it does not. `kReason` is how the message names it.
 class FailingWrites {
 public:
+#ifdef _WIN32
+    static constexpr const char* kReason = "is write-protected";
+#else
+    static constexpr const char* kReason = "file too large";
+#endif
+
 #ifdef _WIN32
     explicit FailingWrites(std::string path) : path_(std::move(path)) { Protect(path_); }
     ~FailingWrites() { Unprotect(path_); }

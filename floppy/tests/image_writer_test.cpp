@@ -61,6 +61,7 @@ TEST(ImageWriter, AFailedWriteLeavesTheImageAsItWas)
         EXPECT_FALSE(WriteBackDiskImage(st, ImageOf(changed, kDiskImageSt), message));
     }
     EXPECT_NE(message.find("unchanged"), std::string::npos);
+    EXPECT_NE(message.find(FailingWrites::kReason), std::string::npos) << message;
     EXPECT_EQ(ReadBytes(st), original);
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"disk.st"}));
 

@@ -99,9 +99,10 @@ TEST(ReplaceFile, AFailedWriteLeavesTheFileAndNothingBeside)
     {
         const FileSizeLimit limit(1024);  // a full disk
         EXPECT_FALSE(ReplaceFileSafely(tree.Path("disk.st"), Bytes(4096, 9), error));
+        EXPECT_EQ(error, "a new file could not be written beside " + tree.Path("disk.st") + ": file too large");
         EXPECT_TRUE(WriteUnderNewName(tree.Path("disk.st"), tree.Root(), Bytes(4096, 9), error).empty());
+        EXPECT_EQ(error, "no new file could be written in " + tree.Root() + ": file too large");
     }
-    EXPECT_NE(error.find("no new file could be written"), std::string::npos) << error;
     EXPECT_EQ(tree.Picture(), before);
 }
 #endif

@@ -60,7 +60,7 @@ void CSoundRecorder::Begin() {
     std::string error;
     const uint8_t header[kWavHeaderBytes] = {};
     if (!wav_.Begin(path_, error) || !wav_.Write(header, sizeof header)) {
-        if (error.empty()) error = "a new file could not be written beside " + path_;
+        if (error.empty()) error = wav_.WriteError();
         Fail(("Unable to create " + path_ + " ! (" + error + ")").c_str());
     }
 }
@@ -125,7 +125,7 @@ void CSoundRecorder::WriteWav(const int16_t* pairs, int32_t count) {
         data = mono;
     }
     if (bytes > kWavDataLimit - wavBytes_) return;  // the file is full: the rest is not kept
-    if (!wav_.Write(data, bytes)) return Fail(("Unable to write " + path_ + " !").c_str());
+    if (!wav_.Write(data, bytes)) return Fail(("Unable to write " + path_ + " ! (" + wav_.WriteError() + ")").c_str());
     wavBytes_ += bytes;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chips/sound/ym2149.h"
+#include "host_files/tests/file_size_limit.h"
 #include "host_io/capture/sound_files.h"
 #include "host_io/capture/sound_recorder.h"
 #include "host_io/capture/tests/capture_fixture.h"
@@ -148,7 +149,7 @@ TEST_F(SoundRecorderTest, AFileThatCannotBeCreatedIsReportedAndNothingIsSaved) {
     CSoundRecorder wav(nullptr, false, true, status_);
     EXPECT_EQ(wav.state(), CSoundRecorder::kFailed);
     EXPECT_EQ(status_.calls.back(), "add 1 'Unable to create sound/song_000.wav ! (a new file could not be written beside "
-              "sound/song_000.wav)' 2000 1");
+              "sound/song_000.wav: no such file or directory)' 2000 1");
     Frame(wav, 1, 1);
     EXPECT_FALSE(wav.Stop());
     CSoundRecorder ym(&ym_, false, false, status_);
@@ -156,9 +157,30 @@ TEST_F(SoundRecorderTest, AFileThatCannotBeCreatedIsReportedAndNothingIsSaved) {
     Frame(ym, 0, 0);
     EXPECT_FALSE(ym.Stop());
     EXPECT_EQ(status_.calls.back(), "add 3 'Unable to write sound/song_000.ym ! (a new file could not be written beside "
-              "sound/song_000.ym)' 2000 1");
+              "sound/song_000.ym: no such file or directory)' 2000 1");
     for (const std::string& call : status_.calls) EXPECT_EQ(call.find("saved"), std::string::npos) << call;
     EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
+// A full disk: the message names it, and nothing is left in the folder.
+TEST_F(SoundRecorderTest, ARecordingThatCannotBeWrittenSaysWhy) {
+    for (const bool ym : {false, true}) {
+        SCOPED_TRACE(ym);
+        FakeStatusLines status;
+        CSoundRecorder recorder(ym ? &ym_ : nullptr, false, false, status);
+        const std::string path = recorder.path();
+        Audible();
+        {
+            const FileSizeLimit limit(100);
+            for (int n = 0; n < 3; ++n) Frame(recorder, 1000, 3000);
+            EXPECT_FALSE(recorder.Stop());
+        }
+        ASSERT_FALSE(status.calls.empty());
+        EXPECT_EQ(status.calls.back(), "add " + std::to_string(status.next - 1) + " 'Unable to write " + path +
+                                           " ! (a new file could not be written beside " + path +
+                                           ": file too large)' 2000 1");
+        EXPECT_TRUE(fs::is_empty("sound"));
+    }
 }
 
 TEST_F(SoundRecorderTest, ARecorderDeletedWithoutStopLeavesNoPartialFile) {

@@ -97,7 +97,7 @@ bool FloppyImage::WriteDirectory(std::uint8_t* directory, const HostNodeList& li
                 const int first = nextCluster;
                 WriteNodeEntry(entry, node, first);
                 if (!LoadHostFile(node.entry.path, ClusterAddress(first), node.entry.size)) {
-                    std::printf("ERROR: Could not load host file \"%s\"", node.hostPath.c_str());
+                    std::printf("ERROR: Could not load host file \"%s\"\n", node.hostPath.c_str());
                     return false;
                 }
                 TakeClusters(static_cast<int>(clusters));

@@ -248,7 +248,7 @@ TEST(TreeLayout, FileThatShrankSinceTheScanIsAnError)
     EXPECT_FALSE(image.WriteRootDirectory(*tree));
     const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              std::string("shrinks.bin\nERROR: Could not load host file \"root") + separator + "shrinks.bin\"");
+              std::string("shrinks.bin\nERROR: Could not load host file \"root") + separator + "shrinks.bin\"\n");
 }
 
 TEST(TreeLayout, FileThatVanishedSinceTheScanIsAnError)
