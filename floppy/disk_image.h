@@ -3,6 +3,8 @@
 // Disk image files: what the probe finds in one, the image as the drive holds it, and the limits
 // every image is checked against before use.
 
+#include "host_files/file_identity.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +46,7 @@ struct DiskImage {
     int tracks = 0;
     int sectorsPerTrack = 0;
     bool writable = false;     // from the probe: a host file of type ST or MSA
+    FileIdentity file;         // the host file it was read from, as it was just before the read
 };
 
 // Identifies the file and fills `info` (its file size even when nothing is recognised). True when

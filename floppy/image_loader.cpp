@@ -52,6 +52,8 @@ size_t Capacity(const DiskImage& image)
 bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& message)
 {
     image = DiskImage{};
+    // Taken before the read: a file changed while it is read is then not the one written back over.
+    const FileIdentity file = IdentityOf(path);
     ZipFile* stream = OpenImageStream(path);
     if (stream == nullptr) {
         message = "Unable to open the disk image " + path + ".";
@@ -104,6 +106,7 @@ bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& messa
         return false;
     }
     loaded.writable = info.writable != 0 && FileIsWritable(path);  // else the ST sees it write-protected
+    loaded.file = file;
     image = std::move(loaded);
     return true;
 }

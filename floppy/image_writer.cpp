@@ -55,11 +55,21 @@ bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::st
     if (!EncodeImageFile(path, image, bytes, message))
         return false;
     std::string reason;
-    if (!ReplaceFileSafely(path, bytes, reason)) {
+    if (!DiskFileIsUnchanged(path, image, reason) || !ReplaceFileSafely(path, bytes, reason)) {
         message = "Unable to write the disk image back to " + path + " (" + reason + "); the file is unchanged.";
         return false;
     }
     return true;
+}
+
+bool DiskFileIsUnchanged(const std::string& path, const DiskImage& image, std::string& reason)
+{
+    const FileIdentity now = IdentityOf(path);
+    if (now == image.file)
+        return true;
+    reason = now.exists ? "it was replaced or changed since the disk was inserted"
+                        : "it was removed since the disk was inserted";
+    return false;
 }
 
 bool WriteDiskImageElsewhere(const std::string& path, const DiskImage& image, std::string& message)

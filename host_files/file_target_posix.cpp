@@ -1,5 +1,6 @@
 #include "host_files/file_target.h"
 
+#include "host_files/file_identity.h"
 #include "host_files/replace_file.h"
 
 #include <cctype>
@@ -28,6 +29,20 @@ TargetStatus StatusOf(const std::string& path)
     // A file without any write bit is protected even where access() lets the super-user through.
     status.writable = (information.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0;
     return status;
+}
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    FileIdentity identity;
+    struct stat information;
+    if (stat(path.c_str(), &information) != 0 || !S_ISREG(information.st_mode))
+        return identity;
+    identity.exists = true;
+    identity.size = static_cast<uint64_t>(information.st_size);
+    identity.modified = static_cast<int64_t>(information.st_mtim.tv_sec) * 1000000000 + information.st_mtim.tv_nsec;
+    identity.volume = static_cast<uint64_t>(information.st_dev);
+    identity.file = static_cast<uint64_t>(information.st_ino);
+    return identity;
 }
 
 bool EntryExists(const std::string& path)

@@ -1,5 +1,6 @@
 #include "host_files/file_target.h"
 
+#include "host_files/file_identity.h"
 #include "host_files/replace_file.h"
 
 #include <windows.h>
@@ -44,6 +45,30 @@ TargetStatus StatusOf(const std::string& path)
         status.writable = GetLastError() == ERROR_SHARING_VIOLATION;
     }
     return status;
+}
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    FileIdentity identity;
+    const HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return identity;
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool known = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) &&
+                       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    CloseHandle(handle);
+    if (!known)
+        return identity;
+    const auto wide = [](DWORD high, DWORD low) { return (static_cast<uint64_t>(high) << 32) | low; };
+    identity.exists = true;
+    identity.size = wide(information.nFileSizeHigh, information.nFileSizeLow);
+    identity.modified = static_cast<int64_t>(
+        wide(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime));
+    identity.volume = information.dwVolumeSerialNumber;
+    identity.file = wide(information.nFileIndexHigh, information.nFileIndexLow);
+    return identity;
 }
 
 bool EntryExists(const std::string& path)

@@ -45,8 +45,10 @@ public:
     bool LoadState(SnapshotStream& file) override;
     bool SaveState(SnapshotStream& file) override;
 
-    // Writes unwritten changes back to the image file; false (the user told why and then
-    // `whatFollows`, the disk still marked changed) when that fails.
+    // Writes unwritten changes back to the image file, or, when that file is no longer the one
+    // inserted (the user put another in its place), under a new name beside it, which the user is
+    // told; false (the user told why and then `whatFollows`, the disk still marked changed) when
+    // neither could be written.
     bool WriteBackChanges(const std::string& whatFollows = "");
 
 private:
@@ -55,9 +57,15 @@ private:
     // Hands an STX image to the outside library, loading it first.
     bool LoadStxImage(const DiskImage& image);
     bool Flush(const std::string& whatFollows);
-    // Lends ImageData with the geometry to `write` as a DiskImage, without a copy.
+    enum class Kept { kInItsFile, kUnderANewName, kNot };
+    // Writes the changes to the image's file; under a new name beside it when that file is no
+    // longer the one inserted, or cannot take them and `elsewhereWhenUnwritable`. `message` says
+    // what went wrong.
+    Kept SaveChanges(bool elsewhereWhenUnwritable, std::string& message);
+    // Lends ImageData with the geometry and the file's identity to `write` as a DiskImage, without
+    // a copy.
     template <class Write>
-    bool WithHeldImage(Write write);
+    auto WithHeldImage(Write write);
     bool ReadImageSector(int track, int side, int sector);
     bool WriteImageSector(int track, int side, int sector);
     bool DmaToStMemory();
@@ -69,4 +77,5 @@ private:
     void Complete();
 
     DriveRandom random_;
+    FileIdentity imageFile_;  // the image's file as it was read or last written back
 };

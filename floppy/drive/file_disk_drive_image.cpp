@@ -55,6 +55,7 @@ bool CFileDiskDrive::LoadImage(const std::string& path)
     ImageSize = image.size;
     ImagePresent = true;
     Writable = image.writable;
+    imageFile_ = image.file;
     return true;
 }
 
@@ -80,7 +81,7 @@ void CFileDiskDrive::EjectDisk()
 }
 
 template <class Write>
-bool CFileDiskDrive::WithHeldImage(Write write)
+auto CFileDiskDrive::WithHeldImage(Write write)
 {
     DiskImage image;
     image.data.swap(ImageData);
@@ -90,9 +91,28 @@ bool CFileDiskDrive::WithHeldImage(Write write)
     image.tracks = Tracks;
     image.sectorsPerTrack = SectorsPerTrack;
     image.writable = Writable;
-    const bool written = write(image);
+    image.file = imageFile_;
+    const auto written = write(image);
     ImageData.swap(image.data);
     return written;
+}
+
+CFileDiskDrive::Kept CFileDiskDrive::SaveChanges(bool elsewhereWhenUnwritable, std::string& message)
+{
+    return WithHeldImage([&](const DiskImage& image) {
+        if (WriteBackDiskImage(ImagePath, image, message)) {
+            imageFile_ = IdentityOf(ImagePath);
+            return Kept::kInItsFile;
+        }
+        // A file the user put in the image's place is left as it is: the changes go beside it.
+        std::string reason;
+        if (DiskFileIsUnchanged(ImagePath, image, reason) && !elsewhereWhenUnwritable)
+            return Kept::kNot;
+        std::string elsewhere;
+        const bool saved = WriteDiskImageElsewhere(ImagePath, image, elsewhere);
+        message += " " + elsewhere;
+        return saved ? Kept::kUnderANewName : Kept::kNot;
+    });
 }
 
 bool CFileDiskDrive::FlushImage() { return Flush(""); }
@@ -104,11 +124,12 @@ bool CFileDiskDrive::Flush(const std::string& whatFollows)
     if (!Dirty)
         return true;
     std::string message;
-    const bool written =
-        WithHeldImage([&](const DiskImage& image) { return WriteBackDiskImage(ImagePath, image, message); });
-    if (!written)
+    const Kept kept = SaveChanges(false, message);
+    if (kept == Kept::kNot)
         ShowMessage(message + whatFollows);
-    return written;
+    else if (kept == Kept::kUnderANewName)
+        ShowMessage(message);
+    return kept != Kept::kNot;
 }
 
 bool CFileDiskDrive::WriteBackChanges(const std::string& whatFollows)
@@ -127,15 +148,9 @@ void CFileDiskDrive::Shutdown()
     if (!ImagePresent || !Dirty || !Writable)
         return;
     std::string message;
-    std::string elsewhere;
-    const bool written = WithHeldImage([&](const DiskImage& image) {
-        if (WriteBackDiskImage(ImagePath, image, message))
-            return true;
-        WriteDiskImageElsewhere(ImagePath, image, elsewhere);
-        return false;
-    });
-    if (written)
+    // Saved under a new name, the changes stay marked: the image's own file does not hold them.
+    if (SaveChanges(true, message) == Kept::kInItsFile)
         Dirty = false;
     else
-        ShowMessage(message + " " + elsewhere);
+        ShowMessage(message);
 }

@@ -148,13 +148,111 @@ TEST_F(DriveImages, FailedWriteBackKeepsTheDiskInTheDrive)
     EXPECT_EQ(temp.Names(), (std::vector<std::string>{"other.st", "pattern.st"}));
 }
 
+// What the user does to the inserted disk's file while the ST changes the disk.
+struct FileChange {
+    const char* what;
+    void (*apply)(const TempFolder& temp, const std::string& path);
+    bool sameFile;
+};
+
+void KeepTheTime(const std::string& path, void (*change)(const std::string&))
+{
+    const auto time = fs::last_write_time(path);
+    change(path);
+    fs::last_write_time(path, time);
+}
+
+const FileChange kFileChanges[] = {
+    {"left alone", [](const TempFolder&, const std::string&) {}, true},
+    {"renamed away and back", [](const TempFolder& temp, const std::string& path) {
+         fs::rename(path, temp.Path("away.st"));
+         fs::rename(temp.Path("away.st"), path);
+     }, true},
+    // A disk rebuilt and moved over the inserted one: the same size and time, another file.
+    {"replaced by another of the same size", [](const TempFolder& temp, const std::string& path) {
+         const std::string rebuilt = temp.Write("rebuilt.st", ReadBytes(FLOPPY_BLANK_DISK));
+         fs::last_write_time(rebuilt, fs::last_write_time(path));
+         fs::rename(rebuilt, path);
+     }, false},
+    {"rewritten in place with another size", [](const TempFolder&, const std::string& path) {
+         KeepTheTime(path, [](const std::string& file) { fs::resize_file(file, 368640); });
+     }, false},
+    {"touched", [](const TempFolder&, const std::string& path) {
+         fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
+     }, false},
+    {"removed", [](const TempFolder&, const std::string& path) { fs::remove(path); }, false},
+};
+
+// A file that is no longer the one inserted is never written over: the changes go under a new
+// name beside it and the user is told. At an eject the disk then leaves the drive; at exit it
+// stays marked changed, as its own file does not hold the changes.
+TEST_F(DriveImages, AFileReplacedDuringTheRunIsKeptAndTheChangesSavedBesideIt)
+{
+    for (const bool atExit : {false, true}) {
+        for (const FileChange& change : kFileChanges) {
+            SCOPED_TRACE(std::string(change.what) + (atExit ? " at exit" : " at an eject"));
+            fake.messages.clear();
+            const std::string path = InsertPatternDisk();
+            WriteSectorOf(*this, fake, 0x3C);
+            change.apply(temp, path);
+            const bool exists = fs::exists(path);
+            const std::vector<uint8_t> users = exists ? ReadBytes(path) : std::vector<uint8_t>();
+            if (atExit)
+                drive.Shutdown();
+            else
+                drive.EjectDisk();
+            const std::string saved = temp.Path("pattern-changed.st");
+            if (change.sameFile) {
+                EXPECT_TRUE(SectorIs(ReadBytes(path), 0x3C));
+                EXPECT_EQ(temp.Names(), std::vector<std::string>{"pattern.st"});
+                EXPECT_TRUE(fake.messages.empty());
+                EXPECT_FALSE(drive.Dirty);
+            } else {
+                EXPECT_EQ(fs::exists(path), exists);
+                if (exists) {
+                    EXPECT_EQ(ReadBytes(path), users) << "the user's file is left as it is";
+                }
+                EXPECT_TRUE(SectorIs(ReadBytes(saved), 0x3C));
+                EXPECT_EQ(ReadBytes(saved)[PatternOffset(1, 0, 4)], DiskPattern(PatternOffset(1, 0, 4)));
+                ASSERT_EQ(fake.messages.size(), 1u);
+                const std::string& message = fake.messages[0];
+                EXPECT_EQ(message.rfind(kDriveMessageCaption, 0), 0u) << message;
+                EXPECT_NE(message.find(exists ? "(it was replaced or changed since the disk was inserted)"
+                                              : "(it was removed since the disk was inserted)"),
+                          std::string::npos) << message;
+                EXPECT_NE(message.find("Its changes were saved as " + saved + "."), std::string::npos) << message;
+                EXPECT_EQ(message.find("stays in the drive"), std::string::npos) << message;
+                EXPECT_EQ(drive.Dirty, atExit);
+            }
+            EXPECT_EQ(drive.ImagePresent, atExit);
+            drive.Dirty = false;
+            drive.EjectDisk();
+            fs::remove(saved);
+            fs::remove(path);
+        }
+    }
+}
+
+// After a write-back the drive knows its own new file: a second one writes it again.
+TEST_F(DriveImages, AWrittenBackFileIsTheDrivesOwn)
+{
+    const std::string path = InsertPatternDisk();
+    WriteSectorOf(*this, fake, 0x3C);
+    ASSERT_TRUE(drive.WriteBackChanges());
+    WriteSectorOf(*this, fake, 0x5A);
+    drive.Shutdown();
+    EXPECT_FALSE(drive.Dirty);
+    EXPECT_TRUE(SectorIs(ReadBytes(path), 0x5A));
+    EXPECT_EQ(temp.Names(), std::vector<std::string>{"pattern.st"});
+    EXPECT_TRUE(fake.messages.empty());
+}
+
 TEST_F(DriveImages, ShutdownWritesUnwrittenChangesBack)
 {
     const std::string path = InsertPatternDisk();
-    const auto stamp = fs::last_write_time(path) - std::chrono::hours(1);
-    fs::last_write_time(path, stamp);
+    const FileIdentity inserted = IdentityOf(path);
     drive.Shutdown();
-    EXPECT_EQ(fs::last_write_time(path), stamp) << "nothing to write";
+    EXPECT_EQ(IdentityOf(path), inserted) << "nothing to write";
     WriteSectorOf(*this, fake, 0x5A);
     drive.Shutdown();
     EXPECT_FALSE(drive.Dirty);

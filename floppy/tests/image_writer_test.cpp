@@ -11,7 +11,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-DiskImage ImageOf(const Bytes& sectors, int type)
+// The image as read from the file at `path`.
+DiskImage ImageOf(const Bytes& sectors, int type, const std::string& path)
 {
     DiskImage image;
     image.data = sectors;
@@ -22,6 +23,7 @@ DiskImage ImageOf(const Bytes& sectors, int type)
     image.tracks = 80;
     image.sectorsPerTrack = 9;
     image.writable = true;
+    image.file = IdentityOf(path);
     return image;
 }
 
@@ -35,11 +37,11 @@ TEST(ImageWriter, WritesStAndMsaBackThroughANewFile)
     std::string message;
 
     const std::string st = folder.Write("disk.st", ReadBytes(FLOPPY_BLANK_DISK));
-    ASSERT_TRUE(WriteBackDiskImage(st, ImageOf(sectors, kDiskImageSt), message)) << message;
+    ASSERT_TRUE(WriteBackDiskImage(st, ImageOf(sectors, kDiskImageSt, st), message)) << message;
     EXPECT_EQ(ReadBytes(st), sectors);
 
     const std::string msa = folder.Write("disk.msa", {1, 2, 3});
-    ASSERT_TRUE(WriteBackDiskImage(msa, ImageOf(sectors, kDiskImageMsa), message)) << message;
+    ASSERT_TRUE(WriteBackDiskImage(msa, ImageOf(sectors, kDiskImageMsa, msa), message)) << message;
     const Bytes file = ReadBytes(msa);
     DiskImage decoded;
     ASSERT_TRUE(DecodeMsa(file.data(), file.size(), decoded, message));
@@ -58,7 +60,7 @@ TEST(ImageWriter, AFailedWriteLeavesTheImageAsItWas)
     std::string message;
     {
         const FailingWrites failing(st);
-        EXPECT_FALSE(WriteBackDiskImage(st, ImageOf(changed, kDiskImageSt), message));
+        EXPECT_FALSE(WriteBackDiskImage(st, ImageOf(changed, kDiskImageSt, st), message));
     }
     EXPECT_NE(message.find("unchanged"), std::string::npos);
     EXPECT_NE(message.find(FailingWrites::kReason), std::string::npos) << message;
@@ -68,10 +70,12 @@ TEST(ImageWriter, AFailedWriteLeavesTheImageAsItWas)
     // A target that cannot be replaced.
     std::filesystem::create_directory(folder.Path("folder.st"));
     folder.Write("folder.st/keep", {1});
-    EXPECT_FALSE(WriteBackDiskImage(folder.Path("folder.st"), ImageOf(changed, kDiskImageSt), message));
+    const std::string notAFile = folder.Path("folder.st");
+    EXPECT_FALSE(WriteBackDiskImage(notAFile, ImageOf(changed, kDiskImageSt, notAFile), message));
     EXPECT_EQ(ReadBytes(folder.Path("folder.st/keep")), Bytes{1});
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"disk.st", "folder.st"}));
-    EXPECT_FALSE(WriteBackDiskImage(folder.Path("no folder/disk.st"), ImageOf(changed, kDiskImageSt), message));
+    const std::string missing = folder.Path("no folder/disk.st");
+    EXPECT_FALSE(WriteBackDiskImage(missing, ImageOf(changed, kDiskImageSt, missing), message));
 }
 
 TEST(ImageWriter, AnImageThatCannotGoToItsFileIsSavedUnderANewName)
@@ -83,20 +87,20 @@ TEST(ImageWriter, AnImageThatCannotGoToItsFileIsSavedUnderANewName)
     const std::string st = folder.Write("disk.st", original);
     Protect(st);
     std::string message;
-    EXPECT_FALSE(WriteBackDiskImage(st, ImageOf(changed, kDiskImageSt), message));
+    EXPECT_FALSE(WriteBackDiskImage(st, ImageOf(changed, kDiskImageSt, st), message));
     EXPECT_NE(message.find("write-protected"), std::string::npos) << message;
-    ASSERT_TRUE(WriteDiskImageElsewhere(st, ImageOf(changed, kDiskImageSt), message));
+    ASSERT_TRUE(WriteDiskImageElsewhere(st, ImageOf(changed, kDiskImageSt, st), message));
     EXPECT_EQ(message, "Its changes were saved as " + folder.Path("disk-changed.st") + ".");
     EXPECT_EQ(ReadBytes(folder.Path("disk-changed.st")), changed);
     EXPECT_EQ(ReadBytes(st), original);
-    EXPECT_FALSE(WriteDiskImageElsewhere(folder.Path("pack.zip\\a.st"), ImageOf(changed, kDiskImageSt), message));
+    EXPECT_FALSE(WriteDiskImageElsewhere(folder.Path("pack.zip\\a.st"), ImageOf(changed, kDiskImageSt, st), message));
 }
 
 TEST(ImageWriter, NeverWritesIntoArchivesNorOtherKinds)
 {
     TempFolder folder;
     const std::string archive = folder.Write("pack.zip", ReadBytes(Fixture("members.zip")));
-    const DiskImage image = ImageOf(ReadBytes(FLOPPY_BLANK_DISK), kDiskImageSt);
+    const DiskImage image = ImageOf(ReadBytes(FLOPPY_BLANK_DISK), kDiskImageSt, archive);
     std::string message;
     EXPECT_FALSE(WriteBackDiskImage(archive + "\\blank.st", image, message));
     EXPECT_NE(message.find("never written back"), std::string::npos);

@@ -65,6 +65,7 @@ const Writer kWriters[] = {
          image.sides = 2;
          image.tracks = 80;
          image.sectorsPerTrack = 9;
+         image.file = IdentityOf(path);  // as inserted from what is there
          std::string message;
          return WriteBackDiskImage(path, image, message);
      }},
