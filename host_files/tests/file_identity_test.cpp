@@ -71,6 +71,8 @@ TEST(FileIdentity, ATwinDiffersOnlyInItsIdOnTheVolume)
 {
     TempTree tree;
     const std::string path = tree.Write("disk.st", {1, 2, 3, 4});
+    // A time the test can give the twin exactly (MinGW's library sets whole seconds only).
+    fs::last_write_time(path, fs::last_write_time(path));
     const FileIdentity before = IdentityOf(path);
     ReplaceByItsTwin(tree, path);
     const FileIdentity after = IdentityOf(path);

@@ -43,11 +43,16 @@ TEST(ReplaceFile, RefusesWhatItMayNotReplace)
     struct {
         const char* what;
         std::string path;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"a write-protected file", tree.Path("protected.st"), "is write-protected"},
         {"a folder", tree.Path("folder"), "is not a regular file"},
-        {"below a missing folder", tree.Path("missing/disk.st"), "a new file could not be written"},
+        {"below a missing folder", tree.Path("missing/disk.st"),
+#ifdef _WIN32  // the host's text follows (Wine and Windows word it differently)
+         "a new file could not be written beside " + tree.Path("missing/disk.st") + ": "},
+#else
+         "a new file could not be written beside " + tree.Path("missing/disk.st") + ": no such file or directory"},
+#endif
 #ifdef _WIN32
         {"the null device", "NUL", "is not a regular file"},
 #else
@@ -65,6 +70,7 @@ TEST(ReplaceFile, RefusesWhatItMayNotReplace)
         std::string error;
         EXPECT_FALSE(ReplaceFileSafely(c.path, {7, 7}, error)) << c.what;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+        EXPECT_NE(error.back(), ' ') << c.what << ": the reason is named";
         EXPECT_EQ(tree.Picture(), before) << c.what;
     }
     EXPECT_FALSE(FileIsWritable(tree.Path("protected.st")));
