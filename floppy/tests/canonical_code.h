@@ -4,7 +4,20 @@
 // builder and the way they write dynamic blocks.
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
+
+using Lengths = std::vector<uint8_t>;
+
+// A list of code lengths from (count, length) runs, in order.
+inline Lengths Repeated(std::initializer_list<std::pair<int, int>> countsOfLengths)
+{
+    Lengths lengths;
+    for (auto [count, length] : countsOfLengths)
+        lengths.insert(lengths.end(), static_cast<size_t>(count), static_cast<uint8_t>(length));
+    return lengths;
+}
 
 struct CanonicalCode {
     uint32_t code = 0;  // most significant bit first, `length` bits

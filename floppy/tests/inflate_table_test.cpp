@@ -9,16 +9,6 @@
 
 namespace {
 
-using Lengths = std::vector<uint8_t>;
-
-Lengths Repeated(std::initializer_list<std::pair<int, int>> countsOfLengths)
-{
-    Lengths lengths;
-    for (auto [count, length] : countsOfLengths)
-        lengths.insert(lengths.end(), static_cast<size_t>(count), static_cast<uint8_t>(length));
-    return lengths;
-}
-
 // A random complete code: leaves split in two, one bit longer, until there are `symbols`.
 Lengths RandomCompleteCode(size_t symbols, uint32_t seed)
 {

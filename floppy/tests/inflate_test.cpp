@@ -50,16 +50,6 @@ void FixedSymbol(BitWriter& w, int symbol)
         w.Code(0xC0 + symbol - 280, 8);
 }
 
-using Lengths = std::vector<uint8_t>;
-
-Lengths Repeated(std::initializer_list<std::pair<int, int>> countsOfLengths)
-{
-    Lengths lengths;
-    for (auto [count, length] : countsOfLengths)
-        lengths.insert(lengths.end(), static_cast<size_t>(count), static_cast<uint8_t>(length));
-    return lengths;
-}
-
 // A final dynamic block: the code-length code's lengths (symbols 0-18), the literal/length and
 // distance code lengths written with it one by one, then the literal/length symbols.
 Bytes DynamicBlock(const Lengths& codeLengthLengths, const Lengths& literals, const Lengths& distances,
