@@ -1,4 +1,4 @@
-// Screenshots, the "SHOT" chunk and the recorders of machine/host.h on the capture library
+// Screenshots, the "SHOT" chunk and the recorders of the machine's host (machine/host.h) on the capture library
 // (host_io/capture/, the movie recorder in frontend/capture/).
 #include "frontend/capture/movie_recorder_win32.h"
 #include "host_io/capture/screen_shot.h"
@@ -30,6 +30,8 @@ IStatusLines& RecorderStatusLines() {
 
 bool ScreenShotHasFrame() { return g_ScreenShot.HasCapture(); }
 
+namespace frontend {
+
 void ScreenShotCapture() { g_ScreenShot.Capture(GetFrameBuffer(), g_FrameHasMediumRes != 0); }
 bool ScreenShotSave(const char* name, bool preferGif) {
     return name ? g_ScreenShot.SaveAs(name) : g_ScreenShot.Save(nullptr, preferGif, g_DriveA);
@@ -46,4 +48,18 @@ void MovieRecorderAddFrame(const int16_t* samples, int32_t count) { g_Movie.AddF
 void RecordersStop() {
     if (g_Movie.recording()) g_Movie.Stop();
     StopSoundRecording();
+}
+
+}  // namespace frontend
+
+void FillCaptureHost(MachineHostLink& host) {
+    host.screenShotCapture = frontend::ScreenShotCapture;
+    host.screenShotSave = frontend::ScreenShotSave;
+    host.screenShotLoadChunk = frontend::ScreenShotLoadChunk;
+    host.screenShotSaveChunk = frontend::ScreenShotSaveChunk;
+    host.soundRecorderRunning = frontend::SoundRecorderRunning;
+    host.soundRecorderAddSamples = frontend::SoundRecorderAddSamples;
+    host.movieRecorderRunning = frontend::MovieRecorderRunning;
+    host.movieRecorderAddFrame = frontend::MovieRecorderAddFrame;
+    host.recordersStop = frontend::RecordersStop;
 }

@@ -29,3 +29,17 @@ bool ScreenShotHasFrame();
 // The status lines the tools page hands to the sound recorder (host_io/capture/status_lines.h).
 class IStatusLines;
 IStatusLines& RecorderStatusLines();
+
+// The front end as the machine's host: each part fills its members of the link
+// (machine/host.h; the display's and the messages' are in display_output.h and osd.h), and
+// ConnectFrontendHost hands the whole to the machine, first thing in the program.
+struct MachineHostLink;
+void FillSoundHost(MachineHostLink& host);
+void FillInputHost(MachineHostLink& host);
+void FillPumpHost(MachineHostLink& host);
+void FillPageSwitchHost(MachineHostLink& host);
+void FillCaptureHost(MachineHostLink& host);
+void FillSystemHost(MachineHostLink& host);
+void FillFloppyDriverHost(MachineHostLink& host);
+void FillProfileStoresHost(MachineHostLink& host);
+void ConnectFrontendHost();

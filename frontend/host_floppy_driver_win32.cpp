@@ -1,7 +1,8 @@
-// The PC floppy driver of machine/host.h: the real drive's requests as DeviceIoControl calls.
+// The PC floppy driver of the machine's host (machine/host.h): the real drive's requests as DeviceIoControl calls.
 #include <windows.h>
 
 #include "floppy/raw/raw_driver_port.h"
+#include "frontend/host_devices_win32.h"
 #include "machine/host.h"
 
 namespace {
@@ -24,9 +25,11 @@ public:
     uint32_t LastError() override { return GetLastError(); }
 };
 
-}  // namespace
-
-RawDriverPort* HostFloppyDriver() {
+RawDriverPort* FloppyDriver() {
     static Win32FloppyDriver driver;
     return &driver;
 }
+
+}  // namespace
+
+void FillFloppyDriverHost(MachineHostLink& host) { host.floppyDriver = FloppyDriver; }

@@ -1,8 +1,11 @@
-// The system services of machine/host.h.
+// The system services of the machine's host (machine/host.h).
 #include <windows.h>
 
+#include "frontend/host_devices_win32.h"
 #include "frontend/ui/ui_win32.h"
 #include "machine/host.h"
+
+namespace frontend {
 
 void HostSleep(uint32_t milliseconds) { Sleep(milliseconds); }
 
@@ -31,4 +34,15 @@ void* HostLibraryFunction(const char* library, const char* function) {
     if (module == nullptr) module = LoadLibraryA(library);
     if (module == nullptr) return nullptr;
     return reinterpret_cast<void*>(GetProcAddress(module, function));
+}
+
+}  // namespace frontend
+
+void FillSystemHost(MachineHostLink& host) {
+    host.sleep = frontend::HostSleep;
+    host.counterNow = frontend::HostCounterNow;
+    host.counterFrequency = frontend::HostCounterFrequency;
+    host.messageBox = frontend::HostMessageBox;
+    host.createDirectory = frontend::HostCreateDirectory;
+    host.libraryFunction = frontend::HostLibraryFunction;
 }

@@ -9,6 +9,7 @@
 #include "machine/startup.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+    ConnectFrontendHost();
     ParseCommandLine(commandLine);
     if (!StartupBeforeWindow()) return 0;
     CreateMainWindow(instance, showCommand);

@@ -4,12 +4,11 @@
 
 #include "machine/host.h"
 
-CFrameTimer::CFrameTimer() {
+// The counter's rate is asked of the host at each frame, not at construction: the timer exists
+// before the program connects its host.
+void CFrameTimer::StartFrame() {
     const uint64_t frequency = HostCounterFrequency();
     m_msPerTick = frequency ? 1000.0f / static_cast<float>(frequency) : 0.0f;
-}
-
-void CFrameTimer::StartFrame() {
     m_frameStart = HostCounterNow();
     m_sectionCount = 0;
 }

@@ -18,7 +18,6 @@ class CFrameTimer {
 public:
     static constexpr int32_t kMaxSections = 16;
 
-    CFrameTimer();
     void StartFrame();
     void EndFrame();
     bool BeginSection(const char* name, uint16_t colour);

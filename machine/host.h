@@ -1,10 +1,13 @@
-// Everything the machine core calls in the front end: display, sound, input, window and pages,
-// on-screen messages, capture and recorders, and a few system services. No Windows types: the
-// Windows front end defines these for Kovra, the recording fake (tests/host_fake) for the
-// native tools and tests.
+// Everything the machine core calls in its host: display, sound, input, window and pages,
+// on-screen messages, capture and recorders, settings stores and a few system services. The
+// machine reaches its host only through the MachineHostLink it is handed once at start, before it
+// runs (MachineConnectHost); the free functions below are thin calls through it. No Windows types:
+// the hosts are Kovra.exe's front end (frontend/), machine_run's headless host
+// (tools/machine_run/headless_host.*) and the tests' recording fake (tests/host_fake/).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 // ---- display ------------------------------------------------------------------------------
 
@@ -40,7 +43,8 @@ void AudioOutRelease();
 
 // ---- input --------------------------------------------------------------------------------
 
-// Host keyboard state of the last poll, indexed by DirectInput key code, bit 7 set = down.
+// Host keyboard state of the last poll, indexed by DirectInput key code, bit 7 set = down. The
+// three key tables are the machine's; the host's keyboard poll and key map write them.
 extern uint8_t g_KeyState[256];
 
 constexpr int32_t kKeyF11 = 0x57;
@@ -124,3 +128,68 @@ RawDriverPort* HostFloppyDriver();
 // An exported function of a library loaded by name (loaded at the first call, never unloaded);
 // null when the library or the function cannot be found.
 void* HostLibraryFunction(const char* library, const char* function);
+
+// The settings stores (machine/user_profile.h) are made by the host too: MakeIniProfile and
+// MakeRegistryProfile are thin calls through the link as well.
+class CUserProfile;
+
+// ---- the link -----------------------------------------------------------------------------
+
+// One member per call above, each the host's function for it.
+struct MachineHostLink {
+    ScreenLock (*displayLockScreen)();
+    void (*displayUnlockScreen)();
+    void (*displayPresent)();
+    void (*displayClear)(bool bothBuffers);
+    void (*displayRelease)();
+    bool (*displayFullScreen)();
+
+    void (*audioOutStart)();
+    void (*audioOutStop)();
+    int32_t (*audioOutPlayed)();
+    void (*audioOutWrite)(const void* samples, int32_t bytes, bool paced);
+    void (*audioOutRelease)();
+
+    void (*inputAcquire)();
+    void (*inputUnacquire)();
+    void (*inputRelease)();
+    void (*inputPollKeyboard)();
+    void (*inputPollJoystick)();
+    void (*inputReadMouse)(MouseState* out);
+    uint8_t (*inputJoystickBits)();
+
+    bool (*pumpMessages)();
+    void (*showPage)(int32_t page);
+    void (*destroyGuiDialogs)();
+    void (*osdDrawAll)();
+    void (*osdDrawNotices)();
+    void (*osdTakeStartupLines)();
+    void (*notice)(const char* text);
+
+    void (*screenShotCapture)();
+    bool (*screenShotSave)(const char* name, bool preferGif);
+    bool (*screenShotLoadChunk)(SnapshotStream& file);
+    bool (*screenShotSaveChunk)(SnapshotStream& file);
+    bool (*soundRecorderRunning)();
+    void (*soundRecorderAddSamples)(const int16_t* samples, int32_t count);
+    bool (*movieRecorderRunning)();
+    void (*movieRecorderAddFrame)(const int16_t* samples, int32_t count);
+    void (*recordersStop)();
+
+    void (*sleep)(uint32_t milliseconds);
+    uint64_t (*counterNow)();
+    uint64_t (*counterFrequency)();
+    bool (*messageBox)(const char* text, const char* caption, HostMessageKind kind);
+    void (*createDirectory)(const char* path);
+    RawDriverPort* (*floppyDriver)();
+    void* (*libraryFunction)(const char* library, const char* function);
+    std::unique_ptr<CUserProfile> (*makeIniProfile)();
+    std::unique_ptr<CUserProfile> (*makeRegistryProfile)();
+};
+
+// Hands the machine its host; each host connects itself once, before the machine runs. Until
+// then, and for a member a host leaves null, a call through the link does not guess: it names the
+// missing call on standard error and stops the program (a host that does nothing for a call says
+// so with a function of its own).
+void MachineConnectHost(const MachineHostLink& host);
+const MachineHostLink& MachineHost();

@@ -37,6 +37,6 @@ inline void CopyProfileText(char* buffer, int32_t size, const char* text) {
 constexpr const char* kIniProfilePath = ".\\Kovra.ini";
 constexpr const char* kRegistryProfileKey = "SOFTWARE\\Kovra";
 
-// The two stores, made by the front end.
+// The two stores, made by the host (a thin call through the machine's host link, machine/host.h).
 std::unique_ptr<CUserProfile> MakeIniProfile();
 std::unique_ptr<CUserProfile> MakeRegistryProfile();

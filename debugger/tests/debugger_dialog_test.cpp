@@ -13,6 +13,7 @@
 
 #include "cpu/cpu.h"
 #include "debugger/debugger_state.h"
+#include "frontend/host_devices_win32.h"
 #include "frontend/resources/resource.h"
 #include "frontend/ui/ui_scripted.h"
 #include "frontend/window/gui_win32.h"
@@ -80,6 +81,7 @@ void PutWord(uint32_t address, uint16_t word) {
 class DebuggerDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        ConnectFrontendHost();
         g_hInstance = GetModuleHandleA(nullptr);
         InitCommonControls();
         ASSERT_TRUE(CreateMachine(2));

@@ -246,8 +246,6 @@ bool DisplayStart(IDisplayShell& shell) {
     return true;
 }
 
-bool DisplayFullScreen() { return g_FullScreen; }
-
 bool DisplayCreateTexture() {
     g_TextureFilterOk = false;
     g_DisplayTexture = DisplayTryTextureSizes();
@@ -260,6 +258,33 @@ void DisplayReleaseTexture() {
     g_TextureLocked = false;
     g_DisplayTexture.reset();
 }
+
+namespace {
+
+// Presents what the back buffer holds now, which is not a staged frame.
+void DisplayPresentOther() {
+    DisplayForgetPicture();
+    DisplayPresent();
+}
+
+}  // namespace
+
+void DisplaySyncBuffers() {
+    if (g_PresentParity == 1) DisplayPresentOther();
+}
+
+void DisplayForgetPicture() {
+    g_PresentSkipped = false;
+    g_Shown.Forget();
+}
+
+void DisplayResetIfResettable() {
+    if (!g_D3dDevice || g_D3dDevice->TestCooperativeLevel() != DeviceStatus::kNotReset) return;
+    g_Shown.Forget();
+    ResetDevice();
+}
+
+namespace frontend {
 
 ScreenLock DisplayLockScreen() {
     if (!g_D3dDevice || g_DeviceLost || g_TextureLocked || g_BackBufferSurface) return kNothingLocked;
@@ -303,16 +328,6 @@ void DisplayPresent() {
     if (g_FullScreen && g_ForceVBLSync && g_FrameSkip > 1) WaitVerticalBlanks(g_FrameSkip);
 }
 
-namespace {
-
-// Presents what the back buffer holds now, which is not a staged frame.
-void DisplayPresentOther() {
-    DisplayForgetPicture();
-    DisplayPresent();
-}
-
-}  // namespace
-
 void DisplayClear(bool bothBuffers) {
     for (int32_t pass = 0; pass < (bothBuffers ? 2 : 1); ++pass) {
         if (!g_D3dDevice) return;
@@ -321,25 +336,23 @@ void DisplayClear(bool bothBuffers) {
     }
 }
 
-void DisplaySyncBuffers() {
-    if (g_PresentParity == 1) DisplayPresentOther();
-}
-
-void DisplayForgetPicture() {
-    g_PresentSkipped = false;
-    g_Shown.Forget();
-}
-
-void DisplayResetIfResettable() {
-    if (!g_D3dDevice || g_D3dDevice->TestCooperativeLevel() != DeviceStatus::kNotReset) return;
-    g_Shown.Forget();
-    ResetDevice();
-}
-
 void DisplayRelease() {
     DisplayForgetPicture();
     g_BackBufferSurface.reset();
     DisplayReleaseTexture();
     g_D3dDevice.reset();
     g_DeviceLost = false;
+}
+
+bool DisplayFullScreen() { return g_FullScreen; }
+
+}  // namespace frontend
+
+void FillDisplayHost(MachineHostLink& host) {
+    host.displayLockScreen = frontend::DisplayLockScreen;
+    host.displayUnlockScreen = frontend::DisplayUnlockScreen;
+    host.displayPresent = frontend::DisplayPresent;
+    host.displayClear = frontend::DisplayClear;
+    host.displayRelease = frontend::DisplayRelease;
+    host.displayFullScreen = frontend::DisplayFullScreen;
 }

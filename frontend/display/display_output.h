@@ -42,3 +42,8 @@ void DisplayResetIfResettable();
 
 bool DisplayCreateTexture();
 void DisplayReleaseTexture();
+
+// The display's members of the machine's host link (machine/host.h): lock, unlock, present,
+// clear, release and whether it is in full screen.
+struct MachineHostLink;
+void FillDisplayHost(MachineHostLink& host);

@@ -15,10 +15,6 @@
 #include "machine/host.h"
 #include "machine/settings.h"
 
-uint8_t g_KeyState[256];
-uint8_t g_PrevKeyState[256];
-uint8_t g_DikToStScan[256];
-
 namespace {
 
 constexpr LONG kAxisRange = 1000;
@@ -215,6 +211,8 @@ bool HostInputInit(HINSTANCE instance, HWND window) {
 void HostInputMapArrowKeys() { MapArrowKeys(g_DikToStScan, g_bArrowForJoystick != 0); }
 bool HostInputJoystickPresent() { return g_Input.JoystickPresent(); }
 
+namespace frontend {
+
 void HostInputRelease() { g_Input.Release(); }
 void HostInputAcquire() { g_Input.Acquire(); }
 void HostInputUnacquire() { g_Input.Unacquire(); }
@@ -222,3 +220,15 @@ void HostInputPollKeyboard() { g_Input.PollKeyboard(); }
 void HostInputReadMouse(MouseState* out) { *out = g_Input.ReadMouse(); }
 void HostInputPollJoystick() { g_Input.PollJoystick(g_bUseJoystick != 0); }
 uint8_t HostInputJoystickBits() { return g_Input.JoystickBits(g_bUseJoystick != 0); }
+
+}  // namespace frontend
+
+void FillInputHost(MachineHostLink& host) {
+    host.inputAcquire = frontend::HostInputAcquire;
+    host.inputUnacquire = frontend::HostInputUnacquire;
+    host.inputRelease = frontend::HostInputRelease;
+    host.inputPollKeyboard = frontend::HostInputPollKeyboard;
+    host.inputPollJoystick = frontend::HostInputPollJoystick;
+    host.inputReadMouse = frontend::HostInputReadMouse;
+    host.inputJoystickBits = frontend::HostInputJoystickBits;
+}

@@ -74,15 +74,17 @@ void OsdDrawLine(int32_t slot) {
     }
 }
 
-void OsdDrawAll() {
-    for (int32_t slot = 0; slot < kOsdSlots; ++slot)
-        if (g_OsdLines[slot].active) OsdDrawLine(slot);
-}
-
 void OsdSetNotice(int32_t slot, const char* text, int32_t durationMs) {
     if (!IsSlot(slot) || !g_OsdLines[slot].active) return;
     CopyText(g_OsdLines[slot], text);
     g_OsdLines[slot].expiry = NowMs() + static_cast<uint32_t>(durationMs < 0 ? 0 : durationMs);
+}
+
+namespace frontend {
+
+void OsdDrawAll() {
+    for (int32_t slot = 0; slot < kOsdSlots; ++slot)
+        if (g_OsdLines[slot].active) OsdDrawLine(slot);
 }
 
 // A notice is still due while its expiry lies ahead (the millisecond count wraps).
@@ -117,4 +119,13 @@ void HostNotice(const char* text) {
     if (std::find(g_waitingNotices.begin(), g_waitingNotices.end(), notice) != g_waitingNotices.end()) return;
     g_waitingNotices.push_back(notice);
     if (g_waitingNotices.size() > kStartupLines) g_waitingNotices.erase(g_waitingNotices.begin());
+}
+
+}  // namespace frontend
+
+void FillOsdHost(MachineHostLink& host) {
+    host.osdDrawAll = frontend::OsdDrawAll;
+    host.osdDrawNotices = frontend::OsdDrawNotices;
+    host.osdTakeStartupLines = frontend::OsdTakeStartupLines;
+    host.notice = frontend::HostNotice;
 }

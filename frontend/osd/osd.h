@@ -32,6 +32,11 @@ void OsdDrawLine(int32_t slot);
 // Replaces the text of an active slot and makes it a notice for durationMs from now.
 void OsdSetNotice(int32_t slot, const char* text, int32_t durationMs);
 
+// The messages' members of the machine's host link (machine/host.h): the drawing, the start-up
+// lines and the notices.
+struct MachineHostLink;
+void FillOsdHost(MachineHostLink& host);
+
 // The two lines the start-up takes (empty, no expiry) for the messages of the program's run.
 constexpr int32_t kStartupLines = 2;
 // How long a notice on them shows.

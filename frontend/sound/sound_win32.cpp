@@ -108,6 +108,8 @@ bool AudioOutInit(HWND window) {
     return true;
 }
 
+namespace frontend {
+
 void AudioOutStart() { g_Sound.Start(); }
 void AudioOutStop() { g_Sound.Stop(); }
 int32_t AudioOutPlayed() { return g_Sound.Played(); }
@@ -118,3 +120,13 @@ void AudioOutWrite(const void* samples, int32_t bytes, bool paced) {
 }
 
 void AudioOutRelease() { g_Sound.Release(); }
+
+}  // namespace frontend
+
+void FillSoundHost(MachineHostLink& host) {
+    host.audioOutStart = frontend::AudioOutStart;
+    host.audioOutStop = frontend::AudioOutStop;
+    host.audioOutPlayed = frontend::AudioOutPlayed;
+    host.audioOutWrite = frontend::AudioOutWrite;
+    host.audioOutRelease = frontend::AudioOutRelease;
+}

@@ -6,6 +6,7 @@
 #include "floppy/drive/file_disk_drive.h"
 #include "floppy/pasti/pasti.h"
 #include "floppy/raw/raw_disk_drive.h"
+#include "frontend/host_devices_win32.h"
 #include "frontend/ui/ui_scripted.h"
 #include "machine/host.h"
 #include "machine/startup.h"
@@ -41,6 +42,7 @@ PastiInitFunction MissingLibrary() {
 class FloppyDevices : public ::testing::Test {
 public:
     void SetUp() override {
+        ConnectFrontendHost();
         g_Messages.clear();
         g_Mfp[0x01] = 0xFF;
         DriveConnect({g_Ram.data(), &g_RamBytes, g_Mfp, &g_PortA, &g_Protected, Nothing, NoNoise, Message});
@@ -91,6 +93,7 @@ TEST_F(FloppyDevices, WithoutTheFloppyDriverTheRealDriveDoesNotStart) {
 
 // The start with -floppy on a PC without the driver: its two messages, then the image drive.
 TEST(FloppyStart, WithoutTheDriverTheImageDriveTakesOver) {
+    ConnectFrontendHost();
     const std::filesystem::path before = std::filesystem::current_path();
     const std::filesystem::path work = std::filesystem::temp_directory_path() / "kovra_floppy_start";
     std::filesystem::remove_all(work);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "frontend/host_devices_win32.h"
 #include "frontend/ini_manager.h"
 #include "frontend/reg_manager_win32.h"
 #include "machine/rom_list.h"
@@ -30,6 +31,7 @@ void DeleteKey(const char* key) { RegDeleteTreeA(HKEY_LOCAL_MACHINE, key); }
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ConnectFrontendHost();
         m_work.emplace("kovra_store");
         DeleteKey(kTestKey);
         DeleteKey(kRegistryProfileKey);

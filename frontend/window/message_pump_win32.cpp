@@ -15,6 +15,8 @@ HWND DialogTaking(MSG* message) {
 
 }  // namespace
 
+namespace frontend {
+
 bool PumpMessages() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -29,3 +31,7 @@ bool PumpMessages() {
     DisplayResetIfResettable();
     return false;
 }
+
+}  // namespace frontend
+
+void FillPumpHost(MachineHostLink& host) { host.pumpMessages = frontend::PumpMessages; }

@@ -34,6 +34,8 @@ HWND ShowDialog(int32_t dialog, DLGPROC procedure) {
 
 }  // namespace
 
+namespace frontend {
+
 void ShowPage(int32_t page) {
     if (page == g_CurrentPage) return;
     g_CurrentPage = page;
@@ -56,4 +58,11 @@ void DestroyGuiDialogs() {
     if (g_hPage) DestroyWindow(g_hPage);
     g_hLauncher = nullptr;
     g_hPage = nullptr;
+}
+
+}  // namespace frontend
+
+void FillPageSwitchHost(MachineHostLink& host) {
+    host.showPage = frontend::ShowPage;
+    host.destroyGuiDialogs = frontend::DestroyGuiDialogs;
 }

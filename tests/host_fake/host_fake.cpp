@@ -1,21 +1,15 @@
 #include "tests/host_fake/host_fake.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/snapshot_stream.h"
 #include "host_io/input/key_map.h"
+#include "machine/user_profile.h"
 
 HostFake g_HostFake;
-uint8_t g_KeyState[256];
-uint8_t g_PrevKeyState[256];
-
-uint8_t g_DikToStScan[256];
-// The front end's key map, with the arrow keys as the ST's cursor keys.
-static const bool g_keyMapBuilt = [] {
-    BuildDikToStScan(g_DikToStScan, false);
-    return true;
-}();
+HostFakeStores g_HostFakeStores;
 
 void HostFake::Reset() { *this = HostFake{}; }
 
@@ -29,6 +23,8 @@ std::vector<std::string> HostFake::CallsStartingWith(const std::string& prefix) 
         if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
     return out;
 }
+
+namespace fake {
 
 ScreenLock DisplayLockScreen() {
     g_HostFake.Record("DisplayLockScreen");
@@ -131,4 +127,34 @@ RawDriverPort* HostFloppyDriver() { return g_HostFake.floppyDriver; }
 void* HostLibraryFunction(const char* library, const char* function) {
     g_HostFake.Record(std::string("HostLibraryFunction ") + library + " " + function);
     return g_HostFake.libraryFunction;
+}
+
+// The stores a test program hands the fake; a program that has none stops at the first store made.
+std::unique_ptr<CUserProfile> MakeStore(std::unique_ptr<CUserProfile> (*make)()) {
+    if (make == nullptr) {
+        std::fprintf(stderr, "host fake: this test program has no settings stores\n");
+        std::abort();
+    }
+    return make();
+}
+std::unique_ptr<CUserProfile> MakeIniProfile() { return MakeStore(g_HostFakeStores.makeIni); }
+std::unique_ptr<CUserProfile> MakeRegistryProfile() { return MakeStore(g_HostFakeStores.makeRegistry); }
+
+}  // namespace fake
+
+void ConnectHostFake() {
+    BuildDikToStScan(g_DikToStScan, false);
+    MachineConnectHost({fake::DisplayLockScreen, fake::DisplayUnlockScreen, fake::DisplayPresent,
+                        fake::DisplayClear, fake::DisplayRelease, fake::DisplayFullScreen, fake::AudioOutStart,
+                        fake::AudioOutStop, fake::AudioOutPlayed, fake::AudioOutWrite, fake::AudioOutRelease,
+                        fake::HostInputAcquire, fake::HostInputUnacquire, fake::HostInputRelease,
+                        fake::HostInputPollKeyboard, fake::HostInputPollJoystick, fake::HostInputReadMouse,
+                        fake::HostInputJoystickBits, fake::PumpMessages, fake::ShowPage, fake::DestroyGuiDialogs,
+                        fake::OsdDrawAll, fake::OsdDrawNotices, fake::OsdTakeStartupLines, fake::HostNotice,
+                        fake::ScreenShotCapture, fake::ScreenShotSave, fake::ScreenShotLoadChunk,
+                        fake::ScreenShotSaveChunk, fake::SoundRecorderRunning, fake::SoundRecorderAddSamples,
+                        fake::MovieRecorderRunning, fake::MovieRecorderAddFrame, fake::RecordersStop,
+                        fake::HostSleep, fake::HostCounterNow, fake::HostCounterFrequency, fake::HostMessageBox,
+                        fake::HostCreateDirectory, fake::HostFloppyDriver, fake::HostLibraryFunction,
+                        fake::MakeIniProfile, fake::MakeRegistryProfile});
 }

@@ -1,9 +1,11 @@
-// The recording fake of the front end (machine/host.h) for the native tools and tests: it
-// records the calls when asked to, answers from settable values and paces nothing.
+// The recording fake host of the machine (machine/host.h) for the native tests: it records the
+// calls when asked to, answers from settable values and paces nothing. Every program that links
+// kovra_native_machine has it connected as the machine's host before main runs.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,3 +47,16 @@ struct HostFake {
 };
 
 extern HostFake g_HostFake;
+
+// The settings stores the fake makes, handed over by a test program that has them (the in-memory
+// ones, machine/tests/memory_profile_stores.cpp); kept apart from g_HostFake, which tests reset.
+class CUserProfile;
+struct HostFakeStores {
+    std::unique_ptr<CUserProfile> (*makeIni)();
+    std::unique_ptr<CUserProfile> (*makeRegistry)();
+};
+extern HostFakeStores g_HostFakeStores;
+
+// Connects the fake as the machine's host, with the front end's key map (the arrow keys as the
+// ST's cursor keys).
+void ConnectHostFake();

@@ -1,5 +1,5 @@
-// machine_run: runs a whole machine natively on the core and the recording fake host, with
-// nothing pacing it, and prints what it ran and how fast.
+// machine_run: runs a whole machine natively on the core and the headless host, with nothing
+// pacing it, and prints what it ran and how fast.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -26,7 +26,7 @@
 #include "machine/run_loop.h"
 #include "machine/scheduler.h"
 #include "machine/settings.h"
-#include "tests/host_fake/host_fake.h"
+#include "tools/machine_run/headless_host.h"
 #include "tools/machine_run/key_script.h"
 #include "tools/machine_run/png_writer.h"
 
@@ -202,15 +202,11 @@ public:
 
 ConsoleStatusLines g_Console;
 
-void RecordFrameSound(const int16_t* pairs, int32_t count) { g_SoundRecorder->AddSamples(pairs, count); }
-
-// The run's sound recorder, fed by the frame end through the fake host.
+// The run's sound recorder, fed by the frame end through the headless host.
 void StartRecorder(const Options& o) {
     if (o.wav.empty() && o.ym.empty()) return;
     g_SoundRecorder = std::make_unique<CSoundRecorder>(o.ym.empty() ? nullptr : &g_Ym, g_bSoundStereo != 0, true,
                                                        g_Console, o.ym.empty() ? o.wav : o.ym);
-    g_HostFake.soundRecorder = true;
-    g_HostFake.soundSamples = RecordFrameSound;
 }
 
 // A halt as it happens: the machine reset cold and ran on, or it halted again and stopped.
@@ -226,7 +222,7 @@ void ReportHalt(int64_t frame) {
 
 int main(int argc, char** argv) {
     FailWritesBeyondFileSizeLimit();
-    g_HostFake.messageLog = stderr;  // the drive's messages: a refused image, a failed write-back
+    ConnectHeadlessHost();  // the drive's messages, a refused image, a failed write-back: on stderr
     Options o;
     if (const int rc = Parse(argc, argv, o)) return rc;
 
@@ -260,13 +256,12 @@ int main(int argc, char** argv) {
                            : o.frames ? o.frames
                                       : std::max(kDefaultFrames, o.keys.frames);
     KeyScriptPlayer keys(o.keys);
-    g_HostFake.typing = true;
     const int32_t firstFrame = g_FrameCount;
     g_ProfileOn = o.profile;
     if (o.profile) ProfileSwitch(kProfileScheduler);
     const auto start = std::chrono::steady_clock::now();
     while (g_FrameCount - firstFrame < frames && g_RunState == kRunRunning) {
-        keys.BeforeFrame(g_FrameCount - firstFrame, g_HostFake.keyboard);
+        keys.BeforeFrame(g_FrameCount - firstFrame, g_HeadlessKeyboard);
         const int32_t halts = g_Halts.count;
         if (!RunLoopPass()) break;
         if (g_Halts.count != halts) ReportHalt(g_FrameCount - firstFrame);

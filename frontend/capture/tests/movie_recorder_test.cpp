@@ -32,7 +32,10 @@ bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_
 
 class MovieRecorder : public testing::Test {
 protected:
-    void SetUp() override { ui::ScriptedSession().Clear(); }
+    void SetUp() override {
+        ConnectFrontendHost();
+        ui::ScriptedSession().Clear();
+    }
     void TearDown() override {
         if (g_Movie.recording()) g_Movie.Stop();
     }

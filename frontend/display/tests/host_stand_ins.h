@@ -1,5 +1,6 @@
-// The host calls of machine/host.h that the display output makes, recorded for the tests: the
-// sleeps, the message boxes, and a counter in milliseconds that moves on by one at every read.
+// The host calls of machine/host.h that the display output makes, recorded for the tests (the
+// sleeps, the message boxes, and a counter in milliseconds that moves on by one at every read),
+// connected with the display itself as the machine's host before the tests run.
 #pragma once
 
 #include <cstdint>

@@ -14,13 +14,12 @@
 // The frame buffer and the host counter the messages use, standing in for the renderer and the
 // host: the counter counts milliseconds.
 uint16_t g_FrameBuffer[kFrameWidth * kFrameHeight];
-namespace {
-uint64_t g_nowMs = 0;
-}
-uint64_t HostCounterNow() { return g_nowMs; }
-uint64_t HostCounterFrequency() { return 1000; }
 
 namespace {
+
+uint64_t g_nowMs = 0;
+uint64_t CounterNow() { return g_nowMs; }
+uint64_t CounterFrequency() { return 1000; }
 
 constexpr uint16_t kPicture = 0x1234;
 constexpr uint16_t kWhite = 0xFFFF;
@@ -28,6 +27,11 @@ constexpr uint16_t kWhite = 0xFFFF;
 class OsdTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        MachineHostLink host = {};
+        FillOsdHost(host);
+        host.counterNow = CounterNow;
+        host.counterFrequency = CounterFrequency;
+        MachineConnectHost(host);
         for (int32_t slot = 0; slot < kOsdSlots; ++slot) OsdClear(slot);
         std::fill(std::begin(g_FrameBuffer), std::end(g_FrameBuffer), kPicture);
         g_nowMs = 0;

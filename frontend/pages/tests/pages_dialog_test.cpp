@@ -20,6 +20,7 @@
 #include "host_io/capture/screen_shot.h"
 #include "host_io/capture/sound_recorder.h"
 #include "frontend/display/display_output.h"
+#include "frontend/host_devices_win32.h"
 #include "frontend/pages/tests/enabling_cases.h"
 #include "frontend/pages/tests/page_fakes.h"
 #include "frontend/pages/tests/rom_headers.h"
@@ -169,6 +170,7 @@ void SelectRow(HWND list, const std::string& name) {
 class PagesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        ConnectFrontendHost();
         g_hInstance = GetModuleHandleA(nullptr);
         INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES |
                                                               ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "frontend/host_devices_win32.h"
 #include "frontend/ui/ui_win32.h"
 #include "frontend/ui/ui_scripted.h"
 #include "machine/host.h"
@@ -12,7 +13,10 @@ namespace {
 
 class UiScripted : public testing::Test {
 protected:
-    void SetUp() override { ui::ScriptedSession().Clear(); }
+    void SetUp() override {
+        ConnectFrontendHost();
+        ui::ScriptedSession().Clear();
+    }
     const ui::Question& Last() { return ui::ScriptedSession().Questions().back(); }
 };
 

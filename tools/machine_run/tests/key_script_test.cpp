@@ -4,6 +4,7 @@
 #include <string>
 
 #include "machine/host.h"
+#include "tools/machine_run/headless_host.h"
 #include "tools/machine_run/key_names.h"
 #include "tools/machine_run/key_script.h"
 
@@ -77,6 +78,7 @@ TEST(KeyScript, ThePlayerSetsTheKeyboardFrameByFrame) {
 }
 
 TEST(KeyNames, EveryNameTypesItsOwnStKey) {
+    ConnectHeadlessHost();  // machine_run's key map
     size_t count = 0;
     const KeyName* names = KeyNameTable(&count);
     bool seen[128] = {};

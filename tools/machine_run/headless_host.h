@@ -1,0 +1,16 @@
+// machine_run's host: no window, display, sound device or input device, and nothing pacing the
+// run. The keyboard is what the key script holds down; message boxes are printed on standard
+// error ("caption: text") and a yes-or-no question is answered yes; screenshots and the sound
+// recording go through the emulator's own writers (host_io/capture/). The on-screen notices are
+// not shown (machine_run reports the halts itself), and there are no settings stores: machine_run
+// keeps no settings, and a store asked for stops the program with the call's name.
+#pragma once
+
+#include <cstdint>
+
+// The host keyboard by DirectInput key code, bit 7 set = down: each keyboard poll reads it.
+extern uint8_t g_HeadlessKeyboard[256];
+
+// Connects the headless host as the machine's host, with the front end's key map (the arrow keys
+// as the ST's cursor keys).
+void ConnectHeadlessHost();
