@@ -12,6 +12,7 @@ HINSTANCE g_hInstance;
 HWND g_hMainWnd;
 HWND g_hLauncher;
 HWND g_hPage;
+int32_t g_CurrentPage = -1;
 
 namespace {
 

@@ -7,8 +7,6 @@
 #include "frontend/window/gui_win32.h"
 #include "machine/host.h"
 
-int32_t g_CurrentPage = -1;
-
 namespace {
 
 struct PageRow {
