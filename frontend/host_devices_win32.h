@@ -1,5 +1,6 @@
-// The host devices the start-up creates once the main window exists, and what the exit asks of
-// the screenshot object: the display (frontend/display/), input and sound.
+// The host devices the start-up creates once the main window exists, what the exit asks of the
+// screenshot object (the display, frontend/display/, input and sound), and the front end's
+// connection as the machine's host.
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,7 @@
 #include "tests/host_fake/host_fake.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -94,9 +95,8 @@ bool ScreenShotSaveChunk(SnapshotStream& file) {
     return true;
 }
 bool SoundRecorderRunning() { return g_HostFake.soundRecorder; }
-void SoundRecorderAddSamples(const int16_t* pairs, int32_t count) {
+void SoundRecorderAddSamples(const int16_t*, int32_t count) {
     g_HostFake.Record("SoundRecorderAddSamples " + std::to_string(count));
-    if (g_HostFake.soundSamples) g_HostFake.soundSamples(pairs, count);
 }
 bool MovieRecorderRunning() { return g_HostFake.movieRecorder; }
 void MovieRecorderAddFrame(const int16_t*, int32_t count) {
@@ -117,7 +117,6 @@ uint64_t HostCounterFrequency() { return 1000000000ull; }
 
 bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind) {
     g_HostFake.Record(std::string("HostMessageBox ") + caption + ": " + text);
-    if (g_HostFake.messageLog) std::fprintf(g_HostFake.messageLog, "%s: %s\n", caption, text);
     return kind == HostMessageKind::kYesNo;
 }
 void HostCreateDirectory(const char* path) { g_HostFake.Record(std::string("HostCreateDirectory ") + path); }

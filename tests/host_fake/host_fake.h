@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +14,6 @@ struct HostFake {
     // Calls in order, by name ("AudioOutWrite 3528 paced", "ShowPage 1" ...) while recording.
     bool recording = false;
     std::vector<std::string> calls;
-    // Where message boxes are printed as they come ("caption: text"); null: nowhere.
-    std::FILE* messageLog = nullptr;
 
     std::vector<uint8_t> surface;  // empty: the lock fails (as with a lost device)
     ScreenCopyKind surfaceCopy = ScreenCopyKind::kNone;
@@ -25,8 +22,6 @@ struct HostFake {
     bool fullScreen = false;       // DisplayFullScreen's answer
     bool quit = false;             // PumpMessages' answer
     bool soundRecorder = false;
-    // While soundRecorder is set, SoundRecorderAddSamples hands each frame's samples here too.
-    void (*soundSamples)(const int16_t* pairs, int32_t count) = nullptr;
     bool movieRecorder = false;
     uint32_t sleptMs = 0;
     uint64_t counts[2] = {0, 0};  // AudioOutWrite calls, sample frames written
