@@ -6,7 +6,7 @@
 // image named .st (the raw ST rules); raw sectors coded as MSA and decoded again; or a drive
 // session (drive_session.h): an image inserted, controller commands run on it, ejected and
 // written back; or a dynamic deflate block made from a description of its code lengths.
-// run_fuzzer.sh gives every seed file to every reader.
+// Its tests give every seed file to every reader (CMakeLists.txt).
 //
 // With KOVRA_FUZZ_WHOLE_DISKS set the first byte picks only among the readers of whole raw disks
 // (probe, load, MSA coding, a drive session on an .st file), for a run with long inputs.
