@@ -16,7 +16,6 @@ frames="${1:-5000}"
 runs="${2:-3}"
 rom="$root/../shared/roms/etos192us.img"
 run_command_rom="$root/../shared/roms/etos256us.img" # run-folder.sh's TOS, as a 50 Hz copy
-cycles_per_frame=160256
 
 bash "$root/scripts/install-deps.sh"
 mkdir -p "$build"
@@ -59,13 +58,13 @@ machine() {
   shift
   local out
   out="$(best 'frames per second' "$build/tools/machine_run/machine_run" "$@" --frames "$frames")"
-  local fps emulated host
+  local fps emulated host mhz
   fps="$(field 'frames per second' "$out")"
   emulated="$(field 'emulated seconds' "$out")"
   host="$(field 'host seconds' "$out")"
-  awk -v name="$name" -v fps="$fps" -v e="$emulated" -v h="$host" -v cpu="$cpu_mhz" -v cpf="$cycles_per_frame" \
-    'BEGIN { mhz = fps * cpf / 1e6;
-             printf "%s: %.1f frames/s, %.1f x real time, %.1f emulated MHz, %.3f of the bare CPU\n",
+  mhz="$(field 'emulated MHz' "$out")"
+  awk -v name="$name" -v fps="$fps" -v e="$emulated" -v h="$host" -v cpu="$cpu_mhz" -v mhz="$mhz" \
+    'BEGIN { printf "%s: %.1f frames/s, %.1f x real time, %.1f emulated MHz, %.3f of the bare CPU\n",
                     name, fps, e / h, mhz, mhz / cpu }'
 }
 

@@ -279,6 +279,7 @@ int main(int argc, char** argv) {
     std::printf("emulated seconds: %.3f\n", static_cast<double>(ran) * kFrameCycles / kCpuHz);
     std::printf("host seconds: %.3f\n", hostSeconds);
     std::printf("frames per second: %.1f\n", hostSeconds > 0 ? static_cast<double>(ran) / hostSeconds : 0.0);
+    std::printf("emulated MHz: %.2f\n", hostSeconds > 0 ? static_cast<double>(ran) * kFrameCycles / hostSeconds / 1e6 : 0.0);
     if (o.profile) PrintProfile(hostSeconds);
     if (!keys.Done())
         std::fprintf(stderr, "machine_run: the run ended before the key script (%lld frames)\n",
