@@ -7,3 +7,5 @@
 // "Machine"
 extern int32_t g_Machine;   // bit 0: STE
 extern int32_t g_bLowPass;  // the YM2149's output through the low-pass filter
+
+inline bool IsSte() { return (g_Machine & 1) != 0; }

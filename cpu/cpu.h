@@ -70,6 +70,9 @@ struct CpuContext {
 
 extern CpuContext g_Cpu;
 
+// The remaining budget of the running slice; a memory callback adds wait states by lowering it.
+extern int32_t g_CpuCyclesLeft;
+
 // CpuRun results other than an address of a RESET instruction.
 constexpr uint32_t kCpuRunNormal = 0x80000000u;
 constexpr uint32_t kCpuRunHalted = 0xFFFFFFFFu;

@@ -39,7 +39,6 @@ extern CpuFlags g_CpuCc;
 extern uint8_t g_CpuFlagX;
 extern uint32_t g_CpuPc;  // fetch position: address of the next instruction word, all 32 bits
 
-extern int32_t g_CpuCyclesLeft;  // remaining budget of the running slice
 extern int32_t g_CpuRequestedCycles;
 extern int32_t g_CpuParkedCycles;
 extern int32_t g_CpuMaskWatch;  // CpuEndRunBelowMask's level

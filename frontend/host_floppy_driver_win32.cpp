@@ -7,7 +7,7 @@
 
 namespace {
 
-class Win32FloppyDriver final : public RawDriverPort {
+class Win32FloppyDriver final : public IRawDriverPort {
 public:
     Device Open(const char* name) override {
         HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -25,7 +25,7 @@ public:
     uint32_t LastError() override { return GetLastError(); }
 };
 
-RawDriverPort* FloppyDriver() {
+IRawDriverPort* FloppyDriver() {
     static Win32FloppyDriver driver;
     return &driver;
 }

@@ -60,7 +60,7 @@ bool DriveIdleAt(int32_t cycle) {
 bool DriveSaveState(SnapshotStream& file) { return g_Drive == nullptr || g_Drive->SaveState(file); }
 bool DriveLoadState(SnapshotStream& file) { return g_Drive == nullptr || g_Drive->LoadState(file); }
 
-bool DriveCreate(RawDriverPort* realDrive) {
+bool DriveCreate(IRawDriverPort* realDrive) {
     DriveConnect({g_StRamHost, &g_RamBytes, g_MfpRegs, &g_YmRegs[14], &g_FloppyAProtected, EndCpuRun, PlayNoise,
                   ShowMessage});
     PastiConnect({CpuCurrentPc, CpuElapsedCycles, LoadPastiLibrary});

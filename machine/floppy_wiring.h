@@ -26,8 +26,8 @@ bool DriveLoadState(SnapshotStream& file);
 // Start-up, once the memory block exists: connects the drive to the machine and creates g_Drive,
 // calling its Init: the real floppy drive over the driver when one is given and it starts (false
 // when it does not: the caller falls back), else the file-image drive (false when it does not start).
-class RawDriverPort;
-bool DriveCreate(RawDriverPort* realDrive = nullptr);
+class IRawDriverPort;
+bool DriveCreate(IRawDriverPort* realDrive = nullptr);
 // CDiskDrive::InsertDisk of g_Drive (start-up, the "MAIN" chunk): ejects the present disk,
 // writing back its changes, then inserts the image; true when an image is now present.
 bool DriveInsertDisk(const std::string& path);

@@ -122,8 +122,8 @@ bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind)
 void HostCreateDirectory(const char* path);
 
 // The PC floppy driver's calls for the real floppy drive (-floppy); null where there is none.
-class RawDriverPort;
-RawDriverPort* HostFloppyDriver();
+class IRawDriverPort;
+IRawDriverPort* HostFloppyDriver();
 
 // An exported function of a library loaded by name (loaded at the first call, never unloaded);
 // null when the library or the function cannot be found.
@@ -181,7 +181,7 @@ struct MachineHostLink {
     uint64_t (*counterFrequency)();
     bool (*messageBox)(const char* text, const char* caption, HostMessageKind kind);
     void (*createDirectory)(const char* path);
-    RawDriverPort* (*floppyDriver)();
+    IRawDriverPort* (*floppyDriver)();
     void* (*libraryFunction)(const char* library, const char* function);
     std::unique_ptr<CUserProfile> (*makeIniProfile)();
     std::unique_ptr<CUserProfile> (*makeRegistryProfile)();

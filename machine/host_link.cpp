@@ -91,7 +91,7 @@ bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind)
     return CallHost<&MachineHostLink::messageBox>("HostMessageBox", text, caption, kind);
 }
 void HostCreateDirectory(const char* path) { CallHost<&MachineHostLink::createDirectory>("HostCreateDirectory", path); }
-RawDriverPort* HostFloppyDriver() { return CallHost<&MachineHostLink::floppyDriver>("HostFloppyDriver"); }
+IRawDriverPort* HostFloppyDriver() { return CallHost<&MachineHostLink::floppyDriver>("HostFloppyDriver"); }
 void* HostLibraryFunction(const char* library, const char* function) {
     return CallHost<&MachineHostLink::libraryFunction>("HostLibraryFunction", library, function);
 }

@@ -14,7 +14,6 @@ namespace {
 
 constexpr int PageIndex(uint32_t page) { return static_cast<int>((page >> 8) & 0x7F); }
 inline uint32_t Offset(uint32_t address) { return address & 0xFF; }
-inline bool IsSte() { return (g_Machine & 1) != 0; }
 inline void Wait(int32_t cycles) { g_CpuCyclesLeft -= cycles; }
 
 // ---- pages without a device: nothing answers, so reads and writes are bus errors ----
@@ -102,27 +101,12 @@ void SteOnlyWrite(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
     else CpuSignalBusError();
 }
 
-// ---- $FF8A: blitter registers, all 256 bytes storage ----
+// ---- $FF8A: the blitter's page, a blit's host time counted apart ----
 
-void RunBlitter() {
+template <IoWriteHandler kWrite>
+void ProfiledBlitterWrite(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
     ProfileScope blitter(kProfileBlitter);
-    BlitterRun();
-}
-
-uint32_t BlitterReadByte(uint32_t a, const MemRegion*, int32_t) { return g_BlitterRegs[Offset(a)]; }
-void BlitterWriteByte(uint32_t a, uint32_t v, const MemRegion*, int32_t) {
-    g_BlitterRegs[Offset(a)] = static_cast<uint8_t>(v);
-    RunBlitter();
-}
-uint32_t BlitterReadWord(uint32_t a, const MemRegion*, int32_t) {
-    const uint32_t o = Offset(a) & 0xFE;
-    return (static_cast<uint32_t>(g_BlitterRegs[o]) << 8) | g_BlitterRegs[o + 1];
-}
-void BlitterWriteWord(uint32_t a, uint32_t v, const MemRegion*, int32_t) {
-    const uint32_t o = Offset(a) & 0xFE;
-    g_BlitterRegs[o] = static_cast<uint8_t>(v >> 8);
-    g_BlitterRegs[o + 1] = static_cast<uint8_t>(v);
-    RunBlitter();
+    kWrite(a, v, r, c);
 }
 
 // ---- $FFFA: MFP behind 4 wait cycles ----
@@ -158,8 +142,8 @@ constexpr std::array<IoPage, 128> BuildPages() {
     pages[PageIndex(0xFF8800)] = {YmWaitReadByte, YmWaitWriteByte, YmWaitReadWord, YmWaitWriteWord};
     pages[PageIndex(0xFF8900)] = {SteOnlyRead<DmaSoundPageReadByte>, SteOnlyWrite<DmaSoundPageWriteByte>,
                                   SteOnlyRead<DmaSoundPageReadWord>, SteOnlyWrite<DmaSoundPageWriteWord>};
-    pages[PageIndex(0xFF8A00)] = {SteOnlyRead<BlitterReadByte>, SteOnlyWrite<BlitterWriteByte>,
-                                  SteOnlyRead<BlitterReadWord>, SteOnlyWrite<BlitterWriteWord>};
+    pages[PageIndex(0xFF8A00)] = {SteOnlyRead<BlitterReadByte>, SteOnlyWrite<ProfiledBlitterWrite<BlitterWriteByte>>,
+                                  SteOnlyRead<BlitterReadWord>, SteOnlyWrite<ProfiledBlitterWrite<BlitterWriteWord>>};
     pages[PageIndex(0xFF9200)] = {SteOnlyRead<AllOnesRead>, NoPageWrite, SteOnlyRead<AllOnesRead>, NoPageWrite};
     pages[PageIndex(0xFFFA00)] = {MfpWaitReadByte, MfpWaitWriteByte, MfpWaitReadWord, MfpWaitWriteWord};
     pages[PageIndex(0xFFFC00)] = {AciaPageRead, AciaPageWrite, AllOnesRead, IgnoredWrite};

@@ -29,7 +29,7 @@ bool Refuse(const char* text, const char* caption) {
 // With -floppy the real drive; when it does not start, the image drive takes its place.
 bool CreateDrive() {
     if (g_OptFloppy) {
-        RawDriverPort* driver = HostFloppyDriver();
+        IRawDriverPort* driver = HostFloppyDriver();
         if (driver != nullptr && DriveCreate(driver)) return true;
         HostMessageBox("Unable to use Floppy controller, switch back to disk file image mode", "Kovra Floppy Driver",
                        HostMessageKind::kWarning);

@@ -6,13 +6,13 @@
 #include "board/chip_settings.h"
 #include "chips/blitter/blitter.h"
 #include "chips/blitter/blitter_interface.h"
-#include "cpu/engine.h"
+#include "cpu/cpu.h"
 
 uint8_t g_BlitterRegs[256];
 
 // The whole transfer runs inside the write that left BUSY set; the CPU pays for it afterwards.
 void BlitterRun() {
-    if (!(g_Machine & 1) || !(g_BlitterRegs[kBltControl] & kBltBusy)) return;
+    if (!IsSte() || !(g_BlitterRegs[kBltControl] & kBltBusy)) return;
     BlitJob job = ReadBlitJob(g_BlitterRegs);
     if (job.yCount != 0) {
         RunBlitTransfer(job);

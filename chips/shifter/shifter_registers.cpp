@@ -13,8 +13,6 @@ uint32_t g_FrameVideoBase;
 
 namespace {
 
-bool IsSte() { return (g_Machine & 1) != 0; }
-
 uint32_t StoredWord(int32_t offset) { return static_cast<uint32_t>(g_ShifterRegs[offset]) << 8 | g_ShifterRegs[offset + 1]; }
 
 void ReplaceByte(uint32_t& value, int32_t shift, uint8_t b) {

@@ -81,7 +81,7 @@ void ReplayLineEndSync(const RegWriteRecord&) {
 }
 
 // The STE skips the words of $FF820F at every display-line end; $FF820E plays no part.
-int32_t LineOffsetBytes(uint32_t written) { return (g_Machine & 1) ? 2 * static_cast<int32_t>(written & 0xFF) : 0; }
+int32_t LineOffsetBytes(uint32_t written) { return IsSte() ? 2 * static_cast<int32_t>(written & 0xFF) : 0; }
 
 void ReplayLineOffset(const RegWriteRecord& r) { g_LineOffsetBytes = LineOffsetBytes(CodeData(r)); }
 

@@ -5,9 +5,9 @@ namespace {
 void NoPortAWrite(uint8_t) {}
 void NoTimerAEvent() {}
 
-SoundMachineLink g_link = {NoPortAWrite, NoTimerAEvent};
+SoundMachineLink g_SoundLink = {NoPortAWrite, NoTimerAEvent};
 
 }  // namespace
 
-void SoundConnect(const SoundMachineLink& link) { g_link = link; }
-const SoundMachineLink& SoundLink() { return g_link; }
+void SoundConnect(const SoundMachineLink& link) { g_SoundLink = link; }
+const SoundMachineLink& SoundLink() { return g_SoundLink; }

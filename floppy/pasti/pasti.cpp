@@ -22,7 +22,7 @@ uint32_t NoProgramCounter() { return 0; }
 int32_t NoFrameCycle() { return 0; }
 PastiInitFunction NoLibrary() { return nullptr; }
 
-PastiMachineLink g_Machine = {NoProgramCounter, NoFrameCycle, NoLibrary};
+PastiMachineLink g_PastiLink = {NoProgramCounter, NoFrameCycle, NoLibrary};
 
 // The image the library was last given: it may read it until it is given the next one.
 std::vector<uint8_t> g_HeldImage;
@@ -35,7 +35,7 @@ PastiIoRecord IoRecord(uint32_t address, uint32_t cycles)
 {
     PastiIoRecord record = {};
     record.address = address;
-    record.programCounter = g_Machine.programCounter();
+    record.programCounter = g_PastiLink.programCounter();
     record.cycles = cycles;
     return record;
 }
@@ -57,7 +57,7 @@ PastiStatusRecord ReadStatus()
 
 } // namespace
 
-void PastiConnect(const PastiMachineLink& link) { g_Machine = link; }
+void PastiConnect(const PastiMachineLink& link) { g_PastiLink = link; }
 
 bool PastiLoad()
 {
@@ -70,7 +70,7 @@ bool PastiLoad()
     block.callbacks = &callbacks;
     block.one = 1;
     block.zero = 0;
-    const PastiInitFunction init = g_Machine.loadLibrary();
+    const PastiInitFunction init = g_PastiLink.loadLibrary();
     g_PastiLoaded = init != nullptr && init(&block) != 0 && HasOperations(block.operations);
     g_PastiFunctions = g_PastiLoaded ? block.operations : nullptr;
     if (!g_PastiLoaded)
@@ -82,7 +82,7 @@ bool PastiIsLoaded() { return g_PastiLoaded; }
 
 uint32_t PastiClock()
 {
-    const int32_t position = g_Machine.frameCycle();
+    const int32_t position = g_PastiLink.frameCycle();
     if (position != g_PastiLastCycle) {
         uint32_t elapsed = static_cast<uint32_t>(position) - static_cast<uint32_t>(g_PastiLastCycle);
         if (position < g_PastiLastCycle)

@@ -22,33 +22,33 @@ constexpr auto kStopTimeLimit = std::chrono::seconds(2);
 
 void CRawDiskDrive::ShowMessage(const std::string& text) { DriveLink().showMessage(text, kRawMessageCaption); }
 
-RawDriverPort::Device CRawDiskDrive::RawOpenDriver()
+IRawDriverPort::Device CRawDiskDrive::RawOpenDriver()
 {
     uint32_t version = 0;
-    const RawDriverPort::Device control = port_.Open(kRawControlDevice);
-    if (control != RawDriverPort::kNoDevice) {
+    const IRawDriverPort::Device control = port_.Open(kRawControlDevice);
+    if (control != IRawDriverPort::kNoDevice) {
         if (!port_.Control(control, kRawGetVersion, nullptr, 0, &version, sizeof version))
             version = 0;
         port_.Close(control);
     }
     if (version == 0) {
         ShowMessage(std::string(kRawNotInstalledText) + "\n" + kRawDriverPageText);
-        return RawDriverPort::kNoDevice;
+        return IRawDriverPort::kNoDevice;
     }
     if (version <= kRawOldestRefusedVersion) {
         ShowMessage(std::string(kRawIncompatibleText) + "\n" + kRawDriverPageText);
-        return RawDriverPort::kNoDevice;
+        return IRawDriverPort::kNoDevice;
     }
-    const RawDriverPort::Device device = port_.Open(kRawDriveDevice);
-    if (device == RawDriverPort::kNoDevice) {
+    const IRawDriverPort::Device device = port_.Open(kRawDriveDevice);
+    if (device == IRawDriverPort::kNoDevice) {
         ShowMessage(kRawNoAccessText);
-        return RawDriverPort::kNoDevice;
+        return IRawDriverPort::kNoDevice;
     }
     if (!port_.Control(device, kRawReset, nullptr, 0, nullptr, 0)) {
         ShowMessage(kRawResetFailedText);
         std::printf(" %08x\n", port_.LastError());
         port_.Close(device);
-        return RawDriverPort::kNoDevice;
+        return IRawDriverPort::kNoDevice;
     }
     const uint8_t dataRate = 0x10;
     port_.Control(device, kRawSetDataRate, &dataRate, 1, nullptr, 0);
@@ -58,7 +58,7 @@ RawDriverPort::Device CRawDiskDrive::RawOpenDriver()
 bool CRawDiskDrive::Init()
 {
     Device = RawOpenDriver();
-    if (Device == RawDriverPort::kNoDevice)
+    if (Device == IRawDriverPort::kNoDevice)
         return false;
     RequestPending = false;
     RingIndex = 0;
@@ -73,7 +73,7 @@ bool CRawDiskDrive::Init()
 
 void CRawDiskDrive::Shutdown()
 {
-    if (Device == RawDriverPort::kNoDevice)
+    if (Device == IRawDriverPort::kNoDevice)
         return;
     RawRequest stop;
     stop.operation = kRawStop;
@@ -88,7 +88,7 @@ void CRawDiskDrive::Shutdown()
     if (thread_.joinable())
         thread_.join();
     port_.Close(Device);
-    Device = RawDriverPort::kNoDevice;
+    Device = IRawDriverPort::kNoDevice;
 }
 
 bool CRawDiskDrive::ProbeImage(const std::string&, DiskInfo& info)

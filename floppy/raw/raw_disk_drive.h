@@ -48,7 +48,7 @@ struct RawRequest {
 
 class CRawDiskDrive final : public CDiskDrive {
 public:
-    explicit CRawDiskDrive(RawDriverPort& port) : port_(port) {}
+    explicit CRawDiskDrive(IRawDriverPort& port) : port_(port) {}
     ~CRawDiskDrive() { Shutdown(); }
 
     bool Init() override;
@@ -71,7 +71,7 @@ public:
 
     int RingIndex = 0;
     bool MotorFlag = false;
-    RawDriverPort::Device Device = RawDriverPort::kNoDevice;
+    IRawDriverPort::Device Device = IRawDriverPort::kNoDevice;
     bool RequestPending = false;
     RawRequest Request;
     int MotorCountdown = -1;
@@ -81,7 +81,7 @@ public:
     uint8_t TrackCache[kRawSlotBytes] = {};
 
 private:
-    RawDriverPort::Device RawOpenDriver();
+    IRawDriverPort::Device RawOpenDriver();
     bool RawReadSectors(int cylinder, int head, int firstSector, int count, int sizeCode, uint8_t* buffer);
     void PostRequest(const RawRequest& request);
     void PostSimpleCommand(int operation, int command);
@@ -91,7 +91,7 @@ private:
     void ApplyResult(const RawRequest& finished);
     void ShowMessage(const std::string& text);
 
-    RawDriverPort& port_;
+    IRawDriverPort& port_;
     std::thread thread_;
     std::mutex lock_;
     std::condition_variable wake_;

@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
-class RawDriverPort {
+class IRawDriverPort {
 public:
     using Device = intptr_t;
     static constexpr Device kNoDevice = -1;
 
-    virtual ~RawDriverPort() = default;
+    virtual ~IRawDriverPort() = default;
     // Opens an existing device for reading and writing, unshared; kNoDevice when it does not open.
     virtual Device Open(const char* name) = 0;
     // One control request; false when the driver refuses it.

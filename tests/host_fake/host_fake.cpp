@@ -121,7 +121,7 @@ bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind)
 }
 void HostCreateDirectory(const char* path) { g_HostFake.Record(std::string("HostCreateDirectory ") + path); }
 
-RawDriverPort* HostFloppyDriver() { return g_HostFake.floppyDriver; }
+IRawDriverPort* HostFloppyDriver() { return g_HostFake.floppyDriver; }
 
 void* HostLibraryFunction(const char* library, const char* function) {
     g_HostFake.Record(std::string("HostLibraryFunction ") + library + " " + function);

@@ -33,7 +33,7 @@ struct HostFake {
     // is used up (each read gives the motion since the one before).
     MouseState mouse = {};
     void* libraryFunction = nullptr;  // HostLibraryFunction's answer
-    RawDriverPort* floppyDriver = nullptr;  // HostFloppyDriver's answer
+    IRawDriverPort* floppyDriver = nullptr;  // HostFloppyDriver's answer
 
     void Reset();
     void Record(const std::string& call);

@@ -27,7 +27,7 @@ void NoPage(int32_t) {}
 void NoNotice(const char*) {}
 void NoFrame(const int16_t*, int32_t) {}
 void NoSleep(uint32_t) {}
-RawDriverPort* NoFloppyDriver() { return nullptr; }
+IRawDriverPort* NoFloppyDriver() { return nullptr; }
 void* NoLibrary(const char*, const char*) { return nullptr; }
 
 void PollKeyboard() {

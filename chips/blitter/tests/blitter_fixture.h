@@ -12,7 +12,7 @@
 #include "board/st_memory.h"
 #include "chips/blitter/blitter.h"
 #include "chips/blitter/blitter_interface.h"
-#include "cpu/engine.h"
+#include "cpu/cpu.h"
 
 class BlitterTest : public ::testing::Test {
 protected:

@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr RawDriverPort::Device kControl = 1;
-constexpr RawDriverPort::Device kDrive = 2;
+constexpr IRawDriverPort::Device kControl = 1;
+constexpr IRawDriverPort::Device kDrive = 2;
 constexpr int kSectors = 10;
 
 } // namespace
@@ -24,7 +24,7 @@ std::vector<std::string> FakeRawPort::Opened() const
     return opened_;
 }
 
-RawDriverPort::Device FakeRawPort::Open(const char* name)
+IRawDriverPort::Device FakeRawPort::Open(const char* name)
 {
     std::lock_guard<std::mutex> hold(lock_);
     opened_.push_back(name);

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-class FakeRawPort : public RawDriverPort {
+class FakeRawPort : public IRawDriverPort {
 public:
     uint32_t version = 0x01000109;
     bool controlOpens = true;
