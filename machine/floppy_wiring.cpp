@@ -38,11 +38,6 @@ PastiInitFunction LoadPastiLibrary() {
 
 }  // namespace
 
-uint32_t FdcPageReadByte(uint32_t address, const MemRegion*, int32_t) { return FdcReadByte(address); }
-uint32_t FdcPageReadWord(uint32_t address, const MemRegion*, int32_t) { return FdcReadWord(address); }
-void FdcPageWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t) { FdcWriteByte(address, value); }
-void FdcPageWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t) { FdcWriteWord(address, value); }
-
 bool DriveHasStxImage() { return FdcStxImageInserted(); }
 
 void DriveUpdate(int32_t cycle) {

@@ -1,18 +1,12 @@
-// The floppy controller and the drive wired into the machine (floppy_wiring.cpp): the I/O page's
-// handlers, start-up and shutdown, and what the scheduler, the snapshots and the pages ask of g_Drive.
+// The floppy controller and the drive wired into the machine (floppy_wiring.cpp): start-up and
+// shutdown, and what the scheduler, the snapshots and the pages ask of g_Drive.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "board/snapshot_stream.h"
-#include "cpu/cpu.h"
 
-// The I/O page's forms of the floppy's register handlers.
-uint32_t FdcPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
-uint32_t FdcPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
-void FdcPageWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
-void FdcPageWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 // g_Drive holds an STX image (image present, image type 4).
 bool DriveHasStxImage();
 // CDiskDrive::Update of g_Drive with the frame cycle position.

@@ -1,11 +1,10 @@
 // The keyboard processor and ACIAs wired into the machine: the 68000's clock, the ACIA interrupt
-// line on MFP GPIP bit 4, the I/O page's handler forms and the host input feed.
+// line on MFP GPIP bit 4 and the host input feed.
 #include "chips/ikbd/ikbd.h"
 #include "cpu/cpu.h"
 #include "machine/devices.h"
 #include "machine/host.h"
 #include "machine/machine_control.h"
-#include "machine/profile.h"
 #include "machine/settings.h"
 
 namespace {
@@ -36,15 +35,6 @@ void ReadMouse(IkbdMouseRead* out) {
 }
 
 }  // namespace
-
-uint32_t AciaPageRead(uint32_t address, const MemRegion*, int32_t) {
-    ProfileScope ikbd(kProfileIkbd);
-    return AciaReadHandler(address);
-}
-void AciaPageWrite(uint32_t address, uint32_t value, const MemRegion*, int32_t) {
-    ProfileScope ikbd(kProfileIkbd);
-    AciaWriteHandler(address, value);
-}
 
 bool KeyboardInit() {
     IkbdConnect({MachineElapsedCycles, DriveAciaIrqLine});

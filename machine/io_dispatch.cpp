@@ -72,19 +72,19 @@ void YmWaitWordWrite() {
 
 uint32_t YmWaitReadByte(uint32_t a, const MemRegion* r, int32_t c) {
     YmWaitCounted(9);
-    return YmPageReadByte(a, r, c);
+    return YmReadByte(a, r, c);
 }
 void YmWaitWriteByte(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
     YmWaitCounted(9);
-    YmPageWriteByte(a, v, r, c);
+    YmWriteByte(a, v, r, c);
 }
 uint32_t YmWaitReadWord(uint32_t a, const MemRegion* r, int32_t c) {
     YmWaitCounted(5);
-    return YmPageReadWord(a, r, c);
+    return YmReadWord(a, r, c);
 }
 void YmWaitWriteWord(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
     YmWaitWordWrite();
-    YmPageWriteWord(a, v, r, c);
+    YmWriteWord(a, v, r, c);
 }
 
 // ---- STE-only pages: a bus error on an ST, reads included ----
@@ -101,52 +101,48 @@ void SteOnlyWrite(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
     else CpuSignalBusError();
 }
 
-// ---- $FF8A: the blitter's page, a blit's host time counted apart ----
+// ---- a page's host time counted for its part ----
 
-template <IoWriteHandler kWrite>
-void ProfiledBlitterWrite(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
-    ProfileScope blitter(kProfileBlitter);
+template <ProfilePart kPart, IoReadHandler kRead>
+uint32_t ProfiledRead(uint32_t a, const MemRegion* r, int32_t c) {
+    ProfileScope part(kPart);
+    return kRead(a, r, c);
+}
+template <ProfilePart kPart, IoWriteHandler kWrite>
+void ProfiledWrite(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
+    ProfileScope part(kPart);
     kWrite(a, v, r, c);
 }
 
 // ---- $FFFA: MFP behind 4 wait cycles ----
 
-uint32_t MfpWaitReadByte(uint32_t a, const MemRegion* r, int32_t c) {
+template <IoReadHandler kRead>
+uint32_t MfpWaitRead(uint32_t a, const MemRegion* r, int32_t c) {
     Wait(4);
-    ProfileScope mfp(kProfileMfp);
-    return MfpReadByte(a, r, c);
+    return ProfiledRead<kProfileMfp, kRead>(a, r, c);
 }
-void MfpWaitWriteByte(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
+template <IoWriteHandler kWrite>
+void MfpWaitWrite(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
     Wait(4);
-    ProfileScope mfp(kProfileMfp);
-    MfpWriteByte(a, v, r, c);
-}
-uint32_t MfpWaitReadWord(uint32_t a, const MemRegion* r, int32_t c) {
-    Wait(4);
-    ProfileScope mfp(kProfileMfp);
-    return MfpReadWord(a, r, c);
-}
-void MfpWaitWriteWord(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
-    Wait(4);
-    ProfileScope mfp(kProfileMfp);
-    MfpWriteWord(a, v, r, c);
+    ProfiledWrite<kProfileMfp, kWrite>(a, v, r, c);
 }
 
 constexpr std::array<IoPage, 128> BuildPages() {
     std::array<IoPage, 128> pages{};
     for (IoPage& p : pages) p = {NoPageRead, NoPageWrite, NoPageRead, NoPageWrite};
     pages[PageIndex(0xFF8000)] = {MmuReadByte, MmuWriteByte, MmuReadWord, MmuWriteWord};
-    pages[PageIndex(0xFF8200)] = {ShifterPageReadByte, ShifterPageWriteByte, ShifterPageReadWord,
-                                  ShifterPageWriteWord};
-    pages[PageIndex(0xFF8600)] = {FdcPageReadByte, FdcPageWriteByte, FdcPageReadWord, FdcPageWriteWord};
+    pages[PageIndex(0xFF8200)] = {ShifterRegReadByte, ShifterRegWriteByte, ShifterRegReadWord, ShifterRegWriteWord};
+    pages[PageIndex(0xFF8600)] = {FdcReadByte, FdcWriteByte, FdcReadWord, FdcWriteWord};
     pages[PageIndex(0xFF8800)] = {YmWaitReadByte, YmWaitWriteByte, YmWaitReadWord, YmWaitWriteWord};
-    pages[PageIndex(0xFF8900)] = {SteOnlyRead<DmaSoundPageReadByte>, SteOnlyWrite<DmaSoundPageWriteByte>,
-                                  SteOnlyRead<DmaSoundPageReadWord>, SteOnlyWrite<DmaSoundPageWriteWord>};
-    pages[PageIndex(0xFF8A00)] = {SteOnlyRead<BlitterReadByte>, SteOnlyWrite<ProfiledBlitterWrite<BlitterWriteByte>>,
-                                  SteOnlyRead<BlitterReadWord>, SteOnlyWrite<ProfiledBlitterWrite<BlitterWriteWord>>};
+    pages[PageIndex(0xFF8900)] = {SteOnlyRead<DmaSoundReadByte>, SteOnlyWrite<DmaSoundWriteByte>,
+                                  SteOnlyRead<DmaSoundReadWord>, SteOnlyWrite<DmaSoundWriteWord>};
+    pages[PageIndex(0xFF8A00)] = {SteOnlyRead<BlitterReadByte>, SteOnlyWrite<ProfiledWrite<kProfileBlitter, BlitterWriteByte>>,
+                                  SteOnlyRead<BlitterReadWord>, SteOnlyWrite<ProfiledWrite<kProfileBlitter, BlitterWriteWord>>};
     pages[PageIndex(0xFF9200)] = {SteOnlyRead<AllOnesRead>, NoPageWrite, SteOnlyRead<AllOnesRead>, NoPageWrite};
-    pages[PageIndex(0xFFFA00)] = {MfpWaitReadByte, MfpWaitWriteByte, MfpWaitReadWord, MfpWaitWriteWord};
-    pages[PageIndex(0xFFFC00)] = {AciaPageRead, AciaPageWrite, AllOnesRead, IgnoredWrite};
+    pages[PageIndex(0xFFFA00)] = {MfpWaitRead<MfpReadByte>, MfpWaitWrite<MfpWriteByte>, MfpWaitRead<MfpReadWord>,
+                                  MfpWaitWrite<MfpWriteWord>};
+    pages[PageIndex(0xFFFC00)] = {ProfiledRead<kProfileIkbd, AciaReadHandler>, ProfiledWrite<kProfileIkbd, AciaWriteHandler>,
+                                  AllOnesRead, IgnoredWrite};
     return pages;
 }
 

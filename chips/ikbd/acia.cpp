@@ -214,12 +214,12 @@ void AciaWrite(uint8_t offset, uint8_t value) {
     }
 }
 
-uint32_t AciaReadHandler(uint32_t address) {
+uint32_t AciaReadHandler(uint32_t address, const MemRegion*, int32_t) {
     const uint32_t offset = (address & 0xFFFFFF) - 0xFFFC00;
     return offset < 0x100 ? AciaRead(static_cast<uint8_t>(offset)) : 0xFF;
 }
 
-void AciaWriteHandler(uint32_t address, uint32_t value) {
+void AciaWriteHandler(uint32_t address, uint32_t value, const MemRegion*, int32_t) {
     const uint32_t offset = (address & 0xFFFFFF) - 0xFFFC00;
     if (offset < 0x100) AciaWrite(static_cast<uint8_t>(offset), static_cast<uint8_t>(value));
 }

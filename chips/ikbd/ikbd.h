@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/timing.h"  // kIkbdFrameUnits: one frame in those units
+#include "cpu/cpu.h"
 
 // ---- Wiring to the machine core (set once at start-up; defaults do nothing) ----------------
 struct IkbdMachineLink {
@@ -31,9 +32,10 @@ int32_t IkbdCyclesToUnits(int32_t cycles);
 // ---- ACIAs (byte accesses of the $FFFC00 page) ------------------------------------------------
 uint8_t AciaRead(uint8_t offset);
 void AciaWrite(uint8_t offset, uint8_t value);
-// I/O page handler forms; address is the 24-bit ST address.
-uint32_t AciaReadHandler(uint32_t address);
-void AciaWriteHandler(uint32_t address, uint32_t value);
+// The page's byte handlers, as the machine's I/O dispatch calls them (region and cycle unused);
+// address is the 24-bit ST address.
+uint32_t AciaReadHandler(uint32_t address, const MemRegion* region, int32_t cycle);
+void AciaWriteHandler(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 
 // ---- Key matrix and host input --------------------------------------------------------------
 void IkbdSetKey(uint8_t code);  // bit 7 clear: press scancode; set: release (code & $7F)

@@ -43,10 +43,10 @@ extern uint32_t g_HostPalette[16];
 extern uint32_t g_LinePalette[16];
 extern int32_t g_FrameHasMediumRes;  // a line of the last rendered frame was medium resolution
 
-uint32_t ShifterPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
-uint32_t ShifterPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
-void ShifterPageWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
-void ShifterPageWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+uint32_t ShifterRegReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t ShifterRegReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void ShifterRegWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void ShifterRegWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 // Write-map handlers of the logged screen window: store into RAM (address modulo 4 MB) and log.
 void LoggedRamWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void LoggedRamWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);

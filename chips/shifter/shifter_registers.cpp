@@ -79,7 +79,7 @@ void ShifterReset() {
         g_ShifterRegs[o] = 0;
 }
 
-uint32_t ShifterPageReadByte(uint32_t address, const MemRegion*, int32_t now) {
+uint32_t ShifterRegReadByte(uint32_t address, const MemRegion*, int32_t now) {
     const int32_t o = static_cast<int32_t>(address & 0xFF);
     switch (o) {
         case kRegVideoBaseHigh:
@@ -97,7 +97,7 @@ uint32_t ShifterPageReadByte(uint32_t address, const MemRegion*, int32_t now) {
     }
 }
 
-uint32_t ShifterPageReadWord(uint32_t address, const MemRegion*, int32_t now) {
+uint32_t ShifterRegReadWord(uint32_t address, const MemRegion*, int32_t now) {
     const int32_t o = static_cast<int32_t>(address & 0xFE);
     switch (o) {
         case 0x00:
@@ -114,7 +114,7 @@ uint32_t ShifterPageReadWord(uint32_t address, const MemRegion*, int32_t now) {
     }
 }
 
-void ShifterPageWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t now) {
+void ShifterRegWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t now) {
     const int32_t o = static_cast<int32_t>(address & 0xFF);
     const auto b = static_cast<uint8_t>(value);
     switch (o) {
@@ -136,7 +136,7 @@ void ShifterPageWriteByte(uint32_t address, uint32_t value, const MemRegion*, in
 }
 
 // A word carries the even address's byte in its high 8 bits.
-void ShifterPageWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t now) {
+void ShifterRegWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t now) {
     const int32_t o = static_cast<int32_t>(address & 0xFE);
     const auto high = static_cast<uint8_t>(value >> 8), low = static_cast<uint8_t>(value);
     switch (o) {

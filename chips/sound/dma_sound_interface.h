@@ -7,10 +7,10 @@
 #include "board/snapshot_stream.h"
 #include "cpu/cpu.h"
 
-uint32_t DmaSoundPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
-uint32_t DmaSoundPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
-void DmaSoundPageWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
-void DmaSoundPageWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+uint32_t DmaSoundReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t DmaSoundReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void DmaSoundWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void DmaSoundWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void DmaSoundReset();
 void DmaSoundEndFrame();
 void DmaSoundNewFrame();

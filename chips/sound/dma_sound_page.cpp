@@ -118,7 +118,7 @@ uint32_t DmaSoundCounterRead(uint32_t o, int32_t cycle, bool word) {
 
 uint32_t MicrowireDataRead() { return 0; }  // a transfer is always complete
 
-uint32_t DmaSoundPageReadByte(uint32_t address, const MemRegion*, int32_t cycle) {
+uint32_t DmaSoundReadByte(uint32_t address, const MemRegion*, int32_t cycle) {
     const uint32_t o = address & 0xFF;
     if (Unanswered(o)) return 0xFF;
     if (IsCounter(o) && (o & 1)) return DmaSoundCounterRead(o, cycle, false);
@@ -126,7 +126,7 @@ uint32_t DmaSoundPageReadByte(uint32_t address, const MemRegion*, int32_t cycle)
     return 0xFF;
 }
 
-uint32_t DmaSoundPageReadWord(uint32_t address, const MemRegion*, int32_t cycle) {
+uint32_t DmaSoundReadWord(uint32_t address, const MemRegion*, int32_t cycle) {
     const uint32_t o = address & 0xFE;
     if (Unanswered(o)) return 0xFFFF;
     if (IsCounter(o)) return DmaSoundCounterRead(o, cycle, true);
@@ -135,13 +135,13 @@ uint32_t DmaSoundPageReadWord(uint32_t address, const MemRegion*, int32_t cycle)
     return 0xFFFF;
 }
 
-void DmaSoundPageWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
+void DmaSoundWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
     const uint32_t o = address & 0xFF;
     if (Unanswered(o)) return;
     if (In(kByteWrites, o)) DmaSoundRegWriteByte(o, value & 0xFF, cycle);
 }
 
-void DmaSoundPageWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
+void DmaSoundWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
     const uint32_t o = address & 0xFE;
     if (Unanswered(o)) return;
     if (IsWordWrite(o)) DmaSoundRegWriteWord(o, value & 0xFFFF, cycle);

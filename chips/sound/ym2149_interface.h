@@ -14,10 +14,10 @@
 extern uint8_t g_YmRegs[16];
 constexpr int32_t kYmPortA = 14;
 
-uint32_t YmPageReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
-uint32_t YmPageReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
-void YmPageWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
-void YmPageWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+uint32_t YmReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t YmReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void YmWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void YmWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 // CYm2149::Reset and CYm2149::Render of g_Ym.
 void YmReset();
 void YmRender(const RegWriteRecord* records, int32_t* out, int32_t count);

@@ -44,7 +44,7 @@ uint32_t YmDataReadWord() { return (YmDataReadByte() << 8) | 0xFF; }
 uint32_t YmSelectReadByte() { return g_YmSelect; }
 uint32_t YmSelectReadWord() { return (g_YmSelect << 8) | 0xFF; }
 
-uint32_t YmPageReadByte(uint32_t address, const MemRegion*, int32_t) {
+uint32_t YmReadByte(uint32_t address, const MemRegion*, int32_t) {
     switch (address & 3) {
         case 0: return YmDataReadByte();
         case 2: return YmSelectReadByte();
@@ -52,16 +52,16 @@ uint32_t YmPageReadByte(uint32_t address, const MemRegion*, int32_t) {
     }
 }
 
-uint32_t YmPageReadWord(uint32_t address, const MemRegion*, int32_t) {
+uint32_t YmReadWord(uint32_t address, const MemRegion*, int32_t) {
     return (address & 2) ? YmSelectReadWord() : YmDataReadWord();
 }
 
-void YmPageWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
+void YmWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
     if (address & 2) YmDataWrite(value & 0xFF, cycle);
     else YmSelectWrite(value & 0xFF);
 }
 
-void YmPageWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
+void YmWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t cycle) {
     const uint32_t high = (value >> 8) & 0xFF;
     if (address & 2) YmDataWrite(high, cycle);
     else YmSelectWrite(high);

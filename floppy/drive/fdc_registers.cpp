@@ -99,7 +99,7 @@ void WriteDmaMode(CDiskDrive& drive, int mode)
 
 bool FdcStxImageInserted() { return g_Drive != nullptr && g_Drive->ImagePresent && g_Drive->ImageType == kDiskImageStx; }
 
-uint32_t FdcReadByte(uint32_t address)
+uint32_t FdcReadByte(uint32_t address, const MemRegion*, int32_t)
 {
     if (FdcStxImageInserted())
         return PastiIoRead(address, PastiClock());
@@ -109,7 +109,7 @@ uint32_t FdcReadByte(uint32_t address)
     return (static_cast<uint32_t>(g_Drive->DmaAddress) >> shift) & 0xFF;
 }
 
-uint32_t FdcReadWord(uint32_t address)
+uint32_t FdcReadWord(uint32_t address, const MemRegion* region, int32_t cycle)
 {
     if (FdcStxImageInserted())
         return PastiIoRead(address, PastiClock());
@@ -123,11 +123,11 @@ uint32_t FdcReadWord(uint32_t address)
         return static_cast<uint32_t>(values[g_FdcRegSelect]) & 0xFFFF;
     }
     if (DmaAddressShift(offset + 1) >= 0)
-        return 0xFF00 | FdcReadByte(offset + 1);
+        return 0xFF00 | FdcReadByte(offset + 1, region, cycle);
     return 0xFFFF;
 }
 
-void FdcWriteByte(uint32_t address, uint32_t value)
+void FdcWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t)
 {
     if (FdcStxImageInserted()) {
         PastiIoWrite(address, value & 0xFF, PastiClock());
@@ -138,7 +138,7 @@ void FdcWriteByte(uint32_t address, uint32_t value)
         WriteDmaAddressByte(*g_Drive, shift, value);
 }
 
-void FdcWriteWord(uint32_t address, uint32_t value)
+void FdcWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t)
 {
     if (FdcStxImageInserted()) {
         PastiIoWrite(address, value, PastiClock());

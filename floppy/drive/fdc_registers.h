@@ -7,15 +7,18 @@
 
 #include <cstdint>
 
+#include "cpu/cpu.h"
+
 // The register $FF8604 reaches: 0 status/command, 1 track, 2 sector, 3 data, 4 DMA sector count.
 extern int g_FdcRegSelect;
 // Nonzero when the DMA mode does not select the floppy controller.
 extern int g_FdcNotSelected;
 
-uint32_t FdcReadByte(uint32_t address);
-uint32_t FdcReadWord(uint32_t address);
-void FdcWriteByte(uint32_t address, uint32_t value);
-void FdcWriteWord(uint32_t address, uint32_t value);
+// The page's handlers, as the machine's I/O dispatch calls them (region and cycle unused).
+uint32_t FdcReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
+uint32_t FdcReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
+void FdcWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+void FdcWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 
 // g_Drive holds an STX image: the page, resets, time steps and port A go to the STX library.
 bool FdcStxImageInserted();

@@ -91,15 +91,15 @@ private:
     {
         switch (step % kSteps) {
         case kWriteRegister:
-            FdcWriteWord(kDmaMode, Mode(a));
-            FdcWriteWord(kFdcAccess, b);
+            FdcWriteWord(kDmaMode, Mode(a), nullptr, 0);
+            FdcWriteWord(kFdcAccess, b, nullptr, 0);
             break;
         case kReadRegister:
-            FdcWriteWord(kDmaMode, Mode(a));
-            FdcReadWord(kFdcAccess);
+            FdcWriteWord(kDmaMode, Mode(a), nullptr, 0);
+            FdcReadWord(kFdcAccess, nullptr, 0);
             break;
-        case kReadDmaStatus: FdcReadWord(kDmaMode); break;
-        case kDmaAddress: FdcWriteByte(0xFF8609 + 2 * (a % 3), b); break;
+        case kReadDmaStatus: FdcReadWord(kDmaMode, nullptr, 0); break;
+        case kDmaAddress: FdcWriteByte(0xFF8609 + 2 * (a % 3), b, nullptr, 0); break;
         case kAdvance: Advance((static_cast<int64_t>(a) << 8 | b) * 16); break;
         case kRunCommand:
             for (int64_t waited = 0; drive_.TimerState == kTimerCommand && waited < kLongestCommand;) {
@@ -112,7 +112,7 @@ private:
             TheMachine().portA = b;
             TheMachine().writeProtected = a & 1;
             break;
-        case kReadPageByte: FdcReadByte(0xFF8600 + b); break;
+        case kReadPageByte: FdcReadByte(0xFF8600 + b, nullptr, 0); break;
         }
     }
 

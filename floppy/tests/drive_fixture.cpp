@@ -26,9 +26,9 @@ void DriveTest::SetUp()
 
 void DriveTest::SetDmaAddress(uint32_t address)
 {
-    FdcWriteByte(0xFF8609, address >> 16);
-    FdcWriteByte(0xFF860B, address >> 8);
-    FdcWriteByte(0xFF860D, address);
+    FdcWriteByte(0xFF8609, address >> 16, nullptr, 0);
+    FdcWriteByte(0xFF860B, address >> 8, nullptr, 0);
+    FdcWriteByte(0xFF860D, address, nullptr, 0);
 }
 
 void DriveTest::Advance(int64_t cycles, int step)

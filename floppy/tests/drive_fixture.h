@@ -46,13 +46,13 @@ public:
 
     void WriteReg(int mode, int value)
     {
-        FdcWriteWord(kDmaMode, static_cast<uint32_t>(mode));
-        FdcWriteWord(kFdcAccess, static_cast<uint32_t>(value));
+        FdcWriteWord(kDmaMode, static_cast<uint32_t>(mode), nullptr, 0);
+        FdcWriteWord(kFdcAccess, static_cast<uint32_t>(value), nullptr, 0);
     }
     int ReadReg(int mode)
     {
-        FdcWriteWord(kDmaMode, static_cast<uint32_t>(mode));
-        return static_cast<int>(FdcReadWord(kFdcAccess));
+        FdcWriteWord(kDmaMode, static_cast<uint32_t>(mode), nullptr, 0);
+        return static_cast<int>(FdcReadWord(kFdcAccess, nullptr, 0));
     }
     void Command(int command, int directionBits = 0) { WriteReg(kSelStatus | directionBits, command); }
     void SetDmaAddress(uint32_t address);

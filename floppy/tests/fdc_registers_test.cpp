@@ -8,27 +8,27 @@ using FdcRegisters = DriveTest;
 
 TEST_F(FdcRegisters, DmaAddressBytesReadBackAloneAndAsWords)
 {
-    FdcWriteByte(0xFF8609, 0x12);
-    EXPECT_EQ(FdcReadWord(0xFF8608), 0xFF12u);
-    EXPECT_EQ(FdcReadByte(0xFF8608), 0xFFFFu);
-    FdcWriteWord(0xFF860C, 0x1234);
-    FdcWriteWord(0xFF860A, 0xAB56);
+    FdcWriteByte(0xFF8609, 0x12, nullptr, 0);
+    EXPECT_EQ(FdcReadWord(0xFF8608, nullptr, 0), 0xFF12u);
+    EXPECT_EQ(FdcReadByte(0xFF8608, nullptr, 0), 0xFFFFu);
+    FdcWriteWord(0xFF860C, 0x1234, nullptr, 0);
+    FdcWriteWord(0xFF860A, 0xAB56, nullptr, 0);
     EXPECT_EQ(drive.DmaAddress, 0x125634);
-    EXPECT_EQ(FdcReadByte(0xFF8609), 0x12u);
-    EXPECT_EQ(FdcReadByte(0xFF860B), 0x56u);
-    EXPECT_EQ(FdcReadByte(0xFF860D), 0x34u);
-    EXPECT_EQ(FdcReadWord(0xFF860C), 0xFF34u);
-    EXPECT_EQ(FdcReadWord(0xFF8606), 0xFFFFu) << "the DMA status is not emulated";
-    EXPECT_EQ(FdcReadWord(0xFF8600), 0xFFFFu);
+    EXPECT_EQ(FdcReadByte(0xFF8609, nullptr, 0), 0x12u);
+    EXPECT_EQ(FdcReadByte(0xFF860B, nullptr, 0), 0x56u);
+    EXPECT_EQ(FdcReadByte(0xFF860D, nullptr, 0), 0x34u);
+    EXPECT_EQ(FdcReadWord(0xFF860C, nullptr, 0), 0xFF34u);
+    EXPECT_EQ(FdcReadWord(0xFF8606, nullptr, 0), 0xFFFFu) << "the DMA status is not emulated";
+    EXPECT_EQ(FdcReadWord(0xFF8600, nullptr, 0), 0xFFFFu);
 }
 
 TEST_F(FdcRegisters, ByteWritesOutsideTheDmaAddressChangeNothing)
 {
     drive.TrackRegister = 7;
-    FdcWriteWord(kDmaMode, kSelTrack);
-    FdcWriteByte(0xFF8605, 0x33);
-    FdcWriteByte(0xFF8604, 0x33);
-    FdcWriteByte(0xFF8607, 0x00);
+    FdcWriteWord(kDmaMode, kSelTrack, nullptr, 0);
+    FdcWriteByte(0xFF8605, 0x33, nullptr, 0);
+    FdcWriteByte(0xFF8604, 0x33, nullptr, 0);
+    FdcWriteByte(0xFF8607, 0x00, nullptr, 0);
     EXPECT_EQ(drive.TrackRegister, 7);
     EXPECT_EQ(g_FdcRegSelect, 1);
 }
@@ -54,11 +54,11 @@ TEST_F(FdcRegisters, ModeSelectsTheRegisterThatTheAccessWordReaches)
 
 TEST_F(FdcRegisters, ModeBitsSetTheDmaDirectionAndSwitch)
 {
-    FdcWriteWord(kDmaMode, 0x1C0);
+    FdcWriteWord(kDmaMode, 0x1C0, nullptr, 0);
     EXPECT_EQ(drive.DmaToDisk, 1);
     EXPECT_EQ(drive.DmaDisabled, 1);
     EXPECT_EQ(g_FdcNotSelected, 0);
-    FdcWriteWord(kDmaMode, 0x000);
+    FdcWriteWord(kDmaMode, 0x000, nullptr, 0);
     EXPECT_EQ(drive.DmaToDisk, 0);
     EXPECT_EQ(drive.DmaDisabled, 0);
     EXPECT_EQ(g_FdcNotSelected, 1);
@@ -177,11 +177,11 @@ TEST_F(FdcRegisters, StepFollowsTheDirectionOfTheLastSeekThatMoved)
 TEST(FdcRegistersWithoutDrive, PageReadsAllOnesAndIgnoresWrites)
 {
     g_Drive = nullptr;
-    FdcWriteWord(kDmaMode, 0x80);
-    FdcWriteWord(kFdcAccess, 0x80);
-    FdcWriteByte(0xFF8609, 1);
-    EXPECT_EQ(FdcReadWord(kFdcAccess), 0xFFFFu);
-    EXPECT_EQ(FdcReadByte(0xFF8609), 0xFFFFu);
+    FdcWriteWord(kDmaMode, 0x80, nullptr, 0);
+    FdcWriteWord(kFdcAccess, 0x80, nullptr, 0);
+    FdcWriteByte(0xFF8609, 1, nullptr, 0);
+    EXPECT_EQ(FdcReadWord(kFdcAccess, nullptr, 0), 0xFFFFu);
+    EXPECT_EQ(FdcReadByte(0xFF8609, nullptr, 0), 0xFFFFu);
 }
 
 } // namespace

@@ -115,12 +115,12 @@ TEST_F(Pasti, ThePageIsRoutedToTheLibrary)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.log);
         if (c.write && c.word)
-            FdcWriteWord(c.address, c.value);
+            FdcWriteWord(c.address, c.value, nullptr, 0);
         else if (c.write)
-            FdcWriteByte(c.address, c.value);
+            FdcWriteByte(c.address, c.value, nullptr, 0);
         else {
             StandinQueueRead(c.answer);
-            EXPECT_EQ(c.word ? FdcReadWord(c.address) : FdcReadByte(c.address), c.answer);
+            EXPECT_EQ(c.word ? FdcReadWord(c.address, nullptr, 0) : FdcReadByte(c.address, nullptr, 0), c.answer);
         }
         EXPECT_EQ(LastLogLine(), c.log);
     }
@@ -179,7 +179,7 @@ TEST_F(Pasti, TheInterruptLineCountsOnlyTheEdge)
     FdcHbl();
     EXPECT_FALSE(fake.IrqLinePulled());
     StandinSetIrqLine(1);
-    FdcReadWord(0xFF8604);
+    FdcReadWord(0xFF8604, nullptr, 0);
     EXPECT_EQ(g_PastiIrqPending, 1);
     EXPECT_FALSE(fake.IrqPending()) << "the MFP's pending bit is the scheduler's";
 }

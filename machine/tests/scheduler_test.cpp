@@ -90,14 +90,14 @@ DisplayWindowSeen RunFrameLineEnds(const DisplayWindowCase& c) {
     MfpReset();
     MfpWriteByte(0xFFFA21, 0, nullptr, 0);  // Timer B data 0: counts 256 events
     MfpWriteByte(0xFFFA1B, 8, nullptr, 0);  // event-count mode
-    ShifterPageWriteByte(0xFF820A, c.sync, nullptr, 0);
+    ShifterRegWriteByte(0xFF820A, c.sync, nullptr, 0);
     DisplayWindowSeen seen;
     size_t next = 0;
     while (g_Line < kFrameLines) {
         for (; next < c.writes.size(); ++next) {
             const int32_t at = c.writes[next].line * kLineCycles + c.writes[next].lineCycle;
             if (at > g_Cpu.elapsedCycles) break;
-            ShifterPageWriteByte(0xFF820A, c.writes[next].value, nullptr, at);
+            ShifterRegWriteByte(0xFF820A, c.writes[next].value, nullptr, at);
         }
         const int32_t line = g_Line;
         Step();

@@ -103,8 +103,8 @@ TEST_F(Acia, SevenBitFormatsCarryParity) {
 TEST_F(Acia, OtherOffsetsAndTheHandlers) {
     EXPECT_EQ(AciaRead(1), 0xFF);
     EXPECT_EQ(AciaRead(7), 0xFF);
-    EXPECT_EQ(AciaReadHandler(0xFFFC01), 0xFFu);
-    AciaWriteHandler(0xFFFC00, 0x03);
+    EXPECT_EQ(AciaReadHandler(0xFFFC01, nullptr, 0), 0xFFu);
+    AciaWriteHandler(0xFFFC00, 0x03, nullptr, 0);
     EXPECT_TRUE(g_AciaFlags & kFlagKbdMasterReset);
 }
 

@@ -65,13 +65,13 @@ protected:
     }
 
     static void WriteWord(uint32_t address, uint16_t value, int32_t now) {
-        ShifterPageWriteWord(address, value, nullptr, now);
+        ShifterRegWriteWord(address, value, nullptr, now);
     }
     static void WriteByte(uint32_t address, uint8_t value, int32_t now) {
-        ShifterPageWriteByte(address, value, nullptr, now);
+        ShifterRegWriteByte(address, value, nullptr, now);
     }
-    static uint32_t ReadByte(uint32_t address, int32_t now = 0) { return ShifterPageReadByte(address, nullptr, now); }
-    static uint32_t ReadWord(uint32_t address, int32_t now = 0) { return ShifterPageReadWord(address, nullptr, now); }
+    static uint32_t ReadByte(uint32_t address, int32_t now = 0) { return ShifterRegReadByte(address, nullptr, now); }
+    static uint32_t ReadWord(uint32_t address, int32_t now = 0) { return ShifterRegReadWord(address, nullptr, now); }
 
     static void SetColour(int32_t entry, uint16_t colour, int32_t now) { WriteWord(kPage + 0x40 + 2 * entry, colour, now); }
 

@@ -25,8 +25,8 @@ constexpr uint32_t kYmClock = 8021248;
 constexpr double kCyclesPerSample882 = 881.0 / 882.0 * 8021248.0 / 44100.0;  // about 181.7
 
 inline void YmWrite(uint32_t reg, uint32_t value, int32_t cycle) {
-    YmPageWriteByte(0xFF8800, reg, nullptr, cycle);
-    YmPageWriteByte(0xFF8802, value, nullptr, cycle);
+    YmWriteByte(0xFF8800, reg, nullptr, cycle);
+    YmWriteByte(0xFF8802, value, nullptr, cycle);
 }
 
 // A fresh generator per test (its reset clears the shared DC filter), the log empty, no low-pass.
@@ -97,13 +97,13 @@ protected:
     }
 
     static void WriteByte(uint32_t offset, uint32_t value, int32_t cycle) {
-        DmaSoundPageWriteByte(0xFF8900 + offset, value, nullptr, cycle);
+        DmaSoundWriteByte(0xFF8900 + offset, value, nullptr, cycle);
     }
     static void WriteWord(uint32_t offset, uint32_t value, int32_t cycle) {
-        DmaSoundPageWriteWord(0xFF8900 + offset, value, nullptr, cycle);
+        DmaSoundWriteWord(0xFF8900 + offset, value, nullptr, cycle);
     }
-    static uint32_t ReadByte(uint32_t offset, int32_t cycle) { return DmaSoundPageReadByte(0xFF8900 + offset, nullptr, cycle); }
-    static uint32_t ReadWord(uint32_t offset, int32_t cycle) { return DmaSoundPageReadWord(0xFF8900 + offset, nullptr, cycle); }
+    static uint32_t ReadByte(uint32_t offset, int32_t cycle) { return DmaSoundReadByte(0xFF8900 + offset, nullptr, cycle); }
+    static uint32_t ReadWord(uint32_t offset, int32_t cycle) { return DmaSoundReadWord(0xFF8900 + offset, nullptr, cycle); }
 
     static void SetAddress(uint32_t firstOffset, uint32_t address, int32_t cycle) {
         WriteByte(firstOffset, (address >> 16) & 0xFF, cycle);

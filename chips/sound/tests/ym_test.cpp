@@ -269,25 +269,25 @@ TEST_F(YmTest, WritesPastTheLastSampleTakeEffectForTheNextFrame) {
 // ---- the register page ----
 
 TEST_F(YmTest, PageSelectsReadsBackMaskedAndIgnoresHighSelects) {
-    YmPageWriteByte(0xFF8801, 1, nullptr, 0);  // $FF8801 selects like $FF8800
-    EXPECT_EQ(YmPageReadByte(0xFF8802, nullptr, 0), 1u);
-    YmPageWriteByte(0xFF8803, 0xFF, nullptr, 0);
+    YmWriteByte(0xFF8801, 1, nullptr, 0);  // $FF8801 selects like $FF8800
+    EXPECT_EQ(YmReadByte(0xFF8802, nullptr, 0), 1u);
+    YmWriteByte(0xFF8803, 0xFF, nullptr, 0);
     EXPECT_EQ(g_YmRegs[1], 0xFF);
-    EXPECT_EQ(YmPageReadByte(0xFF8800, nullptr, 0), 0x0Fu);
-    EXPECT_EQ(YmPageReadWord(0xFF8800, nullptr, 0), 0x0FFFu);
-    EXPECT_EQ(YmPageReadWord(0xFF8802, nullptr, 0), 0x01FFu);
-    EXPECT_EQ(YmPageReadByte(0xFF8801, nullptr, 0), 0xFFu);
-    EXPECT_EQ(YmPageReadByte(0xFF8807, nullptr, 0), 0xFFu);
-    YmPageWriteWord(0xFF8804, 0x0700, nullptr, 0);  // the page repeats every 4 bytes
-    YmPageWriteWord(0xFF8806, 0xAB00, nullptr, 0);
+    EXPECT_EQ(YmReadByte(0xFF8800, nullptr, 0), 0x0Fu);
+    EXPECT_EQ(YmReadWord(0xFF8800, nullptr, 0), 0x0FFFu);
+    EXPECT_EQ(YmReadWord(0xFF8802, nullptr, 0), 0x01FFu);
+    EXPECT_EQ(YmReadByte(0xFF8801, nullptr, 0), 0xFFu);
+    EXPECT_EQ(YmReadByte(0xFF8807, nullptr, 0), 0xFFu);
+    YmWriteWord(0xFF8804, 0x0700, nullptr, 0);  // the page repeats every 4 bytes
+    YmWriteWord(0xFF8806, 0xAB00, nullptr, 0);
     EXPECT_EQ(g_YmRegs[7], 0xAB);
-    EXPECT_EQ(YmPageReadByte(0xFF8800, nullptr, 0), 0xABu & 0x3F);
+    EXPECT_EQ(YmReadByte(0xFF8800, nullptr, 0), 0xABu & 0x3F);
 
     const RegWriteRecord* before = g_YmLog.next;
     YmWrite(16, 0x55, 0);
     EXPECT_EQ(g_YmLog.next, before) << "select 16: nothing";
-    EXPECT_EQ(YmPageReadByte(0xFF8800, nullptr, 0), 0xFFu);
-    EXPECT_EQ(YmPageReadWord(0xFF8800, nullptr, 0), 0xFFFFu);
+    EXPECT_EQ(YmReadByte(0xFF8800, nullptr, 0), 0xFFu);
+    EXPECT_EQ(YmReadWord(0xFF8800, nullptr, 0), 0xFFFFu);
 }
 
 TEST_F(YmTest, WritesAreLoggedWithTheirCycle) {
@@ -307,7 +307,7 @@ TEST_F(YmTest, PortAReachesTheFloppyAndIsNotLogged) {
     EXPECT_EQ(g_SoundFakes.portAWrites, 1);
     EXPECT_EQ(g_SoundFakes.portA, 0xA5u);
     EXPECT_EQ(g_YmLog.next, g_YmLogBuffer);
-    EXPECT_EQ(YmPageReadByte(0xFF8800, nullptr, 0), 0xA5u) << "read back in full";
+    EXPECT_EQ(YmReadByte(0xFF8800, nullptr, 0), 0xA5u) << "read back in full";
 }
 
 }  // namespace
