@@ -169,22 +169,9 @@ void IoDispatchWriteWord(uint32_t address, uint32_t value, const MemRegion* regi
 }
 
 void IoReset() {
-    g_MfpRegs[kMfpIera] = 0xFF;
-    g_MfpRegs[kMfpIerb] = 0xFF;
-    for (int32_t o : {kMfpIpra, kMfpIprb, kMfpIsra, kMfpIsrb, kMfpImra, kMfpImrb, kMfpTacr, kMfpTbcr, kMfpTcdcr})
-        g_MfpRegs[o] = 0;
-    g_MfpRegs[kMfpVr] = 8;
-
-    g_VideoBase = 0;
-    g_FrameVideoBase = 0;
-    g_ShifterRegs[0x60] = 0;
-    g_ShifterRegs[0x0F] = 0;
-    g_ShifterResolution = 0;
-
-    g_YmRegs[7] = 0xFF;
-    g_YmRegs[8] = g_YmRegs[9] = g_YmRegs[10] = 0;
-
-    g_KeybChunkState.values[kKeybMouseEnabled] = 1;
-
+    MfpIoReset();
+    ShifterIoReset();
+    YmIoReset();
+    KeybIoReset();
     FdcReset();
 }

@@ -23,5 +23,6 @@ uint32_t IoDispatchReadWord(uint32_t address, const MemRegion* region, int32_t c
 void IoDispatchWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void IoDispatchWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 
-// Puts the I/O register images into their reset state.
+// The chips' reset that the RESET instruction also makes (OnResetInstruction, ResetMachine): the
+// parts' own IoResets of the MFP, the shifter, the YM2149 and the keyboard record, and FdcReset.
 void IoReset();

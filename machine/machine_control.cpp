@@ -30,7 +30,6 @@ void ResetMachine(bool cold) {
     ShifterReset();
     MfpReset();
     BlitterReset();
-    FdcReset();
     g_Cpu.elapsedCycles = 0;
 }
 

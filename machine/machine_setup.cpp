@@ -16,9 +16,7 @@ bool CreateMachine(int32_t ramSizeCode) {
 }
 
 void PowerOnMachine() {
-    g_FrameVideoBase = g_VideoBase;
+    ResetScheduler();
     RegWriteLogRestart(g_VideoLog, g_VideoLogBuffer);
-    RegWriteLogRestart(g_YmLog, g_YmLogBuffer);
-    DmaSoundReset();
     ResetMachine(true);
 }

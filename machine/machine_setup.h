@@ -7,6 +7,6 @@
 // False when the memory block cannot be allocated.
 bool CreateMachine(int32_t ramSizeCode);
 
-// The register-write logs restart at the frame's video base, the DMA sound is reset and the
-// machine is reset cold.
+// Power-on, once the memory, the drive and the keyboard exist: the scheduler's first frame, an
+// empty video log and a cold reset (start-up; the machine tests before each test).
 void PowerOnMachine();

@@ -4,11 +4,21 @@
 #include "machine/devices.h"
 #include "machine/profile.h"
 
-int32_t g_EventKind = 0;
-int32_t g_IkbdNextCatchUp = 5013;
-int32_t g_NextVbl = 80;
-int32_t g_NextHbl = 16;
-int32_t g_FrameCount = 330;
+namespace {
+
+// The first frame's times and count: the program starts with them, and ResetScheduler sets them.
+constexpr int32_t kFirstIkbdCatchUp = 5013;
+constexpr int32_t kFirstVbl = 80;
+constexpr int32_t kFirstHbl = 16;
+constexpr int32_t kFirstFrameCount = 330;
+
+}  // namespace
+
+int32_t g_EventKind = kEventVbl;
+int32_t g_IkbdNextCatchUp = kFirstIkbdCatchUp;
+int32_t g_NextVbl = kFirstVbl;
+int32_t g_NextHbl = kFirstHbl;
+int32_t g_FrameCount = kFirstFrameCount;
 int32_t g_Line = 0;
 int32_t g_LineStart = 0;
 uint8_t g_FastForward = 0;
@@ -190,6 +200,20 @@ bool AutovectorStep(int32_t cycle, int32_t& due, int32_t period, int32_t level, 
 }
 
 }  // namespace
+
+void ResetScheduler() {
+    g_EventKind = kEventVbl;
+    g_IkbdNextCatchUp = kFirstIkbdCatchUp;
+    g_NextVbl = kFirstVbl;
+    g_NextHbl = kFirstHbl;
+    g_FrameCount = kFirstFrameCount;
+    g_Line = 0;
+    g_LineStart = 0;
+    g_FastForward = 0;
+    g_FastForwardPhase = 0;
+    g_DisplayEnable = g_TopBorderOpen = g_BottomBorderOpen = 0;
+    ResetLineWindows();
+}
 
 int32_t ScheduleNextSlice() {
     g_EventKind = kEventNone;

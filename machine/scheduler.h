@@ -30,6 +30,10 @@ extern int32_t g_FastForwardPhase;
 
 extern const int32_t g_LineJitter[33];
 
+// Power-on: the first frame's event times, line and count; the frame's display window and
+// borders as a frame starts.
+void ResetScheduler();
+
 // -1: the frame ended (the frame-end sequence ran); 0: one interrupt was made pending;
 // n > 0: run the CPU n cycles (a multiple of 4, at least 4).
 int32_t ScheduleNextSlice();

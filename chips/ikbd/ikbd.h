@@ -113,8 +113,10 @@ enum KeybChunkField {
     kKeybOutputPaused, kKeybFieldCount
 };
 struct KeybChunkState {
-    int32_t values[kKeybFieldCount];  // by KeybChunkField; IoReset sets kKeybMouseEnabled to 1
+    int32_t values[kKeybFieldCount];  // by KeybChunkField
 };
 extern KeybChunkState g_KeybChunkState;
+// Part of IoReset: the record's mouse enabled.
+void KeybIoReset();
 bool SaveKeybChunk(const IkbdChunkStream& stream);
 bool LoadKeybChunk(const IkbdChunkStream& stream);

@@ -7,6 +7,8 @@
 
 KeybChunkState g_KeybChunkState = {{0, 1, 1, 0, 199, 319, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0}};
 
+void KeybIoReset() { g_KeybChunkState.values[kKeybMouseEnabled] = 1; }
+
 namespace {
 
 constexpr uint32_t kAciaVersion = 2;

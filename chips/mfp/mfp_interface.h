@@ -20,6 +20,12 @@ uint32_t MfpReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
 uint32_t MfpReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
 void MfpWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void MfpWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+// The image at power-on, which the program starts with: 0 in the odd bytes, $FF in the even ones.
+void MfpPowerOn();
+// Part of IoReset: IERA, IERB $FF; IPRA, IPRB, ISRA, ISRB, IMRA, IMRB and the timer controls 0;
+// VR 8.
+void MfpIoReset();
+// Part of the machine reset: the four timers stopped at 255, and the registers as MfpIoReset.
 void MfpReset();
 void MfpCatchUp(int32_t cycle);
 // The catch-up after a CPU run: the same state as MfpCatchUp as far as anything can see, but a

@@ -3,14 +3,16 @@
 // the access's time, a read of a pending register those whose expiry has come.
 #include "chips/mfp/mfp.h"
 
+void MfpPowerOn() {
+    for (int i = 0; i < 256; ++i) g_MfpRegs[i] = (i & 1) ? 0 : 0xFF;
+}
+
 namespace {
 
-// The image at power-on: 0 in the odd bytes, $FF in the even ones.
-struct InitialImage {
-    InitialImage() {
-        for (int i = 0; i < 256; ++i) g_MfpRegs[i] = (i & 1) ? 0 : 0xFF;
-    }
-} g_initialImage;
+// The program starts with the power-on image.
+struct PowerOnImage {
+    PowerOnImage() { MfpPowerOn(); }
+} g_powerOnImage;
 
 constexpr uint8_t kGpipMonochrome = 0x80;  // the monochrome-monitor input always reads 1
 constexpr uint8_t kIerbFdc = 0x80;

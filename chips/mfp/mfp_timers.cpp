@@ -222,6 +222,14 @@ void MfpAckTimer(int32_t index) {
     if (g_MfpRegs[kMfpVr] & kMfpVrSoftwareEoi) g_MfpRegs[t.isrOffset] |= static_cast<uint8_t>(t.mask);
 }
 
+void MfpIoReset() {
+    g_MfpRegs[kMfpIera] = 0xFF;
+    g_MfpRegs[kMfpIerb] = 0xFF;
+    for (int32_t o : {kMfpIpra, kMfpIprb, kMfpIsra, kMfpIsrb, kMfpImra, kMfpImrb, kMfpTacr, kMfpTbcr, kMfpTcdcr})
+        g_MfpRegs[o] = 0;
+    g_MfpRegs[kMfpVr] = 8;
+}
+
 void MfpReset() {
     for (MfpTimer& t : g_MfpTimers) {
         t.control = 0;
@@ -233,9 +241,5 @@ void MfpReset() {
         MfpTimerForgetDue(t);
     }
     g_lastCatchUpTime = 0;
-    g_MfpRegs[kMfpIera] = 0xFF;
-    g_MfpRegs[kMfpIerb] = 0xFF;
-    for (int32_t o : {kMfpIpra, kMfpIprb, kMfpIsra, kMfpIsrb, kMfpImra, kMfpImrb, kMfpTacr, kMfpTbcr, kMfpTcdcr})
-        g_MfpRegs[o] = 0;
-    g_MfpRegs[kMfpVr] = 8;
+    MfpIoReset();
 }

@@ -50,6 +50,12 @@ void ShifterRegWriteWord(uint32_t address, uint32_t value, const MemRegion* regi
 // Write-map handlers of the logged screen window: store into RAM (address modulo 4 MB) and log.
 void LoggedRamWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void LoggedRamWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
+// Part of IoReset: the video base and the frame's copy of it, the line offset's low byte, the
+// shift mode and the resolution 0.
+void ShifterIoReset();
+// Part of the machine reset: the video base, the frame's copy and the base registers $01 and $03,
+// the line offset (both bytes, and the renderer's) and the horizontal scroll 0; the STE base
+// byte, the palette, the sync and shift modes stay.
 void ShifterReset();
 // The renderer's line offset as the register page holds it (after a snapshot load).
 void ShifterRestoreLineOffset();

@@ -70,12 +70,27 @@ void SteHScrollWrite(int32_t offset, uint8_t b) {
     if (IsSte()) g_ShifterRegs[kRegHScroll + (offset & 1)] = b;
 }
 
-void ShifterReset() {
-    g_LineOffsetBytes = 0;
+namespace {
+
+// What both resets clear.
+void ResetVideoBaseAndLineOffset() {
     g_VideoBase = 0;
     g_FrameVideoBase = 0;
-    for (int32_t o : {kRegVideoBaseHigh, kRegVideoBaseMid, kRegLineOffset, kRegLineOffset + 1, kRegHScroll,
-                      kRegHScroll + 1})
+    g_ShifterRegs[kRegLineOffset + 1] = 0;
+}
+
+}  // namespace
+
+void ShifterIoReset() {
+    ResetVideoBaseAndLineOffset();
+    g_ShifterRegs[kRegShiftMode] = 0;
+    g_ShifterResolution = 0;
+}
+
+void ShifterReset() {
+    ResetVideoBaseAndLineOffset();
+    g_LineOffsetBytes = 0;
+    for (int32_t o : {kRegVideoBaseHigh, kRegVideoBaseMid, kRegLineOffset, kRegHScroll, kRegHScroll + 1})
         g_ShifterRegs[o] = 0;
 }
 

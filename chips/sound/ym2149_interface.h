@@ -18,8 +18,11 @@ uint32_t YmReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
 uint32_t YmReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
 void YmWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void YmWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
-// CYm2149::Reset and CYm2149::Render of g_Ym.
+// Part of IoReset: in g_YmRegs the mixer (register 7) $FF, the three volumes 0.
+void YmIoReset();
+// Part of the machine reset: CYm2149::Reset of g_Ym and an empty log.
 void YmReset();
+// CYm2149::Render of g_Ym.
 void YmRender(const RegWriteRecord* records, int32_t* out, int32_t count);
 // CYm2149::SaveState and CYm2149::LoadState of g_Ym: the body inside the "SND!" chunk.
 bool YmSaveState(SnapshotStream& file);

@@ -69,9 +69,14 @@ void YmWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t cyc
 
 // A reset also empties the frame's log: the cycle count restarts at 0 with it, and the silent
 // first frame then applies exactly the writes made since the reset.
+void YmIoReset() {
+    g_YmRegs[7] = 0xFF;
+    g_YmRegs[8] = g_YmRegs[9] = g_YmRegs[10] = 0;
+}
+
 void YmReset() {
     g_Ym.Reset();
-    g_YmLog = {g_YmLogBuffer, 0};
+    RegWriteLogRestart(g_YmLog, g_YmLogBuffer);
 }
 
 void YmRender(const RegWriteRecord* records, int32_t* out, int32_t count) { g_Ym.Render(records, out, count); }

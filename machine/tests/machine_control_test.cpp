@@ -62,6 +62,49 @@ TEST_F(MachineTest, IoResetAndTheResetInstruction) {
     EXPECT_EQ(g_Cpu.d[0], 0x1234u) << "the CPU's own registers stay";
 }
 
+// How far each reset reaches: the machine reset resets every part (the keyboard processor
+// apart), the RESET instruction only what the chips' reset line reaches.
+struct ResetReach {
+    const char* what;
+    void (*spoil)();
+    bool (*isReset)();
+    bool byMachineReset;
+    bool byResetInstruction;
+};
+
+const ResetReach kResetReach[] = {
+    {"MFP VR", [] { g_MfpRegs[kMfpVr] = 0x40; }, [] { return g_MfpRegs[kMfpVr] == 8; }, true, true},
+    {"MFP Timer A's counter", [] { MfpWriteByte(0xFFFA1F, 77, nullptr, 0); },
+     [] { return MfpReadByte(0xFFFA1F, nullptr, 0) == 255; }, true, false},
+    {"video base", [] { g_VideoBase = 0x78000; }, [] { return g_VideoBase == 0; }, true, true},
+    {"frame's video base", [] { g_FrameVideoBase = 0x78000; }, [] { return g_FrameVideoBase == 0; }, true, true},
+    {"shift mode $FF8260", [] { g_ShifterRegs[0x60] = 1; }, [] { return g_ShifterRegs[0x60] == 0; }, true, true},
+    {"line offset $FF820F", [] { g_ShifterRegs[0x0F] = 5; }, [] { return g_ShifterRegs[0x0F] == 0; }, true, true},
+    {"line offset $FF820E", [] { g_ShifterRegs[0x0E] = 5; }, [] { return g_ShifterRegs[0x0E] == 0; }, true, false},
+    {"horizontal scroll $FF8264", [] { g_ShifterRegs[0x64] = 5; }, [] { return g_ShifterRegs[0x64] == 0; }, true,
+     false},
+    {"YM2149 mixer", [] { g_YmRegs[7] = 0; }, [] { return g_YmRegs[7] == 0xFF; }, true, true},
+    {"YM2149 volume A", [] { g_YmRegs[8] = 15; }, [] { return g_YmRegs[8] == 0; }, true, true},
+    {"YM2149 log", [] { g_YmLog.next = g_YmLogBuffer + 3; }, [] { return g_YmLog.next == g_YmLogBuffer; }, true,
+     false},
+    {"blitter registers", [] { g_BlitterRegs[0] = 0x12; }, [] { return g_BlitterRegs[0] == 0; }, true, false},
+    {"keyboard record's mouse", [] { g_KeybChunkState.values[kKeybMouseEnabled] = 0; },
+     [] { return g_KeybChunkState.values[kKeybMouseEnabled] == 1; }, true, true},
+    {"CPU's D0", [] { g_Cpu.d[0] = 0x1234; }, [] { return g_Cpu.d[0] == 0; }, true, false},
+};
+
+TEST_F(MachineTest, TheMachineResetReachesEveryPart) {
+    for (const ResetReach& r : kResetReach) r.spoil();
+    ResetMachine(false);
+    for (const ResetReach& r : kResetReach) EXPECT_EQ(r.isReset(), r.byMachineReset) << r.what;
+}
+
+TEST_F(MachineTest, TheResetInstructionReachesTheResetLineOnly) {
+    for (const ResetReach& r : kResetReach) r.spoil();
+    OnResetInstruction();
+    for (const ResetReach& r : kResetReach) EXPECT_EQ(r.isReset(), r.byResetInstruction) << r.what;
+}
+
 TEST_F(MachineTest, RunStateChangesStartAndStopTheHost) {
     g_HostFake.recording = true;
     g_RunState = kRunStopped;

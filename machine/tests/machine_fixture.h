@@ -31,34 +31,14 @@ protected:
         g_Machine = 0;
         g_HostFake.Reset();
         std::memset(g_KeyState, 0, sizeof g_KeyState);
-        std::memset(g_StRamHost, 0, kStRamBytes);
-        std::memset(g_StRomHost, 0xFF, kStRomBytes);
-        ResetScheduler();
-        g_Cpu.sr = 0x2700;
-        g_Cpu.pendingIrq = 0;
-        g_Cpu.elapsedCycles = 0;
+        std::memset(g_StRomHost, 0xFF, kStRomBytes);  // no TOS
+        MfpPowerOn();
+        PowerOnMachine();
+        std::memset(g_StRamHost, 0, 8);  // the blank ROM's vectors
+        g_Cpu.pendingIrq = 0;            // not halted at their odd PC
         g_Cpu.a[7] = 0x7000;
-        g_Cpu.current = g_Cpu.supervisor;
-        for (int i = 0; i < 256; ++i) g_MfpRegs[i] = (i & 1) ? 0 : 0xFF;
-        IoReset();
         g_RunState = kRunShutDown;
         g_RunStateSeen = -1;
-    }
-
-    static void ResetScheduler() {
-        g_EventKind = 0;
-        g_IkbdNextCatchUp = 5013;
-        g_NextVbl = 80;
-        g_NextHbl = 16;
-        g_FrameCount = 330;
-        g_Line = 0;
-        g_LineStart = 0;
-        g_FastForward = 0;
-        g_FastForwardPhase = 0;
-        g_DisplayEnable = g_TopBorderOpen = g_BottomBorderOpen = 0;
-        ResetLineWindows();
-        RegWriteLogRestart(g_VideoLog, g_VideoLogBuffer);
-        RegWriteLogRestart(g_YmLog, g_YmLogBuffer);
     }
 };
 

@@ -23,7 +23,7 @@ inline TimerControl ControlOf(int timer) {
 class MfpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (int i = 0; i < 256; ++i) g_MfpRegs[i] = (i & 1) ? 0 : 0xFF;
+        MfpPowerOn();
         MfpReset();
         for (MfpTimer& t : g_MfpTimers) t.hitZero = 0;
         g_Cpu.elapsedCycles = 0;
