@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/chip_settings.h"
 #include "chips/sound/ym2149.h"
 #include "cpu/cpu.h"
 #include "host_files/name_case.h"
@@ -274,7 +275,7 @@ int main(int argc, char** argv) {
     if (!o.keys.events.empty())
         std::printf("key events: %llu of %llu\n", static_cast<unsigned long long>(keys.Played()),
                     static_cast<unsigned long long>(o.keys.events.size()));
-    std::printf("machine: %s, %u KB RAM\n", (g_Machine & 1) ? "STE" : "ST", g_RamBytes / 1024);
+    std::printf("machine: %s, %u KB RAM\n", IsSte() ? "STE" : "ST", g_RamBytes / 1024);
     std::printf("frames run: %lld\n", static_cast<long long>(ran));
     std::printf("emulated seconds: %.3f\n", static_cast<double>(ran) * kFrameCycles / kCpuHz);
     std::printf("host seconds: %.3f\n", hostSeconds);
