@@ -42,8 +42,8 @@ __attribute__((noinline)) bool AppendToFull(RegWriteLog& log, RegWriteRecord* bu
 }
 
 // Appends at position now.
-inline bool Append(RegWriteLog& log, RegWriteRecord* buffer, int32_t records, const RegWriteLogFull& full,
-                   int64_t now, int64_t notPositiveDelta, uint32_t marker, uint32_t code, uint32_t value) {
+inline bool Append(RegWriteLog& log, RegWriteRecord* buffer, int32_t records, const RegWriteLogFull& full, int64_t now,
+                   int64_t notPositiveDelta, uint32_t marker, uint32_t code, uint32_t value) {
     if (!HasRoom(log, buffer, records))
         return AppendToFull(log, buffer, records, full, now, notPositiveDelta, marker, code, value);
     Store(log, now, notPositiveDelta, marker, code, value);
@@ -71,9 +71,8 @@ bool YmLogAppend(int32_t now, uint32_t reg, uint32_t value) {
 }
 
 bool DmaSoundLogAppend(int32_t now, uint32_t offset, uint32_t value) {
-    const bool stored =
-        Append(g_DmaSoundLog, g_DmaSoundLogBuffer, kDmaSoundLogRecords, g_DmaSoundLogFull, now, 0, kDmaSoundLogEnd,
-               offset, value);
+    const bool stored = Append(g_DmaSoundLog, g_DmaSoundLogBuffer, kDmaSoundLogRecords, g_DmaSoundLogFull, now, 0,
+                               kDmaSoundLogEnd, offset, value);
     RegWriteRecord* marker = g_DmaSoundLog.next;
     if (marker >= g_DmaSoundLogBuffer && marker <= g_DmaSoundLogBuffer + kDmaSoundLogRecords)
         marker->delta = kDmaSoundLogEnd;

@@ -31,8 +31,7 @@ void SnapshotStream::put(const void* data, size_t n) {
 }
 
 void SnapshotWriteU32(SnapshotStream& file, uint32_t value) {
-    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
-                              uint8_t(value >> 24)};
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
     file.put(bytes, 4);
 }
 
@@ -42,13 +41,9 @@ uint32_t SnapshotReadU32(SnapshotStream& file) {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-void SnapshotWriteBlock(SnapshotStream& file, const void* data, uint32_t size) {
-    file.put(data, size);
-}
+void SnapshotWriteBlock(SnapshotStream& file, const void* data, uint32_t size) { file.put(data, size); }
 
-void SnapshotReadBlock(SnapshotStream& file, void* data, uint32_t size) {
-    file.take(data, size);
-}
+void SnapshotReadBlock(SnapshotStream& file, void* data, uint32_t size) { file.take(data, size); }
 
 uint32_t SnapshotWritePackedBlock(SnapshotStream& file, const void* data, uint32_t size) {
     // One global work area and scratch buffer: snapshots are written on the main thread only.
@@ -56,9 +51,8 @@ uint32_t SnapshotWritePackedBlock(SnapshotStream& file, const void* data, uint32
     static std::vector<uint8_t> packed;
     if (packed.size() < PackedBound(size)) packed.resize(PackedBound(size));
     lzo_uint packedSize = packed.size();
-    if (lzo_init() != LZO_E_OK ||
-        lzo1x_1_compress(static_cast<const uint8_t*>(data), size, packed.data(), &packedSize,
-                         work.data()) != LZO_E_OK) {
+    if (lzo_init() != LZO_E_OK || lzo1x_1_compress(static_cast<const uint8_t*>(data), size, packed.data(), &packedSize,
+                                                   work.data()) != LZO_E_OK) {
         file.fail();
         return 0;
     }
@@ -68,8 +62,7 @@ uint32_t SnapshotWritePackedBlock(SnapshotStream& file, const void* data, uint32
     return uint32_t(packedSize);
 }
 
-bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t capacity,
-                             uint32_t* rawSize) {
+bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t capacity, uint32_t* rawSize) {
     const uint32_t storedRaw = SnapshotReadU32(file);
     const uint32_t packedSize = SnapshotReadU32(file);
     if (rawSize) *rawSize = storedRaw;
@@ -81,8 +74,7 @@ bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t c
     file.seek(file.position() + packedSize);
     // Bounded by the stored size: nothing past it is written even when the data says more.
     lzo_uint outSize = storedRaw;
-    const int result = lzo1x_decompress_safe(packed, packedSize, static_cast<uint8_t*>(destination),
-                                             &outSize, nullptr);
+    const int result = lzo1x_decompress_safe(packed, packedSize, static_cast<uint8_t*>(destination), &outSize, nullptr);
     if (result != LZO_E_OK || outSize != storedRaw) {
         file.fail();
         return false;

@@ -12,8 +12,8 @@
 
 class SnapshotStream {
 public:
-    SnapshotStream() = default;                                  // empty, for writing
-    explicit SnapshotStream(std::vector<uint8_t> bytes);        // for reading from the start
+    SnapshotStream() = default;                           // empty, for writing
+    explicit SnapshotStream(std::vector<uint8_t> bytes);  // for reading from the start
 
     const std::vector<uint8_t>& bytes() const { return bytes_; }
     std::vector<uint8_t>& bytes() { return bytes_; }
@@ -39,7 +39,7 @@ public:
     }
 
     // Raw access for the helpers below.
-    bool take(void* out, size_t n);      // false (and failed) when fewer than n bytes remain
+    bool take(void* out, size_t n);  // false (and failed) when fewer than n bytes remain
     void put(const void* data, size_t n);
 
 private:
@@ -67,8 +67,7 @@ uint32_t SnapshotWritePackedBlock(SnapshotStream& file, const void* data, uint32
 // to exactly that size. The raw size is stored through rawSize when given. On false the stream
 // has failed and the destination may hold a partial block: decode into scratch memory when
 // the destination is live state.
-bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t capacity,
-                             uint32_t* rawSize = nullptr);
+bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t capacity, uint32_t* rawSize = nullptr);
 
 // String: u32 n = length + 1, then the text and its NUL.
 void SnapshotWriteString(SnapshotStream& file, const std::string& text);

@@ -29,9 +29,7 @@ void StMemoryFree() {
 
 uint8_t StRamReadByte(uint32_t address) { return g_StRamHost[(address & (kStRamBytes - 1)) ^ 1]; }
 
-void StRamWriteByte(uint32_t address, uint8_t value) {
-    g_StRamHost[(address & (kStRamBytes - 1)) ^ 1] = value;
-}
+void StRamWriteByte(uint32_t address, uint8_t value) { g_StRamHost[(address & (kStRamBytes - 1)) ^ 1] = value; }
 
 uint16_t StRamReadWord(uint32_t address) {
     uint16_t w;

@@ -5,9 +5,7 @@ namespace bus_detail {
 
 namespace {
 
-uint32_t CallRead(const MemRegion* r, uint32_t a, int32_t position) {
-    return r->onRead(a, r, position);
-}
+uint32_t CallRead(const MemRegion* r, uint32_t a, int32_t position) { return r->onRead(a, r, position); }
 
 // Word read at a (even, 24-bit) through map, any region kind, for the low half of a split long.
 uint32_t ReadWordAt(const MemRegion* map, uint32_t a) {

@@ -94,15 +94,9 @@ inline uint32_t BusReadLong(uint32_t address) { return bus_detail::ReadLongFrom(
 inline void BusWriteByte(uint32_t address, uint32_t value) { bus_detail::WriteByte<true>(address, value); }
 inline void BusWriteWord(uint32_t address, uint32_t value) { bus_detail::WriteWord<true>(address, value); }
 inline void BusWriteLong(uint32_t address, uint32_t value) { bus_detail::WriteLong<true>(address, value); }
-inline void BusWriteByteDirect(uint32_t address, uint32_t value) {
-    bus_detail::WriteByte<false>(address, value);
-}
-inline void BusWriteWordDirect(uint32_t address, uint32_t value) {
-    bus_detail::WriteWord<false>(address, value);
-}
-inline void BusWriteLongDirect(uint32_t address, uint32_t value) {
-    bus_detail::WriteLong<false>(address, value);
-}
+inline void BusWriteByteDirect(uint32_t address, uint32_t value) { bus_detail::WriteByte<false>(address, value); }
+inline void BusWriteWordDirect(uint32_t address, uint32_t value) { bus_detail::WriteWord<false>(address, value); }
+inline void BusWriteLongDirect(uint32_t address, uint32_t value) { bus_detail::WriteLong<false>(address, value); }
 
 // Long read through a given read-word map (exception vectors through the supervisor map).
 inline uint32_t BusReadLongFromMap(const MemRegion* map, uint32_t address) {

@@ -9,8 +9,7 @@ struct MemRegion;
 // Access callbacks of a map region. The address is already reduced to 24 bits; the cycle
 // position is CpuElapsedCycles() at the moment of the access.
 using IoReadHandler = uint32_t (*)(uint32_t address, const MemRegion* region, int32_t cyclePosition);
-using IoWriteHandler = void (*)(uint32_t address, uint32_t value, const MemRegion* region,
-                                int32_t cyclePosition);
+using IoWriteHandler = void (*)(uint32_t address, uint32_t value, const MemRegion* region, int32_t cyclePosition);
 
 // Low bound of the entry that ends every map.
 constexpr uint32_t kMapEnd = 0xFFFFFFFF;

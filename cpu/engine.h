@@ -19,8 +19,7 @@ union CpuFlags {
     };
     uint32_t all;
 };
-constexpr uint32_t kFlagC = 0x00000001, kFlagV = 0x00000100, kFlagZ = 0x00010000,
-                   kFlagN = 0x01000000;
+constexpr uint32_t kFlagC = 0x00000001, kFlagV = 0x00000100, kFlagZ = 0x00010000, kFlagN = 0x01000000;
 
 // Instruction words as they stood before the last capturing write: the opcode at `pos` and the
 // word after it. pos == kLatchNone: not armed (an odd address, never a fetch position).
@@ -88,12 +87,9 @@ uint32_t FetchExtensionSlow(uint32_t pc);
 inline uint32_t FetchExt() {
     const uint32_t pc = g_CpuPc;
     uint32_t w;
-    if (pc == g_CpuLatchedExtPc)
-        w = g_CpuPrefetchLatch.ext;
-    else if (FetchInBounds(pc))
-        w = HostFetchWord(pc);
-    else
-        w = FetchExtensionSlow(pc);
+    if (pc == g_CpuLatchedExtPc) w = g_CpuPrefetchLatch.ext;
+    else if (FetchInBounds(pc)) w = HostFetchWord(pc);
+    else w = FetchExtensionSlow(pc);
     g_CpuPc = pc + 2;
     return w;
 }

@@ -21,7 +21,7 @@ bool TranslateFetch(uint32_t pc) {
     for (const FetchRegion* f = g_Cpu.current.fetch; f && f->low != kMapEnd; ++f) {
         if (a < f->low || a > f->high) continue;
         const uint32_t first = (f->low + 1) & ~1u;  // first whole word
-        if (f->high < first + 1) continue;           // holds no whole word
+        if (f->high < first + 1) continue;          // holds no whole word
         g_CpuFetchLow = f->low | top;
         g_CpuFetchHigh = f->high | top;
         g_CpuFetchBase = first | top;

@@ -4,19 +4,19 @@
 
 #include "cpu/opcode_table.h"
 
-#define KOVRA_CPU_OPCODE_GROUPS(X) \
-    X(RegisterMoveByteHandlers) \
-    X(RegisterMoveWordHandlers) \
-    X(RegisterMoveLongLowHandlers) \
+#define KOVRA_CPU_OPCODE_GROUPS(X)  \
+    X(RegisterMoveByteHandlers)     \
+    X(RegisterMoveWordHandlers)     \
+    X(RegisterMoveLongLowHandlers)  \
     X(RegisterMoveLongHighHandlers) \
-    X(RegisterControlHandlers) \
-    X(RegisterMiscHandlers) \
-    X(RegisterImmBitShiftHandlers) \
-    X(RegisterQuickHandlers) \
-    X(RegisterAddHandlers) \
-    X(RegisterSubHandlers) \
-    X(RegisterAndMulHandlers) \
-    X(RegisterOrDivHandlers) \
+    X(RegisterControlHandlers)      \
+    X(RegisterMiscHandlers)         \
+    X(RegisterImmBitShiftHandlers)  \
+    X(RegisterQuickHandlers)        \
+    X(RegisterAddHandlers)          \
+    X(RegisterSubHandlers)          \
+    X(RegisterAndMulHandlers)       \
+    X(RegisterOrDivHandlers)        \
     X(RegisterCmpEorHandlers)
 
 #define KOVRA_DECLARE_GROUP(fn) void fn(OpcodeTableBuilder&);

@@ -15,7 +15,8 @@ namespace {
 enum class FetchResult { kOpcode, kEndRun };
 
 // Opcode fetch when the fast path does not apply: a pending bus error (the bounds are kept
-// invalid while one waits), an odd PC, or a PC outside the fetch bounds. Faults unwind; kEndRun when no fetch region holds the PC.
+// invalid while one waits), an odd PC, or a PC outside the fetch bounds. Faults unwind; kEndRun when no fetch region
+// holds the PC.
 FetchResult FetchOpcodeSlow(uint32_t pc, uint32_t& opcode) {
     if (g_CpuBusErrorPending) {
         if (g_CpuBusErrorPending == kBusErrorFetch) g_CpuAccessAddress = g_CpuFetchFaultAddress;

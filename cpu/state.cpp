@@ -43,8 +43,8 @@ struct EngineWords {
     uint32_t ioMarker, accessAddress;
 };
 EngineWords SaveEngineWords() {
-    return {g_CpuCyclesLeft,      g_CpuRequestedCycles, g_CpuParkedCycles, g_CpuBusErrorPending,
-            g_CpuIoMarker,        g_CpuAccessAddress};
+    return {g_CpuCyclesLeft,      g_CpuRequestedCycles, g_CpuParkedCycles,
+            g_CpuBusErrorPending, g_CpuIoMarker,        g_CpuAccessAddress};
 }
 void RestoreEngineWords(const EngineWords& w) {
     g_CpuCyclesLeft = w.cyclesLeft;

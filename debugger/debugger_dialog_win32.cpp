@@ -36,7 +36,8 @@ public:
     void Text(int32_t x, int32_t y, const char* text, int32_t length, PaneFont font, PaneColour ink,
               PaneColour paper) override {
         HDC dc = Context();
-        const HGDIOBJ before = SelectObject(dc, GetStockObject(font == PaneFont::kFixed ? ANSI_FIXED_FONT : ANSI_VAR_FONT));
+        const HGDIOBJ before =
+            SelectObject(dc, GetStockObject(font == PaneFont::kFixed ? ANSI_FIXED_FONT : ANSI_VAR_FONT));
         SetBkMode(dc, OPAQUE);
         SetTextColor(dc, Colour(ink));
         SetBkColor(dc, Colour(paper));
@@ -140,9 +141,7 @@ INT_PTR CALLBACK DebuggerDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM 
         case WM_GUI_FORWARD:
             if (lParam) ForwardedMouse(page, *reinterpret_cast<const MSG*>(lParam));
             return FALSE;
-        case WM_DESTROY:
-            DestroyCaret();
-            return FALSE;
+        case WM_DESTROY: DestroyCaret(); return FALSE;
         default:
             return AnswerPageColours(message, wParam, true);  // opaque: a shorter value leaves nothing of a longer one
     }

@@ -109,31 +109,22 @@ bool GlobalKey(IDebuggerView& view, int key) {
             }
             DebuggerRefresh(view);
             return true;
-        case 'S':
-            DumpMemory(view);
-            return true;
+        case 'S': DumpMemory(view); return true;
         case 'T':
             if (AskAndRestore(view, [&] { return view.AskNopCount(&value); })) {
                 g_CycleTarget = CycleTargetForNops(value);
                 StartRun(kNoRunToAddress);
             }
             return true;
-        case kF5:
-            StartRun(kNoRunToAddress);
-            return true;
-        case kF6:
-            Step(view);
-            return true;
-        case kF7:
-            StartRun(DisassembleAt(g_Cpu.pc));
-            return true;
+        case kF5: StartRun(kNoRunToAddress); return true;
+        case kF6: Step(view); return true;
+        case kF7: StartRun(DisassembleAt(g_Cpu.pc)); return true;
         case kF8:
             g_Cpu.pc = DisassembleAt(g_Cpu.pc);
             DebuggerFollowPc();
             DebuggerRefresh(view);
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

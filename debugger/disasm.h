@@ -9,17 +9,17 @@
 // Every opcode and operand formatter: works on the globals below, no arguments, no result.
 using DisasmFormatter = void (*)();
 
-extern std::uint32_t g_DisasmAddr;   // next word to read; full 32 bits, only the low 24 address memory
-extern std::uint16_t g_DisasmOpcode; // opcode of the instruction being disassembled
-extern char g_DisasmText[80];        // instruction text written by the opcode formatter
-extern char g_DisasmOperand[20];     // operand text written by DisasmFormatEa
-extern char g_DisasmLine[80];        // the line Disassemble returns
+extern std::uint32_t g_DisasmAddr;    // next word to read; full 32 bits, only the low 24 address memory
+extern std::uint16_t g_DisasmOpcode;  // opcode of the instruction being disassembled
+extern char g_DisasmText[80];         // instruction text written by the opcode formatter
+extern char g_DisasmOperand[20];      // operand text written by DisasmFormatEa
+extern char g_DisasmLine[80];         // the line Disassemble returns
 
-extern const std::array<DisasmFormatter, 1024> g_DisasmMainTable;   // by opcode >> 6
-extern const std::array<DisasmFormatter, 64> g_DisasmGroup4E4Table; // $4E40-$4E7F by opcode & $3F
-extern const std::array<DisasmFormatter, 64> g_DisasmEaTable;       // by mode * 8 + register
-extern const std::array<std::uint8_t, 1024> g_DisasmSizeTable;      // immediate size of each opcode row
-extern const char g_DisasmRegNames[33];                             // "d0d1...a7"
+extern const std::array<DisasmFormatter, 1024> g_DisasmMainTable;    // by opcode >> 6
+extern const std::array<DisasmFormatter, 64> g_DisasmGroup4E4Table;  // $4E40-$4E7F by opcode & $3F
+extern const std::array<DisasmFormatter, 64> g_DisasmEaTable;        // by mode * 8 + register
+extern const std::array<std::uint8_t, 1024> g_DisasmSizeTable;       // immediate size of each opcode row
+extern const char g_DisasmRegNames[33];                              // "d0d1...a7"
 
 void DisasmSetAddress(std::uint32_t address);
 std::uint32_t DisasmGetAddress();

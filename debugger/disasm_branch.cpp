@@ -38,14 +38,12 @@ BranchTarget ReadBranchTarget() {
     return {false, WordTarget()};
 }
 
-} // namespace
+}  // namespace
 
 void DisasmSccDbcc() {
     DisasmFormatEa(Ea());
-    if (Mode() == 1)
-        Print("%s    d%u,$%X", Condition().loop, Ry(), static_cast<unsigned>(WordTarget()));
-    else
-        Print("%s     %s", Condition().set, g_DisasmOperand);
+    if (Mode() == 1) Print("%s    d%u,$%X", Condition().loop, Ry(), static_cast<unsigned>(WordTarget()));
+    else Print("%s     %s", Condition().set, g_DisasmOperand);
 }
 
 void DisasmBcc() {

@@ -14,11 +14,9 @@ char g_DisasmLine[80];
 namespace {
 
 // The peek is defined for even addresses only; an odd listing address reads the word it lies in.
-std::uint16_t PeekWord(std::uint32_t address) {
-    return static_cast<std::uint16_t>(CpuPeekMemoryWord(address & ~1u));
-}
+std::uint16_t PeekWord(std::uint32_t address) { return static_cast<std::uint16_t>(CpuPeekMemoryWord(address & ~1u)); }
 
-} // namespace
+}  // namespace
 
 void disasm::Print(const char* format, ...) {
     va_list args;

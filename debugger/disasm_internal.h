@@ -11,14 +11,14 @@ inline unsigned Mode() { return (g_DisasmOpcode >> 3) & 7; }
 inline unsigned Ry() { return g_DisasmOpcode & 7; }
 inline unsigned Rx() { return (g_DisasmOpcode >> 9) & 7; }
 inline unsigned OpMode() { return (g_DisasmOpcode >> 6) & 7; }
-inline unsigned SizeField() { return (g_DisasmOpcode >> 6) & 3; } // 0 byte, 1 word, 2 long
+inline unsigned SizeField() { return (g_DisasmOpcode >> 6) & 3; }  // 0 byte, 1 word, 2 long
 // Modes 0 and 1 (bits 5-4 clear) select the register forms that share rows with memory operands.
 inline bool RegisterForm() { return (g_DisasmOpcode & 0x30) == 0; }
 
 // One bounded formatted print of the whole instruction text into g_DisasmText.
 void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-} // namespace disasm
+}  // namespace disasm
 
 // Opcode formatters named by the dispatch tables.
 // Immediate, bit, single-operand, condition and branch instructions.

@@ -10,7 +10,7 @@ namespace {
 
 const char* MovemName() { return (g_DisasmOpcode & 0x40) ? "movem.l" : "movem.w"; }
 
-} // namespace
+}  // namespace
 
 void DisasmMove() {
     static constexpr const char* kNames[4] = {"", "move.b", "move.l", "move.w"};
@@ -18,7 +18,7 @@ void DisasmMove() {
     DisasmFormatEa(Ea());
     std::strncpy(source, g_DisasmOperand, sizeof source - 1);
     source[sizeof source - 1] = '\0';
-    DisasmFormatEa(OpMode() * 8 + Rx()); // destination: mode in bits 8-6, register in bits 11-9
+    DisasmFormatEa(OpMode() * 8 + Rx());  // destination: mode in bits 8-6, register in bits 11-9
     Print("%s  %s,%s", kNames[g_DisasmOpcode >> 12], source, g_DisasmOperand);
 }
 

@@ -29,21 +29,19 @@ struct BriefExtension {
 
 BriefExtension ReadBriefExtension() {
     const std::uint16_t word = DisasmReadWord();
-    return {static_cast<std::int8_t>(word & 0xFF), (word & 0x8000) ? 'a' : 'd',
-            static_cast<int>((word >> 12) & 7), (word & 0x0800) ? 'l' : 'w'};
+    return {static_cast<std::int8_t>(word & 0xFF), (word & 0x8000) ? 'a' : 'd', static_cast<int>((word >> 12) & 7),
+            (word & 0x0800) ? 'l' : 'w'};
 }
 
 // The immediate's size belongs to the opcode row, whatever operand position asks for it.
 std::uint32_t ReadImmediate() {
     switch (g_DisasmSizeTable[g_DisasmOpcode >> 6]) {
-    case 1:
-        return DisasmReadWord() & 0xFFu;
-    case 2:
-        return DisasmReadWord();
-    default: {
-        const std::uint32_t high = DisasmReadWord();
-        return (high << 16) | DisasmReadWord();
-    }
+        case 1: return DisasmReadWord() & 0xFFu;
+        case 2: return DisasmReadWord();
+        default: {
+            const std::uint32_t high = DisasmReadWord();
+            return (high << 16) | DisasmReadWord();
+        }
     }
 }
 
@@ -67,8 +65,8 @@ void FormatOperand() {
     } else if constexpr (kMode == 6) {
         const BriefExtension x = ReadBriefExtension();
         const unsigned magnitude = static_cast<unsigned>(x.displacement < 0 ? -x.displacement : x.displacement);
-        PrintOperand(x.displacement < 0 ? "-$%X(a%d,%c%d.%c)" : "+$%X(a%d,%c%d.%c)", magnitude, kReg, x.kind,
-                     x.reg, x.size);
+        PrintOperand(x.displacement < 0 ? "-$%X(a%d,%c%d.%c)" : "+$%X(a%d,%c%d.%c)", magnitude, kReg, x.kind, x.reg,
+                     x.size);
     } else if constexpr (kReg == 0) {
         const unsigned w = DisasmReadWord();
         PrintOperand("$%s%X.W", (w & 0x8000) ? "FFFF" : "", w);
@@ -96,7 +94,7 @@ constexpr std::array<DisasmFormatter, 64> MakeEaTable(std::index_sequence<Index.
     return {&FormatOperand<Index>...};
 }
 
-} // namespace
+}  // namespace
 
 const std::array<DisasmFormatter, 64> g_DisasmEaTable = MakeEaTable(std::make_index_sequence<64>{});
 
@@ -108,8 +106,7 @@ void DisasmRegisterList(std::uint16_t mask, char* out) {
     int length = 0;
     for (int j = 0; j <= 16; ++j) {
         if (j < 16 && (mask >> j) & 1) {
-            if (length == 0)
-                start = j;
+            if (length == 0) start = j;
             ++length;
         } else if (length > 0) {
             *p++ = g_DisasmRegNames[2 * start];
@@ -124,15 +121,13 @@ void DisasmRegisterList(std::uint16_t mask, char* out) {
             length = 0;
         }
     }
-    if (p != out)
-        --p; // the last "/" becomes the end of the text
+    if (p != out) --p;  // the last "/" becomes the end of the text
     *p = '\0';
 }
 
 std::uint16_t DisasmReverseMask(std::uint16_t mask) {
     std::uint16_t reversed = 0;
     for (int i = 0; i < 16; ++i)
-        if ((mask >> i) & 1)
-            reversed |= static_cast<std::uint16_t>(1u << (15 - i));
+        if ((mask >> i) & 1) reversed |= static_cast<std::uint16_t>(1u << (15 - i));
     return reversed;
 }

@@ -6,13 +6,16 @@ using namespace disasm;
 namespace {
 
 // By bits 11-9 (0 NEGX, 1 CLR, 2 NEG, 3 NOT, 5 TST) and size.
-constexpr const char* kSingleOperandNames[6][3] = {{"negx.b", "negx.w", "negx.l"}, {"clr.b ", "clr.w ", "clr.l "},
-                                                   {"neg.b ", "neg.w ", "neg.l "}, {"not.b ", "not.w ", "not.l "},
-                                                   {"", "", ""},                   {"tst.b ", "tst.w ", "tst.l "}};
+constexpr const char* kSingleOperandNames[6][3] = {{"negx.b", "negx.w", "negx.l"},
+                                                   {"clr.b ", "clr.w ", "clr.l "},
+                                                   {"neg.b ", "neg.w ", "neg.l "},
+                                                   {"not.b ", "not.w ", "not.l "},
+                                                   {"", "", ""},
+                                                   {"tst.b ", "tst.w ", "tst.l "}};
 
 constexpr std::uint16_t kIllegalOpcode = 0x4AFC;
 
-} // namespace
+}  // namespace
 
 void DisasmSingleOperand() {
     DisasmFormatEa(Ea());
@@ -35,10 +38,8 @@ void DisasmLea() {
 
 void DisasmSwapPea() {
     DisasmFormatEa(Ea());
-    if (RegisterForm())
-        Print("swap    d%u", Ry());
-    else
-        Print("pea     %s", g_DisasmOperand);
+    if (RegisterForm()) Print("swap    d%u", Ry());
+    else Print("pea     %s", g_DisasmOperand);
 }
 
 void DisasmJsr() {

@@ -27,23 +27,15 @@ MovecOperands ReadMovecOperands() {
     const std::uint16_t word = DisasmReadWord();
     const char* control = "???";
     switch (word & 0xFFF) {
-    case 0x000:
-        control = "sfc";
-        break;
-    case 0x001:
-        control = "dfc";
-        break;
-    case 0x800:
-        control = "usp";
-        break;
-    case 0x801:
-        control = "vbr";
-        break;
+        case 0x000: control = "sfc"; break;
+        case 0x001: control = "dfc"; break;
+        case 0x800: control = "usp"; break;
+        case 0x801: control = "vbr"; break;
     }
     return {(word & 0x8000) ? 'a' : 'd', (word >> 12) & 7u, control};
 }
 
-} // namespace
+}  // namespace
 
 void DisasmTrap() { Print("trap    #%u", g_DisasmOpcode & 15u); }
 

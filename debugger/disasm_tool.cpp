@@ -23,25 +23,23 @@ int Fail(const char* message, const char* detail) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: disasm FILE [--base ADDR] [--count N]\n"
-                         "  ADDR hexadecimal (default 0), N decimal (default: the whole file)\n");
+    std::fprintf(stderr,
+                 "usage: disasm FILE [--base ADDR] [--count N]\n"
+                 "  ADDR hexadecimal (default 0), N decimal (default: the whole file)\n");
     return 2;
 }
 
 bool ParseNumber(const char* text, int base, std::uint64_t& value) {
-    if (base == 16 && text[0] == '$')
-        ++text;
-    else if (base == 16 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
-        text += 2;
-    if (*text == '\0' || *text == '-' || *text == '+')
-        return false;
+    if (base == 16 && text[0] == '$') ++text;
+    else if (base == 16 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
+    if (*text == '\0' || *text == '-' || *text == '+') return false;
     char* end = nullptr;
     errno = 0;
     value = std::strtoull(text, &end, base);
     return errno == 0 && *end == '\0';
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     const char* path = nullptr;
@@ -50,11 +48,9 @@ int main(int argc, char** argv) {
     bool countGiven = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--base") == 0 && i + 1 < argc) {
-            if (!ParseNumber(argv[++i], 16, base) || base >= kAddressSpace)
-                return Fail("bad base address: ", argv[i]);
+            if (!ParseNumber(argv[++i], 16, base) || base >= kAddressSpace) return Fail("bad base address: ", argv[i]);
         } else if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc) {
-            if (!ParseNumber(argv[++i], 10, count))
-                return Fail("bad count: ", argv[i]);
+            if (!ParseNumber(argv[++i], 10, count)) return Fail("bad count: ", argv[i]);
             countGiven = true;
         } else if (argv[i][0] == '-' || path != nullptr) {
             return Usage();
@@ -62,19 +58,14 @@ int main(int argc, char** argv) {
             path = argv[i];
         }
     }
-    if (path == nullptr)
-        return Usage();
-    if (base & 1)
-        return Fail("the base address must be even", "");
+    if (path == nullptr) return Usage();
+    if (base & 1) return Fail("the base address must be even", "");
 
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return Fail("cannot open ", path);
+    if (!file) return Fail("cannot open ", path);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        return Fail("cannot read ", path);
-    if (bytes.size() > kAddressSpace - base)
-        return Fail("the file does not fit below $1000000 at that base: ", path);
+    if (file.bad()) return Fail("cannot read ", path);
+    if (bytes.size() > kAddressSpace - base) return Fail("the file does not fit below $1000000 at that base: ", path);
     const std::uint64_t end = base + bytes.size();
     FlatMemoryMap(static_cast<std::uint32_t>(base), std::move(bytes));
 

@@ -14,16 +14,11 @@ const char* const* LineNames(unsigned line) {
     static constexpr const char* kAnd[3] = {"and.b", "and.w", "and.l"};
     static constexpr const char* kAdd[3] = {"add.b", "add.w", "add.l"};
     switch (line) {
-    case 0x8:
-        return kOr;
-    case 0x9:
-        return kSub;
-    case 0xB:
-        return kCmp;
-    case 0xC:
-        return kAnd;
-    default:
-        return kAdd;
+        case 0x8: return kOr;
+        case 0x9: return kSub;
+        case 0xB: return kCmp;
+        case 0xC: return kAnd;
+        default: return kAdd;
     }
 }
 
@@ -35,13 +30,11 @@ void DataRegisterToEa() { Print("%s   d%u,%s", SizedName(), Rx(), g_DisasmOperan
 
 // ABCD and SBCD share the to-memory rows of byte OR and AND.
 void Decimal(const char* name) {
-    if (Mode() == 0)
-        Print("%s    d%u,d%u", name, Ry(), Rx());
-    else
-        Print("%s    -(a%u),-(a%u)", name, Ry(), Rx());
+    if (Mode() == 0) Print("%s    d%u,d%u", name, Ry(), Rx());
+    else Print("%s    -(a%u),-(a%u)", name, Ry(), Rx());
 }
 
-} // namespace
+}  // namespace
 
 void DisasmEaToDataRegister() {
     DisasmFormatEa(Ea());
@@ -63,30 +56,23 @@ void DisasmAddSubToMemory() {
         return;
     }
     const char* name = kExtended[Line() == 0xD][SizeField()];
-    if (Mode() == 0)
-        Print("%s  d%u,d%u", name, Ry(), Rx());
-    else
-        Print("%s  -(a%u),-(a%u)", name, Ry(), Rx());
+    if (Mode() == 0) Print("%s  d%u,d%u", name, Ry(), Rx());
+    else Print("%s  -(a%u),-(a%u)", name, Ry(), Rx());
 }
 
 void DisasmEorCmpm() {
     static constexpr const char* kEor[3] = {"eor.b", "eor.w", "eor.l"};
     static constexpr const char* kCmpm[3] = {"cmpm.b", "cmpm.w", "cmpm.l"};
     DisasmFormatEa(Ea());
-    if (Mode() == 1)
-        Print("%s  (a%u)+,(a%u)+", kCmpm[SizeField()], Ry(), Rx());
-    else
-        Print("%s   d%u,%s", kEor[SizeField()], Rx(), g_DisasmOperand);
+    if (Mode() == 1) Print("%s  (a%u)+,(a%u)+", kCmpm[SizeField()], Ry(), Rx());
+    else Print("%s   d%u,%s", kEor[SizeField()], Rx(), g_DisasmOperand);
 }
 
 void DisasmOrToMemory() {
     DisasmFormatEa(Ea());
-    if (!RegisterForm())
-        DataRegisterToEa();
-    else if (SizeField() == 0)
-        Decimal("sbcd");
-    else
-        Print("????");
+    if (!RegisterForm()) DataRegisterToEa();
+    else if (SizeField() == 0) Decimal("sbcd");
+    else Print("????");
 }
 
 void DisasmAndToMemory() {
@@ -96,20 +82,16 @@ void DisasmAndToMemory() {
         return;
     }
     switch (SizeField()) {
-    case 0:
-        Decimal("abcd");
-        break;
-    case 1: {
-        const char kind = Mode() == 0 ? 'd' : 'a';
-        Print("exg     %c%u,%c%u", kind, Rx(), kind, Ry());
-        break;
-    }
-    default:
-        if (Mode() == 1)
-            Print("exg     d%u,a%u", Rx(), Ry());
-        else
-            DataRegisterToEa();
-        break;
+        case 0: Decimal("abcd"); break;
+        case 1: {
+            const char kind = Mode() == 0 ? 'd' : 'a';
+            Print("exg     %c%u,%c%u", kind, Rx(), kind, Ry());
+            break;
+        }
+        default:
+            if (Mode() == 1) Print("exg     d%u,a%u", Rx(), Ry());
+            else DataRegisterToEa();
+            break;
     }
 }
 

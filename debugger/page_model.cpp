@@ -53,7 +53,8 @@ std::optional<int32_t> ParseDecimalNumber(const char* text) {
 
 int32_t CycleTargetForNops(int32_t nopCount) {
     const int64_t cycles = int64_t(nopCount) * 4;
-    return int32_t(std::clamp<int64_t>(cycles, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(cycles, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 BreakpointChange ToggleBreakpoint(uint32_t (&entries)[kMaxBreakpoints], int32_t& count, uint32_t address) {
@@ -90,25 +91,25 @@ bool MoveCaret(DumpView& view, CaretMove move) {
     const auto below = [&] { return int32_t(view.caret - view.top) < 0; };
     const auto beyond = [&] { return int32_t(view.caret - view.top) >= int32_t(kDumpPaneBytes); };
     switch (move) {
-    case CaretMove::kHighDigit: return false;
-    case CaretMove::kPageUp: view.caret -= kDumpPaneBytes, view.top -= kDumpPaneBytes; return true;
-    case CaretMove::kPageDown: view.caret += kDumpPaneBytes, view.top += kDumpPaneBytes; return true;
-    case CaretMove::kLeft:
-        if (!wasLow) --view.caret;
-        if (below()) return --view.top, true;
-        return false;
-    case CaretMove::kRight:
-        ++view.caret;
-        if (beyond()) return ++view.top, true;
-        return false;
-    case CaretMove::kUp:
-        view.caret -= 8;
-        if (below()) return view.top -= 8, true;
-        return false;
-    case CaretMove::kDown:
-        view.caret += 8;
-        if (beyond()) return view.top += 8, true;
-        return false;
+        case CaretMove::kHighDigit: return false;
+        case CaretMove::kPageUp: view.caret -= kDumpPaneBytes, view.top -= kDumpPaneBytes; return true;
+        case CaretMove::kPageDown: view.caret += kDumpPaneBytes, view.top += kDumpPaneBytes; return true;
+        case CaretMove::kLeft:
+            if (!wasLow) --view.caret;
+            if (below()) return --view.top, true;
+            return false;
+        case CaretMove::kRight:
+            ++view.caret;
+            if (beyond()) return ++view.top, true;
+            return false;
+        case CaretMove::kUp:
+            view.caret -= 8;
+            if (below()) return view.top -= 8, true;
+            return false;
+        case CaretMove::kDown:
+            view.caret += 8;
+            if (beyond()) return view.top += 8, true;
+            return false;
     }
     return false;
 }
@@ -136,9 +137,7 @@ std::optional<uint32_t> MemoryPaneByteAt(int x, int y, uint32_t top) {
     return top + uint32_t((x - kHexColumnX) / kHexCellWidth) + 8 * uint32_t(ListingRowAt(y));
 }
 
-int32_t ListingRowAt(int y) {
-    return std::clamp(y / kRowHeight, 0, kListingRows - 1);
-}
+int32_t ListingRowAt(int y) { return std::clamp(y / kRowHeight, 0, kListingRows - 1); }
 
 std::optional<DumpRange> ClampDumpRange(uint32_t start, uint32_t length, uint32_t blockSize) {
     if (start >= blockSize || length == 0) return std::nullopt;

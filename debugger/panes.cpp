@@ -135,8 +135,8 @@ void DebuggerDrawRegisters(IPaneCanvas& c) {
     std::snprintf(text, sizeof text, "CS %08X", unsigned(g_Cpu.elapsedCycles));
     Fixed(c, p.x + kRegisterAColumn, row(10), text);
     const uint32_t video = ShifterVideoCounter(CpuElapsedCycles());
-    std::snprintf(text, sizeof text, "Video:%02X%02X%02X", unsigned((video >> 16) & 0xFF), unsigned((video >> 8) & 0xFF),
-                  unsigned(video & 0xFF));
+    std::snprintf(text, sizeof text, "Video:%02X%02X%02X", unsigned((video >> 16) & 0xFF),
+                  unsigned((video >> 8) & 0xFF), unsigned(video & 0xFF));
     Fixed(c, p.x + kRegisterAColumn, row(11), text);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 enum DiskImageType : int {
-    kDiskImageSt = 0,          // raw 512-byte sectors
+    kDiskImageSt = 0,  // raw 512-byte sectors
     kDiskImageMsa = 1,
     kDiskImageDim = 2,
     kDiskImageStx = 4,         // handed whole to the STX library
@@ -40,13 +40,13 @@ constexpr int kMaxMsaSectorsPerTrack = 25;
 // the geometry's sectors (those beyond a short DIM file read as zeros).
 struct DiskImage {
     std::vector<uint8_t> data;
-    int size = 0;              // bytes of the image (DIM: the file's size)
+    int size = 0;  // bytes of the image (DIM: the file's size)
     int type = kDiskImageSt;
     int sides = 0;
     int tracks = 0;
     int sectorsPerTrack = 0;
-    bool writable = false;     // from the probe: a host file of type ST or MSA
-    FileIdentity file;         // the host file it was read from, as it was just before the read
+    bool writable = false;  // from the probe: a host file of type ST or MSA
+    FileIdentity file;      // the host file it was read from, as it was just before the read
 };
 
 // Identifies the file and fills `info` (its file size even when nothing is recognised). True when

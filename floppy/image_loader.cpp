@@ -12,18 +12,15 @@ namespace {
 
 constexpr int kDimHeaderBytes = 32;
 
-std::string UnreadableMessage(ZipFile* stream, const std::string& path)
-{
+std::string UnreadableMessage(ZipFile* stream, const std::string& path) {
     const ZipError error = ZipLastError(stream);
     return "Unable to read the disk image " + path +
            (error != ZipError::kNone ? std::string(": ") + ZipErrorText(error) : std::string()) + ".";
 }
 
-bool ReadWholeStream(ZipFile* stream, const std::string& path, std::vector<uint8_t>& bytes, std::string& message)
-{
+bool ReadWholeStream(ZipFile* stream, const std::string& path, std::vector<uint8_t>& bytes, std::string& message) {
     int64_t length = -1;
-    if (ZipSeek(stream, 0, 2) == 0)
-        length = ZipTell(stream);
+    if (ZipSeek(stream, 0, 2) == 0) length = ZipTell(stream);
     if (length < 0 || ZipSeek(stream, 0, 0) != 0) {
         message = UnreadableMessage(stream, path);
         return false;
@@ -41,16 +38,14 @@ bool ReadWholeStream(ZipFile* stream, const std::string& path, std::vector<uint8
     return true;
 }
 
-size_t Capacity(const DiskImage& image)
-{
+size_t Capacity(const DiskImage& image) {
     return static_cast<size_t>(image.sides) * static_cast<size_t>(image.tracks) *
            static_cast<size_t>(image.sectorsPerTrack) * kSectorBytes;
 }
 
-} // namespace
+}  // namespace
 
-bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& message)
-{
+bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& message) {
     image = DiskImage{};
     // Taken before the read: a file changed while it is read is then not the one written back over.
     const FileIdentity file = IdentityOf(path);
@@ -65,8 +60,7 @@ bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& messa
     const bool inArchive = ZipIsArchive(stream) != 0;
     const std::string name = ImageNameInMessage(path, inArchive ? ZipMemberName(stream) : nullptr);
     ZipClose(stream);
-    if (!read)
-        return false;
+    if (!read) return false;
     DiskInfo info;
     const ImageOrigin origin = OriginOf(path, inArchive);
     if (!RecogniseImage(bytes.data(), static_cast<size_t>(fileSize), fileSize, origin, info)) {
@@ -83,23 +77,18 @@ bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& messa
     if (bytes.size() < static_cast<size_t>(kImageBufferBytes) && info.imageType != kDiskImageMsa)
         bytes.resize(kImageBufferBytes, 0);
     switch (info.imageType) {
-    case kDiskImageSt:
-    case kDiskImageStx:
-        loaded.data = std::move(bytes);
-        break;
-    case kDiskImageMsa:
-        if (!DecodeMsa(bytes.data(), static_cast<size_t>(fileSize), loaded, message))
-            return false;
-        break;
-    case kDiskImageDim:
-        // The header goes; sectors beyond a short file read as zeros.
-        std::memmove(bytes.data(), bytes.data() + kDimHeaderBytes, bytes.size() - kDimHeaderBytes);
-        std::fill(bytes.end() - kDimHeaderBytes, bytes.end(), 0);
-        loaded.data = std::move(bytes);
-        break;
-    default:
-        message = "The disk image " + path + " is of an unknown kind.";
-        return false;
+        case kDiskImageSt:
+        case kDiskImageStx: loaded.data = std::move(bytes); break;
+        case kDiskImageMsa:
+            if (!DecodeMsa(bytes.data(), static_cast<size_t>(fileSize), loaded, message)) return false;
+            break;
+        case kDiskImageDim:
+            // The header goes; sectors beyond a short file read as zeros.
+            std::memmove(bytes.data(), bytes.data() + kDimHeaderBytes, bytes.size() - kDimHeaderBytes);
+            std::fill(bytes.end() - kDimHeaderBytes, bytes.end(), 0);
+            loaded.data = std::move(bytes);
+            break;
+        default: message = "The disk image " + path + " is of an unknown kind."; return false;
     }
     if (Capacity(loaded) > loaded.data.size()) {
         message = "The disk image " + path + " gives a geometry larger than its data.";

@@ -13,10 +13,8 @@ constexpr int kMaxStSectors = 1826;
 int Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 int Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
-bool ProbeMsa(const uint8_t* head, DiskInfo& info)
-{
-    if (head[0] != 0x0E || head[1] != 0x0F || Be16(head + 6) != 0)
-        return false;
+bool ProbeMsa(const uint8_t* head, DiskInfo& info) {
+    if (head[0] != 0x0E || head[1] != 0x0F || Be16(head + 6) != 0) return false;
     info.imageType = kDiskImageMsa;
     info.sectorsPerTrack = Be16(head + 2);
     info.sides = Be16(head + 4) + 1;
@@ -24,15 +22,12 @@ bool ProbeMsa(const uint8_t* head, DiskInfo& info)
     return true;
 }
 
-bool ProbeDim(const uint8_t* head, DiskInfo& info)
-{
-    if (head[0] != 0x42 || head[1] != 0x42)
-        return false;
+bool ProbeDim(const uint8_t* head, DiskInfo& info) {
+    if (head[0] != 0x42 || head[1] != 0x42) return false;
     const int sides = Le16(head + 6);
     const int sectors = Le16(head + 8);
     const int lastTrack = Le16(head + 12);
-    if (sides > 1 || sectors > 11 || Le16(head + 10) != 0 || lastTrack > 84)
-        return false;
+    if (sides > 1 || sectors > 11 || Le16(head + 10) != 0 || lastTrack > 84) return false;
     info.imageType = kDiskImageDim;
     info.sides = sides + 1;
     info.tracks = lastTrack + 1;
@@ -40,17 +35,14 @@ bool ProbeDim(const uint8_t* head, DiskInfo& info)
     return true;
 }
 
-bool ProbeStx(const uint8_t* head, DiskInfo& info)
-{
-    if (head[0] != 'R' || head[1] != 'S' || head[2] != 'Y' || head[3] != 0)
-        return false;
+bool ProbeStx(const uint8_t* head, DiskInfo& info) {
+    if (head[0] != 'R' || head[1] != 'S' || head[2] != 'Y' || head[3] != 0) return false;
     info.imageType = kDiskImageStx;
     info.sides = info.tracks = info.sectorsPerTrack = 0;
     return true;
 }
 
-bool ProbeStBootSector(const uint8_t* head, int64_t fileSize, DiskInfo& info)
-{
+bool ProbeStBootSector(const uint8_t* head, int64_t fileSize, DiskInfo& info) {
     const int sectors = Le16(head + 24);
     const int sides = Le16(head + 26);
     const int total = Le16(head + 19);
@@ -64,10 +56,8 @@ bool ProbeStBootSector(const uint8_t* head, int64_t fileSize, DiskInfo& info)
     return true;
 }
 
-bool ProbeStSize(int64_t fileSize, DiskInfo& info)
-{
-    if (fileSize % kSectorBytes != 0 || fileSize > static_cast<int64_t>(kMaxStSectors) * kSectorBytes)
-        return false;
+bool ProbeStSize(int64_t fileSize, DiskInfo& info) {
+    if (fileSize % kSectorBytes != 0 || fileSize > static_cast<int64_t>(kMaxStSectors) * kSectorBytes) return false;
     const int sectors = static_cast<int>(fileSize / kSectorBytes);
     const int sides = sectors >= 913 ? 2 : 1;
     const int perSide = sectors / sides;
@@ -78,8 +68,7 @@ bool ProbeStSize(int64_t fileSize, DiskInfo& info)
             break;
         }
     }
-    if (perTrack == 0)
-        return false;
+    if (perTrack == 0) return false;
     info.imageType = kDiskImageSt;
     info.sides = sides;
     info.sectorsPerTrack = perTrack;
@@ -87,20 +76,17 @@ bool ProbeStSize(int64_t fileSize, DiskInfo& info)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-ImageOrigin OriginOf(const std::string& path, bool inArchive)
-{
-    if (inArchive)
-        return ImageOrigin::kArchive;
+ImageOrigin OriginOf(const std::string& path, bool inArchive) {
+    if (inArchive) return ImageOrigin::kArchive;
     const size_t length = path.size();
-    const bool namedSt = length >= 3 && path[length - 3] == '.' && (path[length - 2] | 0x20) == 's' &&
-                         (path[length - 1] | 0x20) == 't';
+    const bool namedSt =
+        length >= 3 && path[length - 3] == '.' && (path[length - 2] | 0x20) == 's' && (path[length - 1] | 0x20) == 't';
     return namedSt ? ImageOrigin::kStFile : ImageOrigin::kOtherFile;
 }
 
-bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, ImageOrigin origin, DiskInfo& info)
-{
+bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, ImageOrigin origin, DiskInfo& info) {
     info.fillPercent = 100.0f;
     info.fileSize = fileSize > INT_MAX ? INT_MAX : static_cast<int>(fileSize);
     const bool rawTaken = origin != ImageOrigin::kOtherFile;
@@ -116,16 +102,17 @@ bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, Ima
             const double percent = static_cast<double>(fileSize) * 100.0 / capacity;
             info.fillPercent = percent > 100.0 ? 100.0f : static_cast<float>(percent);
         }
-        info.writable = (origin != ImageOrigin::kArchive && (info.imageType == kDiskImageSt || info.imageType == kDiskImageMsa)) ? 1 : 0;
+        info.writable =
+            (origin != ImageOrigin::kArchive && (info.imageType == kDiskImageSt || info.imageType == kDiskImageMsa))
+                ? 1
+                : 0;
     }
     return recognised;
 }
 
-std::string UnrecognisedImageReason(int64_t fileSize, ImageOrigin origin)
-{
+std::string UnrecognisedImageReason(int64_t fileSize, ImageOrigin origin) {
     const std::string size = std::to_string(fileSize) + " bytes";
-    if (fileSize <= 0)
-        return "is empty";
+    if (fileSize <= 0) return "is empty";
     if (fileSize < kProbeBytes)
         return "is not a disk image: its " + size + " are fewer than the " + std::to_string(kProbeBytes) +
                " every disk image has";
@@ -138,41 +125,34 @@ std::string UnrecognisedImageReason(int64_t fileSize, ImageOrigin origin)
     else if (fileSize > static_cast<int64_t>(kMaxStSectors) * kSectorBytes)
         why = "its " + size + " are more than the largest ST image holds (" +
               std::to_string(kMaxStSectors * kSectorBytes) + " bytes)";
-    else
-        why = "its " + size + " fit no ST geometry (9, 10 or 11 sectors a track)";
+    else why = "its " + size + " fit no ST geometry (9, 10 or 11 sectors a track)";
     return "is no ST image: " + why + ", and it has no MSA, DIM or STX header";
 }
 
-std::string ImageNameInMessage(const std::string& path, const char* memberName)
-{
+std::string ImageNameInMessage(const std::string& path, const char* memberName) {
     std::string archive;
     std::string member;
-    if (memberName == nullptr || SplitArchiveMemberPath(path, archive, member))
-        return path;
+    if (memberName == nullptr || SplitArchiveMemberPath(path, archive, member)) return path;
     return path + " (its first member " + memberName + ")";
 }
 
-bool ProbeDiskImage(const std::string& path, DiskInfo& info)
-{
+bool ProbeDiskImage(const std::string& path, DiskInfo& info) {
     info.fillPercent = 100.0f;
     ZipFile* stream = OpenImageStream(path);
-    if (stream == nullptr)
-        return false;
+    if (stream == nullptr) return false;
     uint8_t head[kProbeBytes];
     const size_t headBytes = ZipRead(head, 1, sizeof head, stream);
     int64_t fileSize = 0;
-    if (ZipSeek(stream, 0, 2) == 0)
-        fileSize = ZipTell(stream);
-    const bool recognised = RecogniseImage(head, headBytes, fileSize < 0 ? 0 : fileSize,
-                                           OriginOf(path, ZipIsArchive(stream) != 0), info);
+    if (ZipSeek(stream, 0, 2) == 0) fileSize = ZipTell(stream);
+    const bool recognised =
+        RecogniseImage(head, headBytes, fileSize < 0 ? 0 : fileSize, OriginOf(path, ZipIsArchive(stream) != 0), info);
     ZipClose(stream);
     // A file the user may not write is a write-protected disk.
     info.writable = info.writable != 0 && FileIsWritable(path) ? 1 : 0;
     return recognised;
 }
 
-std::string DiskImageRefusal(const std::string& path)
-{
+std::string DiskImageRefusal(const std::string& path) {
     std::string archive;
     std::string member;
     const std::string file = SplitArchiveMemberPath(path, archive, member) ? archive : path;
@@ -188,10 +168,8 @@ std::string DiskImageRefusal(const std::string& path)
     const std::string name = ImageNameInMessage(path, inArchive ? ZipMemberName(stream) : nullptr);
     const int64_t fileSize = ZipSeek(stream, 0, 2) == 0 ? ZipTell(stream) : 0;
     ZipClose(stream);
-    if (error != ZipError::kNone)
-        return name + ": " + ZipErrorText(error) + ".";
+    if (error != ZipError::kNone) return name + ": " + ZipErrorText(error) + ".";
     DiskInfo info;
-    if (ProbeDiskImage(path, info))
-        return {};
+    if (ProbeDiskImage(path, info)) return {};
     return name + " " + UnrecognisedImageReason(fileSize, OriginOf(path, inArchive)) + ".";
 }

@@ -8,20 +8,13 @@
 
 namespace {
 
-bool EndsWithZip(const std::string& folder)
-{
-    return EndsWithNoCase(folder, ".zip");
-}
+bool EndsWithZip(const std::string& folder) { return EndsWithNoCase(folder, ".zip"); }
 
-bool IsSeparator(char c)
-{
-    return c == '/' || c == '\\';
-}
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-} // namespace
+}  // namespace
 
-bool SplitArchiveMemberPath(const std::string& path, std::string& archive, std::string& member)
-{
+bool SplitArchiveMemberPath(const std::string& path, std::string& archive, std::string& member) {
     // The last folder of the path that ends in ".zip" is the archive: what follows may name a
     // member in a folder of the archive.
     for (size_t separator = path.find_last_of("\\/"); separator != std::string::npos && separator > 0;
@@ -36,45 +29,35 @@ bool SplitArchiveMemberPath(const std::string& path, std::string& archive, std::
     return false;
 }
 
-bool IsOfferedMemberName(const char* name)
-{
-    if (name == nullptr || *name == '\0' || IsSeparator(*name))
-        return false;
+bool IsOfferedMemberName(const char* name) {
+    if (name == nullptr || *name == '\0' || IsSeparator(*name)) return false;
     const size_t length = std::strlen(name);
     if (IsSeparator(name[length - 1]) || (std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':'))
         return false;  // a folder's own entry, or a drive
     for (const char* component = name;;) {
         const char* end = component;
-        while (*end != '\0' && !IsSeparator(*end))
-            ++end;
-        if (end - component == 2 && component[0] == '.' && component[1] == '.')
-            return false;
-        if (*end == '\0')
-            return true;
+        while (*end != '\0' && !IsSeparator(*end)) ++end;
+        if (end - component == 2 && component[0] == '.' && component[1] == '.') return false;
+        if (*end == '\0') return true;
         component = end + 1;
     }
 }
 
-bool SameMemberName(const std::string& path, const char* name)
-{
-    if (name == nullptr || path.size() != std::strlen(name))
-        return false;
+bool SameMemberName(const std::string& path, const char* name) {
+    if (name == nullptr || path.size() != std::strlen(name)) return false;
     for (size_t i = 0; i < path.size(); ++i) {
         const bool separators = IsSeparator(path[i]) && IsSeparator(name[i]);
-        if (!separators && !SameNameNoCase(std::string_view(&path[i], 1), std::string_view(&name[i], 1)))
-            return false;
+        if (!separators && !SameNameNoCase(std::string_view(&path[i], 1), std::string_view(&name[i], 1))) return false;
     }
     return true;
 }
 
-ZipFile* OpenImageStream(const std::string& path, FileProblem* problem)
-{
+ZipFile* OpenImageStream(const std::string& path, FileProblem* problem) {
     std::string archivePath;
     std::string member;
     const bool memberPath = SplitArchiveMemberPath(path, archivePath, member);
     ZipFile* zip = ZipOpen(memberPath ? archivePath : path, problem);
-    if (zip == nullptr || (!memberPath && !ZipIsArchive(zip)))
-        return zip;
+    if (zip == nullptr || (!memberPath && !ZipIsArchive(zip))) return zip;
     auto wanted = [&](const char* name) {
         return IsOfferedMemberName(name) && (!memberPath || SameMemberName(member, name));
     };

@@ -11,11 +11,9 @@
 namespace {
 
 // True when the file at `path` begins as a zip archive does.
-bool IsZipArchiveFile(const std::string& path)
-{
+bool IsZipArchiveFile(const std::string& path) {
     std::FILE* file = OpenRegularFile(path);
-    if (file == nullptr)
-        return false;
+    if (file == nullptr) return false;
     unsigned char signature[4] = {};
     const bool read = std::fread(signature, 1, sizeof signature, file) == sizeof signature;
     std::fclose(file);
@@ -24,8 +22,7 @@ bool IsZipArchiveFile(const std::string& path)
 
 // The file's contents for the image; false with a message when it may not be written back.
 bool EncodeImageFile(const std::string& path, const DiskImage& image, std::vector<uint8_t>& bytes,
-                     std::string& message)
-{
+                     std::string& message) {
     std::string archive;
     std::string member;
     if (SplitArchiveMemberPath(path, archive, member) || IsZipArchiveFile(path)) {
@@ -37,8 +34,8 @@ bool EncodeImageFile(const std::string& path, const DiskImage& image, std::vecto
     if (image.type == kDiskImageSt && image.size >= 0 && static_cast<size_t>(image.size) <= image.data.size()) {
         bytes.assign(image.data.begin(), image.data.begin() + image.size);
     } else if (image.type == kDiskImageMsa && image.sides >= 1 && image.sides <= 2 && image.tracks >= 1 &&
-               image.tracks <= 65536 && image.sectorsPerTrack >= 1 &&
-               image.sectorsPerTrack <= kMaxMsaSectorsPerTrack && capacity <= image.data.size()) {
+               image.tracks <= 65536 && image.sectorsPerTrack >= 1 && image.sectorsPerTrack <= kMaxMsaSectorsPerTrack &&
+               capacity <= image.data.size()) {
         bytes = EncodeMsa(image.data.data(), image.sides, image.tracks, image.sectorsPerTrack);
     } else {
         message = "This disk image cannot be written back: " + path + ".";
@@ -47,13 +44,11 @@ bool EncodeImageFile(const std::string& path, const DiskImage& image, std::vecto
     return true;
 }
 
-} // namespace
+}  // namespace
 
-bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::string& message)
-{
+bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::string& message) {
     std::vector<uint8_t> bytes;
-    if (!EncodeImageFile(path, image, bytes, message))
-        return false;
+    if (!EncodeImageFile(path, image, bytes, message)) return false;
     std::string reason;
     if (!DiskFileIsUnchanged(path, image, reason) || !ReplaceFileSafely(path, bytes, reason)) {
         message = "Unable to write the disk image back to " + path + " (" + reason + "); the file is unchanged.";
@@ -62,25 +57,20 @@ bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::st
     return true;
 }
 
-bool DiskFileIsUnchanged(const std::string& path, const DiskImage& image, std::string& reason)
-{
+bool DiskFileIsUnchanged(const std::string& path, const DiskImage& image, std::string& reason) {
     const FileIdentity now = IdentityOf(path);
-    if (now == image.file)
-        return true;
+    if (now == image.file) return true;
     reason = now.exists ? "it was replaced or changed since the disk was inserted"
                         : "it was removed since the disk was inserted";
     return false;
 }
 
-bool WriteDiskImageElsewhere(const std::string& path, const DiskImage& image, std::string& message)
-{
+bool WriteDiskImageElsewhere(const std::string& path, const DiskImage& image, std::string& message) {
     std::vector<uint8_t> bytes;
-    if (!EncodeImageFile(path, image, bytes, message))
-        return false;
+    if (!EncodeImageFile(path, image, bytes, message)) return false;
     std::string reason;
     std::string saved = WriteUnderNewName(path, FolderOf(path), bytes, reason);
-    if (saved.empty() && FolderOf(path) != ".")
-        saved = WriteUnderNewName(path, ".", bytes, reason);
+    if (saved.empty() && FolderOf(path) != ".") saved = WriteUnderNewName(path, ".", bytes, reason);
     if (saved.empty()) {
         message = "Its changes could not be saved under another name either (" + reason + ").";
         return false;

@@ -18,24 +18,20 @@ constexpr uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  
                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                       2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                        193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+constexpr uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                        33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-bool IsValid(const InflateState* s)
-{
+bool IsValid(const InflateState* s) {
     return s != nullptr && s->guardHead == kInflateGuard && s->guardTail == kInflateGuard;
 }
 
-void SetRollback(InflateState* s)
-{
-    s->rollback = {s->bitBuffer, s->bitCount, s->ringRead, s->ringCount};
-}
+void SetRollback(InflateState* s) { s->rollback = {s->bitBuffer, s->bitCount, s->ringRead, s->ringCount}; }
 
-void RestoreRollback(InflateState* s)
-{
+void RestoreRollback(InflateState* s) {
     s->bitBuffer = s->rollback.bitBuffer;
     s->bitCount = s->rollback.bitCount;
     s->ringRead = s->rollback.ringRead;
@@ -43,10 +39,8 @@ void RestoreRollback(InflateState* s)
 }
 
 // Pulls one more input byte into the bit buffer; false when the ring is empty.
-bool PullByte(InflateState* s)
-{
-    if (s->ringCount == 0)
-        return false;
+bool PullByte(InflateState* s) {
+    if (s->ringCount == 0) return false;
     s->bitBuffer |= static_cast<uint32_t>(s->ring[s->ringRead]) << s->bitCount;
     s->ringRead = (s->ringRead + 1) & (kInflateRingSize - 1);
     --s->ringCount;
@@ -54,65 +48,53 @@ bool PullByte(InflateState* s)
     return true;
 }
 
-bool NeedBits(InflateState* s, int count)
-{
+bool NeedBits(InflateState* s, int count) {
     while (s->bitCount < count)
-        if (!PullByte(s))
-            return false;
+        if (!PullByte(s)) return false;
     return true;
 }
 
-uint32_t TakeBits(InflateState* s, int count)
-{
+uint32_t TakeBits(InflateState* s, int count) {
     const uint32_t value = s->bitBuffer & ((1u << count) - 1);
     s->bitBuffer = count < 32 ? s->bitBuffer >> count : 0;
     s->bitCount -= count;
     return value;
 }
 
-void FreeTables(InflateState* s)
-{
-    if (s->literalTable != nullptr)
-        s->release(s->literalTable);
-    if (s->distanceTable != nullptr)
-        s->release(s->distanceTable);
+void FreeTables(InflateState* s) {
+    if (s->literalTable != nullptr) s->release(s->literalTable);
+    if (s->distanceTable != nullptr) s->release(s->distanceTable);
     s->literalTable = nullptr;
     s->distanceTable = nullptr;
 }
 
 // Hands the window's unflushed bytes to the output callback.
-bool FlushWindow(InflateState* s)
-{
+bool FlushWindow(InflateState* s) {
     if (s->windowWrite > s->windowFlush &&
         s->output(s->user, s->window + s->windowFlush, s->windowWrite - s->windowFlush) != 0)
         return false;
-    if (s->windowWrite == kInflateWindowSize)
-        s->windowWrite = 0;
+    if (s->windowWrite == kInflateWindowSize) s->windowWrite = 0;
     s->windowFlush = s->windowWrite;
     return true;
 }
 
-bool PutByte(InflateState* s, uint8_t byte)
-{
+bool PutByte(InflateState* s, uint8_t byte) {
     s->window[s->windowWrite++] = byte;
     ++s->produced;
     return s->windowWrite < kInflateWindowSize || FlushWindow(s);
 }
 
 // Decodes one symbol; null when the input is short (the caller rolls back).
-const InflateEntry* DecodeEntry(InflateState* s, const InflateEntry* table, int bits)
-{
+const InflateEntry* DecodeEntry(InflateState* s, const InflateEntry* table, int bits) {
     // Looks up with the bits at hand and pulls more only when the code needs them, so a stream
     // is never asked for a byte beyond its last code.
     for (;;) {
         const InflateEntry* entry = &table[s->bitBuffer & ((1u << bits) - 1)];
         while (entry->bits > s->bitCount) {
-            if (!PullByte(s))
-                return nullptr;
+            if (!PullByte(s)) return nullptr;
             entry = &table[s->bitBuffer & ((1u << bits) - 1)];
         }
-        if (entry->op <= kInflateOpLiteral || entry->op == kInflateOpInvalid)
-            return entry;
+        if (entry->op <= kInflateOpLiteral || entry->op == kInflateOpInvalid) return entry;
         TakeBits(s, entry->bits);
         // Sub-tables follow the first level in the same block; value is the offset from its start.
         table += entry->value;
@@ -120,41 +102,31 @@ const InflateEntry* DecodeEntry(InflateState* s, const InflateEntry* table, int 
     }
 }
 
-Step ReadBlockHeader(InflateState* s)
-{
-    if (!NeedBits(s, 3))
-        return Step::kShort;
+Step ReadBlockHeader(InflateState* s) {
+    if (!NeedBits(s, 3)) return Step::kShort;
     s->finalBlock = static_cast<int>(TakeBits(s, 1));
     const int type = static_cast<int>(TakeBits(s, 2));
-    if (type == 3)
-        return Step::kFailed;
+    if (type == 3) return Step::kFailed;
     s->blockState = type;
     return Step::kDone;
 }
 
-Step ReadStoredHeader(InflateState* s)
-{
+Step ReadStoredHeader(InflateState* s) {
     TakeBits(s, s->bitCount & 7);
-    if (!NeedBits(s, 16))
-        return Step::kShort;
+    if (!NeedBits(s, 16)) return Step::kShort;
     const uint32_t length = TakeBits(s, 16);
-    if (!NeedBits(s, 16))
-        return Step::kShort;
+    if (!NeedBits(s, 16)) return Step::kShort;
     const uint32_t complement = TakeBits(s, 16);
-    if ((length ^ complement) != 0xFFFF)
-        return Step::kFailed;
+    if ((length ^ complement) != 0xFFFF) return Step::kFailed;
     s->storedLeft = length;
     s->blockState = kStoredData;
     return Step::kDone;
 }
 
-Step CopyStored(InflateState* s)
-{
+Step CopyStored(InflateState* s) {
     while (s->storedLeft > 0) {
-        if (!NeedBits(s, 8))
-            return Step::kShort;
-        if (!PutByte(s, static_cast<uint8_t>(TakeBits(s, 8))))
-            return Step::kFailed;
+        if (!NeedBits(s, 8)) return Step::kShort;
+        if (!PutByte(s, static_cast<uint8_t>(TakeBits(s, 8)))) return Step::kFailed;
         --s->storedLeft;
         SetRollback(s);
     }
@@ -164,9 +136,8 @@ Step CopyStored(InflateState* s)
 
 // Builds the block's two tables. Deflate allows no incomplete code but the single one-bit code,
 // and a distance code may have no codes at all (a block of literals only).
-Step BuildCodeTables(InflateState* s, const uint8_t* literalLengths, int literalCount,
-                     const uint8_t* distanceLengths, int distanceCount, int literalBits, int distanceBits)
-{
+Step BuildCodeTables(InflateState* s, const uint8_t* literalLengths, int literalCount, const uint8_t* distanceLengths,
+                     int distanceCount, int literalBits, int distanceBits) {
     s->literalBits = literalBits;
     const InflateTable literals = InflateBuildTable(literalLengths, literalCount, 257, kLengthBase, kLengthExtra, 29,
                                                     &s->literalBits, &s->literalTable, s->alloc);
@@ -185,8 +156,7 @@ Step BuildCodeTables(InflateState* s, const uint8_t* literalLengths, int literal
     return Step::kDone;
 }
 
-Step SetUpFixed(InflateState* s)
-{
+Step SetUpFixed(InflateState* s) {
     // Distance symbols 30 and 31 complete the code and are invalid.
     uint8_t lengths[288 + 32];
     std::memset(lengths, 8, 144);
@@ -195,23 +165,19 @@ Step SetUpFixed(InflateState* s)
     std::memset(lengths + 280, 8, 8);
     std::memset(lengths + 288, 5, 32);
     const Step step = BuildCodeTables(s, lengths, 288, lengths + 288, 32, 7, 5);
-    if (step == Step::kDone)
-        s->blockState = kFixedData;
+    if (step == Step::kDone) s->blockState = kFixedData;
     return step;
 }
 
-Step ReadDynamicHeader(InflateState* s)
-{
-    if (!NeedBits(s, 14))
-        return Step::kShort;
+Step ReadDynamicHeader(InflateState* s) {
+    if (!NeedBits(s, 14)) return Step::kShort;
     const int literalCount = static_cast<int>(TakeBits(s, 5)) + 257;
     const int distanceCount = static_cast<int>(TakeBits(s, 5)) + 1;
     const int codeLengthCount = static_cast<int>(TakeBits(s, 4)) + 4;
 
     uint8_t codeLengthLengths[19] = {};
     for (int i = 0; i < codeLengthCount; ++i) {
-        if (!NeedBits(s, 3))
-            return Step::kShort;
+        if (!NeedBits(s, 3)) return Step::kShort;
         codeLengthLengths[kCodeLengthOrder[i]] = static_cast<uint8_t>(TakeBits(s, 3));
     }
     InflateEntry* codeLengthTable = nullptr;
@@ -219,8 +185,7 @@ Step ReadDynamicHeader(InflateState* s)
     // The code-length code must be complete.
     if (InflateBuildTable(codeLengthLengths, 19, 19, nullptr, nullptr, 0, &codeLengthBits, &codeLengthTable,
                           s->alloc) != InflateTable::kComplete) {
-        if (codeLengthTable != nullptr)
-            s->release(codeLengthTable);
+        if (codeLengthTable != nullptr) s->release(codeLengthTable);
         return Step::kFailed;
     }
 
@@ -262,25 +227,20 @@ Step ReadDynamicHeader(InflateState* s)
         i += repeat;
     }
     s->release(codeLengthTable);
-    if (step != Step::kDone)
-        return step;
+    if (step != Step::kDone) return step;
     step = BuildCodeTables(s, lengths, literalCount, lengths + literalCount, distanceCount, 9, 6);
-    if (step == Step::kDone)
-        s->blockState = kDynamicData;
+    if (step == Step::kDone) s->blockState = kDynamicData;
     return step;
 }
 
-Step DecodeCodes(InflateState* s)
-{
+Step DecodeCodes(InflateState* s) {
     for (;;) {
         SetRollback(s);
         const InflateEntry* entry = DecodeEntry(s, s->literalTable, s->literalBits);
-        if (entry == nullptr)
-            return Step::kShort;
+        if (entry == nullptr) return Step::kShort;
         if (entry->op == kInflateOpLiteral) {
             TakeBits(s, entry->bits);
-            if (!PutByte(s, static_cast<uint8_t>(entry->value)))
-                return Step::kFailed;
+            if (!PutByte(s, static_cast<uint8_t>(entry->value))) return Step::kFailed;
             continue;
         }
         if (entry->op == kInflateOpEndOfBlock) {
@@ -289,63 +249,51 @@ Step DecodeCodes(InflateState* s)
             s->blockState = kBlockHeader;
             return Step::kDone;
         }
-        if (entry->op == kInflateOpInvalid || s->distanceTable == nullptr)
-            return Step::kFailed;
+        if (entry->op == kInflateOpInvalid || s->distanceTable == nullptr) return Step::kFailed;
         const int lengthBits = entry->bits;
         const int lengthExtra = entry->op;
-        if (!NeedBits(s, lengthBits + lengthExtra))
-            return Step::kShort;
+        if (!NeedBits(s, lengthBits + lengthExtra)) return Step::kShort;
         TakeBits(s, lengthBits);
         const uint32_t length = entry->value + TakeBits(s, lengthExtra);
 
         const InflateEntry* distanceEntry = DecodeEntry(s, s->distanceTable, s->distanceBits);
-        if (distanceEntry == nullptr)
-            return Step::kShort;
-        if (distanceEntry->op > 13)
-            return Step::kFailed;
+        if (distanceEntry == nullptr) return Step::kShort;
+        if (distanceEntry->op > 13) return Step::kFailed;
         const int distanceBits = distanceEntry->bits;
         const int distanceExtra = distanceEntry->op;
-        if (!NeedBits(s, distanceBits + distanceExtra))
-            return Step::kShort;
+        if (!NeedBits(s, distanceBits + distanceExtra)) return Step::kShort;
         TakeBits(s, distanceBits);
         const uint32_t distance = distanceEntry->value + TakeBits(s, distanceExtra);
         // A reference before the stream's first byte is refused rather than copying stale memory.
-        if (distance > s->produced)
-            return Step::kFailed;
+        if (distance > s->produced) return Step::kFailed;
         for (uint32_t i = 0; i < length; ++i)
-            if (!PutByte(s, s->window[(s->windowWrite - distance) & (kInflateWindowSize - 1)]))
-                return Step::kFailed;
+            if (!PutByte(s, s->window[(s->windowWrite - distance) & (kInflateWindowSize - 1)])) return Step::kFailed;
     }
 }
 
-Step RunStep(InflateState* s)
-{
+Step RunStep(InflateState* s) {
     SetRollback(s);
     Step step = Step::kFailed;
     switch (s->blockState) {
-    case kBlockHeader: step = ReadBlockHeader(s); break;
-    case 0: step = ReadStoredHeader(s); break;
-    case 1: step = SetUpFixed(s); break;
-    case 2: step = ReadDynamicHeader(s); break;
-    case kStoredData: step = CopyStored(s); break;
-    case kFixedData:
-    case kDynamicData: step = DecodeCodes(s); break;
-    default: break;
+        case kBlockHeader: step = ReadBlockHeader(s); break;
+        case 0: step = ReadStoredHeader(s); break;
+        case 1: step = SetUpFixed(s); break;
+        case 2: step = ReadDynamicHeader(s); break;
+        case kStoredData: step = CopyStored(s); break;
+        case kFixedData:
+        case kDynamicData: step = DecodeCodes(s); break;
+        default: break;
     }
-    if (step == Step::kShort)
-        RestoreRollback(s);
+    if (step == Step::kShort) RestoreRollback(s);
     return step;
 }
 
-} // namespace
+}  // namespace
 
-InflateState* InflateCreate(void* user, InflateOutputFn output, InflateAllocFn alloc, InflateReleaseFn release)
-{
-    if (output == nullptr || alloc == nullptr || release == nullptr)
-        return nullptr;
+InflateState* InflateCreate(void* user, InflateOutputFn output, InflateAllocFn alloc, InflateReleaseFn release) {
+    if (output == nullptr || alloc == nullptr || release == nullptr) return nullptr;
     auto* s = static_cast<InflateState*>(alloc(sizeof(InflateState)));
-    if (s == nullptr)
-        return nullptr;
+    if (s == nullptr) return nullptr;
     std::memset(static_cast<void*>(s), 0, sizeof(InflateState));
     s->guardHead = kInflateGuard;
     s->guardTail = kInflateGuard;
@@ -357,16 +305,13 @@ InflateState* InflateCreate(void* user, InflateOutputFn output, InflateAllocFn a
     return s;
 }
 
-int InflateFeed(InflateState* s, const uint8_t* bytes, size_t count)
-{
-    if (!IsValid(s) || s->error != 0)
-        return 1;
+int InflateFeed(InflateState* s, const uint8_t* bytes, size_t count) {
+    if (!IsValid(s) || s->error != 0) return 1;
     size_t taken = 0;
     for (;;) {
         const int stateBefore = s->blockState;
         if (stateBefore == kBlockHeader && s->finalBlock != 0) {
-            if (taken < count)
-                s->inputAfterEnd = 1;
+            if (taken < count) s->inputAfterEnd = 1;
             break;
         }
         size_t room = kInflateRingSize - s->ringCount;
@@ -384,8 +329,7 @@ int InflateFeed(InflateState* s, const uint8_t* bytes, size_t count)
             s->error = 1;
             return 1;
         }
-        if (!(taken < count || s->blockState != stateBefore))
-            break;
+        if (!(taken < count || s->blockState != stateBefore)) break;
     }
     if (!FlushWindow(s)) {
         FreeTables(s);
@@ -394,20 +338,16 @@ int InflateFeed(InflateState* s, const uint8_t* bytes, size_t count)
     return s->error;
 }
 
-int64_t InflateStreamLength(const InflateState* s)
-{
-    if (!IsValid(s) || s->error != 0 || s->blockState != kBlockHeader || s->finalBlock == 0)
-        return -1;
+int64_t InflateStreamLength(const InflateState* s) {
+    if (!IsValid(s) || s->error != 0 || s->blockState != kBlockHeader || s->finalBlock == 0) return -1;
     // Bytes taken but not used: those still in the ring and whole ones in the bit buffer.
     return static_cast<int64_t>(s->taken - s->ringCount - static_cast<uint32_t>(s->bitCount / 8));
 }
 
-int InflateEnd(InflateState* s)
-{
-    if (!IsValid(s))
-        return 1;
-    const bool clean = s->error == 0 && s->ringCount == 0 && s->bitCount < 8 && s->blockState == kBlockHeader && s->finalBlock != 0 &&
-                       s->inputAfterEnd == 0;
+int InflateEnd(InflateState* s) {
+    if (!IsValid(s)) return 1;
+    const bool clean = s->error == 0 && s->ringCount == 0 && s->bitCount < 8 && s->blockState == kBlockHeader &&
+                       s->finalBlock != 0 && s->inputAfterEnd == 0;
     FreeTables(s);
     InflateReleaseFn release = s->release;
     s->guardHead = 0;

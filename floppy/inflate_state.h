@@ -8,7 +8,7 @@
 
 // Operation bytes of a table entry.
 enum : uint8_t {
-    kInflateOpLiteral = 16,    // value is the byte (or the plain symbol of a code-length code)
+    kInflateOpLiteral = 16,  // value is the byte (or the plain symbol of a code-length code)
     kInflateOpEndOfBlock = 15,
     // 0-13: a length or distance whose base is the value, with that many extra bits.
     // 16 + n (n >= 1): link to a sub-table of n index bits at offset value.
@@ -17,7 +17,7 @@ enum : uint8_t {
 
 struct InflateEntry {
     uint8_t op;
-    uint8_t bits;    // code bits this entry consumes (for an invalid entry: the bits its table indexes)
+    uint8_t bits;  // code bits this entry consumes (for an invalid entry: the bits its table indexes)
     uint16_t value;
 };
 
@@ -72,9 +72,9 @@ struct InflateState {
     InflateRollback rollback;
     uint32_t windowWrite;
     uint32_t windowFlush;
-    uint64_t produced;   // decoded bytes so far: back-references may not reach before the first
-    int inputAfterEnd;   // bytes were given after the final block
-    uint64_t taken;      // bytes moved into the ring so far
+    uint64_t produced;  // decoded bytes so far: back-references may not reach before the first
+    int inputAfterEnd;  // bytes were given after the final block
+    uint64_t taken;     // bytes moved into the ring so far
     uint8_t window[kInflateWindowSize];
     void* user;
     InflateOutputFn output;

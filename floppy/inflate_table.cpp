@@ -9,8 +9,7 @@ constexpr int kMaxCodeBits = 15;
 // Sub-table offsets are 16-bit: the first level and every sub-table behind it fit.
 static_assert((1u << kInflateMaxLookupBits) + (1u << kMaxCodeBits) <= 65536);
 
-uint32_t ReverseBits(uint32_t code, int length)
-{
+uint32_t ReverseBits(uint32_t code, int length) {
     uint32_t reversed = 0;
     for (int i = 0; i < length; ++i) {
         reversed = (reversed << 1) | (code & 1);
@@ -19,35 +18,29 @@ uint32_t ReverseBits(uint32_t code, int length)
     return reversed;
 }
 
-} // namespace
+}  // namespace
 
 InflateTable InflateBuildTable(const uint8_t* lengths, int count, int plainCount, const uint16_t* bases,
                                const uint8_t* extraBits, int valueCount, int* lookupBits, InflateEntry** table,
-                               InflateAllocFn alloc)
-{
+                               InflateAllocFn alloc) {
     *table = nullptr;
     int lengthCount[kMaxCodeBits + 1] = {};
     for (int symbol = 0; symbol < count; ++symbol) {
-        if (lengths[symbol] > kMaxCodeBits)
-            return InflateTable::kOverSubscribed;
+        if (lengths[symbol] > kMaxCodeBits) return InflateTable::kOverSubscribed;
         ++lengthCount[lengths[symbol]];
     }
     int longest = 0;
     for (int length = 1; length <= kMaxCodeBits; ++length)
-        if (lengthCount[length] != 0)
-            longest = length;
-    if (longest == 0)
-        return InflateTable::kNoCodes;
+        if (lengthCount[length] != 0) longest = length;
+    if (longest == 0) return InflateTable::kNoCodes;
 
     int left = 1;
     for (int length = 1; length <= kMaxCodeBits; ++length) {
         left = (left << 1) - lengthCount[length];
-        if (left < 0)
-            return InflateTable::kOverSubscribed;
+        if (left < 0) return InflateTable::kOverSubscribed;
     }
     const bool singleCode = left > 0 && longest == 1;
-    if (left > 0 && !singleCode)
-        return InflateTable::kIncomplete;
+    if (left > 0 && !singleCode) return InflateTable::kIncomplete;
 
     // The first level indexes at most kInflateMaxLookupBits bits, whatever the shortest code: the
     // per-index arrays below are that wide, and longer codes go to sub-tables.
@@ -72,8 +65,7 @@ InflateTable InflateBuildTable(const uint8_t* lengths, int count, int plainCount
         std::copy(std::begin(nextCode), std::end(nextCode), std::begin(code));
         for (int symbol = 0; symbol < count; ++symbol) {
             const int length = lengths[symbol];
-            if (length == 0)
-                continue;
+            if (length == 0) continue;
             const uint32_t reversed = ReverseBits(code[length]++, length);
             if (length > root) {
                 uint8_t& width = subBits[reversed & rootMask];
@@ -91,8 +83,7 @@ InflateTable InflateBuildTable(const uint8_t* lengths, int count, int plainCount
     }
 
     auto* entries = static_cast<InflateEntry*>(alloc(total * sizeof(InflateEntry)));
-    if (entries == nullptr)
-        return InflateTable::kNoMemory;
+    if (entries == nullptr) return InflateTable::kNoMemory;
     for (uint32_t index = 0; index < rootSize; ++index) {
         if (subBits[index] == 0) {
             entries[index] = {kInflateOpInvalid, static_cast<uint8_t>(root), 0};
@@ -105,8 +96,7 @@ InflateTable InflateBuildTable(const uint8_t* lengths, int count, int plainCount
 
     for (int symbol = 0; symbol < count; ++symbol) {
         const int length = lengths[symbol];
-        if (length == 0)
-            continue;
+        if (length == 0) continue;
         InflateEntry entry{kInflateOpInvalid, 0, 0};
         if (symbol < plainCount) {
             entry.op = (plainCount == 257 && symbol == 256) ? kInflateOpEndOfBlock : kInflateOpLiteral;
@@ -118,8 +108,7 @@ InflateTable InflateBuildTable(const uint8_t* lengths, int count, int plainCount
         const uint32_t reversed = ReverseBits(nextCode[length]++, length);
         if (length <= root) {
             entry.bits = static_cast<uint8_t>(length);
-            for (uint32_t index = reversed; index < rootSize; index += 1u << length)
-                entries[index] = entry;
+            for (uint32_t index = reversed; index < rootSize; index += 1u << length) entries[index] = entry;
         } else {
             const uint32_t prefix = reversed & rootMask;
             const int width = subBits[prefix];

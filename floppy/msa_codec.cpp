@@ -10,27 +10,23 @@ constexpr size_t kTrackWorkBytes = 32768;
 
 int Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 
-void PutBe16(std::vector<uint8_t>& out, int value)
-{
+void PutBe16(std::vector<uint8_t>& out, int value) {
     out.push_back(static_cast<uint8_t>(value >> 8));
     out.push_back(static_cast<uint8_t>(value));
 }
 
 // Decodes one coded track into `track`; `at` moves past the input used. False when the input ends
 // before the track is full.
-bool DecodeCodedTrack(const uint8_t* file, size_t fileSize, size_t& at, uint8_t* track, size_t trackSize)
-{
+bool DecodeCodedTrack(const uint8_t* file, size_t fileSize, size_t& at, uint8_t* track, size_t trackSize) {
     size_t filled = 0;
     while (filled < trackSize) {
-        if (at >= fileSize)
-            return false;
+        if (at >= fileSize) return false;
         const uint8_t byte = file[at++];
         if (byte != kRunMarker) {
             track[filled++] = byte;
             continue;
         }
-        if (fileSize - at < 3)
-            return false;
+        if (fileSize - at < 3) return false;
         const uint8_t value = file[at];
         const size_t count = static_cast<size_t>(Be16(file + at + 1));
         at += 3;
@@ -42,10 +38,9 @@ bool DecodeCodedTrack(const uint8_t* file, size_t fileSize, size_t& at, uint8_t*
     return true;
 }
 
-} // namespace
+}  // namespace
 
-bool DecodeMsa(const uint8_t* file, size_t fileSize, DiskImage& image, std::string& message)
-{
+bool DecodeMsa(const uint8_t* file, size_t fileSize, DiskImage& image, std::string& message) {
     if (fileSize < static_cast<size_t>(kMsaHeaderBytes) || file[0] != 0x0E || file[1] != 0x0F) {
         message = "The MSA image has no valid header.";
         return false;
@@ -108,8 +103,7 @@ bool DecodeMsa(const uint8_t* file, size_t fileSize, DiskImage& image, std::stri
     return true;
 }
 
-std::vector<uint8_t> EncodeMsa(const uint8_t* sectors, int sides, int tracks, int sectorsPerTrack)
-{
+std::vector<uint8_t> EncodeMsa(const uint8_t* sectors, int sides, int tracks, int sectorsPerTrack) {
     std::vector<uint8_t> out;
     PutBe16(out, 0x0E0F);
     PutBe16(out, sectorsPerTrack);
@@ -126,8 +120,7 @@ std::vector<uint8_t> EncodeMsa(const uint8_t* sectors, int sides, int tracks, in
         for (size_t at = 0; at < trackSize && work.size() < trackSize;) {
             const uint8_t byte = track[at];
             size_t run = 1;
-            while (at + run < trackSize && track[at + run] == byte)
-                ++run;
+            while (at + run < trackSize && track[at + run] == byte) ++run;
             if (run > 4 || byte == kRunMarker) {
                 work.push_back(kRunMarker);
                 work.push_back(byte);

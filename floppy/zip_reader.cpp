@@ -28,13 +28,13 @@ constexpr uint32_t kDescriptorSignature = 0x08074B50;
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) { return Le16(p) | (static_cast<uint32_t>(Le16(p + 2)) << 16); }
 
-} // namespace
+}  // namespace
 
 struct ZipFile {
     std::FILE* archive = nullptr;
     int64_t fileLength = 0;
     ZipError error = ZipError::kNone;
-    std::vector<std::unique_ptr<uint8_t[]>> pages; // decoded bytes of a deflated member
+    std::vector<std::unique_ptr<uint8_t[]>> pages;  // decoded bytes of a deflated member
     int64_t consumed = 0;
     int64_t produced = 0;
     int64_t headerOffset = 0;
@@ -53,31 +53,27 @@ struct ZipFile {
     uint32_t crc = 0xFFFFFFFF;
     bool verified = false;
     int membersWalked = 0;
-    int64_t streamedInflated = 0;                 // bytes of streamed members, for kZipStreamedBudget
-    ZipError beyondLength = ZipError::kDamaged;   // what decoding beyond `length` means
+    int64_t streamedInflated = 0;                // bytes of streamed members, for kZipStreamedBudget
+    ZipError beyondLength = ZipError::kDamaged;  // what decoding beyond `length` means
     uint8_t readBuffer[kReadPiece];
 };
 
 namespace {
 
-void Fail(ZipFile* zip, ZipError error)
-{
-    if (zip->error == ZipError::kNone)
-        zip->error = error;
+void Fail(ZipFile* zip, ZipError error) {
+    if (zip->error == ZipError::kNone) zip->error = error;
 }
 
 void* ZipMalloc(size_t size) { return std::malloc(size); }
 void ZipFree(void* memory) { std::free(memory); }
 
-bool ZipCacheWrite(ZipFile* zip, const uint8_t* data, size_t count)
-{
+bool ZipCacheWrite(ZipFile* zip, const uint8_t* data, size_t count) {
     while (count > 0) {
         const size_t page = static_cast<size_t>(zip->produced / kPageSize);
         const size_t within = static_cast<size_t>(zip->produced % kPageSize);
         if (page == zip->pages.size()) {
             zip->pages.emplace_back(new (std::nothrow) uint8_t[kPageSize]);
-            if (!zip->pages.back())
-                return false;
+            if (!zip->pages.back()) return false;
         }
         const size_t piece = count < kPageSize - within ? count : kPageSize - within;
         std::memcpy(zip->pages[page].get() + within, data, piece);
@@ -88,8 +84,7 @@ bool ZipCacheWrite(ZipFile* zip, const uint8_t* data, size_t count)
     return true;
 }
 
-int ZipOnInflated(void* user, const uint8_t* data, size_t count)
-{
+int ZipOnInflated(void* user, const uint8_t* data, size_t count) {
     auto* zip = static_cast<ZipFile*>(user);
     if (zip->produced + static_cast<int64_t>(count) > zip->length) {
         Fail(zip, zip->beyondLength);
@@ -103,19 +98,16 @@ int ZipOnInflated(void* user, const uint8_t* data, size_t count)
     return 0;
 }
 
-void ZipCloseMember(ZipFile* zip)
-{
+void ZipCloseMember(ZipFile* zip) {
     zip->name.clear();
     zip->hasName = false;
-    if (zip->decoder != nullptr)
-        InflateEnd(zip->decoder); // a member read only in part is no failure
+    if (zip->decoder != nullptr) InflateEnd(zip->decoder);  // a member read only in part is no failure
     zip->decoder = nullptr;
     zip->pages.clear();
 }
 
 // Feeds the whole compressed data to the decoder, which must end exactly at its last byte.
-bool ZipInflateAll(ZipFile* zip)
-{
+bool ZipInflateAll(ZipFile* zip) {
     while (zip->consumed < zip->compressedSize) {
         const int64_t left = zip->compressedSize - zip->consumed;
         const size_t piece = left < static_cast<int64_t>(kReadPiece) ? static_cast<size_t>(left) : kReadPiece;
@@ -138,8 +130,7 @@ bool ZipInflateAll(ZipFile* zip)
     return true;
 }
 
-bool ZipCrcStored(ZipFile* zip)
-{
+bool ZipCrcStored(ZipFile* zip) {
     for (int64_t done = 0; done < zip->length;) {
         const int64_t left = zip->length - done;
         const size_t piece = left < static_cast<int64_t>(kReadPiece) ? static_cast<size_t>(left) : kReadPiece;
@@ -153,13 +144,10 @@ bool ZipCrcStored(ZipFile* zip)
     return true;
 }
 
-bool ZipVerifyMember(ZipFile* zip)
-{
-    if (zip->verified || !zip->fromHeader)
-        return true;
+bool ZipVerifyMember(ZipFile* zip) {
+    if (zip->verified || !zip->fromHeader) return true;
     const bool complete = zip->decoder != nullptr ? ZipInflateAll(zip) : ZipCrcStored(zip);
-    if (!complete)
-        return false;
+    if (!complete) return false;
     if ((zip->crc ^ 0xFFFFFFFFu) != zip->expectedCrc) {
         Fail(zip, ZipError::kCrcMismatch);
         return false;
@@ -168,10 +156,8 @@ bool ZipVerifyMember(ZipFile* zip)
     return true;
 }
 
-bool ZipCacheRead(ZipFile* zip, int64_t offset, size_t count, uint8_t* buffer)
-{
-    if (zip->method == 0)
-        return FileReadAt(zip->archive, zip->dataOffset + offset, buffer, count);
+bool ZipCacheRead(ZipFile* zip, int64_t offset, size_t count, uint8_t* buffer) {
+    if (zip->method == 0) return FileReadAt(zip->archive, zip->dataOffset + offset, buffer, count);
     while (count > 0) {
         const size_t page = static_cast<size_t>(offset / kPageSize);
         const size_t within = static_cast<size_t>(offset % kPageSize);
@@ -184,13 +170,11 @@ bool ZipCacheRead(ZipFile* zip, int64_t offset, size_t count, uint8_t* buffer)
     return true;
 }
 
-bool HasZip64Extra(const uint8_t* extra, size_t size)
-{
+bool HasZip64Extra(const uint8_t* extra, size_t size) {
     for (size_t at = 0; at + 4 <= size;) {
         const uint16_t tag = Le16(extra + at);
         const size_t fieldSize = Le16(extra + at + 2);
-        if (tag == kZip64ExtraTag)
-            return true;
+        if (tag == kZip64ExtraTag) return true;
         at += 4 + fieldSize;
     }
     return false;
@@ -199,11 +183,9 @@ bool HasZip64Extra(const uint8_t* extra, size_t size)
 // A deflated member written by a streaming tool: its sizes and CRC-32 come after the data. The
 // stream ends by itself, so it is decoded whole here (into the member's pages, up to `length`)
 // and then checked against the descriptor that follows it.
-ZipError ZipInflateStreamed(ZipFile* zip)
-{
+ZipError ZipInflateStreamed(ZipFile* zip) {
     int64_t available = zip->fileLength - zip->dataOffset;
-    if (available > kZipMaxCompressedSize)
-        available = kZipMaxCompressedSize;
+    if (available > kZipMaxCompressedSize) available = kZipMaxCompressedSize;
     int64_t streamLength = -1;
     while (streamLength < 0 && zip->consumed < available && zip->error == ZipError::kNone) {
         const int64_t left = available - zip->consumed;
@@ -217,18 +199,14 @@ ZipError ZipInflateStreamed(ZipFile* zip)
     }
     InflateEnd(zip->decoder);  // what was fed past the stream's end is the descriptor
     zip->decoder = nullptr;
-    if (zip->error != ZipError::kNone)
-        return zip->error;
-    if (streamLength < 0)
-        return zip->consumed >= kZipMaxCompressedSize ? ZipError::kTooLarge : ZipError::kDamaged;
+    if (zip->error != ZipError::kNone) return zip->error;
+    if (streamLength < 0) return zip->consumed >= kZipMaxCompressedSize ? ZipError::kTooLarge : ZipError::kDamaged;
     uint8_t descriptor[16];
     const int64_t at = zip->dataOffset + streamLength;
-    if (at + 12 > zip->fileLength || !FileReadAt(zip->archive, at, descriptor, 12))
-        return ZipError::kDamaged;
+    if (at + 12 > zip->fileLength || !FileReadAt(zip->archive, at, descriptor, 12)) return ZipError::kDamaged;
     int fields = 0;
     if (Le32(descriptor) == kDescriptorSignature) {
-        if (at + 16 > zip->fileLength || !FileReadAt(zip->archive, at, descriptor, 16))
-            return ZipError::kDamaged;
+        if (at + 16 > zip->fileLength || !FileReadAt(zip->archive, at, descriptor, 16)) return ZipError::kDamaged;
         fields = 4;
     }
     zip->expectedCrc = Le32(descriptor + fields);
@@ -238,15 +216,13 @@ ZipError ZipInflateStreamed(ZipFile* zip)
     zip->compressedSize = streamLength;
     zip->descriptorSize = 12 + fields;
     zip->length = zip->produced;
-    if ((zip->crc ^ 0xFFFFFFFFu) != zip->expectedCrc)
-        return ZipError::kCrcMismatch;
+    if ((zip->crc ^ 0xFFFFFFFFu) != zip->expectedCrc) return ZipError::kCrcMismatch;
     zip->verified = true;
     return ZipError::kNone;
 }
 
 // Within what the handle may still inflate of streamed members.
-ZipError ZipReadStreamedMember(ZipFile* zip)
-{
+ZipError ZipReadStreamedMember(ZipFile* zip) {
     const int64_t budgetLeft = kZipStreamedBudget - zip->streamedInflated;
     const bool budgetBound = budgetLeft < kZipMaxMemberSize;
     zip->length = budgetBound ? budgetLeft : kZipMaxMemberSize;
@@ -257,8 +233,7 @@ ZipError ZipReadStreamedMember(ZipFile* zip)
     return error;
 }
 
-void ZipOpenMember(ZipFile* zip, int64_t offset)
-{
+void ZipOpenMember(ZipFile* zip, int64_t offset) {
     zip->error = ZipError::kNone;
     zip->consumed = zip->produced = zip->position = 0;
     zip->crc = 0xFFFFFFFF;
@@ -271,8 +246,8 @@ void ZipOpenMember(ZipFile* zip, int64_t offset)
     zip->descriptorSize = 0;
 
     uint8_t header[kLocalHeaderSize];
-    const bool got = offset + kLocalHeaderSize <= zip->fileLength &&
-                     FileReadAt(zip->archive, offset, header, sizeof header);
+    const bool got =
+        offset + kLocalHeaderSize <= zip->fileLength && FileReadAt(zip->archive, offset, header, sizeof header);
     if (!got || Le32(header) != kLocalHeaderSignature) {
         if (offset != 0) {
             Fail(zip, ZipError::kDamaged);
@@ -307,12 +282,12 @@ void ZipOpenMember(ZipFile* zip, int64_t offset)
     }
 
     ZipError refusal = ZipError::kNone;
-    if (compressed == 0xFFFFFFFFu || uncompressed == 0xFFFFFFFFu || HasZip64Extra(text.data() + nameLength, extraLength))
+    if (compressed == 0xFFFFFFFFu || uncompressed == 0xFFFFFFFFu ||
+        HasZip64Extra(text.data() + nameLength, extraLength))
         refusal = ZipError::kZip64;
     else if ((zip->flags & kFlagEncrypted) != 0 || (zip->method != 0 && zip->method != 8))
         refusal = ZipError::kUnreadable;
-    else if ((zip->flags & kFlagDataDescriptor) != 0 && zip->method == 0)
-        refusal = ZipError::kStreamedStored;
+    else if ((zip->flags & kFlagDataDescriptor) != 0 && zip->method == 0) refusal = ZipError::kStreamedStored;
     else if (zip->length > kZipMaxMemberSize || zip->compressedSize > kZipMaxCompressedSize)
         refusal = ZipError::kTooLarge;
     else if (zip->dataOffset + zip->compressedSize > zip->fileLength ||
@@ -325,10 +300,8 @@ void ZipOpenMember(ZipFile* zip, int64_t offset)
     }
     if (zip->method == 8) {
         zip->decoder = InflateCreate(zip, ZipOnInflated, ZipMalloc, ZipFree);
-        if (zip->decoder == nullptr)
-            Fail(zip, ZipError::kNoMemory);
-        else if ((zip->flags & kFlagDataDescriptor) != 0)
-            refusal = ZipReadStreamedMember(zip);
+        if (zip->decoder == nullptr) Fail(zip, ZipError::kNoMemory);
+        else if ((zip->flags & kFlagDataDescriptor) != 0) refusal = ZipReadStreamedMember(zip);
         if (refusal != ZipError::kNone) {
             zip->error = ZipError::kNone;
             Fail(zip, refusal);
@@ -337,13 +310,11 @@ void ZipOpenMember(ZipFile* zip, int64_t offset)
     }
 }
 
-} // namespace
+}  // namespace
 
-ZipFile* ZipOpen(const std::string& path, FileProblem* problem)
-{
+ZipFile* ZipOpen(const std::string& path, FileProblem* problem) {
     std::FILE* file = OpenRegularFile(path, problem);
-    if (file == nullptr)
-        return nullptr;
+    if (file == nullptr) return nullptr;
     auto* zip = new (std::nothrow) ZipFile;
     if (zip == nullptr) {
         std::fclose(file);
@@ -351,28 +322,21 @@ ZipFile* ZipOpen(const std::string& path, FileProblem* problem)
     }
     zip->archive = file;
     zip->fileLength = FileLength(file);
-    if (zip->fileLength < 0)
-        zip->fileLength = 0;
+    if (zip->fileLength < 0) zip->fileLength = 0;
     ZipOpenMember(zip, 0);
     return zip;
 }
 
-size_t ZipRead(void* buffer, size_t size, size_t count, ZipFile* zip)
-{
-    if (zip == nullptr || zip->error != ZipError::kNone || size == 0)
-        return 0;
-    if (!ZipVerifyMember(zip))
-        return 0;
+size_t ZipRead(void* buffer, size_t size, size_t count, ZipFile* zip) {
+    if (zip == nullptr || zip->error != ZipError::kNone || size == 0) return 0;
+    if (!ZipVerifyMember(zip)) return 0;
     const int64_t left = zip->length - zip->position;
     uint64_t wanted = static_cast<uint64_t>(size) * count;
-    if (count != 0 && wanted / count != size)
-        wanted = UINT64_MAX;
-    if (wanted > static_cast<uint64_t>(left))
-        wanted = static_cast<uint64_t>(left);
+    if (count != 0 && wanted / count != size) wanted = UINT64_MAX;
+    if (wanted > static_cast<uint64_t>(left)) wanted = static_cast<uint64_t>(left);
     const size_t elements = static_cast<size_t>(wanted / size);
     const size_t bytes = elements * size;
-    if (bytes == 0)
-        return 0;
+    if (bytes == 0) return 0;
     if (!ZipCacheRead(zip, zip->position, bytes, static_cast<uint8_t*>(buffer))) {
         Fail(zip, ZipError::kReadFailed);
         return 0;
@@ -381,34 +345,27 @@ size_t ZipRead(void* buffer, size_t size, size_t count, ZipFile* zip)
     return elements;
 }
 
-int ZipSeek(ZipFile* zip, int64_t offset, int whence)
-{
-    if (zip == nullptr || zip->error != ZipError::kNone)
-        return -1;
+int ZipSeek(ZipFile* zip, int64_t offset, int whence) {
+    if (zip == nullptr || zip->error != ZipError::kNone) return -1;
     int64_t base = 0;
     switch (whence) {
-    case 0: base = 0; break;
-    case 1: base = zip->position; break;
-    case 2: base = zip->length; break;
-    default: return -1;
+        case 0: base = 0; break;
+        case 1: base = zip->position; break;
+        case 2: base = zip->length; break;
+        default: return -1;
     }
-    if ((offset < 0 && base + offset < 0) || (offset > 0 && offset > zip->length - base))
-        return -1;
+    if ((offset < 0 && base + offset < 0) || (offset > 0 && offset > zip->length - base)) return -1;
     zip->position = base + offset;
     return 0;
 }
 
-int64_t ZipTell(ZipFile* zip)
-{
-    if (zip == nullptr || zip->error != ZipError::kNone)
-        return -1;
+int64_t ZipTell(ZipFile* zip) {
+    if (zip == nullptr || zip->error != ZipError::kNone) return -1;
     return zip->position;
 }
 
-int ZipClose(ZipFile* zip)
-{
-    if (zip == nullptr)
-        return 1;
+int ZipClose(ZipFile* zip) {
+    if (zip == nullptr) return 1;
     ZipCloseMember(zip);
     const int failed = zip->error != ZipError::kNone ? 1 : 0;
     std::fclose(zip->archive);
@@ -416,15 +373,10 @@ int ZipClose(ZipFile* zip)
     return failed;
 }
 
-const char* ZipMemberName(const ZipFile* zip)
-{
-    return zip != nullptr && zip->hasName ? zip->name.c_str() : nullptr;
-}
+const char* ZipMemberName(const ZipFile* zip) { return zip != nullptr && zip->hasName ? zip->name.c_str() : nullptr; }
 
-int ZipNextMember(ZipFile* zip)
-{
-    if (zip == nullptr || !zip->fromHeader)
-        return -1;
+int ZipNextMember(ZipFile* zip) {
+    if (zip == nullptr || !zip->fromHeader) return -1;
     const int64_t next = zip->dataOffset + zip->compressedSize + zip->descriptorSize;
     ZipCloseMember(zip);
     if (next <= zip->headerOffset || next + kLocalHeaderSize > zip->fileLength ||
@@ -438,31 +390,24 @@ int ZipNextMember(ZipFile* zip)
     return zip->hasName ? 0 : -1;
 }
 
-int ZipIsArchive(const ZipFile* zip)
-{
-    return zip != nullptr && zip->fromHeader ? 1 : 0;
-}
+int ZipIsArchive(const ZipFile* zip) { return zip != nullptr && zip->fromHeader ? 1 : 0; }
 
-ZipError ZipLastError(const ZipFile* zip)
-{
-    return zip != nullptr ? zip->error : ZipError::kNone;
-}
+ZipError ZipLastError(const ZipFile* zip) { return zip != nullptr ? zip->error : ZipError::kNone; }
 
-const char* ZipErrorText(ZipError error)
-{
+const char* ZipErrorText(ZipError error) {
     switch (error) {
-    case ZipError::kNone: return "no error";
-    case ZipError::kUnreadable: return "the archive member is encrypted or uses an unsupported compression method";
-    case ZipError::kZip64: return "the archive member is in zip64 form, which is not supported";
-    case ZipError::kTooLarge: return "the archive member is larger than 16 MB";
-    case ZipError::kDamaged: return "the archive is damaged";
-    case ZipError::kCrcMismatch: return "the archive member fails its CRC-32 check";
-    case ZipError::kReadFailed: return "the archive could not be read";
-    case ZipError::kStreamedStored:
-        return "the archive member is stored with its sizes after its data, which cannot be read";
-    case ZipError::kNoMemory: return "not enough memory to unpack the archive member";
-    case ZipError::kStreamedBudget:
-        return "the archive's members up to this one, with their sizes after their data, unpack to more than 32 MB";
+        case ZipError::kNone: return "no error";
+        case ZipError::kUnreadable: return "the archive member is encrypted or uses an unsupported compression method";
+        case ZipError::kZip64: return "the archive member is in zip64 form, which is not supported";
+        case ZipError::kTooLarge: return "the archive member is larger than 16 MB";
+        case ZipError::kDamaged: return "the archive is damaged";
+        case ZipError::kCrcMismatch: return "the archive member fails its CRC-32 check";
+        case ZipError::kReadFailed: return "the archive could not be read";
+        case ZipError::kStreamedStored:
+            return "the archive member is stored with its sizes after its data, which cannot be read";
+        case ZipError::kNoMemory: return "not enough memory to unpack the archive member";
+        case ZipError::kStreamedBudget:
+            return "the archive's members up to this one, with their sizes after their data, unpack to more than 32 MB";
     }
     return "unknown error";
 }

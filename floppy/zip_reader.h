@@ -31,10 +31,10 @@ constexpr int64_t kZipStreamedBudget = 32 * 1024 * 1024;
 
 enum class ZipError {
     kNone,
-    kUnreadable,   // encrypted, or neither stored nor deflated
+    kUnreadable,  // encrypted, or neither stored nor deflated
     kZip64,
     kTooLarge,
-    kDamaged,      // broken header, data beyond the file's end, or an invalid deflate stream
+    kDamaged,  // broken header, data beyond the file's end, or an invalid deflate stream
     kCrcMismatch,
     kReadFailed,
     kNoMemory,

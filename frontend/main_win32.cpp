@@ -13,7 +13,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCom
     ParseCommandLine(commandLine);
     if (!StartupBeforeWindow()) return 0;
     CreateMainWindow(instance, showCommand);
-    if (!DisplayInit(g_hMainWnd, DisplayWindow(), MakeMainWindowWindowed) || !HostInputInit(instance, g_hMainWnd) || !AudioOutInit(g_hMainWnd)) {
+    if (!DisplayInit(g_hMainWnd, DisplayWindow(), MakeMainWindowWindowed) || !HostInputInit(instance, g_hMainWnd) ||
+        !AudioOutInit(g_hMainWnd)) {
         ShutdownHost();
         DestroyWindow(g_hMainWnd);
         return -1;

@@ -44,9 +44,9 @@ char* CRegManager::ReadString(const char* key, char* buffer, int32_t size, const
     if (size < 1) return buffer;
     std::memset(buffer, 0, static_cast<size_t>(size));
     DWORD type = 0, bytes = static_cast<DWORD>(size);
-    const LONG result =
-        m_section ? RegQueryValueExA(m_section, key, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes)
-                  : ERROR_FILE_NOT_FOUND;
+    const LONG result = m_section
+                            ? RegQueryValueExA(m_section, key, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &bytes)
+                            : ERROR_FILE_NOT_FOUND;
     // The stored bytes need not end with a terminator: a value that fills the buffer without one
     // does not fit.
     const bool fits = bytes < static_cast<DWORD>(size) || (bytes > 0 && buffer[bytes - 1] == 0);

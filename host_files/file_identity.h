@@ -7,16 +7,15 @@
 #include <string>
 
 struct FileIdentity {
-    bool exists = false;   // a regular file is there
+    bool exists = false;  // a regular file is there
     uint64_t size = 0;
     int64_t modified = 0;  // last write time, in the host's own unit (ns on POSIX, 100 ns on Windows)
     uint64_t volume = 0;   // the device (POSIX) or the volume's serial number (Windows)
     uint64_t file = 0;     // the inode (POSIX) or the file index (Windows)
 
-    bool operator==(const FileIdentity& other) const
-    {
-        return exists == other.exists && size == other.size && modified == other.modified &&
-               volume == other.volume && file == other.file;
+    bool operator==(const FileIdentity& other) const {
+        return exists == other.exists && size == other.size && modified == other.modified && volume == other.volume &&
+               file == other.file;
     }
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };

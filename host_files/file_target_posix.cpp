@@ -12,8 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TargetStatus StatusOf(const std::string& path)
-{
+TargetStatus StatusOf(const std::string& path) {
     TargetStatus status;
     struct stat information;
     if (stat(path.c_str(), &information) != 0) {
@@ -31,12 +30,10 @@ TargetStatus StatusOf(const std::string& path)
     return status;
 }
 
-FileIdentity IdentityOf(const std::string& path)
-{
+FileIdentity IdentityOf(const std::string& path) {
     FileIdentity identity;
     struct stat information;
-    if (stat(path.c_str(), &information) != 0 || !S_ISREG(information.st_mode))
-        return identity;
+    if (stat(path.c_str(), &information) != 0 || !S_ISREG(information.st_mode)) return identity;
     identity.exists = true;
     identity.size = static_cast<uint64_t>(information.st_size);
     identity.modified = static_cast<int64_t>(information.st_mtim.tv_sec) * 1000000000 + information.st_mtim.tv_nsec;
@@ -45,36 +42,30 @@ FileIdentity IdentityOf(const std::string& path)
     return identity;
 }
 
-bool EntryExists(const std::string& path)
-{
+bool EntryExists(const std::string& path) {
     struct stat information;
     return lstat(path.c_str(), &information) == 0;
 }
 
-bool ResolveLinks(const std::string& path, std::string& target)
-{
+bool ResolveLinks(const std::string& path, std::string& target) {
     target = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat information;
-        if (lstat(target.c_str(), &information) != 0 || !S_ISLNK(information.st_mode))
-            return true;
+        if (lstat(target.c_str(), &information) != 0 || !S_ISLNK(information.st_mode)) return true;
         std::string link(static_cast<size_t>(information.st_size > 0 ? information.st_size : 4096) + 1, '\0');
         const ssize_t length = readlink(target.c_str(), &link[0], link.size());
-        if (length <= 0 || static_cast<size_t>(length) >= link.size())
-            return false;
+        if (length <= 0 || static_cast<size_t>(length) >= link.size()) return false;
         link.resize(static_cast<size_t>(length));
         target = link[0] == '/' ? link : FolderOf(target) + "/" + link;
     }
     return false;
 }
 
-CreateResult CreateNewFile(const std::string& path, const TargetStatus& like, FileHandle& file)
-{
+CreateResult CreateNewFile(const std::string& path, const TargetStatus& like, FileHandle& file) {
     file = kNoFile;
     // O_EXCL with O_CREAT neither follows a link nor opens a FIFO that has the name.
     const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (descriptor < 0)
-        return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
+    if (descriptor < 0) return errno == EEXIST ? CreateResult::kExists : CreateResult::kFailed;
     if (like.kind == TargetKind::kRegular && fchmod(descriptor, static_cast<mode_t>(like.mode)) != 0) {
         const int failure = errno;
         close(descriptor);
@@ -86,27 +77,22 @@ CreateResult CreateNewFile(const std::string& path, const TargetStatus& like, Fi
     return CreateResult::kCreated;
 }
 
-bool WriteToFile(FileHandle file, const void* bytes, size_t size)
-{
+bool WriteToFile(FileHandle file, const void* bytes, size_t size) {
     const auto* data = static_cast<const uint8_t*>(bytes);
     for (size_t done = 0; done < size;) {
         const ssize_t count = write(static_cast<int>(file), data + done, size - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
         done += static_cast<size_t>(count);
     }
     return true;
 }
 
-bool SeekInFile(FileHandle file, uint64_t offset)
-{
+bool SeekInFile(FileHandle file, uint64_t offset) {
     return lseek(static_cast<int>(file), static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
-bool FlushAndClose(FileHandle file)
-{
+bool FlushAndClose(FileHandle file) {
     const bool flushed = fsync(static_cast<int>(file)) == 0;
     return close(static_cast<int>(file)) == 0 && flushed;
 }
@@ -117,11 +103,9 @@ bool RenameOver(const std::string& from, const std::string& to) { return std::re
 
 void RemoveFile(const std::string& path) { unlink(path.c_str()); }
 
-std::string LastFailureText()
-{
+std::string LastFailureText() {
     std::string text = std::generic_category().message(errno);
-    if (!text.empty())
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return text;
 }
 

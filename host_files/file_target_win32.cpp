@@ -12,32 +12,28 @@ constexpr DWORD kKeptAttributes =
 
 bool Missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
-} // namespace
+}  // namespace
 
-TargetStatus StatusOf(const std::string& path)
-{
+TargetStatus StatusOf(const std::string& path) {
     TargetStatus status;
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES && Missing(GetLastError()))
-        return status;
+    if (attributes == INVALID_FILE_ATTRIBUTES && Missing(GetLastError())) return status;
     status.kind = TargetKind::kOther;
     // Device names (CON, NUL, COM1) and pipes open as something other than a disk file.
-    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return status;
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return status;
     const bool diskFile = GetFileType(handle) == FILE_TYPE_DISK;
     CloseHandle(handle);
     if (!diskFile || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return status;
     status.kind = TargetKind::kRegular;
     status.mode = attributes;
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return status;
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return status;
     // The file's access list may still deny writing; a file another program holds open is no refusal.
-    const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
+    const HANDLE writer =
+        CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
     if (writer != INVALID_HANDLE_VALUE) {
         CloseHandle(writer);
         status.writable = true;
@@ -47,20 +43,17 @@ TargetStatus StatusOf(const std::string& path)
     return status;
 }
 
-FileIdentity IdentityOf(const std::string& path)
-{
+FileIdentity IdentityOf(const std::string& path) {
     FileIdentity identity;
-    const HANDLE handle = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return identity;
+    const HANDLE handle =
+        CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return identity;
     BY_HANDLE_FILE_INFORMATION information;
     const bool known = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) &&
                        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     CloseHandle(handle);
-    if (!known)
-        return identity;
+    if (!known) return identity;
     const auto wide = [](DWORD high, DWORD low) { return (static_cast<uint64_t>(high) << 32) | low; };
     identity.exists = true;
     identity.size = wide(information.nFileSizeHigh, information.nFileSizeLow);
@@ -71,32 +64,24 @@ FileIdentity IdentityOf(const std::string& path)
     return identity;
 }
 
-bool EntryExists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool EntryExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool ResolveLinks(const std::string& path, std::string& target)
-{
+bool ResolveLinks(const std::string& path, std::string& target) {
     target = path;
     const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-        return true;
-    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
     char final[MAX_PATH * 4];
     const DWORD length = GetFinalPathNameByHandleA(handle, final, sizeof final, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     CloseHandle(handle);
-    if (length == 0 || length >= sizeof final)
-        return false;
+    if (length == 0 || length >= sizeof final) return false;
     target.assign(final, length);
     return true;
 }
 
-CreateResult CreateNewFile(const std::string& path, const TargetStatus& like, FileHandle& file)
-{
+CreateResult CreateNewFile(const std::string& path, const TargetStatus& like, FileHandle& file) {
     file = kNoFile;
     const DWORD attributes = like.kind == TargetKind::kRegular && (like.mode & kKeptAttributes) != 0
                                  ? like.mode & kKeptAttributes
@@ -105,14 +90,13 @@ CreateResult CreateNewFile(const std::string& path, const TargetStatus& like, Fi
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? CreateResult::kExists
-                                                                          : CreateResult::kFailed;
+                                                                           : CreateResult::kFailed;
     }
     file = reinterpret_cast<FileHandle>(handle);
     return CreateResult::kCreated;
 }
 
-bool WriteToFile(FileHandle file, const void* bytes, size_t size)
-{
+bool WriteToFile(FileHandle file, const void* bytes, size_t size) {
     const auto* data = static_cast<const uint8_t*>(bytes);
     for (size_t done = 0; done < size;) {
         const DWORD chunk = static_cast<DWORD>(size - done > (1u << 30) ? (1u << 30) : size - done);
@@ -124,42 +108,36 @@ bool WriteToFile(FileHandle file, const void* bytes, size_t size)
     return true;
 }
 
-bool SeekInFile(FileHandle file, uint64_t offset)
-{
+bool SeekInFile(FileHandle file, uint64_t offset) {
     LARGE_INTEGER position;
     position.QuadPart = static_cast<LONGLONG>(offset);
     return SetFilePointerEx(reinterpret_cast<HANDLE>(file), position, nullptr, FILE_BEGIN) != 0;
 }
 
-bool FlushAndClose(FileHandle file)
-{
+bool FlushAndClose(FileHandle file) {
     const bool flushed = FlushFileBuffers(reinterpret_cast<HANDLE>(file)) != 0;
     return CloseHandle(reinterpret_cast<HANDLE>(file)) != 0 && flushed;
 }
 
 void CloseFile(FileHandle file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
-bool RenameOver(const std::string& from, const std::string& to)
-{
+bool RenameOver(const std::string& from, const std::string& to) {
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 void RemoveFile(const std::string& path) { DeleteFileA(path.c_str()); }
 
-std::string LastFailureText()
-{
+std::string LastFailureText() {
     const DWORD error = GetLastError();
     char text[512] = {};
     DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                                   MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
     // "There is not enough space on the disk.\r\n": as a message's end, without the full stop.
-    while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '.' ||
-                          text[length - 1] == ' '))
+    while (length > 0 &&
+           (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == '.' || text[length - 1] == ' '))
         --length;
-    if (length == 0)
-        return "system error " + std::to_string(error);
-    if (text[0] >= 'A' && text[0] <= 'Z')
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    if (length == 0) return "system error " + std::to_string(error);
+    if (text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
     return std::string(text, length);
 }
 

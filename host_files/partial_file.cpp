@@ -2,8 +2,7 @@
 
 #include "host_files/file_target.h"
 
-bool PartialFile::Begin(const std::string& path, std::string& error, const std::string& suffix)
-{
+bool PartialFile::Begin(const std::string& path, std::string& error, const std::string& suffix) {
     Abandon();
     std::string target;
     if (!ResolveLinks(path, target)) {
@@ -22,8 +21,7 @@ bool PartialFile::Begin(const std::string& path, std::string& error, const std::
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string partial = target + ".~" + std::to_string(attempt) + suffix;
         const CreateResult created = CreateNewFile(partial, status, file_);
-        if (created == CreateResult::kExists)
-            continue;
+        if (created == CreateResult::kExists) continue;
         if (created == CreateResult::kFailed) {
             error = "a new file could not be written beside " + path + ": " + LastFailureText();
             return false;
@@ -38,38 +36,28 @@ bool PartialFile::Begin(const std::string& path, std::string& error, const std::
     return false;
 }
 
-bool PartialFile::Write(const void* bytes, size_t size)
-{
-    if (failure_.empty() && file_ == kNoFile)
-        failure_ = "it was closed before all was written";
-    else if (failure_.empty() && !WriteToFile(file_, bytes, size))
-        failure_ = LastFailureText();
+bool PartialFile::Write(const void* bytes, size_t size) {
+    if (failure_.empty() && file_ == kNoFile) failure_ = "it was closed before all was written";
+    else if (failure_.empty() && !WriteToFile(file_, bytes, size)) failure_ = LastFailureText();
     return failure_.empty();
 }
 
-bool PartialFile::WriteAt(uint64_t offset, const void* bytes, size_t size)
-{
-    if (failure_.empty() && file_ != kNoFile && !SeekInFile(file_, offset))
-        failure_ = LastFailureText();
+bool PartialFile::WriteAt(uint64_t offset, const void* bytes, size_t size) {
+    if (failure_.empty() && file_ != kNoFile && !SeekInFile(file_, offset)) failure_ = LastFailureText();
     return Write(bytes, size);
 }
 
-std::string PartialFile::WriteError() const
-{
+std::string PartialFile::WriteError() const {
     return failure_.empty() ? std::string() : "a new file could not be written beside " + path_ + ": " + failure_;
 }
 
-void PartialFile::Release()
-{
-    if (file_ == kNoFile)
-        return;
-    if (!FlushAndClose(file_) && failure_.empty())
-        failure_ = LastFailureText();
+void PartialFile::Release() {
+    if (file_ == kNoFile) return;
+    if (!FlushAndClose(file_) && failure_.empty()) failure_ = LastFailureText();
     file_ = kNoFile;
 }
 
-bool PartialFile::Commit(std::string& error, bool keepWhenNotRenamed)
-{
+bool PartialFile::Commit(std::string& error, bool keepWhenNotRenamed) {
     if (!active()) {
         error = "no file was begun";
         return false;
@@ -93,12 +81,9 @@ bool PartialFile::Commit(std::string& error, bool keepWhenNotRenamed)
     return true;
 }
 
-void PartialFile::Abandon()
-{
-    if (file_ != kNoFile)
-        CloseFile(file_);
+void PartialFile::Abandon() {
+    if (file_ != kNoFile) CloseFile(file_);
     file_ = kNoFile;
-    if (active())
-        RemoveFile(partial_);
+    if (active()) RemoveFile(partial_);
     partial_.clear();
 }

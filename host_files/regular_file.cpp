@@ -12,14 +12,13 @@
 #include <unistd.h>
 #endif
 
-const char* FileProblemText(FileProblem problem)
-{
+const char* FileProblemText(FileProblem problem) {
     switch (problem) {
-    case FileProblem::kNone: return "is fine";
-    case FileProblem::kMissing: return "does not exist";
-    case FileProblem::kNotRegular: return "is not a regular file";
-    case FileProblem::kUnreadable: return "cannot be read";
-    case FileProblem::kTooLarge: return "is too large";
+        case FileProblem::kNone: return "is fine";
+        case FileProblem::kMissing: return "does not exist";
+        case FileProblem::kNotRegular: return "is not a regular file";
+        case FileProblem::kUnreadable: return "cannot be read";
+        case FileProblem::kTooLarge: return "is too large";
     }
     return "cannot be read";
 }
@@ -28,16 +27,14 @@ namespace {
 
 #ifdef _WIN32
 
-FileProblem OpenProblem(DWORD error)
-{
+FileProblem OpenProblem(DWORD error) {
     return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME)
                ? FileProblem::kMissing
                : FileProblem::kUnreadable;
 }
 
 // A handle on what the path names, then its type: only a disk file that is no folder is kept.
-std::FILE* Open(const std::string& path, FileProblem& problem)
-{
+std::FILE* Open(const std::string& path, FileProblem& problem) {
     const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -69,8 +66,7 @@ std::FILE* Open(const std::string& path, FileProblem& problem)
 
 // Opened without waiting (a FIFO would block an ordinary open until a writer comes), then known
 // by its type, then made blocking again for the reads.
-std::FILE* Open(const std::string& path, FileProblem& problem)
-{
+std::FILE* Open(const std::string& path, FileProblem& problem) {
     const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         problem = errno == ENOENT || errno == ENOTDIR ? FileProblem::kMissing : FileProblem::kUnreadable;
@@ -83,8 +79,8 @@ std::FILE* Open(const std::string& path, FileProblem& problem)
         return nullptr;
     }
     const int flags = fcntl(descriptor, F_GETFL);
-    std::FILE* file = flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr
-                                                                                        : fdopen(descriptor, "rb");
+    std::FILE* file =
+        flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(descriptor, "rb");
     if (file == nullptr) {
         close(descriptor);
         problem = FileProblem::kUnreadable;
@@ -94,33 +90,27 @@ std::FILE* Open(const std::string& path, FileProblem& problem)
 
 #endif
 
-} // namespace
+}  // namespace
 
-std::FILE* OpenRegularFile(const std::string& path, FileProblem* problem)
-{
+std::FILE* OpenRegularFile(const std::string& path, FileProblem* problem) {
     FileProblem found = FileProblem::kNone;
     std::FILE* file = path.empty() ? (found = FileProblem::kMissing, nullptr) : Open(path, found);
-    if (problem != nullptr)
-        *problem = found;
+    if (problem != nullptr) *problem = found;
     return file;
 }
 
-bool RegularFileOpens(const std::string& path)
-{
+bool RegularFileOpens(const std::string& path) {
     std::FILE* file = OpenRegularFile(path);
-    if (file == nullptr)
-        return false;
+    if (file == nullptr) return false;
     std::fclose(file);
     return true;
 }
 
-FileProblem ReadRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes)
-{
+FileProblem ReadRegularFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& bytes) {
     bytes.clear();
     FileProblem problem = FileProblem::kNone;
     std::FILE* file = OpenRegularFile(path, &problem);
-    if (file == nullptr)
-        return problem;
+    if (file == nullptr) return problem;
     // Read in blocks up to one byte past the limit: the file may grow while it is read.
     uint8_t block[65536];
     for (;;) {
@@ -131,13 +121,11 @@ FileProblem ReadRegularFile(const std::string& path, size_t maxBytes, std::vecto
         }
         bytes.insert(bytes.end(), block, block + read);
         if (read < sizeof block) {
-            if (std::ferror(file) != 0)
-                problem = FileProblem::kUnreadable;
+            if (std::ferror(file) != 0) problem = FileProblem::kUnreadable;
             break;
         }
     }
     std::fclose(file);
-    if (problem != FileProblem::kNone)
-        bytes.clear();
+    if (problem != FileProblem::kNone) bytes.clear();
     return problem;
 }

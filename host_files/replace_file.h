@@ -26,8 +26,8 @@ bool NameIsTaken(const std::string& path);
 // Writes `bytes` to a new file in `folder` named after `path` ("disk.st": "disk-changed.st", then
 // "disk-changed-2.st", ...), never over a file that exists. The new file's path, or empty with a
 // reason.
-std::string WriteUnderNewName(const std::string& path, const std::string& folder,
-                              const std::vector<uint8_t>& bytes, std::string& error);
+std::string WriteUnderNewName(const std::string& path, const std::string& folder, const std::vector<uint8_t>& bytes,
+                              std::string& error);
 
 // The folder part of a path ("." for a bare name).
 std::string FolderOf(const std::string& path);

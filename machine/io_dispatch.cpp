@@ -136,13 +136,14 @@ constexpr std::array<IoPage, 128> BuildPages() {
     pages[PageIndex(0xFF8800)] = {YmWaitReadByte, YmWaitWriteByte, YmWaitReadWord, YmWaitWriteWord};
     pages[PageIndex(0xFF8900)] = {SteOnlyRead<DmaSoundReadByte>, SteOnlyWrite<DmaSoundWriteByte>,
                                   SteOnlyRead<DmaSoundReadWord>, SteOnlyWrite<DmaSoundWriteWord>};
-    pages[PageIndex(0xFF8A00)] = {SteOnlyRead<BlitterReadByte>, SteOnlyWrite<ProfiledWrite<kProfileBlitter, BlitterWriteByte>>,
-                                  SteOnlyRead<BlitterReadWord>, SteOnlyWrite<ProfiledWrite<kProfileBlitter, BlitterWriteWord>>};
+    pages[PageIndex(0xFF8A00)] = {
+        SteOnlyRead<BlitterReadByte>, SteOnlyWrite<ProfiledWrite<kProfileBlitter, BlitterWriteByte>>,
+        SteOnlyRead<BlitterReadWord>, SteOnlyWrite<ProfiledWrite<kProfileBlitter, BlitterWriteWord>>};
     pages[PageIndex(0xFF9200)] = {SteOnlyRead<AllOnesRead>, NoPageWrite, SteOnlyRead<AllOnesRead>, NoPageWrite};
     pages[PageIndex(0xFFFA00)] = {MfpWaitRead<MfpReadByte>, MfpWaitWrite<MfpWriteByte>, MfpWaitRead<MfpReadWord>,
                                   MfpWaitWrite<MfpWriteWord>};
-    pages[PageIndex(0xFFFC00)] = {ProfiledRead<kProfileIkbd, AciaReadHandler>, ProfiledWrite<kProfileIkbd, AciaWriteHandler>,
-                                  AllOnesRead, IgnoredWrite};
+    pages[PageIndex(0xFFFC00)] = {ProfiledRead<kProfileIkbd, AciaReadHandler>,
+                                  ProfiledWrite<kProfileIkbd, AciaWriteHandler>, AllOnesRead, IgnoredWrite};
     return pages;
 }
 

@@ -14,9 +14,7 @@ int32_t g_RunStateSeen = -1;
 namespace {
 
 bool IsRunning(int32_t state) { return state == kRunRunning || state == kRunDebug; }
-bool StartsRunning(int32_t state) {
-    return state == kRunRunning || state == kRunWaitResetKey || state == kRunDebug;
-}
+bool StartsRunning(int32_t state) { return state == kRunRunning || state == kRunWaitResetKey || state == kRunDebug; }
 
 }  // namespace
 

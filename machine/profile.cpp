@@ -8,8 +8,7 @@
 bool g_ProfileOn = false;
 int64_t g_ProfileTicks[kProfileParts];
 const char* const g_ProfilePartNames[kProfileParts] = {
-    "CPU", "MFP", "keyboard processor", "shifter and renderer", "sound", "floppy", "blitter", "scheduler",
-    "frame end",
+    "CPU", "MFP", "keyboard processor", "shifter and renderer", "sound", "floppy", "blitter", "scheduler", "frame end",
 };
 
 namespace {

@@ -59,13 +59,11 @@ int32_t InServiceLevel() {
     return mask ? 32 - __builtin_clz(mask) : 0;
 }
 
-bool RaiseMfpChannel(int32_t channel) {
-    return CpuRaiseIrq(kIrqLevelMfp, (Reg(kMfpVr) & 0xF0) | channel) == 0;
-}
+bool RaiseMfpChannel(int32_t channel) { return CpuRaiseIrq(kIrqLevelMfp, (Reg(kMfpVr) & 0xF0) | channel) == 0; }
 
 // One MFP interrupt source of the scheduler's scan.
 struct MfpSource {
-    int32_t bank;     // 0: registers A (IERA, IPRA ...), 1: registers B
+    int32_t bank;  // 0: registers A (IERA, IPRA ...), 1: registers B
     uint8_t bit;
     int32_t channel;
     int32_t levelLimit;  // raised only while the in-service level is below it
@@ -187,8 +185,7 @@ bool FloppyStep(int32_t cycle, int32_t level) {
 }
 
 // VBL or HBL: due → raised (true) or dropped while its level is still pending; else a candidate.
-bool AutovectorStep(int32_t cycle, int32_t& due, int32_t period, int32_t level, int32_t kind,
-                    NextEvent& next) {
+bool AutovectorStep(int32_t cycle, int32_t& due, int32_t period, int32_t level, int32_t kind, NextEvent& next) {
     if (cycle < due) {
         next.Offer(due, kind);
         return false;

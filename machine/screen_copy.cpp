@@ -15,16 +15,13 @@ void CopyFrameToSurface(ScreenCopyKind kind, const uint16_t* source, void* surfa
             for (int32_t y = 0; y < kFrameHeight; ++y, row += pitchBytes)
                 std::memcpy(row, source + y * kFrameWidth, kLineBytes);
             break;
-        case ScreenCopyKind::kRgb32Doubled:
-            CopyFrameToRgb32(surface, pitchBytes, source);
-            break;
+        case ScreenCopyKind::kRgb32Doubled: CopyFrameToRgb32(surface, pitchBytes, source); break;
         case ScreenCopyKind::kRgb565Doubled:
             for (int32_t y = 0; y < kFrameHeight; ++y, row += 2 * pitchBytes) {
                 std::memcpy(row, source + y * kFrameWidth, kLineBytes);
                 std::memcpy(row + pitchBytes, source + y * kFrameWidth, kLineBytes);
             }
             break;
-        case ScreenCopyKind::kNone:
-            break;
+        case ScreenCopyKind::kNone: break;
     }
 }

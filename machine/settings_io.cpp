@@ -15,13 +15,13 @@ namespace {
 
 enum class Rule {
     kAsIs,
-    kFlag,          // any non-zero value loads as 1
-    kBit0,          // only bit 0 means anything (the machine type)
-    kNotNegative,   // an index or a rate
-    kFrameSkip,     // vertical blanks per present: 1 to 9, as the options page offers
-    kVideoRate,     // 50 or 25, anything else 50
-    kRamSize,       // masked to 0-3
-    kDropped,       // the value read is dropped: -1
+    kFlag,         // any non-zero value loads as 1
+    kBit0,         // only bit 0 means anything (the machine type)
+    kNotNegative,  // an index or a rate
+    kFrameSkip,    // vertical blanks per present: 1 to 9, as the options page offers
+    kVideoRate,    // 50 or 25, anything else 50
+    kRamSize,      // masked to 0-3
+    kDropped,      // the value read is dropped: -1
 };
 
 constexpr int32_t kTextChars = 512;  // the buffers of "DriveA" and "Directory"
@@ -56,7 +56,7 @@ const Setting kGraphics[] = {
     {"nCurrentSlot", &g_nCurrentSlot, nullptr, 0, Rule::kDropped},
 };
 const char* const kGraphicsWriteOrder[] = {
-    "ForceVBLSync", "FrameSkip", "VideoDevice", "VideoAdapter", "VideoRefresh", "bFullscreen",
+    "ForceVBLSync",   "FrameSkip",    "VideoDevice",  "VideoAdapter",  "VideoRefresh", "bFullscreen",
     "bAskFullscreen", "bConfirmQuit", "nCurrentSlot", "bForceDesktop", "VideoRate",
 };
 
@@ -81,9 +81,24 @@ const Setting kMachine[] = {
     {"FullSpeed", &g_FullSpeed, nullptr, 0, Rule::kFlag},
 };
 const char* const kMachineWriteOrder[] = {
-    "RAMSize", "FastDisk", "YMSound", "bDACSound", "bLowPass", "bProfile", "bSoundDebug",
-    "bUseJoystick", "bArrowForJoystick", "bUseTexture", "bUseTextureFiltering", "FullSpeed",
-    "bDontShow", "bSoundStickyFocus", "bSoundStereo", "DiskSound", "Machine", "bDefautMemRun",
+    "RAMSize",
+    "FastDisk",
+    "YMSound",
+    "bDACSound",
+    "bLowPass",
+    "bProfile",
+    "bSoundDebug",
+    "bUseJoystick",
+    "bArrowForJoystick",
+    "bUseTexture",
+    "bUseTextureFiltering",
+    "FullSpeed",
+    "bDontShow",
+    "bSoundStickyFocus",
+    "bSoundStereo",
+    "DiskSound",
+    "Machine",
+    "bDefautMemRun",
 };
 
 const Setting kDisks[] = {
@@ -142,7 +157,8 @@ void ReadSection(CUserProfile& store, const Section& section) {
         }
     }
     for (size_t i = 0; i < section.count; ++i)
-        if (section.settings[i].value) *section.settings[i].value = ApplyRule(section.settings[i].rule, *section.settings[i].value);
+        if (section.settings[i].value)
+            *section.settings[i].value = ApplyRule(section.settings[i].rule, *section.settings[i].value);
     store.CloseSection();
 }
 

@@ -59,7 +59,8 @@ bool StartupBeforeWindow() {
         return Refuse("Unable to find specified autorun file !", "Autorun path error");
     LoadSettings();
     if (g_bAskFullscreen)
-        g_bFullscreen = HostMessageBox("Do you want to run Kovra in fullscreen ?", kVersionText, HostMessageKind::kYesNo);
+        g_bFullscreen =
+            HostMessageBox("Do you want to run Kovra in fullscreen ?", kVersionText, HostMessageKind::kYesNo);
     if (!StMemoryAllocate()) return Refuse("Insufficient RAM to run Kovra!", "Memory Error...");
     BuildMemoryMaps();
     CpuBuildJumpTable();

@@ -157,7 +157,7 @@ TEST(SnapshotStream, StringRoundTripAndCutToBuffer) {
     char small[6];
     std::memset(small, '#', sizeof small);
     SnapshotReadString(cut, small, sizeof small);
-    EXPECT_STREQ(small, "A:\\GA");  // size - 1 characters, terminated
+    EXPECT_STREQ(small, "A:\\GA");         // size - 1 characters, terminated
     EXPECT_EQ(SnapshotReadU32(cut), 77u);  // the rest of the text was skipped
 
     SnapshotStream skipped(out.bytes());
@@ -168,10 +168,10 @@ TEST(SnapshotStream, StringRoundTripAndCutToBuffer) {
 
 TEST(SnapshotStream, DamagedStringsFail) {
     const std::vector<std::vector<uint8_t>> cases = {
-        {0, 0, 0, 0},                // length 0: not even the NUL
-        {9, 0, 0, 0, 'a', 'b', 0},   // runs past the end
-        {0xFF, 0xFF, 0xFF, 0xFF, 0}, // 4 GB
-        {2, 0},                      // the length itself cut
+        {0, 0, 0, 0},                 // length 0: not even the NUL
+        {9, 0, 0, 0, 'a', 'b', 0},    // runs past the end
+        {0xFF, 0xFF, 0xFF, 0xFF, 0},  // 4 GB
+        {2, 0},                       // the length itself cut
     };
     for (const auto& bytes : cases) {
         SnapshotStream in(bytes);

@@ -10,9 +10,7 @@ uint32_t Word(const uint8_t* regs, uint32_t offset) {
 }
 
 // Increments are signed words with bit 0 ignored.
-int32_t Increment(const uint8_t* regs, uint32_t offset) {
-    return static_cast<int16_t>(Word(regs, offset) & 0xFFFE);
-}
+int32_t Increment(const uint8_t* regs, uint32_t offset) { return static_cast<int16_t>(Word(regs, offset) & 0xFFFE); }
 
 uint32_t Address(const uint8_t* regs, uint32_t offset) {
     const uint32_t a = (static_cast<uint32_t>(regs[offset + 1]) << 16) |

@@ -120,7 +120,7 @@ private:
     }
 
     BlitJob& j_;
-    BlitShifter shifter_;  // empty at the start of every transfer, carried from line to line
+    BlitShifter shifter_;     // empty at the start of every transfer, carried from line to line
     uint64_t readsLeft_ = 0;  // in the current line
 };
 

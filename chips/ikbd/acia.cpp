@@ -44,12 +44,17 @@ struct AciaSide {
 };
 
 AciaSide KeyboardSide() {
-    return {g_KeyboardAcia, AciaRaiseKeyboardIrq, AciaClearKeyboardIrq, kFlagKbdConfigured,
-            kFlagKbdTxIrq, kFlagKbdMasterReset, true};
+    return {g_KeyboardAcia,
+            AciaRaiseKeyboardIrq,
+            AciaClearKeyboardIrq,
+            kFlagKbdConfigured,
+            kFlagKbdTxIrq,
+            kFlagKbdMasterReset,
+            true};
 }
 AciaSide MidiSide() {
-    return {g_MidiAcia, AciaRaiseMidiIrq, AciaClearMidiIrq, kFlagMidiConfigured, kFlagMidiTxIrq,
-            kFlagMidiMasterReset, false};
+    return {g_MidiAcia, AciaRaiseMidiIrq, AciaClearMidiIrq, kFlagMidiConfigured, kFlagMidiTxIrq, kFlagMidiMasterReset,
+            false};
 }
 
 bool TxIrqEnabled(uint8_t control) { return (control & 0x60) == 0x20; }
@@ -62,9 +67,9 @@ int32_t ByteTime(uint8_t control) {
     const int words = (control >> 2) & 7;
     const bool tenBits = words == 2 || words == 3 || words == 5;
     switch (control & 3) {
-    case 0: return tenBits ? 20 : 22;
-    case 1: return tenBits ? 320 : 352;
-    default: return tenBits ? 1280 : 1408;
+        case 0: return tenBits ? 20 : 22;
+        case 1: return tenBits ? 320 : 352;
+        default: return tenBits ? 1280 : 1408;
     }
 }
 
@@ -75,10 +80,13 @@ void WriteControl(const AciaSide& side, uint8_t value) {
     a.control = value;
     const bool garble = (value & 0x18) == 0x18;
     if (side.keyboard) {
-        g_AciaFlags = static_cast<uint8_t>(TxIrqEnabled(value) ? g_AciaFlags | kFlagKbdTxIrq : g_AciaFlags & ~kFlagKbdTxIrq);
-        g_SerialEvents = static_cast<uint8_t>(garble ? g_SerialEvents | kEvAciaGarble : g_SerialEvents & ~kEvAciaGarble);
+        g_AciaFlags =
+            static_cast<uint8_t>(TxIrqEnabled(value) ? g_AciaFlags | kFlagKbdTxIrq : g_AciaFlags & ~kFlagKbdTxIrq);
+        g_SerialEvents =
+            static_cast<uint8_t>(garble ? g_SerialEvents | kEvAciaGarble : g_SerialEvents & ~kEvAciaGarble);
     } else {
-        g_AciaFlags = static_cast<uint8_t>(TxIrqEnabled(value) ? g_AciaFlags | kFlagMidiTxIrq : g_AciaFlags & ~kFlagMidiTxIrq);
+        g_AciaFlags =
+            static_cast<uint8_t>(TxIrqEnabled(value) ? g_AciaFlags | kFlagMidiTxIrq : g_AciaFlags & ~kFlagMidiTxIrq);
         g_AciaFlags = static_cast<uint8_t>(garble ? g_AciaFlags | kFlagMidiGarble : g_AciaFlags & ~kFlagMidiGarble);
     }
     if ((value & 3) == 3) {
@@ -106,18 +114,18 @@ void WriteControl(const AciaSide& side, uint8_t value) {
     }
     a.byteTime = ByteTime(value);
     switch (value & 3) {
-    case 0:
-    case 1:
-        if (side.keyboard) {
-            g_SerialEvents |= kEvAciaGarble;
-            g_Hd6301Sci.byteTime = a.byteTime;
-        } else if ((value & 3) == 0) {
-            g_AciaFlags |= kFlagMidiGarble;
-        }
-        break;
-    default:
-        if (!side.keyboard) g_AciaFlags |= kFlagMidiGarble;
-        break;
+        case 0:
+        case 1:
+            if (side.keyboard) {
+                g_SerialEvents |= kEvAciaGarble;
+                g_Hd6301Sci.byteTime = a.byteTime;
+            } else if ((value & 3) == 0) {
+                g_AciaFlags |= kFlagMidiGarble;
+            }
+            break;
+        default:
+            if (!side.keyboard) g_AciaFlags |= kFlagMidiGarble;
+            break;
     }
 }
 
@@ -130,26 +138,24 @@ void WriteData(const AciaSide& side, uint8_t value) {
         value = static_cast<uint8_t>(low | (parity ? 0x80 : 0));
     }
     switch (a.txCount) {
-    case 0:
-        a.txCount = 1;
-        if (side.keyboard) {
-            a.txShift = value;
-            a.txCountdown = a.byteTime;
-            SerialStartTimer(kEvAciaSending);
-        } else if ((g_AciaFlags & kFlagMidiGarble) || g_MidiInputWord < 0) {
-            a.txCountdown = a.byteTime;
-            SerialStartTimer(kEvMidiSending);
-        }
-        break;
-    case 1:
-        a.txData = value;
-        a.status &= static_cast<uint8_t>(~kAciaTdre);
-        a.txCount = 2;
-        if (TxIrqEnabled(a.control) && !RxWantsIrq(a) && (a.status & kAciaIrq)) side.clear();
-        break;
-    default:
-        a.txData = value;
-        break;
+        case 0:
+            a.txCount = 1;
+            if (side.keyboard) {
+                a.txShift = value;
+                a.txCountdown = a.byteTime;
+                SerialStartTimer(kEvAciaSending);
+            } else if ((g_AciaFlags & kFlagMidiGarble) || g_MidiInputWord < 0) {
+                a.txCountdown = a.byteTime;
+                SerialStartTimer(kEvMidiSending);
+            }
+            break;
+        case 1:
+            a.txData = value;
+            a.status &= static_cast<uint8_t>(~kAciaTdre);
+            a.txCount = 2;
+            if (TxIrqEnabled(a.control) && !RxWantsIrq(a) && (a.status & kAciaIrq)) side.clear();
+            break;
+        default: a.txData = value; break;
     }
 }
 
@@ -195,22 +201,22 @@ void AciaPowerOn() {
 uint8_t AciaRead(uint8_t offset) {
     IkbdCatchUp();
     switch (offset) {
-    case 0: return g_KeyboardAcia.status;
-    case 2: return ReadData(KeyboardSide());
-    case 4: return g_MidiAcia.status;
-    case 6: return ReadData(MidiSide());
-    default: return 0xFF;
+        case 0: return g_KeyboardAcia.status;
+        case 2: return ReadData(KeyboardSide());
+        case 4: return g_MidiAcia.status;
+        case 6: return ReadData(MidiSide());
+        default: return 0xFF;
     }
 }
 
 void AciaWrite(uint8_t offset, uint8_t value) {
     IkbdCatchUp();
     switch (offset) {
-    case 0: WriteControl(KeyboardSide(), value); break;
-    case 2: WriteData(KeyboardSide(), value); break;
-    case 4: WriteControl(MidiSide(), value); break;
-    case 6: WriteData(MidiSide(), value); break;
-    default: break;
+        case 0: WriteControl(KeyboardSide(), value); break;
+        case 2: WriteData(KeyboardSide(), value); break;
+        case 4: WriteControl(MidiSide(), value); break;
+        case 6: WriteData(MidiSide(), value); break;
+        default: break;
     }
 }
 

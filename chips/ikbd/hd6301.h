@@ -56,29 +56,45 @@ extern int16_t g_MidiInputWord;
 
 // On-chip register addresses.
 enum : uint16_t {
-    kDdr1 = 0x00, kDdr2 = 0x01, kPort1 = 0x02, kPort2 = 0x03, kDdr3 = 0x04, kDdr4 = 0x05,
-    kPort3 = 0x06, kPort4 = 0x07, kTcsr = 0x08, kFrcHigh = 0x09, kFrcLow = 0x0A, kOcrHigh = 0x0B,
-    kOcrLow = 0x0C, kIcrHigh = 0x0D, kIcrLow = 0x0E, kP3csr = 0x0F, kRmcr = 0x10, kTrcsr = 0x11,
-    kRdr = 0x12, kTdr = 0x13, kRamcr = 0x14, kMatrixBase = 0x30,
+    kDdr1 = 0x00,
+    kDdr2 = 0x01,
+    kPort1 = 0x02,
+    kPort2 = 0x03,
+    kDdr3 = 0x04,
+    kDdr4 = 0x05,
+    kPort3 = 0x06,
+    kPort4 = 0x07,
+    kTcsr = 0x08,
+    kFrcHigh = 0x09,
+    kFrcLow = 0x0A,
+    kOcrHigh = 0x0B,
+    kOcrLow = 0x0C,
+    kIcrHigh = 0x0D,
+    kIcrLow = 0x0E,
+    kP3csr = 0x0F,
+    kRmcr = 0x10,
+    kTrcsr = 0x11,
+    kRdr = 0x12,
+    kTdr = 0x13,
+    kRamcr = 0x14,
+    kMatrixBase = 0x30,
 };
 // TCSR bits.
-constexpr uint8_t kTcsrOlvl = 0x01, kTcsrIedg = 0x02, kTcsrEtoi = 0x04, kTcsrEoci = 0x08,
-                  kTcsrEici = 0x10, kTcsrTof = 0x20, kTcsrOcf = 0x40, kTcsrIcf = 0x80;
+constexpr uint8_t kTcsrOlvl = 0x01, kTcsrIedg = 0x02, kTcsrEtoi = 0x04, kTcsrEoci = 0x08, kTcsrEici = 0x10,
+                  kTcsrTof = 0x20, kTcsrOcf = 0x40, kTcsrIcf = 0x80;
 // TRCSR bits.
-constexpr uint8_t kTrWu = 0x01, kTrTe = 0x02, kTrTie = 0x04, kTrRe = 0x08, kTrRie = 0x10,
-                  kTrTdre = 0x20, kTrOrfe = 0x40, kTrRdrf = 0x80;
+constexpr uint8_t kTrWu = 0x01, kTrTe = 0x02, kTrTie = 0x04, kTrRe = 0x08, kTrRie = 0x10, kTrTdre = 0x20,
+                  kTrOrfe = 0x40, kTrRdrf = 0x80;
 // MC6850 status bits.
-constexpr uint8_t kAciaRdrf = 0x01, kAciaTdre = 0x02, kAciaFe = 0x10, kAciaOvrn = 0x20,
-                  kAciaPe = 0x40, kAciaIrq = 0x80;
+constexpr uint8_t kAciaRdrf = 0x01, kAciaTdre = 0x02, kAciaFe = 0x10, kAciaOvrn = 0x20, kAciaPe = 0x40, kAciaIrq = 0x80;
 
 // g_AciaFlags bits.
-constexpr uint8_t kFlagKbdConfigured = 0x01, kFlagMidiConfigured = 0x02, kFlagMidiTxIrq = 0x04,
-                  kFlagKbdTxIrq = 0x08, kFlagKbdMasterReset = 0x10, kFlagMidiMasterReset = 0x20,
-                  kFlagSerialActive = 0x40, kFlagMidiGarble = 0x80;
+constexpr uint8_t kFlagKbdConfigured = 0x01, kFlagMidiConfigured = 0x02, kFlagMidiTxIrq = 0x04, kFlagKbdTxIrq = 0x08,
+                  kFlagKbdMasterReset = 0x10, kFlagMidiMasterReset = 0x20, kFlagSerialActive = 0x40,
+                  kFlagMidiGarble = 0x80;
 // g_SerialEvents bits.
-constexpr uint8_t kEvAciaSending = 0x01, kEvRxError = 0x02, kEvSciBusy = 0x04,
-                  kEvRateMismatch = 0x08, kEvWakeUp = 0x10, kEvIdleLine = 0x20,
-                  kEvAciaGarble = 0x40, kEvMidiSending = 0x80;
+constexpr uint8_t kEvAciaSending = 0x01, kEvRxError = 0x02, kEvSciBusy = 0x04, kEvRateMismatch = 0x08, kEvWakeUp = 0x10,
+                  kEvIdleLine = 0x20, kEvAciaGarble = 0x40, kEvMidiSending = 0x80;
 constexpr uint8_t kEvTimers = kEvAciaSending | kEvSciBusy | kEvWakeUp | kEvIdleLine | kEvMidiSending;
 
 extern uint8_t g_AciaFlags;
@@ -112,7 +128,7 @@ void Hd6301RunTo(int32_t target, bool stepping);
 extern bool g_Hd6301ReplayOn;
 extern uint64_t g_Hd6301ReplayedSteps;     // steps replayed since start-up
 extern uint64_t g_Hd6301InterpretedSteps;  // and interpreted
-extern bool g_Hd6301Recording;          // the interpreter tells its memory accesses
+extern bool g_Hd6301Recording;             // the interpreter tells its memory accesses
 void Hd6301RecordRead(uint16_t address, uint8_t value);
 void Hd6301RecordWrite(uint16_t address, uint8_t value);
 void Hd6301ForgetReplays();
@@ -123,7 +139,7 @@ uint8_t Hd6301ReadRegister(uint16_t address);
 void Hd6301WriteRegister(uint16_t address, uint8_t value);
 void Hd6301ResetRegisters();
 void Hd6301SerialSteps(int32_t cycles);  // the processor's transmitter, wake-up, idle line
-void Hd6301TimerEvents();  // the overflow and compare a step has reached
+void Hd6301TimerEvents();                // the overflow and compare a step has reached
 // The free-running counter and the compare countdown move on by the cycles of one step.
 inline void Hd6301TimerStep(int32_t cycles) {
     Hd6301Timer& t = g_Hd6301Timer;
@@ -135,7 +151,7 @@ void Hd6301ReceiveFromAcia(uint8_t byte);
 void Hd6301RecomputeSerialIrq();
 
 // Ports, matrix, mouse (ikbd_ports.cpp).
-uint8_t Hd6301ReadPort(int port);  // 1-4
+uint8_t Hd6301ReadPort(int port);                               // 1-4
 void Hd6301WritePortRegister(uint16_t address, uint8_t value);  // $00-$07
 void IkbdSpreadMotion(int32_t target);
 void IkbdQuadratureStep(int32_t units);

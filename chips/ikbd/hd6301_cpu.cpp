@@ -127,10 +127,8 @@ uint8_t Hd6301ReadByte(uint16_t address) {
 
 void Hd6301WriteByte(uint16_t address, uint8_t value) {
     if (g_Hd6301Recording) Hd6301RecordWrite(address, value);
-    if (address < 0x80)
-        Hd6301WriteRegister(address, value);
-    else if (address < 0x100)
-        g_IkbdMemory[address] = value;
+    if (address < 0x80) Hd6301WriteRegister(address, value);
+    else if (address < 0x100) g_IkbdMemory[address] = value;
 }
 
 void Hd6301Push(uint8_t value) {
@@ -240,8 +238,7 @@ void PushEntryFrame() {
 void Hd6301EnterInterrupt() {
     // Only bits 0-6 have vectors; the set is kept to them (a loaded snapshot is masked).
     int bit = 6;
-    while (bit > 0 && !(s.pending & (1 << bit)))
-        --bit;
+    while (bit > 0 && !(s.pending & (1 << bit))) --bit;
     PushEntryFrame();
     s.pc = CodeWord(static_cast<uint16_t>(kVectorBase + 2 * bit));
     s.stepCycles += 12;
@@ -262,7 +259,7 @@ bool BranchTaken() {
     const uint8_t c = s.ccr;
     const bool C = c & kCcrC, V = c & kCcrV, Z = c & kCcrZ, N = c & kCcrN;
     bool t;
-    if constexpr (((Op >> 1) & 7) == 0) t = true;          // BRA / BRN
+    if constexpr (((Op >> 1) & 7) == 0) t = true;           // BRA / BRN
     else if constexpr (((Op >> 1) & 7) == 1) t = !C && !Z;  // BHI / BLS
     else if constexpr (((Op >> 1) & 7) == 2) t = !C;        // BCC / BCS
     else if constexpr (((Op >> 1) & 7) == 3) t = !Z;        // BNE / BEQ
@@ -389,110 +386,134 @@ void ExecuteInherent() {
     s.pc = static_cast<uint16_t>(s.pc + 1);
     s.stepCycles += 1;
     switch (Op) {
-    case 0x01: break;  // NOP
-    case 0x04: {       // LSRD
-        uint16_t d = D();
-        uint16_t r = static_cast<uint16_t>(d >> 1);
-        SetD(r);
-        SetNZ16(r);
-        SetFlag(kCcrC, d & 1);
-        SetFlag(kCcrV, bool(r & 0x8000) != bool(d & 1));
-        break;
-    }
-    case 0x05: {  // ASLD
-        uint16_t d = D();
-        uint16_t r = static_cast<uint16_t>(d << 1);
-        SetD(r);
-        SetNZ16(r);
-        SetFlag(kCcrC, d & 0x8000);
-        SetFlag(kCcrV, bool(r & 0x8000) != bool(d & 0x8000));
-        break;
-    }
-    case 0x06: s.ccr = static_cast<uint8_t>(s.a | 0xC0); break;  // TAP
-    case 0x07: s.a = s.ccr; break;                               // TPA
-    case 0x08: s.x = static_cast<uint16_t>(s.x + 1); SetFlag(kCcrZ, s.x == 0); break;
-    case 0x09: s.x = static_cast<uint16_t>(s.x - 1); SetFlag(kCcrZ, s.x == 0); break;
-    case 0x0A: SetFlag(kCcrV, false); break;
-    case 0x0B: SetFlag(kCcrV, true); break;
-    case 0x0C: SetFlag(kCcrC, false); break;
-    case 0x0D: SetFlag(kCcrC, true); break;
-    case 0x0E: SetFlag(kCcrI, false); break;
-    case 0x0F: SetFlag(kCcrI, true); break;
-    case 0x10: s.a = Sub8(s.a, s.b, 0); break;  // SBA
-    case 0x11: Sub8(s.a, s.b, 0); break;        // CBA
-    case 0x16: s.b = s.a; SetLogic8(s.b); break;  // TAB
-    case 0x17: s.a = s.b; SetLogic8(s.a); break;  // TBA
-    case 0x18: {                                  // XGDX
-        uint16_t d = D();
-        SetD(s.x);
-        s.x = d;
-        s.stepCycles += 1;
-        break;
-    }
-    case 0x19: {  // DAA
-        const uint8_t a = s.a;
-        const int low = a & 0x0F, high = a >> 4;
-        const bool c = s.ccr & kCcrC;
-        int adjust = 0;
-        if (low > 9 || (s.ccr & kCcrH)) adjust |= 0x06;
-        if (c || high > 9 || (high == 9 && low > 9)) adjust |= 0x60;
-        s.a = static_cast<uint8_t>(a + adjust);
-        if (adjust & 0x60) SetFlag(kCcrC, true);
-        SetNZ8(s.a);
-        SetFlag(kCcrV, c ? (a >= 0x1A && a <= 0x7F) : (a >= 0x7A && a <= 0x7F));
-        s.stepCycles += 1;
-        break;
-    }
-    case 0x1B: s.a = Add8(s.a, s.b, 0); break;          // ABA
-    case 0x30: s.x = static_cast<uint16_t>(s.sp + 1); break;  // TSX
-    case 0x31: s.sp = static_cast<uint16_t>(s.sp + 1); break; // INS
-    case 0x32: s.a = Hd6301Pull(); s.stepCycles += 2; break;
-    case 0x33: s.b = Hd6301Pull(); s.stepCycles += 2; break;
-    case 0x34: s.sp = static_cast<uint16_t>(s.sp - 1); break; // DES
-    case 0x35: s.sp = static_cast<uint16_t>(s.x - 1); break;  // TXS
-    case 0x36: Hd6301Push(s.a); s.stepCycles += 3; break;
-    case 0x37: Hd6301Push(s.b); s.stepCycles += 3; break;
-    case 0x38: {  // PULX
-        uint8_t high = Hd6301Pull();
-        s.x = static_cast<uint16_t>(high << 8 | Hd6301Pull());
-        s.stepCycles += 3;
-        break;
-    }
-    case 0x39: {  // RTS
-        uint8_t high = Hd6301Pull();
-        s.pc = static_cast<uint16_t>(high << 8 | Hd6301Pull());
-        s.stepCycles += 4;
-        break;
-    }
-    case 0x3A: s.x = static_cast<uint16_t>(s.x + s.b); break;  // ABX
-    case 0x3B: {                                               // RTI
-        s.ccr = static_cast<uint8_t>(Hd6301Pull() | 0xC0);
-        s.b = Hd6301Pull();
-        s.a = Hd6301Pull();
-        uint8_t xh = Hd6301Pull();
-        s.x = static_cast<uint16_t>(xh << 8 | Hd6301Pull());
-        uint8_t ph = Hd6301Pull();
-        s.pc = static_cast<uint16_t>(ph << 8 | Hd6301Pull());
-        s.stepCycles += 9;
-        break;
-    }
-    case 0x3C:  // PSHX
-        Hd6301Push(static_cast<uint8_t>(s.x));
-        Hd6301Push(static_cast<uint8_t>(s.x >> 8));
-        s.stepCycles += 4;
-        break;
-    case 0x3D: {  // MUL
-        SetD(static_cast<uint16_t>(s.a * s.b));
-        SetFlag(kCcrC, s.b & 0x80);
-        s.stepCycles += 6;
-        break;
-    }
-    case 0x3F:  // SWI
-        PushEntryFrame();
-        s.pc = CodeWord(kVectorSwi);
-        s.stepCycles += 11;
-        break;
-    default: break;
+        case 0x01: break;  // NOP
+        case 0x04: {       // LSRD
+            uint16_t d = D();
+            uint16_t r = static_cast<uint16_t>(d >> 1);
+            SetD(r);
+            SetNZ16(r);
+            SetFlag(kCcrC, d & 1);
+            SetFlag(kCcrV, bool(r & 0x8000) != bool(d & 1));
+            break;
+        }
+        case 0x05: {  // ASLD
+            uint16_t d = D();
+            uint16_t r = static_cast<uint16_t>(d << 1);
+            SetD(r);
+            SetNZ16(r);
+            SetFlag(kCcrC, d & 0x8000);
+            SetFlag(kCcrV, bool(r & 0x8000) != bool(d & 0x8000));
+            break;
+        }
+        case 0x06: s.ccr = static_cast<uint8_t>(s.a | 0xC0); break;  // TAP
+        case 0x07: s.a = s.ccr; break;                               // TPA
+        case 0x08:
+            s.x = static_cast<uint16_t>(s.x + 1);
+            SetFlag(kCcrZ, s.x == 0);
+            break;
+        case 0x09:
+            s.x = static_cast<uint16_t>(s.x - 1);
+            SetFlag(kCcrZ, s.x == 0);
+            break;
+        case 0x0A: SetFlag(kCcrV, false); break;
+        case 0x0B: SetFlag(kCcrV, true); break;
+        case 0x0C: SetFlag(kCcrC, false); break;
+        case 0x0D: SetFlag(kCcrC, true); break;
+        case 0x0E: SetFlag(kCcrI, false); break;
+        case 0x0F: SetFlag(kCcrI, true); break;
+        case 0x10: s.a = Sub8(s.a, s.b, 0); break;  // SBA
+        case 0x11: Sub8(s.a, s.b, 0); break;        // CBA
+        case 0x16:
+            s.b = s.a;
+            SetLogic8(s.b);
+            break;  // TAB
+        case 0x17:
+            s.a = s.b;
+            SetLogic8(s.a);
+            break;    // TBA
+        case 0x18: {  // XGDX
+            uint16_t d = D();
+            SetD(s.x);
+            s.x = d;
+            s.stepCycles += 1;
+            break;
+        }
+        case 0x19: {  // DAA
+            const uint8_t a = s.a;
+            const int low = a & 0x0F, high = a >> 4;
+            const bool c = s.ccr & kCcrC;
+            int adjust = 0;
+            if (low > 9 || (s.ccr & kCcrH)) adjust |= 0x06;
+            if (c || high > 9 || (high == 9 && low > 9)) adjust |= 0x60;
+            s.a = static_cast<uint8_t>(a + adjust);
+            if (adjust & 0x60) SetFlag(kCcrC, true);
+            SetNZ8(s.a);
+            SetFlag(kCcrV, c ? (a >= 0x1A && a <= 0x7F) : (a >= 0x7A && a <= 0x7F));
+            s.stepCycles += 1;
+            break;
+        }
+        case 0x1B: s.a = Add8(s.a, s.b, 0); break;                 // ABA
+        case 0x30: s.x = static_cast<uint16_t>(s.sp + 1); break;   // TSX
+        case 0x31: s.sp = static_cast<uint16_t>(s.sp + 1); break;  // INS
+        case 0x32:
+            s.a = Hd6301Pull();
+            s.stepCycles += 2;
+            break;
+        case 0x33:
+            s.b = Hd6301Pull();
+            s.stepCycles += 2;
+            break;
+        case 0x34: s.sp = static_cast<uint16_t>(s.sp - 1); break;  // DES
+        case 0x35: s.sp = static_cast<uint16_t>(s.x - 1); break;   // TXS
+        case 0x36:
+            Hd6301Push(s.a);
+            s.stepCycles += 3;
+            break;
+        case 0x37:
+            Hd6301Push(s.b);
+            s.stepCycles += 3;
+            break;
+        case 0x38: {  // PULX
+            uint8_t high = Hd6301Pull();
+            s.x = static_cast<uint16_t>(high << 8 | Hd6301Pull());
+            s.stepCycles += 3;
+            break;
+        }
+        case 0x39: {  // RTS
+            uint8_t high = Hd6301Pull();
+            s.pc = static_cast<uint16_t>(high << 8 | Hd6301Pull());
+            s.stepCycles += 4;
+            break;
+        }
+        case 0x3A: s.x = static_cast<uint16_t>(s.x + s.b); break;  // ABX
+        case 0x3B: {                                               // RTI
+            s.ccr = static_cast<uint8_t>(Hd6301Pull() | 0xC0);
+            s.b = Hd6301Pull();
+            s.a = Hd6301Pull();
+            uint8_t xh = Hd6301Pull();
+            s.x = static_cast<uint16_t>(xh << 8 | Hd6301Pull());
+            uint8_t ph = Hd6301Pull();
+            s.pc = static_cast<uint16_t>(ph << 8 | Hd6301Pull());
+            s.stepCycles += 9;
+            break;
+        }
+        case 0x3C:  // PSHX
+            Hd6301Push(static_cast<uint8_t>(s.x));
+            Hd6301Push(static_cast<uint8_t>(s.x >> 8));
+            s.stepCycles += 4;
+            break;
+        case 0x3D: {  // MUL
+            SetD(static_cast<uint16_t>(s.a * s.b));
+            SetFlag(kCcrC, s.b & 0x80);
+            s.stepCycles += 6;
+            break;
+        }
+        case 0x3F:  // SWI
+            PushEntryFrame();
+            s.pc = CodeWord(kVectorSwi);
+            s.stepCycles += 11;
+            break;
+        default: break;
     }
 }
 
@@ -583,13 +604,33 @@ void ExecuteAccumulatorGroup() {
 
 constexpr bool IsUndefinedOpcode(uint8_t op) {
     switch (op) {
-    case 0x00: case 0x02: case 0x03: case 0x12: case 0x13: case 0x14: case 0x15: case 0x1C:
-    case 0x1D: case 0x1E: case 0x1F: case 0x41: case 0x42: case 0x45: case 0x4B: case 0x4E:
-    case 0x51: case 0x52: case 0x55: case 0x5B: case 0x5E: case 0x87: case 0x8F: case 0xC7:
-    case 0xCD: case 0xCF:
-        return true;
-    default:
-        return false;
+        case 0x00:
+        case 0x02:
+        case 0x03:
+        case 0x12:
+        case 0x13:
+        case 0x14:
+        case 0x15:
+        case 0x1C:
+        case 0x1D:
+        case 0x1E:
+        case 0x1F:
+        case 0x41:
+        case 0x42:
+        case 0x45:
+        case 0x4B:
+        case 0x4E:
+        case 0x51:
+        case 0x52:
+        case 0x55:
+        case 0x5B:
+        case 0x5E:
+        case 0x87:
+        case 0x8F:
+        case 0xC7:
+        case 0xCD:
+        case 0xCF: return true;
+        default: return false;
     }
 }
 

@@ -121,78 +121,79 @@ void Hd6301RecomputeSerialIrq() {
 
 uint8_t Hd6301ReadRegister(uint16_t address) {
     switch (address) {
-    case kPort1: return Hd6301ReadPort(1);
-    case kPort2: return Hd6301ReadPort(2);
-    case kPort3: return Hd6301ReadPort(3);
-    case kPort4: return Hd6301ReadPort(4);
-    case kTcsr:
-        g_Hd6301Timer.statusLatch |= Reg(kTcsr) & 0xE0;
-        return Reg(kTcsr);
-    case kFrcHigh:
-        Reg(kFrcLow) = static_cast<uint8_t>(g_Hd6301Timer.counter);
-        ClearTimerFlagIfSeen(kTcsrTof, kIrqOverflow);
-        return static_cast<uint8_t>(g_Hd6301Timer.counter >> 8);
-    case kFrcLow: case kOcrHigh: case kOcrLow: case kIcrLow: case kRamcr:
-        return Reg(address);
-    case kIcrHigh:
-        ClearTimerFlagIfSeen(kTcsrIcf, kIrqCapture);
-        return Reg(address);
-    case kP3csr: return static_cast<uint8_t>((Reg(kP3csr) & 0x58) | 0x27);
-    case kTrcsr:
-        g_Hd6301Sci.statusLatch |= Reg(kTrcsr) & 0xE0;
-        return Reg(kTrcsr);
-    case kRdr: {
-        const uint8_t seen = g_Hd6301Sci.statusLatch & (kTrRdrf | kTrOrfe);
-        Reg(kTrcsr) &= static_cast<uint8_t>(~seen);
-        g_Hd6301Sci.statusLatch &= kTrTdre;
-        Hd6301RecomputeSerialIrq();
-        return Reg(kRdr);
-    }
-    default: return 0xFF;  // DDRs, RMCR, TDR, $15-$7F
+        case kPort1: return Hd6301ReadPort(1);
+        case kPort2: return Hd6301ReadPort(2);
+        case kPort3: return Hd6301ReadPort(3);
+        case kPort4: return Hd6301ReadPort(4);
+        case kTcsr: g_Hd6301Timer.statusLatch |= Reg(kTcsr) & 0xE0; return Reg(kTcsr);
+        case kFrcHigh:
+            Reg(kFrcLow) = static_cast<uint8_t>(g_Hd6301Timer.counter);
+            ClearTimerFlagIfSeen(kTcsrTof, kIrqOverflow);
+            return static_cast<uint8_t>(g_Hd6301Timer.counter >> 8);
+        case kFrcLow:
+        case kOcrHigh:
+        case kOcrLow:
+        case kIcrLow:
+        case kRamcr: return Reg(address);
+        case kIcrHigh: ClearTimerFlagIfSeen(kTcsrIcf, kIrqCapture); return Reg(address);
+        case kP3csr: return static_cast<uint8_t>((Reg(kP3csr) & 0x58) | 0x27);
+        case kTrcsr: g_Hd6301Sci.statusLatch |= Reg(kTrcsr) & 0xE0; return Reg(kTrcsr);
+        case kRdr: {
+            const uint8_t seen = g_Hd6301Sci.statusLatch & (kTrRdrf | kTrOrfe);
+            Reg(kTrcsr) &= static_cast<uint8_t>(~seen);
+            g_Hd6301Sci.statusLatch &= kTrTdre;
+            Hd6301RecomputeSerialIrq();
+            return Reg(kRdr);
+        }
+        default: return 0xFF;  // DDRs, RMCR, TDR, $15-$7F
     }
 }
 
 void Hd6301WriteRegister(uint16_t address, uint8_t value) {
     switch (address) {
-    case kDdr2: WriteDdr2(value); return;
-    case kPort2: WritePort2(value); return;
-    case kDdr1: case kPort1: case kDdr3: case kDdr4: case kPort3: case kPort4:
-        Hd6301WritePortRegister(address, value);
-        return;
-    case kTcsr: {
-        uint8_t& tcsr = Reg(kTcsr);
-        tcsr = static_cast<uint8_t>((tcsr & 0xE0) | (value & 0x1F));
-        SetPending(kIrqOverflow, (tcsr & kTcsrTof) && (tcsr & kTcsrEtoi));
-        SetPending(kIrqCompare, (tcsr & kTcsrOcf) && (tcsr & kTcsrEoci));
-        SetPending(kIrqCapture, (tcsr & kTcsrIcf) && (tcsr & kTcsrEici));
-        return;
-    }
-    case kFrcHigh: {
-        g_Hd6301Timer.counter = 0xFFF8;
-        int32_t countdown = (Ocr() + 7) & 0xFFFF;
-        g_Hd6301Timer.compareCountdown = countdown ? countdown : 0x10000;
-        Reg(kFrcHigh) = value;
-        return;
-    }
-    case kFrcLow: {
-        g_Hd6301Timer.counter = Reg(kFrcHigh) << 8 | value;
-        int32_t countdown = CompareCountdownFromOcr();
-        g_Hd6301Timer.compareCountdown = countdown ? countdown : 0x10000;
-        return;
-    }
-    case kOcrHigh: case kOcrLow: {
-        Reg(address) = value;
-        int32_t countdown = CompareCountdownFromOcr();
-        g_Hd6301Timer.compareCountdown = (countdown || address == kOcrLow) ? countdown : 0x10000;
-        ClearTimerFlagIfSeen(kTcsrOcf, kIrqCompare);
-        return;
-    }
-    case kP3csr: Reg(kP3csr) = value; return;
-    case kRmcr: WriteRmcr(value); return;
-    case kTrcsr: WriteTrcsr(value); return;
-    case kTdr: WriteTdr(value); return;
-    case kRamcr: WriteRamcr(value); return;
-    default: return;  // ICR, RDR, $15-$7F
+        case kDdr2: WriteDdr2(value); return;
+        case kPort2: WritePort2(value); return;
+        case kDdr1:
+        case kPort1:
+        case kDdr3:
+        case kDdr4:
+        case kPort3:
+        case kPort4: Hd6301WritePortRegister(address, value); return;
+        case kTcsr: {
+            uint8_t& tcsr = Reg(kTcsr);
+            tcsr = static_cast<uint8_t>((tcsr & 0xE0) | (value & 0x1F));
+            SetPending(kIrqOverflow, (tcsr & kTcsrTof) && (tcsr & kTcsrEtoi));
+            SetPending(kIrqCompare, (tcsr & kTcsrOcf) && (tcsr & kTcsrEoci));
+            SetPending(kIrqCapture, (tcsr & kTcsrIcf) && (tcsr & kTcsrEici));
+            return;
+        }
+        case kFrcHigh: {
+            g_Hd6301Timer.counter = 0xFFF8;
+            int32_t countdown = (Ocr() + 7) & 0xFFFF;
+            g_Hd6301Timer.compareCountdown = countdown ? countdown : 0x10000;
+            Reg(kFrcHigh) = value;
+            return;
+        }
+        case kFrcLow: {
+            g_Hd6301Timer.counter = Reg(kFrcHigh) << 8 | value;
+            int32_t countdown = CompareCountdownFromOcr();
+            g_Hd6301Timer.compareCountdown = countdown ? countdown : 0x10000;
+            return;
+        }
+        case kOcrHigh:
+        case kOcrLow: {
+            Reg(address) = value;
+            int32_t countdown = CompareCountdownFromOcr();
+            g_Hd6301Timer.compareCountdown = (countdown || address == kOcrLow) ? countdown : 0x10000;
+            ClearTimerFlagIfSeen(kTcsrOcf, kIrqCompare);
+            return;
+        }
+        case kP3csr: Reg(kP3csr) = value; return;
+        case kRmcr: WriteRmcr(value); return;
+        case kTrcsr: WriteTrcsr(value); return;
+        case kTdr: WriteTdr(value); return;
+        case kRamcr: WriteRamcr(value); return;
+        default: return;  // ICR, RDR, $15-$7F
     }
 }
 
@@ -289,7 +290,6 @@ void Hd6301TimerEvents() {
         t.compareCountdown &= 0xFFFF;
         tcsr |= kTcsrOcf;
         if (tcsr & kTcsrEoci) SetPending(kIrqCompare, true);
-        if (Reg(kDdr2) & 2)
-            Reg(kPort2) = static_cast<uint8_t>((Reg(kPort2) & ~2) | ((tcsr & kTcsrOlvl) ? 2 : 0));
+        if (Reg(kDdr2) & 2) Reg(kPort2) = static_cast<uint8_t>((Reg(kPort2) & ~2) | ((tcsr & kTcsrOlvl) ? 2 : 0));
     }
 }

@@ -49,7 +49,6 @@ struct RamByte {
     uint8_t value;
 };
 
-
 // The registers at the start, and what the interpreter keeps of the last memory operand: a
 // step that has none leaves it as it was.
 struct PassKey {
@@ -80,10 +79,10 @@ struct Pass {
     int32_t reads;
     int32_t successor;  // the slot of the pass recorded or found after this one, or kNone
     uint32_t successorId;
-    Hd6301State after[kMaxSteps];   // by step
+    Hd6301State after[kMaxSteps];     // by step
     int32_t cyclesAt[kMaxSteps + 1];  // the pass's cycles before each step, and in all
     int32_t accessAt[kMaxSteps + 1];  // the first access of each step, and their count
-    int32_t runEnd[kMaxSteps];       // one past the first step from here on that ends a run
+    int32_t runEnd[kMaxSteps];        // one past the first step from here on that ends a run
     Access access[kMaxAccesses];
     RamByte read[128];  // RAM $80-$FF read before written
 };
@@ -107,8 +106,15 @@ struct Replay {
 } g_Replay;
 
 PassKey KeyOf(const Hd6301State& state) {
-    return {state.a,  state.b,  state.ccr,         state.discard,          state.x,
-            state.sp, state.operandRegister, state.operandIsRegister, state.operandByte};
+    return {state.a,
+            state.b,
+            state.ccr,
+            state.discard,
+            state.x,
+            state.sp,
+            state.operandRegister,
+            state.operandIsRegister,
+            state.operandByte};
 }
 
 int32_t SlotOf(const Pass& p) { return static_cast<int32_t>(&p - g_Passes); }
@@ -225,12 +231,12 @@ int32_t ReplayAccesses(const Pass& p, int32_t from, int32_t to) {
     for (int32_t i = from; i < to; ++i) {
         const Access& a = p.access[i];
         switch (a.kind) {
-        case kStoreRam: g_IkbdMemory[a.address] = a.value; break;
-        case kReadRegister:
-        case kReadOther:
-            if (Hd6301ReadRegister(a.address) != a.value) return i;
-            break;
-        default: Hd6301WriteRegister(a.address, a.value); break;
+            case kStoreRam: g_IkbdMemory[a.address] = a.value; break;
+            case kReadRegister:
+            case kReadOther:
+                if (Hd6301ReadRegister(a.address) != a.value) return i;
+                break;
+            default: Hd6301WriteRegister(a.address, a.value); break;
         }
     }
     return to;
@@ -302,9 +308,9 @@ void ReplayRun(int32_t target) {
     }
     const bool failed = reached != p.accessAt[end];
     // The step of the access that failed is left to the interpreter.
-    const int32_t n = failed ? static_cast<int32_t>(std::upper_bound(p.accessAt + first, p.accessAt + end, reached) -
-                                                    p.accessAt) - 1
-                             : end;
+    const int32_t n =
+        failed ? static_cast<int32_t>(std::upper_bound(p.accessAt + first, p.accessAt + end, reached) - p.accessAt) - 1
+               : end;
     if (n > first) {
         const int32_t last = p.after[n - 1].stepCycles;
         const int32_t cycles = p.cyclesAt[n] - base;
@@ -361,9 +367,10 @@ void Hd6301RecordRead(uint16_t address, uint8_t value) {
         return;
     }
     switch (address) {
-    case kFrcHigh: g_Recorder.failed = true; return;  // the counter moves every cycle
-    case kIcrHigh: case kRdr: Append(address, value, kReadOther); return;
-    default: Append(address, value, kReadRegister); return;
+        case kFrcHigh: g_Recorder.failed = true; return;  // the counter moves every cycle
+        case kIcrHigh:
+        case kRdr: Append(address, value, kReadOther); return;
+        default: Append(address, value, kReadRegister); return;
     }
 }
 
@@ -375,12 +382,19 @@ void Hd6301RecordWrite(uint16_t address, uint8_t value) {
         return;
     }
     switch (address) {
-    // Input capture and the RAM control take the step's cycles; the counter is time.
-    case kDdr2: case kPort2: case kFrcHigh: case kFrcLow: case kRamcr: g_Recorder.failed = true; return;
-    case kDdr1: case kPort1: case kDdr3: case kDdr4: case kPort3: case kPort4:
-        Append(address, value, kWriteRegister);
-        return;
-    default: Append(address, value, kWriteOther); return;
+        // Input capture and the RAM control take the step's cycles; the counter is time.
+        case kDdr2:
+        case kPort2:
+        case kFrcHigh:
+        case kFrcLow:
+        case kRamcr: g_Recorder.failed = true; return;
+        case kDdr1:
+        case kPort1:
+        case kDdr3:
+        case kDdr4:
+        case kPort3:
+        case kPort4: Append(address, value, kWriteRegister); return;
+        default: Append(address, value, kWriteOther); return;
     }
 }
 

@@ -23,9 +23,7 @@ int32_t IkbdCyclesToUnits(int32_t cycles) {
 
 namespace {
 
-int32_t CatchUpTarget() {
-    return IkbdCyclesToUnits(g_IkbdLink.cpuElapsedCycles ? g_IkbdLink.cpuElapsedCycles() : 0);
-}
+int32_t CatchUpTarget() { return IkbdCyclesToUnits(g_IkbdLink.cpuElapsedCycles ? g_IkbdLink.cpuElapsedCycles() : 0); }
 
 void ShortenResult(int32_t& r, uint8_t eventBit, int32_t countdown) {
     if (!(g_SerialEvents & eventBit)) return;

@@ -70,12 +70,12 @@ struct IkbdMouseRead {
 // The host layer's side of the per-frame feed (DirectInput in the Windows front end).
 struct IkbdHostInput {
     int32_t (*runState)();
-    void (*pollKeyboard)();            // moves the key state to the previous state, reads anew
-    const uint8_t* keyState;           // 256 bytes, bit 7 = down, by DirectInput key code
-    const uint8_t* prevKeyState;       // 256 bytes
-    const uint8_t* dikToStScan;        // 256 entries, 0 = no ST key
-    int32_t (*arrowForJoystick)();     // setting "bArrowForJoystick"
-    uint8_t (*joystickBits)();         // 1 up, 2 down, 4 left, 8 right, $80 fire
+    void (*pollKeyboard)();         // moves the key state to the previous state, reads anew
+    const uint8_t* keyState;        // 256 bytes, bit 7 = down, by DirectInput key code
+    const uint8_t* prevKeyState;    // 256 bytes
+    const uint8_t* dikToStScan;     // 256 entries, 0 = no ST key
+    int32_t (*arrowForJoystick)();  // setting "bArrowForJoystick"
+    uint8_t (*joystickBits)();      // 1 up, 2 down, 4 left, 8 right, $80 fire
     void (*readMouse)(IkbdMouseRead* out);
 };
 void IkbdConnectHostInput(const IkbdHostInput& host);
@@ -107,10 +107,24 @@ bool LoadAciaChunk(const IkbdChunkStream& stream);
 
 // 17 values kept for snapshots only (the keyboard commands run in the processor's program).
 enum KeybChunkField {
-    kKeybMouseMode, kKeybYOriginTop, kKeybMouseEnabled, kKeybMouseButtonAction, kKeybAbsMaxY,
-    kKeybAbsMaxX, kKeybKeycodeStepY, kKeybKeycodeStepX, kKeybThresholdY, kKeybThresholdX,
-    kKeybScaleY, kKeybScaleX, kKeybAbsY, kKeybAbsX, kKeybJoystickMode, kKeybJoystickEnabled,
-    kKeybOutputPaused, kKeybFieldCount
+    kKeybMouseMode,
+    kKeybYOriginTop,
+    kKeybMouseEnabled,
+    kKeybMouseButtonAction,
+    kKeybAbsMaxY,
+    kKeybAbsMaxX,
+    kKeybKeycodeStepY,
+    kKeybKeycodeStepX,
+    kKeybThresholdY,
+    kKeybThresholdX,
+    kKeybScaleY,
+    kKeybScaleX,
+    kKeybAbsY,
+    kKeybAbsX,
+    kKeybJoystickMode,
+    kKeybJoystickEnabled,
+    kKeybOutputPaused,
+    kKeybFieldCount
 };
 struct KeybChunkState {
     int32_t values[kKeybFieldCount];  // by KeybChunkField

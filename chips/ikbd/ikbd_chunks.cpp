@@ -124,8 +124,8 @@ bool SaveAciaChunk(const IkbdChunkStream& stream) {
     w.U32(g_SerialEvents);
     w.U32(static_cast<uint32_t>(g_KeyboardAcia.txCountdown));
     const Hd6301Sci& sci = g_Hd6301Sci;
-    for (int32_t v : {sci.txCountdown, sci.wakeCountdown, sci.byteTime, sci.idleCountdown, sci.idleReload,
-                      g_KeyboardAcia.byteTime})
+    for (int32_t v :
+         {sci.txCountdown, sci.wakeCountdown, sci.byteTime, sci.idleCountdown, sci.idleReload, g_KeyboardAcia.byteTime})
         w.U32(static_cast<uint32_t>(v));
     w.U32(g_KeyboardAcia.txCount);
     w.U32(g_KeyboardAcia.txData);

@@ -15,20 +15,13 @@ constexpr StMatrixPosition kNoKey = {16, 0};
 // Scancodes by row (1-15) and column (bit 0-7); 0 = no key. Help ($62) has a position of its
 // own (row 15 bit 0) so that it can be told from F10.
 constexpr uint8_t kMatrixCodes[15][8] = {
-    {0x00, 0x00, 0x00, 0x00, 0x1D, 0x00, 0x00, 0x00},
-    {0x3B, 0x00, 0x00, 0x00, 0x00, 0x2A, 0x00, 0x00},
-    {0x3C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x38, 0x00},
-    {0x3D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x36},
-    {0x3E, 0x01, 0x02, 0x0F, 0x10, 0x1E, 0x60, 0x2C},
-    {0x3F, 0x03, 0x04, 0x11, 0x12, 0x1F, 0x20, 0x2D},
-    {0x40, 0x05, 0x06, 0x13, 0x14, 0x21, 0x2E, 0x2F},
-    {0x41, 0x07, 0x08, 0x15, 0x22, 0x23, 0x30, 0x31},
-    {0x42, 0x09, 0x0A, 0x16, 0x17, 0x24, 0x25, 0x32},
-    {0x43, 0x0B, 0x0C, 0x18, 0x19, 0x26, 0x33, 0x39},
-    {0x44, 0x0D, 0x29, 0x1A, 0x1B, 0x27, 0x34, 0x3A},
-    {0x61, 0x0E, 0x53, 0x52, 0x2B, 0x1C, 0x28, 0x35},
-    {0x63, 0x48, 0x47, 0x4B, 0x50, 0x4D, 0x6D, 0x70},
-    {0x65, 0x64, 0x67, 0x68, 0x6A, 0x6B, 0x6E, 0x71},
+    {0x00, 0x00, 0x00, 0x00, 0x1D, 0x00, 0x00, 0x00}, {0x3B, 0x00, 0x00, 0x00, 0x00, 0x2A, 0x00, 0x00},
+    {0x3C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x38, 0x00}, {0x3D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x36},
+    {0x3E, 0x01, 0x02, 0x0F, 0x10, 0x1E, 0x60, 0x2C}, {0x3F, 0x03, 0x04, 0x11, 0x12, 0x1F, 0x20, 0x2D},
+    {0x40, 0x05, 0x06, 0x13, 0x14, 0x21, 0x2E, 0x2F}, {0x41, 0x07, 0x08, 0x15, 0x22, 0x23, 0x30, 0x31},
+    {0x42, 0x09, 0x0A, 0x16, 0x17, 0x24, 0x25, 0x32}, {0x43, 0x0B, 0x0C, 0x18, 0x19, 0x26, 0x33, 0x39},
+    {0x44, 0x0D, 0x29, 0x1A, 0x1B, 0x27, 0x34, 0x3A}, {0x61, 0x0E, 0x53, 0x52, 0x2B, 0x1C, 0x28, 0x35},
+    {0x63, 0x48, 0x47, 0x4B, 0x50, 0x4D, 0x6D, 0x70}, {0x65, 0x64, 0x67, 0x68, 0x6A, 0x6B, 0x6E, 0x71},
     {0x62, 0x66, 0x69, 0x4A, 0x6C, 0x4E, 0x6F, 0x72},
 };
 
@@ -84,12 +77,10 @@ uint8_t Port4Input() {
     }
     const IkbdInput& in = g_IkbdInput;
     uint8_t port0 = 0xFF, port1 = 0xFF;
-    if (in.port0Device == 1)
-        port0 = static_cast<uint8_t>(~in.port0Directions);
+    if (in.port0Device == 1) port0 = static_cast<uint8_t>(~in.port0Directions);
     else if (in.port0Device == 2)
         port0 = static_cast<uint8_t>(0xF0 | QuadratureCode(g_MouseAxes[0]) | QuadratureCode(g_MouseAxes[1]) << 2);
-    if (in.port1Device == 1)
-        port1 = static_cast<uint8_t>(((~in.port1Directions & 0x0F) << 4) | 0x0F);
+    if (in.port1Device == 1) port1 = static_cast<uint8_t>(((~in.port1Directions & 0x0F) << 4) | 0x0F);
     else if (in.port1Device == 2)
         port1 = static_cast<uint8_t>(0x0F | QuadratureCode(g_MouseAxes[2]) << 4 | QuadratureCode(g_MouseAxes[3]) << 6);
     return port0 & port1;
@@ -97,10 +88,10 @@ uint8_t Port4Input() {
 
 uint8_t PortInput(int port) {
     switch (port) {
-    case 1: return Port1Input();
-    case 2: return Port2Input();
-    case 3: return Port3Input();
-    default: return Port4Input();
+        case 1: return Port1Input();
+        case 2: return Port2Input();
+        case 3: return Port3Input();
+        default: return Port4Input();
     }
 }
 
@@ -119,35 +110,36 @@ uint8_t Hd6301ReadPort(int port) {
 
 void Hd6301WritePortRegister(uint16_t address, uint8_t value) {
     switch (address) {
-    case kDdr1: case kDdr2: case kDdr3: case kDdr4: {
-        const int port = address == kDdr1 ? 1 : address == kDdr2 ? 2 : address == kDdr3 ? 3 : 4;
-        const uint8_t old = Reg(address);
-        const uint8_t toOutput = static_cast<uint8_t>(value & ~old);
-        if (toOutput) {
-            const uint8_t levels = Hd6301ReadPort(port);
-            uint8_t& data = Reg(kDataOf[port - 1]);
-            data = static_cast<uint8_t>((data & ~toOutput) | (levels & toOutput));
+        case kDdr1:
+        case kDdr2:
+        case kDdr3:
+        case kDdr4: {
+            const int port = address == kDdr1 ? 1 : address == kDdr2 ? 2 : address == kDdr3 ? 3 : 4;
+            const uint8_t old = Reg(address);
+            const uint8_t toOutput = static_cast<uint8_t>(value & ~old);
+            if (toOutput) {
+                const uint8_t levels = Hd6301ReadPort(port);
+                uint8_t& data = Reg(kDataOf[port - 1]);
+                data = static_cast<uint8_t>((data & ~toOutput) | (levels & toOutput));
+            }
+            Reg(address) = value;
+            return;
         }
-        Reg(address) = value;
-        return;
-    }
-    default: {
-        const int port = address == kPort1 ? 1 : address == kPort2 ? 2 : address == kPort3 ? 3 : 4;
-        const uint8_t ddr = Reg(kDdrOf[port - 1]);
-        uint8_t& data = Reg(address);
-        data = static_cast<uint8_t>((data & ~ddr) | (value & ddr));
-        return;
-    }
+        default: {
+            const int port = address == kPort1 ? 1 : address == kPort2 ? 2 : address == kPort3 ? 3 : 4;
+            const uint8_t ddr = Reg(kDdrOf[port - 1]);
+            uint8_t& data = Reg(address);
+            data = static_cast<uint8_t>((data & ~ddr) | (value & ddr));
+            return;
+        }
     }
 }
 
 void IkbdSetKey(uint8_t code) {
     const StMatrixPosition& pos = g_StScanToMatrix[code & 0x7F];
     uint8_t& row = Reg(static_cast<uint16_t>(kMatrixBase + pos.row));
-    if (code & 0x80)
-        row |= pos.mask;
-    else
-        row = static_cast<uint8_t>(row & ~pos.mask);
+    if (code & 0x80) row |= pos.mask;
+    else row = static_cast<uint8_t>(row & ~pos.mask);
 }
 
 void IkbdSpreadMotion(int32_t target) {

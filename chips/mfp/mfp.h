@@ -14,9 +14,8 @@ constexpr int64_t kMfpUnitsPerCycle = 9600;
 constexpr int64_t kMfpFrameUnits = kFrameCycles * kMfpUnitsPerCycle;  // 1,538,457,600
 
 // Register offsets in g_MfpRegs not named in mfp_interface.h.
-constexpr int32_t kMfpGpip = 0x01, kMfpAer = 0x03, kMfpDdr = 0x05, kMfpTadr = 0x1F, kMfpTbdr = 0x21,
-                  kMfpTcdr = 0x23, kMfpTddr = 0x25, kMfpScr = 0x27, kMfpUcr = 0x29, kMfpRsr = 0x2B,
-                  kMfpTsr = 0x2D, kMfpUdr = 0x2F;
+constexpr int32_t kMfpGpip = 0x01, kMfpAer = 0x03, kMfpDdr = 0x05, kMfpTadr = 0x1F, kMfpTbdr = 0x21, kMfpTcdr = 0x23,
+                  kMfpTddr = 0x25, kMfpScr = 0x27, kMfpUcr = 0x29, kMfpRsr = 0x2B, kMfpTsr = 0x2D, kMfpUdr = 0x2F;
 
 constexpr uint8_t kMfpVrSoftwareEoi = 0x08;  // VR bit 3: in-service bits are set and kept
 
@@ -28,17 +27,17 @@ struct MfpTimer {
     uint32_t ierOffset;  // its interrupt-enable, pending and in-service registers in g_MfpRegs
     uint32_t iprOffset;
     uint32_t isrOffset;
-    uint32_t mask;      // its bit in those registers
-    uint32_t control;   // 0 stopped, 1-7 delay with that prescaler, 8 event count (9-15 both)
-    int32_t counter;    // 1-256
-    int32_t data;       // reload value 1-256 (a written 0 is 256)
-    int64_t lastTime;   // MFP time to which counter is current
-    uint32_t remainder; // units elapsed towards the next tick
-    uint32_t hitZero;   // the last advance that moved time ended with the counter exactly at 0
+    uint32_t mask;       // its bit in those registers
+    uint32_t control;    // 0 stopped, 1-7 delay with that prescaler, 8 event count (9-15 both)
+    int32_t counter;     // 1-256
+    int32_t data;        // reload value 1-256 (a written 0 is 256)
+    int64_t lastTime;    // MFP time to which counter is current
+    uint32_t remainder;  // units elapsed towards the next tick
+    uint32_t hitZero;    // the last advance that moved time ended with the counter exactly at 0
     // The slice-end catch-up's bookkeeping, on a timeline the frame end never moves back:
-    bool monoKnown = false;  // false after a reset or a load: the first advance folds lastTime
-    int64_t lastMono = 0;    // lastTime on that timeline
-    int64_t dueMono = INT64_MIN;    // from here on an advance would change more than lastTime
+    bool monoKnown = false;       // false after a reset or a load: the first advance folds lastTime
+    int64_t lastMono = 0;         // lastTime on that timeline
+    int64_t dueMono = INT64_MIN;  // from here on an advance would change more than lastTime
 };
 
 // Timers A, B, C, D.

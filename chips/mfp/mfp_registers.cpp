@@ -24,10 +24,16 @@ MfpTimer& TimerOfDataRegister(uint32_t offset) { return g_MfpTimers[(offset - kM
 void WriteRegister(uint32_t o, uint8_t v, int64_t t) {
     uint8_t& reg = g_MfpRegs[o];
     switch (o) {
-        case kMfpGpip: case kMfpAer: case kMfpDdr: case kMfpImra: case kMfpImrb:
-        case kMfpScr: case kMfpUcr: case kMfpRsr: case kMfpTsr: case kMfpUdr:
-            reg = v;
-            break;
+        case kMfpGpip:
+        case kMfpAer:
+        case kMfpDdr:
+        case kMfpImra:
+        case kMfpImrb:
+        case kMfpScr:
+        case kMfpUcr:
+        case kMfpRsr:
+        case kMfpTsr:
+        case kMfpUdr: reg = v; break;
         case kMfpIera:
             MfpTimerEnableWrite(g_MfpTimers[kTimerA], t, v);
             MfpTimerEnableWrite(g_MfpTimers[kTimerB], t, v);
@@ -40,7 +46,10 @@ void WriteRegister(uint32_t o, uint8_t v, int64_t t) {
             if ((reg ^ v) & kIerbFdc & ~v) g_MfpRegs[kMfpIprb] &= static_cast<uint8_t>(~kIerbFdc);
             reg = v;
             break;
-        case kMfpIpra: case kMfpIprb: case kMfpIsra: case kMfpIsrb:
+        case kMfpIpra:
+        case kMfpIprb:
+        case kMfpIsra:
+        case kMfpIsrb:
             reg &= v;  // bits written as 0 are cleared
             break;
         case kMfpVr:
@@ -60,23 +69,25 @@ void WriteRegister(uint32_t o, uint8_t v, int64_t t) {
             MfpTimerSetControl(g_MfpTimers[kTimerC], (v >> 4) & 7, t);
             MfpTimerSetControl(g_MfpTimers[kTimerD], v & 7, t);
             break;
-        case kMfpTadr: case kMfpTbdr: case kMfpTcdr: case kMfpTddr:
+        case kMfpTadr:
+        case kMfpTbdr:
+        case kMfpTcdr:
+        case kMfpTddr:
             reg = v;
             MfpTimerSetData(TimerOfDataRegister(o), v);
             break;
-        default:
-            break;  // even offsets, $00 and above $2F store nothing
+        default: break;  // even offsets, $00 and above $2F store nothing
     }
 }
 
 uint32_t ReadRegister(uint32_t o) {
     switch (o) {
-        case kMfpGpip:
-            return g_MfpRegs[o] | kGpipMonochrome;
-        case kMfpTadr: case kMfpTbdr: case kMfpTcdr: case kMfpTddr:
-            return static_cast<uint32_t>(TimerOfDataRegister(o).counter) & 0xFF;  // 256 reads 0
-        default:
-            return ((o & 1) && o <= kLastRegister) ? g_MfpRegs[o] : 0xFF;
+        case kMfpGpip: return g_MfpRegs[o] | kGpipMonochrome;
+        case kMfpTadr:
+        case kMfpTbdr:
+        case kMfpTcdr:
+        case kMfpTddr: return static_cast<uint32_t>(TimerOfDataRegister(o).counter) & 0xFF;  // 256 reads 0
+        default: return ((o & 1) && o <= kLastRegister) ? g_MfpRegs[o] : 0xFF;
     }
 }
 

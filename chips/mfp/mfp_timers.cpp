@@ -20,9 +20,7 @@ namespace {
 
 bool ValidIndex(int32_t index) { return index >= kTimerA && index <= kTimerD; }
 
-void SetPending(const MfpTimer& t) {
-    g_MfpRegs[t.iprOffset] |= static_cast<uint8_t>(g_MfpRegs[t.ierOffset] & t.mask);
-}
+void SetPending(const MfpTimer& t) { g_MfpRegs[t.iprOffset] |= static_cast<uint8_t>(g_MfpRegs[t.ierOffset] & t.mask); }
 
 // A timer whose interrupt is disabled (the serial clock on Timer D) may lag through its
 // expiries: nothing but its records changes, and whoever looks brings it up first.

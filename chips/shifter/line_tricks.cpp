@@ -46,8 +46,7 @@ void SyncModeWrite(uint8_t v, int32_t now) {
     g_ShifterRegs[kRegSyncMode] = v;
     if (v & 2) return;  // 50 Hz
     // A display that already ended at 60 Hz has no bottom border to open.
-    if (now >= 133924 && now <= 134752 && g_DisplayEndLine == kDisplayEndLine)
-        g_DisplayEnable = g_BottomBorderOpen = 1;
+    if (now >= 133924 && now <= 134752 && g_DisplayEndLine == kDisplayEndLine) g_DisplayEnable = g_BottomBorderOpen = 1;
     if (now >= 17184 && now <= 17424) g_DisplayEnable = g_TopBorderOpen = 1;
     const BeamPosition beam = Beam(now);
     if (beam.line == 63) g_DisplayEnable = 1;

@@ -206,7 +206,8 @@ int32_t WholeLowResGroups(int32_t c) {
             return planes;
         });
     } else {
-        DrawFollowingGroups(at, groups, group, cells, [fetch](int32_t i) { return ShownPlanes(fetch + kGroupBytes * i); });
+        DrawFollowingGroups(at, groups, group, cells,
+                            [fetch](int32_t i) { return ShownPlanes(fetch + kGroupBytes * i); });
     }
     g_rowPixel += 32 * groups;
     g_RenderFetch += kGroupBytes * groups;
@@ -365,10 +366,8 @@ int32_t DisplayLine(int32_t c, int32_t y) {
         const LowResGroup group = mediumTail ? LowResGroup{} : DecodeLowResGroup(g_RenderFetch);
         for (int32_t run = 0; run < runs; ++run) {
             c = ReplayVideoLog(c, 4);
-            if (mediumTail)
-                DrawMediumChunk(g_RenderFetch, run);
-            else
-                DrawLowResRun(group, 4 * run, 4);
+            if (mediumTail) DrawMediumChunk(g_RenderFetch, run);
+            else DrawLowResRun(group, 4 * run, 4);
         }
     }
 

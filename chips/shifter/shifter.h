@@ -17,7 +17,7 @@ constexpr int32_t kRegVideoBaseLow = 0x0D;
 constexpr int32_t kRegLineOffset = 0x0E;  // a word: $0E high, $0F low
 constexpr int32_t kRegPalette = 0x40;     // 16 colour words
 constexpr int32_t kRegShiftMode = 0x60;
-constexpr int32_t kRegHScroll = 0x64;     // two bytes
+constexpr int32_t kRegHScroll = 0x64;  // two bytes
 
 constexpr LineWindow kDefaultLineWindow = {96, 416};
 
@@ -58,13 +58,12 @@ enum VideoEventCode : uint32_t {
     kEventLinePlus2 = 0x38,
 };
 
-
 // ---- colour and bitplane tables ------------------------------------------------------------
 
-extern uint16_t g_ColourTable[65536];       // ST colour word -> RGB565
-extern uint32_t g_LowResPlaneTable[256];    // bitplane byte -> one bit per nibble, leftmost first
+extern uint16_t g_ColourTable[65536];         // ST colour word -> RGB565
+extern uint32_t g_LowResPlaneTable[256];      // bitplane byte -> one bit per nibble, leftmost first
 extern uint32_t g_MedResPlaneTables[2][256];  // bitplane byte -> one bit per 2-bit field (x1, x2)
-extern uint32_t g_Rgb32Table[65536];        // RGB565 -> XRGB8888
+extern uint32_t g_Rgb32Table[65536];          // RGB565 -> XRGB8888
 
 // ---- renderer ------------------------------------------------------------------------------
 

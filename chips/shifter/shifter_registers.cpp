@@ -13,7 +13,9 @@ uint32_t g_FrameVideoBase;
 
 namespace {
 
-uint32_t StoredWord(int32_t offset) { return static_cast<uint32_t>(g_ShifterRegs[offset]) << 8 | g_ShifterRegs[offset + 1]; }
+uint32_t StoredWord(int32_t offset) {
+    return static_cast<uint32_t>(g_ShifterRegs[offset]) << 8 | g_ShifterRegs[offset + 1];
+}
 
 void ReplaceByte(uint32_t& value, int32_t shift, uint8_t b) {
     value = (value & ~(0xFFu << shift)) | static_cast<uint32_t>(b) << shift;

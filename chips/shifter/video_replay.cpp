@@ -126,14 +126,12 @@ void ReplayLinePlus2(const RegWriteRecord&) {
 
 // By the code's low 16 bits / 2.
 constexpr ReplayHandler kReplayHandlers[] = {
-    ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry,
-    ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry,
-    ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry,
-    ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry,
-    ReplayVideoCounter, ReplayShiftMode, ReplayRightBorderOpen, ReplayLeftBorderOpen,
-    ReplayLineEndHiRes, ReplayLineEndSync, ReplayLineOffset, ReplayRamByte,
-    ReplayRamWord, ReplayMedResStart, ReplayMedResEnd, ReplayBlankLine,
-    ReplayLinePlus2,
+    ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry,    ReplayPaletteEntry,
+    ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry,    ReplayPaletteEntry,
+    ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry,    ReplayPaletteEntry,
+    ReplayPaletteEntry, ReplayVideoCounter, ReplayShiftMode,    ReplayRightBorderOpen, ReplayLeftBorderOpen,
+    ReplayLineEndHiRes, ReplayLineEndSync,  ReplayLineOffset,   ReplayRamByte,         ReplayRamWord,
+    ReplayMedResStart,  ReplayMedResEnd,    ReplayBlankLine,    ReplayLinePlus2,
 };
 constexpr uint32_t kReplayHandlerCount = sizeof kReplayHandlers / sizeof kReplayHandlers[0];
 static_assert(kReplayHandlerCount == (kEventLinePlus2 >> 1) + 1);

@@ -38,16 +38,13 @@ struct InitialImage {
     }
 } g_initialImage;
 
-int8_t SampleAt(uint32_t address) {
-    return static_cast<int8_t>(g_StRamHost[(address & kDmaSoundAddressMask) ^ 1]);
-}
+int8_t SampleAt(uint32_t address) { return static_cast<int8_t>(g_StRamHost[(address & kDmaSoundAddressMask) ^ 1]); }
 
 bool Playing() { return (g_DmaSoundRegs[kDmaControl] & 1) != 0; }
 
 const RegWriteRecord* LogEnd() {
     const RegWriteRecord* end = g_DmaSoundLog.next;
-    return (end >= g_DmaSoundLogBuffer && end <= g_DmaSoundLogBuffer + kDmaSoundLogRecords) ? end
-                                                                                          : g_DmaSoundLogBuffer;
+    return (end >= g_DmaSoundLogBuffer && end <= g_DmaSoundLogBuffer + kDmaSoundLogRecords) ? end : g_DmaSoundLogBuffer;
 }
 
 void RestartReplay() {

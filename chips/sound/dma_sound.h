@@ -9,14 +9,14 @@
 #include "chips/sound/dma_sound_interface.h"
 
 constexpr uint32_t kDmaSoundFrameCycles = kFrameCycles;  // unsigned, as the sound counts
-constexpr int32_t kDmaSoundMaxSamples = 1001;  // sample positions in a frame at the fastest rate
+constexpr int32_t kDmaSoundMaxSamples = 1001;            // sample positions in a frame at the fastest rate
 constexpr uint32_t kDmaSoundAddressMask = 0x3FFFFF;
 
 // Register offsets in the $FF89 page.
 constexpr uint32_t kDmaControl = 0x01;
-constexpr uint32_t kDmaFrameStart = 0x03;   // high, middle, low at $03, $05, $07
-constexpr uint32_t kDmaCounter = 0x09;      // $09, $0B, $0D
-constexpr uint32_t kDmaFrameEnd = 0x0F;     // $0F, $11, $13
+constexpr uint32_t kDmaFrameStart = 0x03;  // high, middle, low at $03, $05, $07
+constexpr uint32_t kDmaCounter = 0x09;     // $09, $0B, $0D
+constexpr uint32_t kDmaFrameEnd = 0x0F;    // $0F, $11, $13
 constexpr uint32_t kDmaMode = 0x21;
 constexpr uint32_t kMicrowireData = 0x22;
 constexpr uint32_t kMicrowireMask = 0x24;

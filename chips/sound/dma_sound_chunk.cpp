@@ -24,10 +24,10 @@ bool Runnable(const DacState& s) {
 bool SaveDacChunk(SnapshotStream& file) {
     SnapshotWriteU32(file, kDacVersion);
     SnapshotWriteBlock(file, g_DmaSoundRegs, sizeof g_DmaSoundRegs);
-    for (uint32_t v : {g_DmaSoundFrameStart, g_DmaSoundFrameEnd, g_DmaSoundAddress,
-                       static_cast<uint32_t>(g_DmaSoundVolLeft), static_cast<uint32_t>(g_DmaSoundVolRight),
-                       g_DmaSoundCycles, g_DmaSoundPhase, g_DmaSoundCyclesPerSample,
-                       static_cast<uint32_t>(g_DmaSoundVolMaster)})
+    for (uint32_t v :
+         {g_DmaSoundFrameStart, g_DmaSoundFrameEnd, g_DmaSoundAddress, static_cast<uint32_t>(g_DmaSoundVolLeft),
+          static_cast<uint32_t>(g_DmaSoundVolRight), g_DmaSoundCycles, g_DmaSoundPhase, g_DmaSoundCyclesPerSample,
+          static_cast<uint32_t>(g_DmaSoundVolMaster)})
         SnapshotWriteU32(file, v);
     return true;
 }
@@ -37,8 +37,8 @@ bool LoadDacChunk(SnapshotStream& file) {
     DacState s;
     const uint32_t version = SnapshotReadU32(file);
     SnapshotReadBlock(file, s.regs, sizeof s.regs);
-    for (uint32_t* v : {&s.frameStart, &s.frameEnd, &s.address, &s.left, &s.right, &s.cycles, &s.phase,
-                        &s.cyclesPerSample})
+    for (uint32_t* v :
+         {&s.frameStart, &s.frameEnd, &s.address, &s.left, &s.right, &s.cycles, &s.phase, &s.cyclesPerSample})
         *v = SnapshotReadU32(file);
     s.master = version >= 2 ? SnapshotReadU32(file) : static_cast<uint32_t>(g_DmaSoundVolMaster);
     if (version == 1) s.left = s.right = s.master = kFullVolume;

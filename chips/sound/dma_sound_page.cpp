@@ -64,7 +64,9 @@ void DmaSoundApplyWrite() {
                 DmaSoundStoreCounter();
             }
             break;
-        case 0x02: case 0x04: case 0x06:
+        case 0x02:
+        case 0x04:
+        case 0x06:
             StoreAddressByte((o & 0xFE) + 1, low);
             g_DmaSoundFrameStart = DmaSoundAddress(kDmaFrameStart);
             if (!(g_DmaSoundRegs[kDmaControl] & 1)) {
@@ -72,7 +74,9 @@ void DmaSoundApplyWrite() {
                 DmaSoundStoreCounter();
             }
             break;
-        case 0x0E: case 0x10: case 0x12:  // while playing, held for the next frame restart
+        case 0x0E:
+        case 0x10:
+        case 0x12:  // while playing, held for the next frame restart
             StoreAddressByte((o & 0xFE) + 1, low);
             if (!(g_DmaSoundRegs[kDmaControl] & 1)) g_DmaSoundFrameEnd = DmaSoundAddress(kDmaFrameEnd);
             break;

@@ -19,7 +19,8 @@ void PlayDriveNoise(DriveNoiseSample* noise) {
 void MixDriveNoise(int32_t* mono, int32_t length) {
     while (g_DriveNoiseCurrent && length > 0) {
         DriveNoiseSample& noise = *g_DriveNoiseCurrent;
-        const auto n = static_cast<int32_t>(std::min<uint32_t>(noise.count - noise.position, static_cast<uint32_t>(length)));
+        const auto n =
+            static_cast<int32_t>(std::min<uint32_t>(noise.count - noise.position, static_cast<uint32_t>(length)));
         for (int32_t i = 0; i < n; ++i) mono[i] += noise.samples[noise.position + static_cast<uint32_t>(i)];
         mono += n;
         length -= n;

@@ -12,8 +12,8 @@ DriveNoiseSounds g_DriveNoiseSounds;
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr double kHumCycles = 240;      // fundamental periods in the running loop (about 245 Hz)
-constexpr double kRotationCycles = 5;   // rotations in the running loop (about 5 Hz, 300 rpm)
+constexpr double kHumCycles = 240;     // fundamental periods in the running loop (about 245 Hz)
+constexpr double kRotationCycles = 5;  // rotations in the running loop (about 5 Hz, 300 rpm)
 constexpr double kHumLevel = 900;
 constexpr double kHissLevel = 500;
 constexpr double kClickLevel = 7000;
@@ -33,7 +33,8 @@ struct Noise {
 double Hum(double turns, double rotation) {
     const double beat = 0.75 + 0.25 * std::sin(kTwoPi * rotation);
     return kHumLevel * beat *
-           (std::sin(kTwoPi * turns) + 0.5 * std::sin(2 * kTwoPi * turns + 1.0) + 0.25 * std::sin(3 * kTwoPi * turns + 2.0));
+           (std::sin(kTwoPi * turns) + 0.5 * std::sin(2 * kTwoPi * turns + 1.0) +
+            0.25 * std::sin(3 * kTwoPi * turns + 2.0));
 }
 
 // Low-passed hiss; the loop runs the filter round twice so its end meets its start.
@@ -45,7 +46,8 @@ void AddHiss(int16_t* out, uint32_t count, double level, uint32_t seed, bool cir
         noise.state = seed;
         for (uint32_t i = 0; i < count; ++i) {
             y += 0.08 * (noise.Next() - y);
-            if (pass == passes - 1) out[i] = static_cast<int16_t>(std::clamp(out[i] + level * 4 * y, -32768.0, 32767.0));
+            if (pass == passes - 1)
+                out[i] = static_cast<int16_t>(std::clamp(out[i] + level * 4 * y, -32768.0, 32767.0));
         }
     }
 }

@@ -13,9 +13,9 @@ CYm2149 g_Ym(8021248, 4, kSampleRate);
 
 namespace {
 
-constexpr uint32_t kFraction = 4096;                 // 12 fraction bits of the cycle counts
-constexpr int32_t kVolumeHoldAge = 40 * kFraction;   // a lone volume write waits 40 cycles
-constexpr int32_t kNominalSamples = 881;             // every render spans 881 nominal samples
+constexpr uint32_t kFraction = 4096;                // 12 fraction bits of the cycle counts
+constexpr int32_t kVolumeHoldAge = 40 * kFraction;  // a lone volume write waits 40 cycles
+constexpr int32_t kNominalSamples = 881;            // every render spans 881 nominal samples
 
 uint32_t LowBits(double v) { return static_cast<uint32_t>(static_cast<int64_t>(v)); }
 
@@ -111,8 +111,8 @@ uint32_t CYm2149::EnvelopeIncrement(uint32_t coarse, uint32_t fine) const {
 
 void CYm2149::SelectVolumeTable() {
     const uint32_t tonesOff = reg[7] & 7;
-    const bool periodsZero = reg[0] == 0 && reg[2] == 0 && reg[4] == 0 && (reg[1] & 15) == 0 &&
-                             (reg[3] & 15) == 0 && (reg[5] & 15) == 0;
+    const bool periodsZero =
+        reg[0] == 0 && reg[2] == 0 && reg[4] == 0 && (reg[1] & 15) == 0 && (reg[3] & 15) == 0 && (reg[5] & 15) == 0;
     if (tonesOff == 7) volumeTable = g_YmMeasuredTableA;
     else if (tonesOff == 0 && periodsZero) volumeTable = g_YmMeasuredTableB;
     else volumeTable = g_YmSummedTable;
@@ -197,15 +197,22 @@ void CYm2149::HoldVolume(int32_t channel, uint32_t value) {
 
 void CYm2149::ApplyRegister(uint32_t number, uint32_t value, bool timed) {
     switch (number) {
-        case 0: case 2: case 4: SetToneFine(static_cast<int32_t>(number / 2), value); break;
-        case 1: case 3: case 5: SetToneCoarse(static_cast<int32_t>(number / 2), value); break;
+        case 0:
+        case 2:
+        case 4: SetToneFine(static_cast<int32_t>(number / 2), value); break;
+        case 1:
+        case 3:
+        case 5: SetToneCoarse(static_cast<int32_t>(number / 2), value); break;
         case 6: SetNoisePeriod(value); break;
         case 7: SetMixer(value); break;
-        case 8: case 9: case 10:
+        case 8:
+        case 9:
+        case 10:
             if (timed) HoldVolume(static_cast<int32_t>(number - 8), value);
             else SetVolume(static_cast<int32_t>(number - 8), value);
             break;
-        case 11: case 12: SetEnvelopePeriod(static_cast<int32_t>(number), value); break;
+        case 11:
+        case 12: SetEnvelopePeriod(static_cast<int32_t>(number), value); break;
         case 13: SetEnvelopeShape(value); break;
         default: break;  // register 15 sounds nothing
     }
@@ -220,9 +227,9 @@ void CYm2149::Render(const RegWriteRecord* records, int32_t* out, int32_t count)
         ApplyWritesNow(r, end);
         return;
     }
-    cyclesPerSample = static_cast<uint32_t>(count == kNominalSamples
-                                                ? nominalCyclesPerSample
-                                                : static_cast<double>(kNominalSamples) / count * nominalCyclesPerSample);
+    cyclesPerSample = static_cast<uint32_t>(count == kNominalSamples ? nominalCyclesPerSample
+                                                                     : static_cast<double>(kNominalSamples) / count *
+                                                                           nominalCyclesPerSample);
     if (sampleAge >= cyclesPerSample) sampleAge = 0;
     uint32_t untilRecord = RecordCycles(r, end);
     for (int32_t produced = 0; produced < count;) {

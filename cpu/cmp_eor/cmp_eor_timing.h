@@ -18,8 +18,7 @@ constexpr int CompareNominal() {
 }
 template <class S, Mode Src>
 using CompareTiming = kit::Timing<kit::RoundUp4(kit::EaTimeFor<S>(Src)), 0, kit::OperationTime<S>(),
-                                  CompareNominal<S, Src>(), kit::CreditSetIfOdd, kit::StoreNominal,
-                                  false>;
+                                  CompareNominal<S, Src>(), kit::CreditSetIfOdd, kit::StoreNominal, false>;
 
 // CMPA <ea>,An: 6 + EA after the read, stored, rounded; the credit set when the count is off the
 // grid, cleared otherwise.
@@ -51,7 +50,6 @@ constexpr int EorAfter() {
     return Dst == Mode::Dn ? kit::OperationTime<S>() - 4 : kit::OperationTime<S>();
 }
 template <class S, Mode Dst>
-using EorTiming = kit::Timing<EorBefore<S, Dst>(), 0, EorAfter<S, Dst>(), 0, kit::CreditKeep,
-                              kit::KeepNominal, false>;
+using EorTiming = kit::Timing<EorBefore<S, Dst>(), 0, EorAfter<S, Dst>(), 0, kit::CreditKeep, kit::KeepNominal, false>;
 
 }  // namespace cmp_eor

@@ -6,9 +6,7 @@ namespace {
 
 using namespace kit;
 
-uint32_t ByteDisplacement(uint32_t opcode) {
-    return static_cast<uint32_t>(static_cast<int8_t>(opcode & 0xFF));
-}
+uint32_t ByteDisplacement(uint32_t opcode) { return static_cast<uint32_t>(static_cast<int8_t>(opcode & 0xFF)); }
 
 void BraByte(uint32_t opcode) {
     g_CpuPc += ByteDisplacement(opcode);

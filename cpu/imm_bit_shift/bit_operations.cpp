@@ -81,11 +81,11 @@ void Claim(OpcodeTableBuilder& b) {
 // BTST also reads the PC-relative modes and immediate data; the others only alterable operands.
 template <uint32_t kBase, class Op, template <uint32_t> class BitOf>
 void RegisterOperation(OpcodeTableBuilder& b) {
-    ForModes<Mode::Dn, Mode::Ind, Mode::PostInc, Mode::PreDec, Mode::Disp16, Mode::Index, Mode::AbsW,
-             Mode::AbsL>([&](auto m) {
-        constexpr Mode M = decltype(m)::value;
-        Claim<kBase, Op, BitOf<kBase | EaField(M)>, M>(b);
-    });
+    ForModes<Mode::Dn, Mode::Ind, Mode::PostInc, Mode::PreDec, Mode::Disp16, Mode::Index, Mode::AbsW, Mode::AbsL>(
+        [&](auto m) {
+            constexpr Mode M = decltype(m)::value;
+            Claim<kBase, Op, BitOf<kBase | EaField(M)>, M>(b);
+        });
     if constexpr (!Op::kWrites) {
         ForModes<Mode::PcDisp, Mode::PcIndex, Mode::Imm>([&](auto m) {
             constexpr Mode M = decltype(m)::value;

@@ -12,6 +12,6 @@ void RegisterImmediateHandlers(OpcodeTableBuilder& b);        // ORI ANDI SUBI A
 void RegisterStatusImmediateHandlers(OpcodeTableBuilder& b);  // the same to CCR and SR
 void RegisterBitHandlers(OpcodeTableBuilder& b);              // BTST BCHG BCLR BSET
 void RegisterMovepHandlers(OpcodeTableBuilder& b);
-void RegisterShiftHandlers(OpcodeTableBuilder& b);            // ASd LSd ROXd ROd
+void RegisterShiftHandlers(OpcodeTableBuilder& b);  // ASd LSd ROXd ROd
 
 }  // namespace imm_bit_shift

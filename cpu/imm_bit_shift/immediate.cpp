@@ -25,11 +25,11 @@ using ImmediateTiming = AfterAccesses<NominalCycles(kOpcode, PublishedCycles<Op,
 template <uint32_t kOperation, class Op, class S>
 void RegisterSize(OpcodeTableBuilder& b) {
     constexpr uint32_t kBase = kOperation | SizeField<S>();
-    ForModes<Mode::Dn, Mode::Ind, Mode::PostInc, Mode::PreDec, Mode::Disp16, Mode::Index, Mode::AbsW,
-             Mode::AbsL>([&](auto m) {
-        constexpr Mode M = decltype(m)::value;
-        ClaimEa(b, kBase, M, ImmediateToEa<Op, S, M, ImmediateTiming<kBase | EaField(M), Op, S, M>>);
-    });
+    ForModes<Mode::Dn, Mode::Ind, Mode::PostInc, Mode::PreDec, Mode::Disp16, Mode::Index, Mode::AbsW, Mode::AbsL>(
+        [&](auto m) {
+            constexpr Mode M = decltype(m)::value;
+            ClaimEa(b, kBase, M, ImmediateToEa<Op, S, M, ImmediateTiming<kBase | EaField(M), Op, S, M>>);
+        });
 }
 
 template <uint32_t kOperation, class Op>

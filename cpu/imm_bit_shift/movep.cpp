@@ -18,9 +18,7 @@ template <uint32_t kOpcode, class S, unsigned kDn>
 void MovepToRegister(uint32_t opcode) {
     const uint32_t base = g_Cpu.a[opcode & 7] + SignExtend<Word>(FetchFirstExtension<kOpcode>());
     uint32_t v = 0;
-    StaticFor<S::kBytes>([&](auto k) {
-        v = (v << 8) | BusReadByte(base + 2 * decltype(k)::value);
-    });
+    StaticFor<S::kBytes>([&](auto k) { v = (v << 8) | BusReadByte(base + 2 * decltype(k)::value); });
     g_Cpu.d[kDn] = MergeInto<S>(g_Cpu.d[kDn], v);
     ChargeAndFinish<CreditBase>(kMovepCycles<S>);
 }

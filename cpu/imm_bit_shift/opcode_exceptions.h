@@ -11,8 +11,8 @@ namespace imm_bit_shift {
 struct OpcodeException {
     uint16_t mask;
     uint16_t match;
-    int nominal;             // stored (and charged) count in place of the published one; 0: none
-    bool firstWordDirect;    // first extension word read from memory, never from the prefetch latch
+    int nominal;           // stored (and charged) count in place of the published one; 0: none
+    bool firstWordDirect;  // first extension word read from memory, never from the prefetch latch
 };
 
 constexpr OpcodeException kOpcodeExceptions[] = {

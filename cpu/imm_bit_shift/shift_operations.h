@@ -12,8 +12,7 @@ using kit::MsbBit;
 
 template <class S>
 inline void SetResultFlags(uint32_t result, uint32_t carry, uint32_t overflow) {
-    g_CpuCc.all = (MsbBit<S>(result) << 24) | (static_cast<uint32_t>(result == 0) << 16) | (overflow << 8) |
-                  carry;
+    g_CpuCc.all = (MsbBit<S>(result) << 24) | (static_cast<uint32_t>(result == 0) << 16) | (overflow << 8) | carry;
 }
 template <class S>
 inline void SetResultFlagsAndX(uint32_t result, uint32_t carry, uint32_t overflow) {

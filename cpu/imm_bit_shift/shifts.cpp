@@ -52,7 +52,7 @@ template <class Kind, uint32_t kBase, class S>
 void RegisterRegisterForms(OpcodeTableBuilder& b) {
     StaticFor<8>([&](auto field) {
         constexpr unsigned kField = decltype(field)::value;
-        b.ClaimRegisterField(kBase | (kField << 9), ShiftByImmediate<Kind, S, kField == 0 ? 8 : kField>);
+        b.ClaimRegisterField(kBase | (kField << 9), ShiftByImmediate < Kind, S, kField == 0 ? 8 : kField >);
         b.ClaimRegisterField(kBase | (kField << 9) | 0x20, ShiftByRegister<Kind, S, kField>);
     });
 }
@@ -64,11 +64,10 @@ void RegisterDirection(OpcodeTableBuilder& b) {
     RegisterRegisterForms<Kind, kRegisterBase | 0x40, Word>(b);
     RegisterRegisterForms<Kind, kRegisterBase | 0x80, Long>(b);
     constexpr uint32_t kMemoryBase = 0xE0C0 | (kKind << 9) | (kLeft << 8);
-    ForModes<Mode::Ind, Mode::PostInc, Mode::PreDec, Mode::Disp16, Mode::Index, Mode::AbsW, Mode::AbsL>(
-        [&](auto m) {
-            constexpr Mode M = decltype(m)::value;
-            ClaimEa(b, kMemoryBase, M, ReadModifyWrite<OnePlace<Kind>, Word, M, MemoryShiftTiming<M>>);
-        });
+    ForModes<Mode::Ind, Mode::PostInc, Mode::PreDec, Mode::Disp16, Mode::Index, Mode::AbsW, Mode::AbsL>([&](auto m) {
+        constexpr Mode M = decltype(m)::value;
+        ClaimEa(b, kMemoryBase, M, ReadModifyWrite<OnePlace<Kind>, Word, M, MemoryShiftTiming<M>>);
+    });
 }
 
 template <class Right, class Left, unsigned kKind>

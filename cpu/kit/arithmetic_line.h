@@ -43,8 +43,7 @@ template <class Family, class S, unsigned kReg>
 void RegisterToDataRegister(OpcodeTableBuilder& b, uint32_t base) {
     const auto claim = [&](auto m) {
         constexpr Mode M = decltype(m)::value;
-        kit::ClaimEa(b, base, M,
-                     kit::EaToDataRegister<typename Family::Operation, S, M, kReg, ToRegisterTiming<S, M>>);
+        kit::ClaimEa(b, base, M, kit::EaToDataRegister<typename Family::Operation, S, M, kReg, ToRegisterTiming<S, M>>);
     };
     modes::ForData(claim);
     if constexpr (S::kBytes > 1) claim(kit::ModeConstant<Mode::An>{});
@@ -66,8 +65,7 @@ template <class Family, class S, unsigned kReg>
 void RegisterToMemory(OpcodeTableBuilder& b, uint32_t base) {
     modes::ForMemoryAlterable([&](auto m) {
         constexpr Mode M = decltype(m)::value;
-        kit::ClaimEa(b, base, M,
-                     kit::DataRegisterToEa<typename Family::Operation, S, M, kReg, ToMemoryTiming<S, M>>);
+        kit::ClaimEa(b, base, M, kit::DataRegisterToEa<typename Family::Operation, S, M, kReg, ToMemoryTiming<S, M>>);
     });
     kit::ClaimEa(b, base, Mode::Dn,
                  kit::EaToDataRegister<typename Family::Extended, S, Mode::Dn, kReg, ExtendedRegisterTiming<S>>);

@@ -18,8 +18,7 @@ constexpr int ToRegisterNominal() {
 }
 template <class S, Mode Src>
 using ToRegisterTiming = kit::Timing<kit::RoundUp4(kit::EaTimeFor<S>(Src)), 0, kit::OperationTime<S>(),
-                                     ToRegisterNominal<S, Src>(), kit::CreditKeep, kit::StoreNominal,
-                                     false>;
+                                     ToRegisterNominal<S, Src>(), kit::CreditKeep, kit::StoreNominal, false>;
 
 // Dn,<ea>: 4 plus the destination's EA time on the grid before the read, nothing between the read
 // and the write, the operation's time after the write; no nominal count, no rounding, the credit

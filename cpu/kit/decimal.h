@@ -27,7 +27,8 @@ inline Result Subtract(uint32_t d, uint32_t s, uint32_t x) {
     const int32_t t = static_cast<int32_t>(d) - static_cast<int32_t>(s) - static_cast<int32_t>(x);
     const uint32_t binary = static_cast<uint32_t>(t) & 0xFF;
     const uint32_t borrow = t < 0;
-    const bool lowBorrow = static_cast<int32_t>(d & 0x0F) - static_cast<int32_t>(s & 0x0F) - static_cast<int32_t>(x) < 0;
+    const bool lowBorrow =
+        static_cast<int32_t>(d & 0x0F) - static_cast<int32_t>(s & 0x0F) - static_cast<int32_t>(x) < 0;
     Result r{binary, 0};
     if ((binary & 0x0F) > 9 || lowBorrow) r = {(binary - 6) & 0xFF, borrow | (binary < 6)};
     if (binary > 0x99 || borrow) r = {(r.value - 0x60) & 0xFF, 1};

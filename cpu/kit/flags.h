@@ -31,8 +31,8 @@ template <class S>
 inline void SetFlagsAdd(uint32_t src, uint32_t dst, uint32_t result) {
     const uint32_t carry = MsbBit<S>((src & dst) | (~result & (src | dst)));
     const uint32_t overflow = MsbBit<S>((src ^ result) & (dst ^ result));
-    g_CpuCc.all = (MsbBit<S>(result) << 24) | (static_cast<uint32_t>((result & S::kMask) == 0) << 16) |
-                  (overflow << 8) | carry;
+    g_CpuCc.all =
+        (MsbBit<S>(result) << 24) | (static_cast<uint32_t>((result & S::kMask) == 0) << 16) | (overflow << 8) | carry;
     g_CpuFlagX = static_cast<uint8_t>(carry);
 }
 
@@ -41,8 +41,8 @@ template <class S>
 inline void SetFlagsCompare(uint32_t src, uint32_t dst, uint32_t result) {
     const uint32_t borrow = MsbBit<S>((src & ~dst) | (result & ~dst) | (src & result));
     const uint32_t overflow = MsbBit<S>((src ^ dst) & (result ^ dst));
-    g_CpuCc.all = (MsbBit<S>(result) << 24) | (static_cast<uint32_t>((result & S::kMask) == 0) << 16) |
-                  (overflow << 8) | borrow;
+    g_CpuCc.all =
+        (MsbBit<S>(result) << 24) | (static_cast<uint32_t>((result & S::kMask) == 0) << 16) | (overflow << 8) | borrow;
 }
 
 // As SetFlagsCompare, and X = C (SUB, NEG).

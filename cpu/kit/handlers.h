@@ -17,8 +17,8 @@ namespace kit {
 // Timing of one handler: cycles charged before the (first) read, between the read and the write
 // (or, without a write, after the read), after the write, the nominal count stored, the credit
 // policy and the nominal policy. kRound false leaves the budget as the pieces left it.
-template <int kBeforeReadC, int kBeforeWriteC, int kAfterC, int kNominalC, class CreditC,
-          class NominalC = StoreNominal, bool kRoundC = true>
+template <int kBeforeReadC, int kBeforeWriteC, int kAfterC, int kNominalC, class CreditC, class NominalC = StoreNominal,
+          bool kRoundC = true>
 struct Timing {
     static constexpr int kBeforeRead = kBeforeReadC;
     static constexpr int kBeforeWrite = kBeforeWriteC;
@@ -116,9 +116,7 @@ struct MoveTiming {
     static constexpr int kNominal = 4 + EaTimeFor<S>(Src) + MoveDestinationTime(Dst, S::kIsLong);
 };
 
-constexpr bool MoveTakesCredit(Mode src) {
-    return src == Mode::PreDec || src == Mode::Index || src == Mode::PcIndex;
-}
+constexpr bool MoveTakesCredit(Mode src) { return src == Mode::PreDec || src == Mode::Index || src == Mode::PcIndex; }
 
 // MOVE.B/W/L <src>,<dst>: the source register from bits 2-0, the destination register fixed.
 template <class S, Mode Src, Mode Dst, unsigned kDstReg, class T = MoveTiming<S, Src, Dst>>

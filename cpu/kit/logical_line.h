@@ -25,13 +25,11 @@ void RegisterBothDirections(OpcodeTableBuilder& b, uint32_t base) {
         const uint32_t sized = base | kit::SizeField<S>();
         modes::ForData([&](auto m) {
             constexpr Mode M = decltype(m)::value;
-            kit::ClaimEa(b, sized, M,
-                         kit::EaToDataRegister<Op, S, M, kReg, arithmetic::ToRegisterTiming<S, M>>);
+            kit::ClaimEa(b, sized, M, kit::EaToDataRegister<Op, S, M, kReg, arithmetic::ToRegisterTiming<S, M>>);
         });
         modes::ForMemoryAlterable([&](auto m) {
             constexpr Mode M = decltype(m)::value;
-            kit::ClaimEa(b, sized | 0x100, M,
-                         kit::DataRegisterToEa<Op, S, M, kReg, arithmetic::ToMemoryTiming<S, M>>);
+            kit::ClaimEa(b, sized | 0x100, M, kit::DataRegisterToEa<Op, S, M, kReg, arithmetic::ToMemoryTiming<S, M>>);
         });
     });
 }

@@ -20,9 +20,8 @@ enum class Mode : int {
     Imm,      // #<data>
 };
 
-constexpr Mode kAllModes[] = {Mode::Dn,     Mode::An,    Mode::Ind,  Mode::PostInc,
-                              Mode::PreDec, Mode::Disp16, Mode::Index, Mode::AbsW,
-                              Mode::AbsL,   Mode::PcDisp, Mode::PcIndex, Mode::Imm};
+constexpr Mode kAllModes[] = {Mode::Dn,    Mode::An,   Mode::Ind,  Mode::PostInc, Mode::PreDec,  Mode::Disp16,
+                              Mode::Index, Mode::AbsW, Mode::AbsL, Mode::PcDisp,  Mode::PcIndex, Mode::Imm};
 
 constexpr bool IsRegisterMode(Mode m) { return m == Mode::Dn || m == Mode::An; }
 constexpr bool IsMemoryMode(Mode m) { return !IsRegisterMode(m) && m != Mode::Imm; }

@@ -15,7 +15,8 @@ using namespace kit;
 template <Mode M>
 constexpr int ToMemoryBase() {
     switch (M) {
-        case Mode::Ind: case Mode::PreDec: return 8;
+        case Mode::Ind:
+        case Mode::PreDec: return 8;
         case Mode::Index: return 14;
         default: return 4 + EaTimeFor<Word>(M);  // d16(An) 12, abs.w 12, abs.l 16
     }
@@ -84,11 +85,11 @@ void RegisterSize(OpcodeTableBuilder& b, uint32_t sizeBit) {
         ClaimEa(b, 0x4880 | sizeBit, M, RegistersToMemory<S, M>);
     });
     ClaimEa(b, 0x4880 | sizeBit, Mode::PreDec, RegistersToPredecrement<S>);
-    ForModes<Mode::Ind, Mode::PostInc, Mode::Disp16, Mode::Index, Mode::AbsW, Mode::AbsL,
-             Mode::PcDisp, Mode::PcIndex>([&](auto m) {
-        constexpr Mode M = decltype(m)::value;
-        ClaimEa(b, 0x4C80 | sizeBit, M, MemoryToRegisters<S, M>);
-    });
+    ForModes<Mode::Ind, Mode::PostInc, Mode::Disp16, Mode::Index, Mode::AbsW, Mode::AbsL, Mode::PcDisp, Mode::PcIndex>(
+        [&](auto m) {
+            constexpr Mode M = decltype(m)::value;
+            ClaimEa(b, 0x4C80 | sizeBit, M, MemoryToRegisters<S, M>);
+        });
 }
 
 }  // namespace

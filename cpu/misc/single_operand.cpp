@@ -40,8 +40,8 @@ void Clr(uint32_t opcode) {
 // TST charges the operand's byte/word EA time before its read, the rest after (8 for a long in
 // memory, else 4); no rounding step.
 template <class S, Mode M>
-using TstTiming = Timing<RoundUp4(EaTime(M, false)), S::kIsLong && M != Mode::Dn ? 8 : 4, 0,
-                         4 + EaTimeFor<S>(M), CreditBase, StoreNominal, false>;
+using TstTiming = Timing<RoundUp4(EaTime(M, false)), S::kIsLong && M != Mode::Dn ? 8 : 4, 0, 4 + EaTimeFor<S>(M),
+                         CreditBase, StoreNominal, false>;
 
 template <class S, Mode M, class T = TstTiming<S, M>>
 void Tst(uint32_t opcode) {
@@ -96,8 +96,10 @@ void RegisterSingleOperandHandlers(OpcodeTableBuilder& b) {
         constexpr Mode M = decltype(m)::value;
         constexpr bool kDn = M == Mode::Dn;
         // TAS to memory costs 14 plus the EA time.
-        ClaimEa(b, 0x4AC0, M, ReadModifyWrite<TasOp, Byte, M, AfterAccesses<kDn ? 4 : 14 + EaTimeFor<Byte>(M), CreditBase>>);
-        ClaimEa(b, 0x4800, M, ReadModifyWrite<NegateDecimal, Byte, M, AfterAccesses<kDn ? 6 : 8 + EaTimeFor<Byte>(M), CreditBase>>);
+        ClaimEa(b, 0x4AC0, M,
+                ReadModifyWrite<TasOp, Byte, M, AfterAccesses<kDn ? 4 : 14 + EaTimeFor<Byte>(M), CreditBase>>);
+        ClaimEa(b, 0x4800, M,
+                ReadModifyWrite<NegateDecimal, Byte, M, AfterAccesses<kDn ? 6 : 8 + EaTimeFor<Byte>(M), CreditBase>>);
     });
     b.ClaimRegisterField(0x4840, Swap);
     b.ClaimRegisterField(0x4880, ExtWord);

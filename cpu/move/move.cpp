@@ -13,7 +13,9 @@ constexpr uint32_t kMoveLine = S::kBytes == 1 ? 0x1000 : (S::kBytes == 2 ? 0x300
 
 // An address register is no byte operand: no SrcAn and no MOVEA of a byte.
 template <class S>
-constexpr bool Moves(Mode m) { return S::kBytes > 1 || m != Mode::An; }
+constexpr bool Moves(Mode m) {
+    return S::kBytes > 1 || m != Mode::An;
+}
 
 // One destination: the member of every source kind, each claiming its source encodings (mode 7
 // with register 5-7 names no operand and stays illegal).
@@ -32,13 +34,12 @@ void ClaimDestination(OpcodeTableBuilder& b) {
 // destinations (mode 7, register 0 and 1) when the bank has them.
 template <class S, unsigned kFirst, unsigned kCount, bool kAbsolute>
 void RegisterMoves(OpcodeTableBuilder& b) {
-    kit::ForModes<Mode::Dn, Mode::An, Mode::Ind, Mode::PostInc, Mode::PreDec, Mode::Disp16, Mode::Index>(
-        [&](auto d) {
-            constexpr Mode kDst = decltype(d)::value;
-            if constexpr (Moves<S>(kDst)) {
-                kit::StaticFor<kCount>([&](auto r) { ClaimDestination<S, kDst, kFirst + decltype(r)::value>(b); });
-            }
-        });
+    kit::ForModes<Mode::Dn, Mode::An, Mode::Ind, Mode::PostInc, Mode::PreDec, Mode::Disp16, Mode::Index>([&](auto d) {
+        constexpr Mode kDst = decltype(d)::value;
+        if constexpr (Moves<S>(kDst)) {
+            kit::StaticFor<kCount>([&](auto r) { ClaimDestination<S, kDst, kFirst + decltype(r)::value>(b); });
+        }
+    });
     if constexpr (kAbsolute) {
         ClaimDestination<S, Mode::AbsW, 0>(b);
         ClaimDestination<S, Mode::AbsL, 0>(b);

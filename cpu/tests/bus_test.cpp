@@ -14,10 +14,10 @@ constexpr uint32_t kStack = 0x8000;
 constexpr uint32_t kFrame = kStack - 14;
 
 // Moves used as probes of the access paths.
-constexpr uint16_t kMoveWAbsWToD0 = 0x3038;  // MOVE.W (xxx).W,D0
-constexpr uint16_t kMoveLAbsLToD0 = 0x2039;  // MOVE.L (xxx).L,D0
-constexpr uint16_t kMoveLD0ToAbsL = 0x23C0;  // MOVE.L D0,(xxx).L
-constexpr uint16_t kMoveBAbsLToD0 = 0x1039;  // MOVE.B (xxx).L,D0
+constexpr uint16_t kMoveWAbsWToD0 = 0x3038;     // MOVE.W (xxx).W,D0
+constexpr uint16_t kMoveLAbsLToD0 = 0x2039;     // MOVE.L (xxx).L,D0
+constexpr uint16_t kMoveLD0ToAbsL = 0x23C0;     // MOVE.L D0,(xxx).L
+constexpr uint16_t kMoveBAbsLToD0 = 0x1039;     // MOVE.B (xxx).L,D0
 constexpr uint16_t kMoveWPostIncToD1 = 0x3218;  // MOVE.W (A0)+,D1
 
 class Bus : public ::testing::Test {

@@ -30,7 +30,7 @@ protected:
 
 TEST_F(Control, Moveq) {
     m.PokeCode(kCode, {0x76FF, 0x7000});  // MOVEQ #-1,D3 ; MOVEQ #0,D0
-    g_Cpu.sr = 0x2713;                     // X, V and C set
+    g_Cpu.sr = 0x2713;                    // X, V and C set
     g_Cpu.d[0] = 5;
     g_CpuPairingCredit = 4;
     EXPECT_EQ(Step(), 4);
@@ -72,10 +72,10 @@ TEST_F(Control, PairingCreditOfWordBranches) {
         uint32_t pc;
     };
     const Case cases[] = {
-        {0x6600, 0x2700, 8, kCode + 2 + 0x10},   // taken BNE.w takes the credit back
-        {0x6600, 0x2704, 12, kCode + 4},         // not taken: 12, credit cleared
-        {0x6610, 0x2704, 8, kCode + 2},          // not-taken BNE.b
-        {0x6000, 0x2704, 8, kCode + 2 + 0x10},   // BRA.w
+        {0x6600, 0x2700, 8, kCode + 2 + 0x10},  // taken BNE.w takes the credit back
+        {0x6600, 0x2704, 12, kCode + 4},        // not taken: 12, credit cleared
+        {0x6610, 0x2704, 8, kCode + 2},         // not-taken BNE.b
+        {0x6000, 0x2704, 8, kCode + 2 + 0x10},  // BRA.w
     };
     for (const Case& c : cases) {
         m.PokeCode(kCode, {c.opcode, 0x0010});
@@ -102,10 +102,10 @@ TEST_F(Control, ConditionsFollowTheFlags) {
         bool taken;
     };
     const Case cases[] = {
-        {2, 0x0, true},  {2, 0x4, false}, {3, 0x1, true},  {4, 0x1, false}, {5, 0x1, true},
-        {6, 0x4, false}, {7, 0x4, true},  {8, 0x2, false}, {9, 0x2, true},  {10, 0x8, false},
-        {11, 0x8, true}, {12, 0xA, true}, {12, 0x8, false}, {13, 0x2, true}, {14, 0x0, true},
-        {14, 0x4, false}, {15, 0x4, true}, {15, 0x8, true}, {15, 0xA, false},
+        {2, 0x0, true},   {2, 0x4, false}, {3, 0x1, true},   {4, 0x1, false},  {5, 0x1, true},
+        {6, 0x4, false},  {7, 0x4, true},  {8, 0x2, false},  {9, 0x2, true},   {10, 0x8, false},
+        {11, 0x8, true},  {12, 0xA, true}, {12, 0x8, false}, {13, 0x2, true},  {14, 0x0, true},
+        {14, 0x4, false}, {15, 0x4, true}, {15, 0x8, true},  {15, 0xA, false},
     };
     for (const Case& c : cases) {
         m.PokeCode(kCode, {static_cast<uint16_t>(0x6004 | (c.cc << 8))});
@@ -140,8 +140,8 @@ TEST_F(Control, BsrWithAFaultingPushKeepsTheDecrementedStack) {
 
 TEST_F(Control, StoreIntoTheNextOpcodeDoesNotChangeWhatRuns) {
     g_Cpu.a[0] = kCode + 2;
-    g_Cpu.d[0] = 0x7201;                                  // MOVEQ #1,D1
-    m.PokeCode(kCode, {test_ops::kStoreWord, 0x7205});    // ... ; MOVEQ #5,D1
+    g_Cpu.d[0] = 0x7201;                                // MOVEQ #1,D1
+    m.PokeCode(kCode, {test_ops::kStoreWord, 0x7205});  // ... ; MOVEQ #5,D1
     CpuRun(12);
     EXPECT_EQ(g_Cpu.d[1], 5u);
     EXPECT_EQ(m.PeekWord(kCode + 2), 0x7201u);

@@ -18,8 +18,8 @@ void Load(TestMachine& m, const std::vector<uint16_t>& code, uint16_t sr) {
 }
 
 uint32_t StartedIoTest::PlaceMoveCell(uint16_t line, const MoveSourceSetup& source,
-                                     const MoveDestinationSetup& destination, uint32_t credit, uint32_t d1,
-                                     uint32_t deviceReadValue) {
+                                      const MoveDestinationSetup& destination, uint32_t credit, uint32_t d1,
+                                      uint32_t deviceReadValue) {
     std::vector<uint16_t> words = {static_cast<uint16_t>(line | destination.field | source.field)};
     words.insert(words.end(), source.ext.begin(), source.ext.end());
     words.insert(words.end(), destination.ext.begin(), destination.ext.end());
@@ -55,8 +55,7 @@ void StartedIoTest::ExpectRegisterCase(const RegisterCase& c, MemoryUnit unit) {
     for (auto [reg, value] : c.after) EXPECT_EQ(g_Cpu.regs[reg], value) << "register " << reg;
     for (auto [address, value] : c.memoryAfter) EXPECT_EQ(peek(address), value) << address;
     ASSERT_EQ(TestMachine::ioLog.size(), c.deviceAccesses.size());
-    for (size_t i = 0; i < c.deviceAccesses.size(); ++i)
-        EXPECT_EQ(TestMachine::ioLog[i].address, c.deviceAccesses[i]);
+    for (size_t i = 0; i < c.deviceAccesses.size(); ++i) EXPECT_EQ(TestMachine::ioLog[i].address, c.deviceAccesses[i]);
     for (auto [address, value] : c.memory) poke(address, 0);
     for (auto [address, value] : c.memoryAfter) poke(address, 0);
 }

@@ -25,9 +25,7 @@ constexpr uint32_t HandlerOf(uint32_t vector) { return kHandlers + 4 * vector; }
 constexpr uint8_t X = 0x10, N = 0x08, Z = 0x04, V = 0x02, C = 0x01;
 
 // The same opcode moved to another line (ADD to SUB, AND to OR).
-constexpr uint16_t OnLine(uint16_t opcode, uint16_t line) {
-    return static_cast<uint16_t>((opcode & 0x0FFF) | line);
-}
+constexpr uint16_t OnLine(uint16_t opcode, uint16_t line) { return static_cast<uint16_t>((opcode & 0x0FFF) | line); }
 
 // Code at kCode, vectors into the handler area; supervisor mode (or sr) with the stack of that
 // mode in A7 and the other in otherSp; every other register as it was.

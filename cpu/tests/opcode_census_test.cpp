@@ -8,14 +8,12 @@ namespace {
 // Valid opcodes per line: every line must claim exactly this many (a group that stops
 // registering leaves its line short).
 constexpr uint32_t kExpectedPerLine[16] = {
-    2989, 2650, 3538, 3538, 1959, 3584, 4096, 2048,
-    3256, 3768, 4096, 3768, 3448, 3768, 3408, 4096,
+    2989, 2650, 3538, 3538, 1959, 3584, 4096, 2048, 3256, 3768, 4096, 3768, 3448, 3768, 3408, 4096,
 };
 
 TEST(OpcodeCensus, NoOpcodeIsClaimedTwice) {
     CpuBuildJumpTable();
-    EXPECT_EQ(CpuOpcodeCensus().duplicates, 0u)
-        << "first duplicate $" << std::hex << CpuOpcodeCensus().firstDuplicate;
+    EXPECT_EQ(CpuOpcodeCensus().duplicates, 0u) << "first duplicate $" << std::hex << CpuOpcodeCensus().firstDuplicate;
 }
 
 TEST(OpcodeCensus, EveryLineClaimsItsValidOpcodes) {

@@ -132,8 +132,8 @@ TEST_F(RunLoop, StoppedCpuOnlyCountsCycles) {
 }
 
 TEST_F(RunLoop, DoubleFaultHaltsAndTheRunReportsIt) {
-    g_Cpu.a[7] = 0x7FFF;             // odd supervisor stack
-    m.PokeCode(kCode, {0x60FF});     // BRA.b to kCode + 1: an odd PC
+    g_Cpu.a[7] = 0x7FFF;          // odd supervisor stack
+    m.PokeCode(kCode, {0x60FF});  // BRA.b to kCode + 1: an odd PC
     EXPECT_EQ(CpuRun(1000), kCpuRunHalted);
     EXPECT_EQ(g_Cpu.pendingIrq & kCpuStopped, kCpuStopped);
     EXPECT_EQ(g_Cpu.pc & 1, 1u);
@@ -147,8 +147,8 @@ TEST_F(RunLoop, DoubleFaultHaltsAndTheRunReportsIt) {
 }
 
 TEST_F(RunLoop, OddAddressErrorHandlerIsADoubleFault) {
-    m.PokeLong(3 * 4, 0x101);        // the address-error handler itself at an odd address
-    m.PokeCode(kCode, {0x6001});     // BRA.b to an odd PC
+    m.PokeLong(3 * 4, 0x101);     // the address-error handler itself at an odd address
+    m.PokeCode(kCode, {0x6001});  // BRA.b to an odd PC
     EXPECT_EQ(CpuRun(1000), kCpuRunHalted);
     EXPECT_EQ(g_Cpu.pc, 0x101u);
     EXPECT_EQ(g_Cpu.a[7], kStack - 14) << "one frame, then the halt";

@@ -77,9 +77,7 @@ uint32_t TestMachine::PeekWord(uint32_t address) const {
     std::memcpy(&w, &ram[address], 2);
     return w;
 }
-uint32_t TestMachine::PeekLong(uint32_t address) const {
-    return (PeekWord(address) << 16) | PeekWord(address + 2);
-}
+uint32_t TestMachine::PeekLong(uint32_t address) const { return (PeekWord(address) << 16) | PeekWord(address + 2); }
 void TestMachine::PokeCode(uint32_t address, const std::vector<uint16_t>& words) {
     for (uint16_t w : words) {
         PokeWord(address, w);

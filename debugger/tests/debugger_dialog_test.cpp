@@ -67,7 +67,8 @@ struct PageImage {
         file.bfSize = file.bfOffBits + bytes;
         FILE* out = std::fopen(path, "wb");
         if (!out) return false;
-        const bool written = std::fwrite(&file, sizeof file, 1, out) == 1 && std::fwrite(&header, sizeof header, 1, out) == 1 &&
+        const bool written = std::fwrite(&file, sizeof file, 1, out) == 1 &&
+                             std::fwrite(&header, sizeof header, 1, out) == 1 &&
                              std::fwrite(pixels.data(), 1, bytes, out) == bytes;
         return std::fclose(out) == 0 && written;
     }
@@ -99,8 +100,8 @@ protected:
         PutWord(0x1000, 0x7005);  // moveq #5,d0
         g_Cpu.pc = 0x1000;
         g_Cpu.sr = 0x2700;
-        g_hMainWnd = CreateWindowExA(0, "STATIC", "debugger", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 820, 620,
-                                     nullptr, nullptr, g_hInstance, nullptr);
+        g_hMainWnd = CreateWindowExA(0, "STATIC", "debugger", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 820, 620, nullptr,
+                                     nullptr, g_hInstance, nullptr);
         ASSERT_NE(g_hMainWnd, nullptr);
         page = CreateDialogParamA(g_hInstance, MAKEINTRESOURCEA(IDD_DEBUGGER), g_hMainWnd, DebuggerDlgProc, 0);
         ASSERT_NE(page, nullptr);
@@ -223,7 +224,7 @@ TEST_F(DebuggerDialogTest, TypedAddressesAreReadAsHexWithRangeChecks) {
         uint32_t listTop;
     };
     const Case cases[] = {
-        {"ok fc0000", 0xFC0000}, {"ok 0x10", 0x10}, {"ok 12G4", 0x12}, {"ok", 0},
+        {"ok fc0000", 0xFC0000}, {"ok 0x10", 0x10},        {"ok 12G4", 0x12}, {"ok", 0},
         {"cancel", 0x4321},      {"ok 100000000", 0x4321},  // beyond 32 bits: refused
     };
     for (const Case& c : cases) {

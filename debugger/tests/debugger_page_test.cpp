@@ -58,8 +58,8 @@ TEST_F(DebuggerPage, ClearAndTheInterruptBoxes) {
 }
 
 TEST_F(DebuggerPage, AReleaseOverAnyControlGivesTheFocusBackToTheMainWindow) {
-    const int controls[] = {IDC_DBG_CLEAR, IDC_DBG_BREAK_TIMER_A, IDC_DBG_BREAK_FDC, IDC_DBG_BREAKPOINTS,
-                            IDC_DBG_MEMORY, IDC_DBG_REGISTERS};
+    const int controls[] = {IDC_DBG_CLEAR,       IDC_DBG_BREAK_TIMER_A, IDC_DBG_BREAK_FDC,
+                            IDC_DBG_BREAKPOINTS, IDC_DBG_MEMORY,        IDC_DBG_REGISTERS};
     for (int control : controls) {
         view.focusCalls = 0;
         DebuggerPageMouse(view, control, PaneMouse::kRelease, false, 5, 5);
@@ -134,10 +134,8 @@ TEST_F(DebuggerPage, RunKeysLeaveThePageForDebugRunning) {
         int32_t cycleTarget;
     };
     const Case cases[] = {
-        {kF5, {}, true, 0xFFFFFFFF, -1},
-        {kF7, {}, true, 0x1002, -1},
-        {'T', {1000}, true, 0xFFFFFFFF, 4000},
-        {'T', {-5}, true, 0xFFFFFFFF, -20},
+        {kF5, {}, true, 0xFFFFFFFF, -1},           {kF7, {}, true, 0x1002, -1},
+        {'T', {1000}, true, 0xFFFFFFFF, 4000},     {'T', {-5}, true, 0xFFFFFFFF, -20},
         {'T', {std::nullopt}, false, 0x12345, -1},
     };
     FillNops(0x1000, 0x1010);

@@ -165,7 +165,8 @@ bool CaretOnThePage(DWORD thread, HWND main, HWND page, POINT expected, bool pri
 
 // Waits for the caret on the memory pane's cell of the column, with the focus on the main window.
 bool WaitForCaret(const PROCESS_INFORMATION& process, HWND main, HWND page, int column) {
-    const bool seen = WaitFor(kReactMs, [&] { return CaretOnThePage(process.dwThreadId, main, page, MemoryCell(page, column)); });
+    const bool seen =
+        WaitFor(kReactMs, [&] { return CaretOnThePage(process.dwThreadId, main, page, MemoryCell(page, column)); });
     CaretOnThePage(process.dwThreadId, main, page, MemoryCell(page, column), true);
     return seen;
 }
@@ -277,9 +278,7 @@ void Drive(const PROCESS_INFORMATION& process, HWND main, Remote& remote) {
     WaitFor(kReactMs, [&] { return remote.RamByte(0x2000, &byte) && byte == 0x4E; });
     std::printf("ram 2000: %02X\n", unsigned(byte));
     if (byte != 0x4E) Fail("typing 4E did not reach RAM");
-    if (!WaitForCaret(process, main, page, 1))
-        Fail("the caret did not move on to the next byte");
-
+    if (!WaitForCaret(process, main, page, 1)) Fail("the caret did not move on to the next byte");
 }
 
 }  // namespace

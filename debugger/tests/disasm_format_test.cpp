@@ -187,8 +187,8 @@ TEST(DisasmFormat, InstructionTextsAndLengths) {
 }
 
 struct OperandCase {
-    std::uint16_t opcode; // selects the immediate size through its row
-    unsigned index;       // mode * 8 + register
+    std::uint16_t opcode;  // selects the immediate size through its row
+    unsigned index;        // mode * 8 + register
     std::uint32_t address;
     std::vector<std::uint16_t> words;
     const char* text;
@@ -203,7 +203,7 @@ const OperandCase kOperands[] = {
     {0x4A40, 6 * 8 + 0, 0x1000, {0x1004}, "+$4(a0,d1.w)", 2},
     {0x4A40, 6 * 8 + 0, 0x1000, {0x90FC}, "-$4(a0,a1.w)", 2},
     {0x4A40, 6 * 8 + 0, 0x1000, {0xF880}, "-$80(a0,a7.l)", 2},
-    {0x4A40, 6 * 8 + 5, 0x1000, {0x3F7F}, "+$7F(a5,d3.l)", 2}, // bits 10-8 are not looked at
+    {0x4A40, 6 * 8 + 5, 0x1000, {0x3F7F}, "+$7F(a5,d3.l)", 2},  // bits 10-8 are not looked at
     {0x4A40, 7 * 8 + 0, 0x1000, {0x8240}, "$FFFF8240.W", 2},
     {0x4A40, 7 * 8 + 0, 0x1000, {0x0420}, "$420.W", 2},
     {0x4A40, 7 * 8 + 1, 0x1000, {0x00FF, 0x8240}, "$FF8240", 4},
@@ -214,7 +214,7 @@ const OperandCase kOperands[] = {
     {0x4A00, 7 * 8 + 4, 0x1000, {0x12AB}, "#$AB", 2},
     {0x4A40, 7 * 8 + 4, 0x1000, {0x12AB}, "#$12AB", 2},
     {0x4A80, 7 * 8 + 4, 0x1000, {0x0001, 0x0002}, "#$10002", 4},
-    {0x6000, 7 * 8 + 4, 0x1000, {0x0001, 0x0002}, "#$10002", 4}, // a row without size reads two words
+    {0x6000, 7 * 8 + 4, 0x1000, {0x0001, 0x0002}, "#$10002", 4},  // a row without size reads two words
     {0x4A40, 7 * 8 + 5, 0x1000, {0x1234}, "????", 0},
     {0x4A40, 7 * 8 + 6, 0x1000, {0x1234}, "????", 0},
     {0x4A40, 7 * 8 + 7, 0x1000, {0x1234}, "????", 0},
@@ -240,9 +240,15 @@ TEST(DisasmFormat, RegisterLists) {
     const struct {
         std::uint16_t mask;
         const char* text;
-    } cases[] = {{0x00FF, "d0-d7"},       {0x0F0F, "d0-d3/a0-a3"}, {0x8001, "d0/a7"},
-                 {0xFFFF, "d0-a7"},       {0x0180, "d7-a0"},       {0x0000, ""},
-                 {0x0001, "d0"},          {0x8000, "a7"},          {0x5555, "d0/d2/d4/d6/a0/a2/a4/a6"},
+    } cases[] = {{0x00FF, "d0-d7"},
+                 {0x0F0F, "d0-d3/a0-a3"},
+                 {0x8001, "d0/a7"},
+                 {0xFFFF, "d0-a7"},
+                 {0x0180, "d7-a0"},
+                 {0x0000, ""},
+                 {0x0001, "d0"},
+                 {0x8000, "a7"},
+                 {0x5555, "d0/d2/d4/d6/a0/a2/a4/a6"},
                  {0xB6DB, "d0-d1/d3-d4/d6-d7/a1-a2/a4-a5/a7"}};
     for (const auto& c : cases) {
         char out[33];
@@ -262,8 +268,7 @@ TEST(DisasmFormat, ReverseMask) {
 TEST(DisasmTables, DataWordRows) {
     const auto dataRows = [](const auto& table) {
         unsigned n = 0;
-        for (DisasmFormatter f : table)
-            n += f == &DisasmDataWord;
+        for (DisasmFormatter f : table) n += f == &DisasmDataWord;
         return n;
     };
     EXPECT_EQ(dataRows(g_DisasmMainTable), 197u);
@@ -272,9 +277,9 @@ TEST(DisasmTables, DataWordRows) {
 
 TEST(DisasmListing, ConsecutiveLinesAndAddresses) {
     // nop; move.l #imm,d0; bra.s; movem.l with mask; add.w (d16,a3),d1; ... sixteen lines
-    MapWords(0x4000, {0x4E71, 0x203C, 0x0001, 0x0000, 0x6002, 0x48E7, 0xC0C0, 0xD26B, 0x0010, 0x4E75,
-                      0xA000, 0x23F9, 0x0001, 0x0002, 0x0003, 0x0004, 0x4E71, 0x7001, 0x4E71, 0x4E71,
-                      0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71});
+    MapWords(0x4000,
+             {0x4E71, 0x203C, 0x0001, 0x0000, 0x6002, 0x48E7, 0xC0C0, 0xD26B, 0x0010, 0x4E75, 0xA000, 0x23F9, 0x0001,
+              0x0002, 0x0003, 0x0004, 0x4E71, 0x7001, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71});
     const std::uint32_t expected[16] = {0x4000, 0x4002, 0x4008, 0x400A, 0x400E, 0x4012, 0x4014, 0x4016,
                                         0x4020, 0x4022, 0x4024, 0x4026, 0x4028, 0x402A, 0x402C, 0x402E};
     DisasmSetAddress(0x4000);
@@ -288,8 +293,7 @@ TEST(DisasmListing, ConsecutiveLinesAndAddresses) {
 TEST(DisasmListing, UnmappedMemoryListsDataWords) {
     MapWords(0x1000, {0x4E71});
     DisasmSetAddress(0x80000);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_STREQ(Disassemble(), "dc.w    $FFFF");
+    for (int i = 0; i < 3; ++i) EXPECT_STREQ(Disassemble(), "dc.w    $FFFF");
     EXPECT_EQ(DisasmGetAddress(), 0x80006u);
 }
 
@@ -298,7 +302,7 @@ TEST(DisasmListing, AddressAboveTwentyFourBitsKeepsCounting) {
     EXPECT_EQ(DisassembleAt(0x7F001000), 0x7F001002u);
     EXPECT_STREQ(g_DisasmLine, "nop");
     EXPECT_EQ(DisassembleAt(0x7F001002), 0x7F001006u);
-    EXPECT_STREQ(g_DisasmLine, "bra     $7F001014"); // targets are not masked to 24 bits
+    EXPECT_STREQ(g_DisasmLine, "bra     $7F001014");  // targets are not masked to 24 bits
 }
 
 TEST(DisasmListing, OddAddressReadsTheWordItLiesIn) {
@@ -313,8 +317,8 @@ TEST(DisasmListing, CallerMayOverwriteTheReturnedLine) {
     MapWords(0x1000, {0x4E71, 0x4E75});
     DisasmSetAddress(0x1000);
     char* line = Disassemble();
-    std::memset(line, ' ', sizeof g_DisasmLine - 1); // padded past its end, as the pane does
+    std::memset(line, ' ', sizeof g_DisasmLine - 1);  // padded past its end, as the pane does
     EXPECT_STREQ(Disassemble(), "rts");
 }
 
-} // namespace
+}  // namespace

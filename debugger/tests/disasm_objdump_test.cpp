@@ -58,12 +58,10 @@ std::vector<std::uint8_t> BuildImage(const std::vector<Case>& cases) {
     };
     for (const Case& c : cases) {
         put(c.opcode);
-        for (std::uint16_t w : c.extension)
-            put(w);
-        for (unsigned i = 5; i < kSlotWords; ++i)
-            put(kNop);
+        for (std::uint16_t w : c.extension) put(w);
+        for (unsigned i = 5; i < kSlotWords; ++i) put(kNop);
     }
-    for (unsigned i = 0; i < kSlotWords; ++i) // objdump never runs off the end inside a case
+    for (unsigned i = 0; i < kSlotWords; ++i)  // objdump never runs off the end inside a case
         put(kNop);
     return image;
 }
@@ -83,22 +81,18 @@ std::vector<ObjdumpLine> RunObjdump(const std::vector<std::uint8_t>& image, cons
         std::string("\"") + KOVRA_M68K_OBJDUMP + "\" -D -b binary -m " + machine + " \"" + path + "\" 2>&1";
     std::vector<ObjdumpLine> lines;
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return lines;
+    if (pipe == nullptr) return lines;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
         // "  addr:\thex words\ttext"; continuation lines of long instructions have no text.
         unsigned address = 0;
         char* p = buffer;
-        if (std::sscanf(p, " %x:", &address) != 1)
-            continue;
+        if (std::sscanf(p, " %x:", &address) != 1) continue;
         char* tab1 = std::strchr(p, '\t');
         char* tab2 = tab1 ? std::strchr(tab1 + 1, '\t') : nullptr;
-        if (tab2 == nullptr)
-            continue;
+        if (tab2 == nullptr) continue;
         std::string text(tab2 + 1);
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-            text.pop_back();
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
         lines.push_back({address, text});
     }
     pclose(pipe);
@@ -110,15 +104,12 @@ std::vector<ObjdumpLine> RunObjdump(const std::vector<std::uint8_t>& image, cons
 
 std::vector<std::string> SplitOperands(const std::string& text) {
     std::vector<std::string> operands;
-    if (text.empty())
-        return operands;
+    if (text.empty()) return operands;
     std::string current;
     int depth = 0;
     for (char c : text) {
-        if (c == '(')
-            ++depth;
-        else if (c == ')')
-            --depth;
+        if (c == '(') ++depth;
+        else if (c == ')') --depth;
         if (c == ',' && depth == 0) {
             operands.push_back(current);
             current.clear();
@@ -148,31 +139,26 @@ int RegisterIndex(const std::string& name) {
 
 // A MOVEM register list ("d0-d1/a7", one register, or empty) as "{mask}"; other operands unchanged.
 std::string CanonicalRegisterList(const std::string& operand) {
-    if (operand == "#0" || operand.empty())
-        return "{0000}";
+    if (operand == "#0" || operand.empty()) return "{0000}";
     unsigned mask = 0;
     for (const std::string& part : SplitOperands([&] {
              std::string s = operand;
              for (char& c : s)
-                 if (c == '/')
-                     c = ',';
+                 if (c == '/') c = ',';
              return s;
          }())) {
         const std::size_t dash = part.find('-');
         const int first = RegisterIndex(part.substr(0, dash));
         const int last = dash == std::string::npos ? first : RegisterIndex(part.substr(dash + 1));
-        if (first < 0 || last < first)
-            return operand;
-        for (int r = first; r <= last; ++r)
-            mask |= 1u << r;
+        if (first < 0 || last < first) return operand;
+        for (int r = first; r <= last; ++r) mask |= 1u << r;
     }
     return "{" + Hex(mask) + "}";
 }
 
 std::string Join(const std::string& mnemonic, const std::vector<std::string>& operands) {
     std::string text = mnemonic;
-    for (std::size_t i = 0; i < operands.size(); ++i)
-        text += (i == 0 ? " " : ",") + operands[i];
+    for (std::size_t i = 0; i < operands.size(); ++i) text += (i == 0 ? " " : ",") + operands[i];
     return text;
 }
 
@@ -186,22 +172,19 @@ std::string CanonicalOurs(const std::string& line) {
     std::string rest = blank == std::string::npos ? "" : line.substr(blank);
     std::string packed;
     for (char c : rest)
-        if (c != ' ')
-            packed += c; // operand padding ("#$ 300") and the column padding
+        if (c != ' ') packed += c;  // operand padding ("#$ 300") and the column padding
     std::vector<std::string> operands = SplitOperands(packed);
-    if (blank != std::string::npos && operands.empty())
-        operands.push_back("");
+    if (blank != std::string::npos && operands.empty()) operands.push_back("");
     for (std::string& op : operands) {
         if (StartsWith(op, "$") && op.size() > 2 && op.compare(op.size() - 2, 2, ".W") == 0)
-            op.erase(op.size() - 2); // absolute short: the length tells it from absolute long
+            op.erase(op.size() - 2);  // absolute short: the length tells it from absolute long
         else if (op.size() > 1 && op[0] == '#' && op[1] >= '0' && op[1] <= '9')
-            op = "#$" + Hex(std::strtoull(op.c_str() + 1, nullptr, 10)); // quick counts, TRAP vectors
-        else if (StartsWith(op, "+#$") || StartsWith(op, "-#$")) {     // LINK and RTD displacements
+            op = "#$" + Hex(std::strtoull(op.c_str() + 1, nullptr, 10));  // quick counts, TRAP vectors
+        else if (StartsWith(op, "+#$") || StartsWith(op, "-#$")) {        // LINK and RTD displacements
             const std::int64_t magnitude = static_cast<std::int64_t>(std::strtoull(op.c_str() + 3, nullptr, 16));
             op = "#$" + Hex(Mask(op[0] == '-' ? -magnitude : magnitude, 16));
         }
-        if (StartsWith(mnemonic, "movem"))
-            op = CanonicalRegisterList(op);
+        if (StartsWith(mnemonic, "movem")) op = CanonicalRegisterList(op);
     }
     return Join(mnemonic, operands);
 }
@@ -209,10 +192,8 @@ std::string CanonicalOurs(const std::string& line) {
 // ---- objdump's MIT syntax into the canonical form. ----
 
 std::string RegisterName(const std::string& name) {
-    if (name == "%sp")
-        return "a7";
-    if (name == "%fp")
-        return "a6";
+    if (name == "%sp") return "a7";
+    if (name == "%fp") return "a6";
     return name[0] == '%' ? name.substr(1) : name;
 }
 
@@ -225,8 +206,7 @@ std::string RenameRegisters(const std::string& text) {
             continue;
         }
         std::size_t j = i + 1;
-        while (j < text.size() && std::isalnum(static_cast<unsigned char>(text[j])))
-            ++j;
+        while (j < text.size() && std::isalnum(static_cast<unsigned char>(text[j]))) ++j;
         out += RegisterName(text.substr(i, j - i));
         i = j;
     }
@@ -241,33 +221,27 @@ std::string SignedHex(std::int64_t value) {
 std::string IndexRegister(const std::string& index, bool withSize) {
     std::string r = RenameRegisters(index);
     const std::size_t colon = r.find(':');
-    if (colon == std::string::npos)
-        return r;
+    if (colon == std::string::npos) return r;
     return withSize ? r.substr(0, colon) + "." + r.substr(colon + 1) : r.substr(0, colon);
 }
 
 std::string ObjdumpOperand(const std::string& op, unsigned immediateBits) {
-    if (op[0] == '#')
-        return "#$" + Hex(Mask(std::strtoll(op.c_str() + 1, nullptr, 10), immediateBits));
-    if (StartsWith(op, "0x")) // absolute address or branch target
+    if (op[0] == '#') return "#$" + Hex(Mask(std::strtoll(op.c_str() + 1, nullptr, 10), immediateBits));
+    if (StartsWith(op, "0x"))  // absolute address or branch target
         return "$" + Hex(std::strtoull(op.c_str() + 2, nullptr, 16) & 0xFFFFFFFFu);
     const std::size_t at = op.find('@');
-    if (at == std::string::npos)
-        return RenameRegisters(op);
+    if (at == std::string::npos) return RenameRegisters(op);
     const std::string base = RegisterName(op.substr(0, at));
     const std::string tail = op.substr(at + 1);
-    if (tail.empty())
-        return "(" + base + ")";
-    if (tail == "+")
-        return "(" + base + ")+";
-    if (tail == "-")
-        return "-(" + base + ")";
-    const std::vector<std::string> args = SplitOperands(tail.substr(1, tail.size() - 2)); // inside "( )"
+    if (tail.empty()) return "(" + base + ")";
+    if (tail == "+") return "(" + base + ")+";
+    if (tail == "-") return "-(" + base + ")";
+    const std::vector<std::string> args = SplitOperands(tail.substr(1, tail.size() - 2));  // inside "( )"
     if (base == "pc") {
         const std::string target = Hex(std::strtoull(args[0].c_str() + 2, nullptr, 16) & 0xFFFFFFFFu);
         return "$" + target + (args.size() == 1 ? "(pc)" : "(pc," + IndexRegister(args[1], false) + ")");
     }
-    if (args.size() == 1) // d16(An), in decimal
+    if (args.size() == 1)  // d16(An), in decimal
         return SignedHex(std::strtoll(args[0].c_str(), nullptr, 10)) + "(" + base + ")";
     // d8(An,Xn): hexadecimal without prefix, negative values as 64-bit two's complement
     const std::int64_t d = static_cast<std::int64_t>(std::strtoull(args[0].c_str(), nullptr, 16));
@@ -278,28 +252,25 @@ bool IsBranch(const std::string& base) {
     static const char* const kNames[] = {"bra", "bsr", "bhi", "bls", "bcc", "bcs", "bne", "beq",
                                          "bvc", "bvs", "bpl", "bmi", "bge", "blt", "bgt", "ble"};
     for (const char* name : kNames)
-        if (base == name)
-            return true;
+        if (base == name) return true;
     return false;
 }
 
 bool IsShift(const std::string& base) {
     static const char* const kNames[] = {"asr", "asl", "lsr", "lsl", "roxr", "roxl", "ror", "rol"};
     for (const char* name : kNames)
-        if (base == name)
-            return true;
+        if (base == name) return true;
     return false;
 }
 
 // objdump glues the size letter to the mnemonic ("movel"); these bases take one.
 bool TakesSizeLetter(const std::string& base) {
-    static const char* const kNames[] = {
-        "ori",  "andi", "subi", "addi", "eori", "cmpi", "negx", "clr",  "neg",  "not",  "tst",  "move",
-        "movea", "movem", "movep", "add", "adda", "addx", "addq", "sub",  "suba", "subx", "subq", "cmp",
-        "cmpa", "cmpm", "and",  "or",   "eor",  "ext",  "mulu", "muls", "divu", "divs", "chk",  "link"};
+    static const char* const kNames[] = {"ori",  "andi", "subi", "addi",  "eori",  "cmpi",  "negx", "clr",  "neg",
+                                         "not",  "tst",  "move", "movea", "movem", "movep", "add",  "adda", "addx",
+                                         "addq", "sub",  "suba", "subx",  "subq",  "cmp",   "cmpa", "cmpm", "and",
+                                         "or",   "eor",  "ext",  "mulu",  "muls",  "divu",  "divs", "chk",  "link"};
     for (const char* name : kNames)
-        if (base == name)
-            return true;
+        if (base == name) return true;
     return IsBranch(base) || IsShift(base);
 }
 
@@ -311,8 +282,7 @@ std::string NormaliseObjdump(const std::string& text) {
     const std::size_t blank = text.find(' ');
     std::string mnemonic = text.substr(0, blank);
     std::vector<std::string> operands = SplitOperands(blank == std::string::npos ? "" : text.substr(blank + 1));
-    if (mnemonic == ".short")
-        return "dc.w $" + Hex(std::strtoull(operands[0].c_str() + 2, nullptr, 16));
+    if (mnemonic == ".short") return "dc.w $" + Hex(std::strtoull(operands[0].c_str() + 2, nullptr, 16));
 
     std::string base = mnemonic;
     char size = 0;
@@ -323,40 +293,31 @@ std::string NormaliseObjdump(const std::string& text) {
         size = last;
     }
     unsigned bits = size == 'b' ? 8 : size == 'w' ? 16 : 32;
-    if (base == "btst" || base == "bchg" || base == "bclr" || base == "bset" || base == "moveq")
-        bits = 8;
-    if (base == "rtd" || base == "stop")
-        bits = 16;
+    if (base == "btst" || base == "bchg" || base == "bclr" || base == "bset" || base == "moveq") bits = 8;
+    if (base == "rtd" || base == "stop") bits = 16;
 
     // MOVE to and from CCR: objdump names the word the 68000 moves, this disassembler the CCR's byte
     // (with a byte immediate).
     bool ccr = false;
-    for (const std::string& op : operands)
-        ccr = ccr || op == "%ccr";
+    for (const std::string& op : operands) ccr = ccr || op == "%ccr";
     if (ccr && base == "move") {
         size = 'b';
         bits = 8;
     }
     for (std::string& op : operands) {
         const std::string list = StartsWith(base, "movem") ? CanonicalRegisterList(RenameRegisters(op)) : "";
-        if (StartsWith(list, "{"))
-            op = list;
+        if (StartsWith(list, "{")) op = list;
         else if (base == "movec" && !Is68010MovecOperand(RenameRegisters(op)))
-            op = "???"; // a control register of later processors, or a code none has
-        else
-            op = ObjdumpOperand(op, bits);
+            op = "???";  // a control register of later processors, or a code none has
+        else op = ObjdumpOperand(op, bits);
     }
 
-    if (base == "dbf")
-        base = "dbra";
-    else if (base == "nbcd")
-        size = 'b';
-    else if (base == "movea")
-        base = "move";
-    if (IsBranch(base))
-        size = (size == 's' && base != "bsr") ? 's' : 0;
-    else if (base == "mulu" || base == "muls" || base == "divu" || base == "divs" || base == "chk" ||
-             base == "link" || (base == "movep" && size == 'w') || (IsShift(base) && operands.size() == 1))
+    if (base == "dbf") base = "dbra";
+    else if (base == "nbcd") size = 'b';
+    else if (base == "movea") base = "move";
+    if (IsBranch(base)) size = (size == 's' && base != "bsr") ? 's' : 0;
+    else if (base == "mulu" || base == "muls" || base == "divu" || base == "divs" || base == "chk" || base == "link" ||
+             (base == "movep" && size == 'w') || (IsShift(base) && operands.size() == 1))
         size = 0;
     return Join(size ? base + "." + size : base, operands);
 }
@@ -403,8 +364,7 @@ void Compare(const std::vector<Case>& cases, const char* machine, const char* pa
     ASSERT_FALSE(lines.empty()) << "no output from " << KOVRA_M68K_OBJDUMP;
     std::vector<int> lineAt(image.size() / 2 + 1, -1);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].address / 2 < lineAt.size())
-            lineAt[lines[i].address / 2] = static_cast<int>(i);
+        if (lines[i].address / 2 < lineAt.size()) lineAt[lines[i].address / 2] = static_cast<int>(i);
 
     FlatMemoryMap(0, image);
     for (std::size_t n = 0; n < cases.size(); ++n) {
@@ -419,7 +379,7 @@ void Compare(const std::vector<Case>& cases, const char* machine, const char* pa
         if (index < 0 || static_cast<std::size_t>(index) + 1 >= lines.size()) {
             objdump = "<no line>";
         } else if ((c.opcode >> 12) == 0xF) {
-            objdump = "dc.w $" + Hex(c.opcode); // line F is data here; objdump knows coprocessors
+            objdump = "dc.w $" + Hex(c.opcode);  // line F is data here; objdump knows coprocessors
             objdumpLength = 2;
         } else {
             objdump = NormaliseObjdump(lines[index].text);
@@ -444,10 +404,10 @@ void Compare(const std::vector<Case>& cases, const char* machine, const char* pa
         char words[40];
         std::snprintf(words, sizeof words, "%04X %04X %04X %04X %04X", c.opcode, c.extension[0], c.extension[1],
                       c.extension[2], c.extension[3]);
-        result.mismatches.push_back(std::string(machine) + " " + c.setName + " " + words + ": ours \"" + ours +
-                                    "\" (" + std::to_string(ourLength) + ") objdump \"" + objdump + "\" (" +
-                                    std::to_string(objdumpLength) + ") raw \"" +
-                                    (index >= 0 ? lines[index].text : "") + "\"");
+        result.mismatches.push_back(std::string(machine) + " " + c.setName + " " + words + ": ours \"" + ours + "\" (" +
+                                    std::to_string(ourLength) + ") objdump \"" + objdump + "\" (" +
+                                    std::to_string(objdumpLength) + ") raw \"" + (index >= 0 ? lines[index].text : "") +
+                                    "\"");
     }
 }
 
@@ -477,4 +437,4 @@ TEST(DisasmObjdump, EveryOpcodeAgreesOutsideTheWhitelist) {
         EXPECT_GT(entry.count, 0u) << "stale whitelist entry: " << entry.form;
 }
 
-} // namespace
+}  // namespace

@@ -115,10 +115,12 @@ TEST(DebuggerPageModel, StepBackFindsTheInstructionEndingAtTheTop) {
         {"2-byte instruction before", {}, 0x1000, 0xFFE},
         {"4-byte instruction before", {{0xFFE, 4}, {0xFFC, 4}}, 0x1000, 0xFFC},
         {"6-byte instruction before", {{0xFFE, 6}, {0xFFC, 6}, {0xFFA, 6}}, 0x1000, 0xFFA},
-        {"no try lands: top - 2", {{0xFFE, 4}, {0xFFC, 6}, {0xFFA, 8}, {0xFF8, 10}, {0xFF6, 12}, {0xFF4, 14},
-                                   {0xFF2, 16}, {0xFF0, 18}, {0xFEE, 20}, {0xFEC, 22}, {0xFEA, 24}, {0xFE8, 26},
-                                   {0xFE6, 28}, {0xFE4, 30}, {0xFE2, 32}, {0xFE0, 34}, {0xFDE, 36}, {0xFDC, 38},
-                                   {0xFDA, 40}, {0xFD8, 42}}, 0x1000, 0xFFE},
+        {"no try lands: top - 2",
+         {{0xFFE, 4},  {0xFFC, 6},  {0xFFA, 8},  {0xFF8, 10}, {0xFF6, 12}, {0xFF4, 14}, {0xFF2, 16},
+          {0xFF0, 18}, {0xFEE, 20}, {0xFEC, 22}, {0xFEA, 24}, {0xFE8, 26}, {0xFE6, 28}, {0xFE4, 30},
+          {0xFE2, 32}, {0xFE0, 34}, {0xFDE, 36}, {0xFDC, 38}, {0xFDA, 40}, {0xFD8, 42}},
+         0x1000,
+         0xFFE},
         {"the shortest try wins", {{0xFFE, 4}, {0xFFC, 4}, {0xFFA, 6}}, 0x1000, 0xFFC},
         {"wraps below 0", {}, 0, 0xFFFFFFFE},
     };
@@ -135,7 +137,11 @@ TEST(DebuggerPageModel, CaretMovesAndScrolls) {
     };
     const Case cases[] = {
         {"left from the first byte scrolls by one", {0x100, 0x100, false}, CaretMove::kLeft, {0xFF, 0xFF, false}, true},
-        {"left from a low digit stays on the byte", {0x100, 0x104, true}, CaretMove::kLeft, {0x100, 0x104, false}, false},
+        {"left from a low digit stays on the byte",
+         {0x100, 0x104, true},
+         CaretMove::kLeft,
+         {0x100, 0x104, false},
+         false},
         {"left inside", {0x100, 0x104, false}, CaretMove::kLeft, {0x100, 0x103, false}, false},
         {"right off the last byte scrolls", {0x100, 0x17F, true}, CaretMove::kRight, {0x101, 0x180, false}, true},
         {"up off the top row", {0x100, 0x103, false}, CaretMove::kUp, {0xF8, 0xFB, false}, true},
@@ -143,7 +149,11 @@ TEST(DebuggerPageModel, CaretMovesAndScrolls) {
         {"down off the last row", {0x100, 0x17B, false}, CaretMove::kDown, {0x108, 0x183, false}, true},
         {"page up", {0x100, 0x110, true}, CaretMove::kPageUp, {0x80, 0x90, false}, true},
         {"page down", {0x100, 0x110, false}, CaretMove::kPageDown, {0x180, 0x190, false}, true},
-        {"backspace: back to the high digit", {0x100, 0x110, true}, CaretMove::kHighDigit, {0x100, 0x110, false}, false},
+        {"backspace: back to the high digit",
+         {0x100, 0x110, true},
+         CaretMove::kHighDigit,
+         {0x100, 0x110, false},
+         false},
         {"left at address 0 wraps", {0, 0, false}, CaretMove::kLeft, {0xFFFFFFFF, 0xFFFFFFFF, false}, true},
     };
     for (const Case& c : cases) {

@@ -15,7 +15,7 @@ using DebuggerPanes = DebuggerTest;
 
 TEST_F(DebuggerPanes, RegistersPeekTheMemoryOfEachAddressRegister) {
     for (uint32_t a = 0; a < 12; ++a) StRamWriteByte(0x100 + a, uint8_t(0x10 + a));
-    g_Cpu.a[0] = 0x101;  // odd: its byte, then four words
+    g_Cpu.a[0] = 0x101;       // odd: its byte, then four words
     g_Cpu.a[1] = 0xFF000100;  // even, with bits above the 24 the bus looks at
     g_Cpu.d[3] = 0xDEADBEEF;
     g_Cpu.otherSp = 0x104;
@@ -23,7 +23,9 @@ TEST_F(DebuggerPanes, RegistersPeekTheMemoryOfEachAddressRegister) {
     g_Cpu.sr = 0x2700;
     g_Cpu.elapsedCycles = 1000;
     DebuggerDrawRegisters(view);
-    const auto at = [&](int32_t column, int32_t row) { return view.TextAt(kRegisters.x + column, kRegisters.y + 16 * row); };
+    const auto at = [&](int32_t column, int32_t row) {
+        return view.TextAt(kRegisters.x + column, kRegisters.y + 16 * row);
+    };
     EXPECT_EQ(at(200, 0), " 11 1213 1415 1617 1819");
     EXPECT_EQ(at(104, 1), "A1 FF000100");
     EXPECT_EQ(at(200, 1), " 1011 1213 1415 1617 1819");
@@ -52,7 +54,7 @@ TEST_F(DebuggerPanes, FlagLettersAreBrightWhenSet) {
 
 TEST_F(DebuggerPanes, ListingMarksThePcRowAndTheBreakpoints) {
     for (uint32_t a = 0x1000; a < 0x1040; a += 2) PutWords(a, {0x4E71});  // NOPs
-    PutWords(0x1004, {0x4EB9, 0x00FC, 0x0000});  // a 6-byte JSR
+    PutWords(0x1004, {0x4EB9, 0x00FC, 0x0000});                           // a 6-byte JSR
     g_DebuggerListTop = 0xFF001000;  // bits above 23: the PC row is compared on all 32 bits
     g_Cpu.pc = 0xFF00100A;
     g_BreakpointCount = 2;

@@ -21,9 +21,8 @@ struct DrawnText {
 class RecordingView : public IDebuggerView {
 public:
     std::map<int, PanePoint> anchors = {
-        {IDC_DBG_REGISTERS, {8, 24}},          {IDC_DBG_DISASSEMBLY, {8, 240}},
-        {IDC_DBG_MEMORY, {450, 240}},          {IDC_DBG_REGISTERS_TITLE, {0, 8}},
-        {IDC_DBG_DISASSEMBLY_TITLE, {0, 222}}, {IDC_DBG_MEMORY_TITLE, {442, 222}},
+        {IDC_DBG_REGISTERS, {8, 24}},      {IDC_DBG_DISASSEMBLY, {8, 240}},       {IDC_DBG_MEMORY, {450, 240}},
+        {IDC_DBG_REGISTERS_TITLE, {0, 8}}, {IDC_DBG_DISASSEMBLY_TITLE, {0, 222}}, {IDC_DBG_MEMORY_TITLE, {442, 222}},
     };
     std::vector<DrawnText> texts;
     std::vector<std::vector<int32_t>> discs;

@@ -67,17 +67,17 @@ public:
     int TimerState = 0;   // DriveTimerState
     int CommandKind = 0;  // DriveCommandKind: which completion applies
     bool MotorOn = false;
-    int LastCycle = 0;    // frame cycle position of the last Update
+    int LastCycle = 0;  // frame cycle position of the last Update
     // With TimerState idle, Update only notes the position (the image drive; the real drive also
     // collects its finished requests).
     bool IdleUpdateOnlyNotes = false;
-    int Countdown = 0;    // cycles until the command completes (state 1) or the motor stops (state 2)
+    int Countdown = 0;  // cycles until the command completes (state 1) or the motor stops (state 2)
     int PendingStatus = 0;
     int SectorsLeft = 0;
     int ContinueCommand = 0;  // the multi-sector read's command without its m bit
     int SeekTarget = 0;
-    int DmaAddress = 0;       // 24 bits
-    int DmaToDisk = 0;        // 1: memory to disk
+    int DmaAddress = 0;  // 24 bits
+    int DmaToDisk = 0;   // 1: memory to disk
     int DmaDisabled = 0;
     int DmaSectorCount = 0;
 

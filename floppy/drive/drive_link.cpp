@@ -20,21 +20,19 @@ void Nothing() {}
 void NoNoise(DriveNoise) {}
 void NoMessage(const std::string&, const std::string&) {}
 
-DriveMachineLink g_DriveLink = {g_OwnRam,     &g_OwnRamBytes, g_OwnMfpRegs, &g_OwnPortA,
-                                &g_OwnWriteProtected, Nothing, NoNoise, NoMessage};
+DriveMachineLink g_DriveLink = {g_OwnRam, &g_OwnRamBytes, g_OwnMfpRegs, &g_OwnPortA, &g_OwnWriteProtected,
+                                Nothing,  NoNoise,        NoMessage};
 
-} // namespace
+}  // namespace
 
 void DriveConnect(const DriveMachineLink& link) { g_DriveLink = link; }
 const DriveMachineLink& DriveLink() { return g_DriveLink; }
 
-bool DriveCopyToStMemory(uint32_t start, const uint8_t* bytes, uint32_t count)
-{
+bool DriveCopyToStMemory(uint32_t start, const uint8_t* bytes, uint32_t count) {
     const uint32_t ramBytes = std::min(*g_DriveLink.ramBytes, kDriveRamBytes);
     const uint32_t first = std::max<uint32_t>(start, 8);
     const uint32_t end = static_cast<uint32_t>(std::min<int64_t>(int64_t{start} + count, ramBytes));
-    if (first >= end)
-        return false;
+    if (first >= end) return false;
     for (uint32_t address = first; address < end; ++address)
         g_DriveLink.ram[address ^ 1] = bytes[(address - start) ^ 1];
     return true;
@@ -43,10 +41,8 @@ bool DriveCopyToStMemory(uint32_t start, const uint8_t* bytes, uint32_t count)
 void DriveReleaseIrqLine() { g_DriveLink.mfpRegs[kMfpGpip] |= kGpipFdc; }
 void DrivePullIrqLine() { g_DriveLink.mfpRegs[kMfpGpip] &= static_cast<uint8_t>(~kGpipFdc); }
 
-void DriveRaiseIrq()
-{
-    if (g_DriveLink.mfpRegs[kMfpIerb] & kChannelFdc)
-        g_DriveLink.mfpRegs[kMfpIprb] |= kChannelFdc;
+void DriveRaiseIrq() {
+    if (g_DriveLink.mfpRegs[kMfpIerb] & kChannelFdc) g_DriveLink.mfpRegs[kMfpIprb] |= kChannelFdc;
 }
 
 void DriveClearIrqPending() { g_DriveLink.mfpRegs[kMfpIprb] &= static_cast<uint8_t>(~kChannelFdc); }

@@ -7,8 +7,7 @@
 
 class DriveRandom {
 public:
-    int Next()
-    {
+    int Next() {
         seed_ = seed_ * 214013u + 2531011u;
         return static_cast<int>((seed_ >> 16) & 0x7FFF);
     }

@@ -23,34 +23,30 @@ bool InRange(int value, int low, int high) { return value >= low && value <= hig
 
 // The values of the body, read before any is applied.
 struct DriveState {
-    int countdown = 0, trackRegister = 0, sectorRegister = 0, dataRegister = 0, statusRegister = 0,
-        pendingStatus = 0, dmaAddress = 0, dmaToDisk = 0, dmaDisabled = 0, dmaSectorCount = 0,
-        sectorsLeft = 0, portA = 0, lastCycle = 0, continueCommand = 0, seekTarget = 0,
-        timerState = 0, commandKind = 0, sectorBytes = 0;
+    int countdown = 0, trackRegister = 0, sectorRegister = 0, dataRegister = 0, statusRegister = 0, pendingStatus = 0,
+        dmaAddress = 0, dmaToDisk = 0, dmaDisabled = 0, dmaSectorCount = 0, sectorsLeft = 0, portA = 0, lastCycle = 0,
+        continueCommand = 0, seekTarget = 0, timerState = 0, commandKind = 0, sectorBytes = 0;
     bool motorOn = false, stepIn = false;
     uint8_t sectorBuffer[kSectorBufferBytes] = {};
     std::vector<uint8_t> pastiState;
 
-    bool Valid(uint32_t version) const
-    {
-        const bool registers = InRange(countdown, -kMaxCountdown, kMaxCountdown) &&
-                               InRange(trackRegister, -1, 255) && InRange(sectorRegister, 0, 0xFFFF) &&
-                               InRange(dataRegister, 0, 0xFFFF) && InRange(statusRegister, 0, 0xFF) &&
-                               InRange(pendingStatus, 0, 0xFF) && InRange(dmaAddress, 0, 0xFFFFFF) &&
-                               InRange(dmaToDisk, 0, 1) && InRange(dmaDisabled, 0, 1) &&
-                               InRange(dmaSectorCount, 0, 0xFFFF) && InRange(sectorsLeft, 0, 0xFFFF);
-        if (version < 4)
-            return registers;
+    bool Valid(uint32_t version) const {
+        const bool registers = InRange(countdown, -kMaxCountdown, kMaxCountdown) && InRange(trackRegister, -1, 255) &&
+                               InRange(sectorRegister, 0, 0xFFFF) && InRange(dataRegister, 0, 0xFFFF) &&
+                               InRange(statusRegister, 0, 0xFF) && InRange(pendingStatus, 0, 0xFF) &&
+                               InRange(dmaAddress, 0, 0xFFFFFF) && InRange(dmaToDisk, 0, 1) &&
+                               InRange(dmaDisabled, 0, 1) && InRange(dmaSectorCount, 0, 0xFFFF) &&
+                               InRange(sectorsLeft, 0, 0xFFFF);
+        if (version < 4) return registers;
         return registers && InRange(lastCycle, 0, kFrameCycles - 1) && InRange(continueCommand, 0, 0xFFFF) &&
                InRange(seekTarget, -1, 255) && InRange(timerState, kTimerIdle, kTimerMotorRunDown) &&
                InRange(commandKind, 0, kKindForcedInterrupt) && InRange(sectorBytes, 0, kSectorBufferBytes);
     }
 };
 
-} // namespace
+}  // namespace
 
-bool CFileDiskDrive::SaveState(SnapshotStream& file)
-{
+bool CFileDiskDrive::SaveState(SnapshotStream& file) {
     SnapshotWriteU32(file, kStateVersion);
     SnapshotWriteU32(file, Bits(Countdown));
     SnapshotWriteU32(file, 0);
@@ -70,8 +66,7 @@ bool CFileDiskDrive::SaveState(SnapshotStream& file)
     SnapshotWriteU32(file, *DriveLink().ymPortA);
     const bool stx = ImagePresent && ImageType == kDiskImageStx;
     SnapshotWriteU32(file, stx ? 1 : 0);
-    if (stx)
-        PastiSaveState(file);
+    if (stx) PastiSaveState(file);
     SnapshotWriteU32(file, Bits(LastCycle));
     SnapshotWriteU32(file, Bits(Countdown));
     SnapshotWriteU32(file, Bits(SectorsLeft));
@@ -84,11 +79,9 @@ bool CFileDiskDrive::SaveState(SnapshotStream& file)
     return true;
 }
 
-bool CFileDiskDrive::LoadState(SnapshotStream& file)
-{
+bool CFileDiskDrive::LoadState(SnapshotStream& file) {
     const uint32_t version = SnapshotReadU32(file);
-    if (SnapshotFailed(file) || version == 0)
-        return false;
+    if (SnapshotFailed(file) || version == 0) return false;
     DriveState s;
     s.countdown = Signed(SnapshotReadU32(file));
     SnapshotReadU32(file);
@@ -106,11 +99,9 @@ bool CFileDiskDrive::LoadState(SnapshotStream& file)
     s.dmaSectorCount = Signed(SnapshotReadU32(file));
     s.sectorsLeft = Signed(SnapshotReadU32(file));
     s.portA = *DriveLink().ymPortA;
-    if (version >= 2)
-        s.portA = static_cast<uint8_t>(SnapshotReadU32(file));
+    if (version >= 2) s.portA = static_cast<uint8_t>(SnapshotReadU32(file));
     const bool stx = version >= 3 && SnapshotReadU32(file) != 0;
-    if (stx && !PastiReadState(file, s.pastiState))
-        return false;
+    if (stx && !PastiReadState(file, s.pastiState)) return false;
     if (version >= 4) {
         s.lastCycle = Signed(SnapshotReadU32(file));
         s.countdown = Signed(SnapshotReadU32(file));
@@ -120,12 +111,10 @@ bool CFileDiskDrive::LoadState(SnapshotStream& file)
         s.timerState = Signed(SnapshotReadU32(file));
         s.commandKind = Signed(SnapshotReadU32(file));
         s.sectorBytes = Signed(SnapshotReadU32(file));
-        if (SnapshotFailed(file) || !InRange(s.sectorBytes, 0, kSectorBufferBytes))
-            return false;
+        if (SnapshotFailed(file) || !InRange(s.sectorBytes, 0, kSectorBufferBytes)) return false;
         SnapshotReadBlock(file, s.sectorBuffer, static_cast<uint32_t>(s.sectorBytes));
     }
-    if (SnapshotFailed(file) || !s.Valid(version))
-        return false;
+    if (SnapshotFailed(file) || !s.Valid(version)) return false;
 
     Countdown = s.countdown;
     MotorOn = s.motorOn;
@@ -150,7 +139,6 @@ bool CFileDiskDrive::LoadState(SnapshotStream& file)
         SectorBytes = s.sectorBytes;
         std::memcpy(SectorBuffer, s.sectorBuffer, static_cast<size_t>(s.sectorBytes));
     }
-    if (stx)
-        PastiApplyState(s.pastiState);
+    if (stx) PastiApplyState(s.pastiState);
     return true;
 }

@@ -22,99 +22,88 @@ enum Register : uint32_t {
 enum Select { kSelectStatus = 0, kSelectTrack = 1, kSelectSector = 2, kSelectData = 3, kSelectCount = 4 };
 
 // Bit position of the DMA address byte at the odd address, or -1.
-int DmaAddressShift(uint32_t offset)
-{
+int DmaAddressShift(uint32_t offset) {
     switch (offset) {
-    case kRegDmaHigh: return 16;
-    case kRegDmaMid: return 8;
-    case kRegDmaLow: return 0;
-    default: return -1;
+        case kRegDmaHigh: return 16;
+        case kRegDmaMid: return 8;
+        case kRegDmaLow: return 0;
+        default: return -1;
     }
 }
 
-void WriteDmaAddressByte(CDiskDrive& drive, int shift, uint32_t value)
-{
+void WriteDmaAddressByte(CDiskDrive& drive, int shift, uint32_t value) {
     drive.DmaAddress = (drive.DmaAddress & ~(0xFF << shift)) | static_cast<int>((value & 0xFF) << shift);
 }
 
 // With the controller not selected, the DMA fills memory with zeros, 128 bytes a sector (never
 // the ROM's first 8 bytes, never past the machine's RAM).
-void ZeroFill(const CDiskDrive& drive)
-{
+void ZeroFill(const CDiskDrive& drive) {
     const DriveMachineLink& link = DriveLink();
     const int64_t ramBytes = std::min(*link.ramBytes, kDriveRamBytes);
     const int64_t start = drive.DmaAddress;
     const int64_t end = std::min<int64_t>(start + int64_t{drive.DmaSectorCount} * 128, ramBytes);
-    for (int64_t address = std::max<int64_t>(start, 8); address < end; ++address)
-        link.ram[address ^ 1] = 0;
+    for (int64_t address = std::max<int64_t>(start, 8); address < end; ++address) link.ram[address ^ 1] = 0;
 }
 
-void StartCommand(CDiskDrive& drive, int command)
-{
+void StartCommand(CDiskDrive& drive, int command) {
     const int track = drive.TrackRegister;
     switch ((command >> 4) & 0xF) {
-    case 0x0: drive.CmdRestore(command); break;
-    case 0x1: drive.CmdSeek(drive.DataRegister, command); break;
-    case 0x2:
-    case 0x3: drive.CmdSeek(drive.StepIn ? track + 1 : track - 1, command); break;
-    case 0x4:
-    case 0x5: drive.CmdSeek(track + 1, command); break;
-    case 0x6:
-    case 0x7: drive.CmdSeek(track - 1, command); break;
-    case 0x8:
-    case 0x9: drive.CmdReadSector(command); break;
-    case 0xA:
-    case 0xB: drive.CmdWriteSector(command); break;
-    case 0xC: drive.CmdReadAddress(command); break;
-    case 0xD: drive.CmdForceInterrupt(command); break;
-    case 0xE: drive.CmdReadTrack(command); break;
-    default: drive.CmdWriteTrack(command); break;
+        case 0x0: drive.CmdRestore(command); break;
+        case 0x1: drive.CmdSeek(drive.DataRegister, command); break;
+        case 0x2:
+        case 0x3: drive.CmdSeek(drive.StepIn ? track + 1 : track - 1, command); break;
+        case 0x4:
+        case 0x5: drive.CmdSeek(track + 1, command); break;
+        case 0x6:
+        case 0x7: drive.CmdSeek(track - 1, command); break;
+        case 0x8:
+        case 0x9: drive.CmdReadSector(command); break;
+        case 0xA:
+        case 0xB: drive.CmdWriteSector(command); break;
+        case 0xC: drive.CmdReadAddress(command); break;
+        case 0xD: drive.CmdForceInterrupt(command); break;
+        case 0xE: drive.CmdReadTrack(command); break;
+        default: drive.CmdWriteTrack(command); break;
     }
 }
 
-void WriteFdcAccess(CDiskDrive& drive, int value)
-{
+void WriteFdcAccess(CDiskDrive& drive, int value) {
     if (g_FdcNotSelected) {
         ZeroFill(drive);
         return;
     }
     switch (g_FdcRegSelect) {
-    case kSelectStatus: StartCommand(drive, value); break;
-    case kSelectTrack: drive.TrackRegister = value & 0xFF; break;
-    case kSelectSector: drive.SectorRegister = value & 0xFF; break;
-    case kSelectData: drive.DataRegister = value; break;
-    default: drive.DmaSectorCount = value; break;
+        case kSelectStatus: StartCommand(drive, value); break;
+        case kSelectTrack: drive.TrackRegister = value & 0xFF; break;
+        case kSelectSector: drive.SectorRegister = value & 0xFF; break;
+        case kSelectData: drive.DataRegister = value; break;
+        default: drive.DmaSectorCount = value; break;
     }
 }
 
-void WriteDmaMode(CDiskDrive& drive, int mode)
-{
+void WriteDmaMode(CDiskDrive& drive, int mode) {
     drive.DmaDisabled = (mode >> 6) & 1;
     drive.DmaToDisk = (mode >> 8) & 1;
     g_FdcNotSelected = (!(mode & 0x80) || (mode & 0x08)) ? 1 : 0;
     g_FdcRegSelect = (mode & 0x10) ? kSelectCount : (mode >> 1) & 3;
 }
 
-} // namespace
+}  // namespace
 
-bool FdcStxImageInserted() { return g_Drive != nullptr && g_Drive->ImagePresent && g_Drive->ImageType == kDiskImageStx; }
+bool FdcStxImageInserted() {
+    return g_Drive != nullptr && g_Drive->ImagePresent && g_Drive->ImageType == kDiskImageStx;
+}
 
-uint32_t FdcReadByte(uint32_t address, const MemRegion*, int32_t)
-{
-    if (FdcStxImageInserted())
-        return PastiIoRead(address, PastiClock());
+uint32_t FdcReadByte(uint32_t address, const MemRegion*, int32_t) {
+    if (FdcStxImageInserted()) return PastiIoRead(address, PastiClock());
     const int shift = DmaAddressShift(address & 0xFF);
-    if (g_Drive == nullptr || shift < 0)
-        return 0xFFFF;
+    if (g_Drive == nullptr || shift < 0) return 0xFFFF;
     return (static_cast<uint32_t>(g_Drive->DmaAddress) >> shift) & 0xFF;
 }
 
-uint32_t FdcReadWord(uint32_t address, const MemRegion* region, int32_t cycle)
-{
-    if (FdcStxImageInserted())
-        return PastiIoRead(address, PastiClock());
-    if (g_Drive == nullptr)
-        return 0xFFFF;
+uint32_t FdcReadWord(uint32_t address, const MemRegion* region, int32_t cycle) {
+    if (FdcStxImageInserted()) return PastiIoRead(address, PastiClock());
+    if (g_Drive == nullptr) return 0xFFFF;
     const uint32_t offset = address & 0xFF;
     if (offset == kRegFdcAccess) {
         const CDiskDrive& drive = *g_Drive;
@@ -122,54 +111,40 @@ uint32_t FdcReadWord(uint32_t address, const MemRegion* region, int32_t cycle)
                               drive.DmaSectorCount};
         return static_cast<uint32_t>(values[g_FdcRegSelect]) & 0xFFFF;
     }
-    if (DmaAddressShift(offset + 1) >= 0)
-        return 0xFF00 | FdcReadByte(offset + 1, region, cycle);
+    if (DmaAddressShift(offset + 1) >= 0) return 0xFF00 | FdcReadByte(offset + 1, region, cycle);
     return 0xFFFF;
 }
 
-void FdcWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t)
-{
+void FdcWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t) {
     if (FdcStxImageInserted()) {
         PastiIoWrite(address, value & 0xFF, PastiClock());
         return;
     }
     const int shift = DmaAddressShift(address & 0xFF);
-    if (g_Drive != nullptr && shift >= 0)
-        WriteDmaAddressByte(*g_Drive, shift, value);
+    if (g_Drive != nullptr && shift >= 0) WriteDmaAddressByte(*g_Drive, shift, value);
 }
 
-void FdcWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t)
-{
+void FdcWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t) {
     if (FdcStxImageInserted()) {
         PastiIoWrite(address, value, PastiClock());
         return;
     }
-    if (g_Drive == nullptr)
-        return;
+    if (g_Drive == nullptr) return;
     const uint32_t offset = address & 0xFF;
     const int word = static_cast<int>(value & 0xFFFF);
-    if (offset == kRegFdcAccess)
-        WriteFdcAccess(*g_Drive, word);
-    else if (offset == kRegDmaMode)
-        WriteDmaMode(*g_Drive, word);
-    else if (DmaAddressShift(offset + 1) >= 0)
-        WriteDmaAddressByte(*g_Drive, DmaAddressShift(offset + 1), value);
+    if (offset == kRegFdcAccess) WriteFdcAccess(*g_Drive, word);
+    else if (offset == kRegDmaMode) WriteDmaMode(*g_Drive, word);
+    else if (DmaAddressShift(offset + 1) >= 0) WriteDmaAddressByte(*g_Drive, DmaAddressShift(offset + 1), value);
 }
 
-void FdcReset()
-{
-    if (FdcStxImageInserted())
-        PastiReset();
+void FdcReset() {
+    if (FdcStxImageInserted()) PastiReset();
 }
 
-void FdcHbl()
-{
-    if (FdcStxImageInserted())
-        PastiHbl(PastiClock());
+void FdcHbl() {
+    if (FdcStxImageInserted()) PastiHbl(PastiClock());
 }
 
-void FdcPortAWrite(uint32_t, uint32_t value)
-{
-    if (FdcStxImageInserted())
-        PastiPortAWrite(value, PastiClock());
+void FdcPortAWrite(uint32_t, uint32_t value) {
+    if (FdcStxImageInserted()) PastiPortAWrite(value, PastiClock());
 }

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr int kCommandSettle = 0x04;   // E: read sector waits for the head to settle
-constexpr int kCommandMotorOn = 0x08;  // h: the motor is taken to be on already
-constexpr int kCommandMultiple = 0x10; // m
+constexpr int kCommandSettle = 0x04;    // E: read sector waits for the head to settle
+constexpr int kCommandMotorOn = 0x08;   // h: the motor is taken to be on already
+constexpr int kCommandMultiple = 0x10;  // m
 constexpr int kForceOnIndexOrNow = 0x0C;
 
 constexpr int kStepRates[4] = {48000, 96000, 16000, 24000};
@@ -18,22 +18,19 @@ constexpr int kLongSeekTracks = 5;
 void EndCpuRun() { DriveLink().endCpuRun(); }
 void Noise(DriveNoise noise) { DriveLink().playNoise(noise); }
 
-void SeekNoise(int tracks)
-{
-    if (tracks != 0)
-        Noise(tracks > kLongSeekTracks ? DriveNoise::kSeekLong : DriveNoise::kSeekShort);
+void SeekNoise(int tracks) {
+    if (tracks != 0) Noise(tracks > kLongSeekTracks ? DriveNoise::kSeekLong : DriveNoise::kSeekShort);
 }
 
 // The head's travel time; the distance is at most a few hundred tracks (the track register holds
 // a byte, seek targets are clamped), so this stays far from overflowing.
 int StepCycles(int command, int tracks) { return kStepRates[command & 3] * tracks; }
 
-} // namespace
+}  // namespace
 
 CDiskDrive* g_Drive = nullptr;
 
-void CFileDiskDrive::BeginCommand(int command)
-{
+void CFileDiskDrive::BeginCommand(int command) {
     DriveReleaseIrqLine();
     Countdown = 0;
     StatusRegister = kStatusMotorOn | kStatusBusy | (TrackRegister == 0 ? kStatusTrack0 : 0);
@@ -50,8 +47,7 @@ void CFileDiskDrive::BeginCommand(int command)
     TimerState = kTimerCommand;
 }
 
-void CFileDiskDrive::CmdRestore(int command)
-{
+void CFileDiskDrive::CmdRestore(int command) {
     BeginCommand(command);
     const int tracks = std::abs(TrackRegister);
     SeekNoise(tracks);
@@ -60,27 +56,22 @@ void CFileDiskDrive::CmdRestore(int command)
     EndCpuRun();
 }
 
-void CFileDiskDrive::CmdSeek(int target, int command)
-{
+void CFileDiskDrive::CmdSeek(int target, int command) {
     target = std::clamp(target, 0, kDriveLastTrack);
     BeginCommand(command);
     const int tracks = std::abs(TrackRegister - target);
     SeekNoise(tracks);
-    if (target > TrackRegister)
-        StepIn = true;
-    else if (target < TrackRegister)
-        StepIn = false;
+    if (target > TrackRegister) StepIn = true;
+    else if (target < TrackRegister) StepIn = false;
     Countdown += StepCycles(command, tracks) + kSettleCycles + random_.Jitter(kSettleJitter);
     SeekTarget = target;
     CommandKind = kKindSeek;
     EndCpuRun();
 }
 
-void CFileDiskDrive::CmdReadSector(int command)
-{
+void CFileDiskDrive::CmdReadSector(int command) {
     BeginCommand(command);
-    if (command & kCommandSettle)
-        Countdown += kSettleCycles;
+    if (command & kCommandSettle) Countdown += kSettleCycles;
     CommandKind = kKindReadSector;
     PendingStatus = kStatusMotorOn;
     if (command & kCommandMultiple) {
@@ -95,16 +86,14 @@ void CFileDiskDrive::CmdReadSector(int command)
     const int bytes = SectorBytes;
     // A sector that was not found is not transferred: the buffer holds an older one.
     if (!found || !DmaToStMemory()) {
-        if (!(PendingStatus & kStatusRecordNotFound))
-            Countdown += kErrorCycles;
+        if (!(PendingStatus & kStatusRecordNotFound)) Countdown += kErrorCycles;
         PendingStatus |= kStatusRecordNotFound;
     }
     Countdown += bytes / kSectorBytes * kSectorCycles + random_.Jitter(kSectorJitter);
     EndCpuRun();
 }
 
-void CFileDiskDrive::CmdWriteSector(int command)
-{
+void CFileDiskDrive::CmdWriteSector(int command) {
     BeginCommand(command);
     CommandKind = kKindWriteSector;
     if (WriteProtected()) {
@@ -114,21 +103,18 @@ void CFileDiskDrive::CmdWriteSector(int command)
         Countdown += kErrorCycles;
         PendingStatus |= kStatusRecordNotFound;
     }
-    if (PendingStatus == kStatusMotorOn)
-        Countdown += kSectorCycles + random_.Jitter(kSectorJitter);
+    if (PendingStatus == kStatusMotorOn) Countdown += kSectorCycles + random_.Jitter(kSectorJitter);
     EndCpuRun();
 }
 
-void CFileDiskDrive::CmdReadAddress(int command)
-{
+void CFileDiskDrive::CmdReadAddress(int command) {
     // No ID field is transferred; the command completes as a sector command without error.
     BeginCommand(command);
     CommandKind = kKindReadAddress;
     EndCpuRun();
 }
 
-void CFileDiskDrive::CmdForceInterrupt(int command)
-{
+void CFileDiskDrive::CmdForceInterrupt(int command) {
     if (command & kForceOnIndexOrNow) {
         Countdown = 0;
         PendingStatus = kStatusMotorOn | kStatusSpunUp;
@@ -143,8 +129,7 @@ void CFileDiskDrive::CmdForceInterrupt(int command)
     StatusRegister = kStatusMotorOn | kStatusSpunUp;
 }
 
-void CFileDiskDrive::CmdWriteTrack(int command)
-{
+void CFileDiskDrive::CmdWriteTrack(int command) {
     // Formatting takes its time and leaves the image as it is.
     BeginCommand(command);
     StatusRegister = kStatusMotorOn | kStatusSpunUp;
@@ -165,68 +150,51 @@ bool CFileDiskDrive::WriteProtected() const { return *DriveLink().writeProtected
 
 int CFileDiskDrive::SelectedSide() const { return (~*DriveLink().ymPortA) & 1; }
 
-int64_t CFileDiskDrive::SectorOffset(int track, int side, int sector) const
-{
+int64_t CFileDiskDrive::SectorOffset(int track, int side, int sector) const {
     if (!ImagePresent || side < 0 || side >= Sides || track < 0 || track >= Tracks || sector < 1 ||
         sector > SectorsPerTrack)
         return -1;
-    const int64_t offset =
-        ((static_cast<int64_t>(track) * Sides + side) * SectorsPerTrack + sector - 1) * kSectorBytes;
+    const int64_t offset = ((static_cast<int64_t>(track) * Sides + side) * SectorsPerTrack + sector - 1) * kSectorBytes;
     return offset + kSectorBytes <= static_cast<int64_t>(ImageData.size()) ? offset : -1;
 }
 
-bool CFileDiskDrive::ReadImageSector(int track, int side, int sector)
-{
+bool CFileDiskDrive::ReadImageSector(int track, int side, int sector) {
     const int64_t offset = SectorOffset(track, side, sector);
-    if (offset < 0)
-        return false;
+    if (offset < 0) return false;
     const uint8_t* disk = ImageData.data() + offset;
-    for (int i = 0; i < kSectorBytes; ++i)
-        SectorBuffer[i] = disk[i ^ 1];
+    for (int i = 0; i < kSectorBytes; ++i) SectorBuffer[i] = disk[i ^ 1];
     SectorBytes = kSectorBytes;
     return true;
 }
 
-bool CFileDiskDrive::WriteImageSector(int track, int side, int sector)
-{
-    if (!ImagePresent || side < 0 || side >= Sides || track < 0 || track >= Tracks)
-        return false;
+bool CFileDiskDrive::WriteImageSector(int track, int side, int sector) {
+    if (!ImagePresent || side < 0 || side >= Sides || track < 0 || track >= Tracks) return false;
     const int64_t offset = SectorOffset(track, side, sector);
-    if (offset < 0)
-        return true;  // a sector number the track does not have: nothing is written
+    if (offset < 0) return true;  // a sector number the track does not have: nothing is written
     const uint8_t* ram = DriveLink().ram;
     uint8_t* disk = ImageData.data() + offset;
     for (uint32_t i = 0; i < static_cast<uint32_t>(kSectorBytes); ++i)
         disk[i] = ram[((static_cast<uint32_t>(DmaAddress) + i) & (kDriveRamBytes - 1)) ^ 1];
-    if (Writable)
-        Dirty = true;
+    if (Writable) Dirty = true;
     return true;
 }
 
-bool CFileDiskDrive::DmaToStMemory()
-{
-    if (!ImagePresent || DmaDisabled || DmaToDisk)
-        return false;
+bool CFileDiskDrive::DmaToStMemory() {
+    if (!ImagePresent || DmaDisabled || DmaToDisk) return false;
     return DriveCopyToStMemory(static_cast<uint32_t>(DmaAddress), SectorBuffer, static_cast<uint32_t>(SectorBytes));
 }
 
-void CFileDiskDrive::AdvanceDma()
-{
-    if (ImagePresent)
-        DmaAddress = (DmaAddress + SectorBytes) & 0xFFFFFF;
+void CFileDiskDrive::AdvanceDma() {
+    if (ImagePresent) DmaAddress = (DmaAddress + SectorBytes) & 0xFFFFFF;
 }
 
-void CFileDiskDrive::Update(int position)
-{
+void CFileDiskDrive::Update(int position) {
     int elapsed = position - LastCycle;
-    if (position < LastCycle)
-        elapsed += kFrameCycles;
+    if (position < LastCycle) elapsed += kFrameCycles;
     LastCycle = position;
-    if (TimerState == kTimerIdle)
-        return;  // nothing counts down
+    if (TimerState == kTimerIdle) return;  // nothing counts down
     Countdown -= elapsed;
-    if (Countdown > 0)
-        return;
+    if (Countdown > 0) return;
     if (TimerState == kTimerCommand) {
         Complete();
     } else {
@@ -238,45 +206,43 @@ void CFileDiskDrive::Update(int position)
     }
 }
 
-void CFileDiskDrive::Complete()
-{
+void CFileDiskDrive::Complete() {
     switch (CommandKind) {
-    case kKindRestore:
-        TrackRegister = 0;
-        StatusRegister = kStatusMotorOn | kStatusSpunUp | kStatusTrack0;
-        DriveRaiseIrq();
-        break;
-    case kKindSeek:
-        TrackRegister = SeekTarget;
-        StatusRegister = kStatusMotorOn | kStatusSpunUp | (SeekTarget == 0 ? kStatusTrack0 : 0);
-        DriveRaiseIrq();
-        break;
-    case kKindReadSector:
-        StatusRegister = PendingStatus;
-        if (PendingStatus & kStatusRecordNotFound)
-            break;
-        DmaAddress = (DmaAddress + SectorBytes) & 0xFFFFFF;
-        if (SectorsLeft > 0 && --SectorsLeft > 0) {
-            ++SectorRegister;
-            CmdReadSector(ContinueCommand);
-            return;
-        }
-        DriveRaiseIrq();
-        break;
-    case kKindReadAddress:
-    case kKindForcedInterrupt:
-        StatusRegister = PendingStatus;
-        DriveRaiseIrq();
-        break;
-    case kKindWriteSector:
-        StatusRegister = PendingStatus;
-        if (PendingStatus == kStatusMotorOn) {
-            AdvanceDma();
+        case kKindRestore:
+            TrackRegister = 0;
+            StatusRegister = kStatusMotorOn | kStatusSpunUp | kStatusTrack0;
             DriveRaiseIrq();
-        }
-        break;
-    default:  // write track: the status stays as the command set it
-        break;
+            break;
+        case kKindSeek:
+            TrackRegister = SeekTarget;
+            StatusRegister = kStatusMotorOn | kStatusSpunUp | (SeekTarget == 0 ? kStatusTrack0 : 0);
+            DriveRaiseIrq();
+            break;
+        case kKindReadSector:
+            StatusRegister = PendingStatus;
+            if (PendingStatus & kStatusRecordNotFound) break;
+            DmaAddress = (DmaAddress + SectorBytes) & 0xFFFFFF;
+            if (SectorsLeft > 0 && --SectorsLeft > 0) {
+                ++SectorRegister;
+                CmdReadSector(ContinueCommand);
+                return;
+            }
+            DriveRaiseIrq();
+            break;
+        case kKindReadAddress:
+        case kKindForcedInterrupt:
+            StatusRegister = PendingStatus;
+            DriveRaiseIrq();
+            break;
+        case kKindWriteSector:
+            StatusRegister = PendingStatus;
+            if (PendingStatus == kStatusMotorOn) {
+                AdvanceDma();
+                DriveRaiseIrq();
+            }
+            break;
+        default:  // write track: the status stays as the command set it
+            break;
     }
     TimerState = kTimerMotorRunDown;
     Countdown = kMotorOffCycles;

@@ -16,9 +16,9 @@ constexpr int kSettleCycles = 120000;
 constexpr int kSettleJitter = 4000;
 constexpr int kSectorCycles = 160000;
 constexpr int kSectorJitter = 8000;
-constexpr int kErrorCycles = 6400000;     // record not found, write protect
+constexpr int kErrorCycles = 6400000;  // record not found, write protect
 constexpr int kMotorOffCycles = 14400000;
-constexpr int kMotorOffJitter = 160000;   // after a plain forced interrupt
+constexpr int kMotorOffJitter = 160000;  // after a plain forced interrupt
 // The head moves over tracks 0 to kDriveLastTrack; a seek beyond them stops there.
 constexpr int kDriveLastTrack = 85;
 

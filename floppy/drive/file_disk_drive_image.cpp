@@ -9,35 +9,29 @@
 
 namespace {
 
-void ShowMessage(const std::string& text, const std::string& caption = kDriveMessageCaption)
-{
+void ShowMessage(const std::string& text, const std::string& caption = kDriveMessageCaption) {
     DriveLink().showMessage(text, caption);
 }
 
-} // namespace
+}  // namespace
 
 bool CFileDiskDrive::ProbeImage(const std::string& path, DiskInfo& info) { return ProbeDiskImage(path, info); }
 
-bool CFileDiskDrive::InsertDisk(const std::string& path)
-{
+bool CFileDiskDrive::InsertDisk(const std::string& path) {
     if (ImagePresent) {
         EjectDisk();
-        if (ImagePresent)
-            return false;  // its changes could not be written back: it stays, the user told
+        if (ImagePresent) return false;  // its changes could not be written back: it stays, the user told
     }
     Dirty = false;
     DrivePullIrqLine();
-    if (path.size() < 2)
-        return false;
+    if (path.size() < 2) return false;
     return LoadImage(path);
 }
 
-bool CFileDiskDrive::LoadImage(const std::string& path)
-{
+bool CFileDiskDrive::LoadImage(const std::string& path) {
     Writable = false;
     DiskInfo info;
-    if (!ProbeImage(path, info))
-        return false;  // not a disk image: nothing to say
+    if (!ProbeImage(path, info)) return false;  // not a disk image: nothing to say
     ImagePath = path;
     DiskImage image;
     std::string message;
@@ -49,8 +43,7 @@ bool CFileDiskDrive::LoadImage(const std::string& path)
     Sides = image.sides;
     Tracks = image.tracks;
     SectorsPerTrack = image.sectorsPerTrack;
-    if (image.type == kDiskImageStx && !LoadStxImage(image))
-        return false;
+    if (image.type == kDiskImageStx && !LoadStxImage(image)) return false;
     ImageData = std::move(image.data);
     ImageSize = image.size;
     ImagePresent = true;
@@ -59,30 +52,23 @@ bool CFileDiskDrive::LoadImage(const std::string& path)
     return true;
 }
 
-bool CFileDiskDrive::LoadStxImage(const DiskImage& image)
-{
-    if (!PastiIsLoaded() && !PastiLoad())
-        return false;  // the user has seen the library's message
-    if (PastiInsertImage(image.data.data(), static_cast<uint32_t>(image.size)))
-        return true;
+bool CFileDiskDrive::LoadStxImage(const DiskImage& image) {
+    if (!PastiIsLoaded() && !PastiLoad()) return false;  // the user has seen the library's message
+    if (PastiInsertImage(image.data.data(), static_cast<uint32_t>(image.size))) return true;
     ShowMessage(kStxRefusedText, kPastiMissingCaption);
     return false;
 }
 
-void CFileDiskDrive::EjectDisk()
-{
-    if (!ImagePresent)
-        return;
+void CFileDiskDrive::EjectDisk() {
+    if (!ImagePresent) return;
     // A disk whose changes cannot be written back stays in the drive, still changed.
-    if (!WriteBackChanges(" The disk stays in the drive with its changes."))
-        return;
+    if (!WriteBackChanges(" The disk stays in the drive with its changes.")) return;
     std::vector<uint8_t>().swap(ImageData);
     ImagePresent = false;
 }
 
 template <class Write>
-auto CFileDiskDrive::WithHeldImage(Write write)
-{
+auto CFileDiskDrive::WithHeldImage(Write write) {
     DiskImage image;
     image.data.swap(ImageData);
     image.size = ImageSize;
@@ -97,8 +83,7 @@ auto CFileDiskDrive::WithHeldImage(Write write)
     return written;
 }
 
-CFileDiskDrive::Kept CFileDiskDrive::SaveChanges(bool elsewhereWhenUnwritable, std::string& message)
-{
+CFileDiskDrive::Kept CFileDiskDrive::SaveChanges(bool elsewhereWhenUnwritable, std::string& message) {
     return WithHeldImage([&](const DiskImage& image) {
         if (WriteBackDiskImage(ImagePath, image, message)) {
             imageFile_ = IdentityOf(ImagePath);
@@ -106,8 +91,7 @@ CFileDiskDrive::Kept CFileDiskDrive::SaveChanges(bool elsewhereWhenUnwritable, s
         }
         // A file the user put in the image's place is left as it is: the changes go beside it.
         std::string reason;
-        if (DiskFileIsUnchanged(ImagePath, image, reason) && !elsewhereWhenUnwritable)
-            return Kept::kNot;
+        if (DiskFileIsUnchanged(ImagePath, image, reason) && !elsewhereWhenUnwritable) return Kept::kNot;
         std::string elsewhere;
         const bool saved = WriteDiskImageElsewhere(ImagePath, image, elsewhere);
         message += " " + elsewhere;
@@ -117,40 +101,28 @@ CFileDiskDrive::Kept CFileDiskDrive::SaveChanges(bool elsewhereWhenUnwritable, s
 
 bool CFileDiskDrive::FlushImage() { return Flush(""); }
 
-bool CFileDiskDrive::Flush(const std::string& whatFollows)
-{
-    if (!Writable)
-        return false;
-    if (!Dirty)
-        return true;
+bool CFileDiskDrive::Flush(const std::string& whatFollows) {
+    if (!Writable) return false;
+    if (!Dirty) return true;
     std::string message;
     const Kept kept = SaveChanges(false, message);
-    if (kept == Kept::kNot)
-        ShowMessage(message + whatFollows);
-    else if (kept == Kept::kUnderANewName)
-        ShowMessage(message);
+    if (kept == Kept::kNot) ShowMessage(message + whatFollows);
+    else if (kept == Kept::kUnderANewName) ShowMessage(message);
     return kept != Kept::kNot;
 }
 
-bool CFileDiskDrive::WriteBackChanges(const std::string& whatFollows)
-{
-    if (!ImagePresent || !Dirty || !Writable)
-        return true;
-    if (!Flush(whatFollows))
-        return false;
+bool CFileDiskDrive::WriteBackChanges(const std::string& whatFollows) {
+    if (!ImagePresent || !Dirty || !Writable) return true;
+    if (!Flush(whatFollows)) return false;
     Dirty = false;
     return true;
 }
 
 // At exit no change is dropped: what cannot go to the image's own file goes to a new one.
-void CFileDiskDrive::Shutdown()
-{
-    if (!ImagePresent || !Dirty || !Writable)
-        return;
+void CFileDiskDrive::Shutdown() {
+    if (!ImagePresent || !Dirty || !Writable) return;
     std::string message;
     // Saved under a new name, the changes stay marked: the image's own file does not hold them.
-    if (SaveChanges(true, message) == Kept::kInItsFile)
-        Dirty = false;
-    else
-        ShowMessage(message);
+    if (SaveChanges(true, message) == Kept::kInItsFile) Dirty = false;
+    else ShowMessage(message);
 }

@@ -17,27 +17,27 @@ enum Step : uint8_t {
     kWriteRegister,  // a: the DMA mode word's bits 1-8; b: the value written through $FF8604
     kReadRegister,   // a: the mode; the register read through $FF8604
     kReadDmaStatus,
-    kDmaAddress,     // a % 3: high, middle or low byte; b: its value
-    kAdvance,        // (a << 8 | b) x 16 cycles
-    kRunCommand,     // until the running command ends
-    kSideAndProtect, // b: port A (bit 0 low: side 1); a bit 0: the write-protect setting
-    kReadPageByte,   // b: the byte of the $FF86 page
+    kDmaAddress,      // a % 3: high, middle or low byte; b: its value
+    kAdvance,         // (a << 8 | b) x 16 cycles
+    kRunCommand,      // until the running command ends
+    kSideAndProtect,  // b: port A (bit 0 low: side 1); a bit 0: the write-protect setting
+    kReadPageByte,    // b: the byte of the $FF86 page
     kSteps
 };
 
 // Restore; read a sector and nine at once; write one; seek to track 40; on side 1 format the track
 // and read an address; force an interrupt.
 constexpr uint8_t kDefaultScript[][3] = {
-    {kDmaAddress, 0, 0x01}, {kDmaAddress, 1, 0x00}, {kDmaAddress, 2, 0x00},
-    {kWriteRegister, 0x48, 1}, {kWriteRegister, 0x40, 0x00}, {kRunCommand, 0, 0},
-    {kWriteRegister, 0x42, 1}, {kWriteRegister, 0x40, 0x80}, {kRunCommand, 0, 0},
-    {kWriteRegister, 0x48, 9}, {kWriteRegister, 0x42, 1}, {kWriteRegister, 0x40, 0x90}, {kRunCommand, 0, 0},
-    {kWriteRegister, 0xC8, 1}, {kWriteRegister, 0xC2, 2}, {kWriteRegister, 0xC0, 0xA0}, {kRunCommand, 0, 0},
-    {kWriteRegister, 0x43, 40}, {kWriteRegister, 0x40, 0x10}, {kRunCommand, 0, 0},
-    {kSideAndProtect, 0, 0xFE},
-    {kWriteRegister, 0xC8, 1}, {kWriteRegister, 0xC0, 0xF0}, {kRunCommand, 0, 0},
-    {kWriteRegister, 0x40, 0xC0}, {kRunCommand, 0, 0},
-    {kReadRegister, 0x40, 0}, {kReadDmaStatus, 0, 0}, {kWriteRegister, 0x40, 0xD0}, {kAdvance, 0x10, 0},
+    {kDmaAddress, 0, 0x01},       {kDmaAddress, 1, 0x00},       {kDmaAddress, 2, 0x00},
+    {kWriteRegister, 0x48, 1},    {kWriteRegister, 0x40, 0x00}, {kRunCommand, 0, 0},
+    {kWriteRegister, 0x42, 1},    {kWriteRegister, 0x40, 0x80}, {kRunCommand, 0, 0},
+    {kWriteRegister, 0x48, 9},    {kWriteRegister, 0x42, 1},    {kWriteRegister, 0x40, 0x90},
+    {kRunCommand, 0, 0},          {kWriteRegister, 0xC8, 1},    {kWriteRegister, 0xC2, 2},
+    {kWriteRegister, 0xC0, 0xA0}, {kRunCommand, 0, 0},          {kWriteRegister, 0x43, 40},
+    {kWriteRegister, 0x40, 0x10}, {kRunCommand, 0, 0},          {kSideAndProtect, 0, 0xFE},
+    {kWriteRegister, 0xC8, 1},    {kWriteRegister, 0xC0, 0xF0}, {kRunCommand, 0, 0},
+    {kWriteRegister, 0x40, 0xC0}, {kRunCommand, 0, 0},          {kReadRegister, 0x40, 0},
+    {kReadDmaStatus, 0, 0},       {kWriteRegister, 0x40, 0xD0}, {kAdvance, 0x10, 0},
 };
 
 constexpr uint32_t kFdcAccess = 0xFF8604;
@@ -53,12 +53,11 @@ struct Machine {
     int32_t writeProtected = 0;
 };
 
-Machine& TheMachine()
-{
+Machine& TheMachine() {
     static Machine* machine = [] {
         auto* m = new Machine;
-        DriveConnect({m->ram.data(), &m->ramBytes, m->mfp, &m->portA, &m->writeProtected, [] {},
-                      [](DriveNoise) {}, [](const std::string&, const std::string&) {}});
+        DriveConnect({m->ram.data(), &m->ramBytes, m->mfp, &m->portA, &m->writeProtected, [] {}, [](DriveNoise) {},
+                      [](const std::string&, const std::string&) {}});
         return m;
     }();
     return *machine;
@@ -68,17 +67,14 @@ class Session {
 public:
     explicit Session(CDiskDrive& drive) : drive_(drive) {}
 
-    void Run(const uint8_t* script, size_t steps)
-    {
-        for (size_t i = 0; i < steps; ++i, script += 3)
-            Do(script[0], script[1], script[2]);
+    void Run(const uint8_t* script, size_t steps) {
+        for (size_t i = 0; i < steps; ++i, script += 3) Do(script[0], script[1], script[2]);
     }
 
 private:
     static uint32_t Mode(uint8_t a) { return static_cast<uint32_t>(a) << 1; }
 
-    void Advance(int64_t cycles)
-    {
+    void Advance(int64_t cycles) {
         while (cycles > 0) {
             const int step = static_cast<int>(std::min<int64_t>(cycles, kUpdateStep));
             position_ = (position_ + step) % kFrameCycles;
@@ -87,32 +83,31 @@ private:
         }
     }
 
-    void Do(uint8_t step, uint8_t a, uint8_t b)
-    {
+    void Do(uint8_t step, uint8_t a, uint8_t b) {
         switch (step % kSteps) {
-        case kWriteRegister:
-            FdcWriteWord(kDmaMode, Mode(a), nullptr, 0);
-            FdcWriteWord(kFdcAccess, b, nullptr, 0);
-            break;
-        case kReadRegister:
-            FdcWriteWord(kDmaMode, Mode(a), nullptr, 0);
-            FdcReadWord(kFdcAccess, nullptr, 0);
-            break;
-        case kReadDmaStatus: FdcReadWord(kDmaMode, nullptr, 0); break;
-        case kDmaAddress: FdcWriteByte(0xFF8609 + 2 * (a % 3), b, nullptr, 0); break;
-        case kAdvance: Advance((static_cast<int64_t>(a) << 8 | b) * 16); break;
-        case kRunCommand:
-            for (int64_t waited = 0; drive_.TimerState == kTimerCommand && waited < kLongestCommand;) {
-                const int64_t due = std::clamp<int64_t>(drive_.Countdown, 1, 100000);
-                Advance(due);
-                waited += due;
-            }
-            break;
-        case kSideAndProtect:
-            TheMachine().portA = b;
-            TheMachine().writeProtected = a & 1;
-            break;
-        case kReadPageByte: FdcReadByte(0xFF8600 + b, nullptr, 0); break;
+            case kWriteRegister:
+                FdcWriteWord(kDmaMode, Mode(a), nullptr, 0);
+                FdcWriteWord(kFdcAccess, b, nullptr, 0);
+                break;
+            case kReadRegister:
+                FdcWriteWord(kDmaMode, Mode(a), nullptr, 0);
+                FdcReadWord(kFdcAccess, nullptr, 0);
+                break;
+            case kReadDmaStatus: FdcReadWord(kDmaMode, nullptr, 0); break;
+            case kDmaAddress: FdcWriteByte(0xFF8609 + 2 * (a % 3), b, nullptr, 0); break;
+            case kAdvance: Advance((static_cast<int64_t>(a) << 8 | b) * 16); break;
+            case kRunCommand:
+                for (int64_t waited = 0; drive_.TimerState == kTimerCommand && waited < kLongestCommand;) {
+                    const int64_t due = std::clamp<int64_t>(drive_.Countdown, 1, 100000);
+                    Advance(due);
+                    waited += due;
+                }
+                break;
+            case kSideAndProtect:
+                TheMachine().portA = b;
+                TheMachine().writeProtected = a & 1;
+                break;
+            case kReadPageByte: FdcReadByte(0xFF8600 + b, nullptr, 0); break;
         }
     }
 
@@ -120,18 +115,15 @@ private:
     int position_ = 0;
 };
 
-} // namespace
+}  // namespace
 
-void RunDriveSession(const uint8_t* data, size_t size, const std::string& imagePath)
-{
-    if (size == 0)
-        return;
+void RunDriveSession(const uint8_t* data, size_t size, const std::string& imagePath) {
+    if (size == 0) return;
     const size_t steps = std::min<size_t>(data[0], (size - 1) / 3);
     const uint8_t* image = data + 1 + 3 * steps;
     const size_t imageSize = size - 1 - 3 * steps;
     std::FILE* file = std::fopen(imagePath.c_str(), "wb");
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     std::fwrite(image, 1, imageSize, file);
     std::fclose(file);
 
@@ -146,10 +138,8 @@ void RunDriveSession(const uint8_t* data, size_t size, const std::string& imageP
     g_FdcNotSelected = 0;
     if (drive->InsertDisk(imagePath)) {
         Session session(*drive);
-        if (steps == 0)
-            session.Run(kDefaultScript[0], std::size(kDefaultScript));
-        else
-            session.Run(data + 1, steps);
+        if (steps == 0) session.Run(kDefaultScript[0], std::size(kDefaultScript));
+        else session.Run(data + 1, steps);
         const size_t capacity = static_cast<size_t>(drive->Sides) * drive->Tracks * drive->SectorsPerTrack * 512;
         const bool writesBack = drive->Dirty && drive->Writable;
         const std::vector<uint8_t> held(drive->ImageData.begin(), drive->ImageData.begin() + capacity);

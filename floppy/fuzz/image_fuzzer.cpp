@@ -49,16 +49,11 @@ constexpr Reader kWholeDiskReaders[] = {kRawProbe, kRawLoad, kMsaRoundTrip, kDri
 
 bool g_wholeDisks = false;
 
-std::string InputPath(const char* extension)
-{
-    return "/tmp/kovra-image-fuzz-" + std::to_string(getpid()) + extension;
-}
+std::string InputPath(const char* extension) { return "/tmp/kovra-image-fuzz-" + std::to_string(getpid()) + extension; }
 
-bool WriteInput(const std::string& path, const uint8_t* data, size_t size)
-{
+bool WriteInput(const std::string& path, const uint8_t* data, size_t size) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
+    if (file == nullptr) return false;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     return true;
@@ -67,18 +62,15 @@ bool WriteInput(const std::string& path, const uint8_t* data, size_t size)
 // The first byte picks the sides and sectors a track, the other bytes are the sectors, as many
 // whole tracks as they fill (at least one, repeated to fill it), up to 1 MB. Decoding what the
 // encoder wrote gives them back.
-void MsaRoundTrip(const uint8_t* data, size_t size)
-{
-    if (size < 2)
-        return;
+void MsaRoundTrip(const uint8_t* data, size_t size) {
+    if (size < 2) return;
     const int sides = 1 + (data[0] & 1);
     const int sectorsPerTrack = 1 + (data[0] >> 1) % kMaxMsaSectorsPerTrack;
     const size_t cylinderBytes = static_cast<size_t>(sides * sectorsPerTrack) * kSectorBytes;
     const size_t mostTracks = kImageBufferBytes / cylinderBytes;
     const int tracks = static_cast<int>(std::clamp<size_t>((size - 1) / cylinderBytes, 1, mostTracks));
     std::vector<uint8_t> sectors(static_cast<size_t>(sides * tracks * sectorsPerTrack) * kSectorBytes);
-    for (size_t i = 0; i < sectors.size(); ++i)
-        sectors[i] = data[1 + i % (size - 1)];
+    for (size_t i = 0; i < sectors.size(); ++i) sectors[i] = data[1 + i % (size - 1)];
     const std::vector<uint8_t> file = EncodeMsa(sectors.data(), sides, tracks, sectorsPerTrack);
     DiskImage image;
     std::string message;
@@ -92,11 +84,9 @@ void MsaRoundTrip(const uint8_t* data, size_t size)
 // Deflate bit fields, least significant bit first.
 class BitWriter {
 public:
-    void Bits(uint32_t value, int count)
-    {
+    void Bits(uint32_t value, int count) {
         for (int i = 0; i < count; ++i, ++used_) {
-            if (used_ % 8 == 0)
-                bytes_.push_back(0);
+            if (used_ % 8 == 0) bytes_.push_back(0);
             bytes_.back() |= static_cast<uint8_t>(((value >> i) & 1) << (used_ % 8));
         }
     }
@@ -110,11 +100,9 @@ private:
 // A final dynamic block from its description, so that mutations reach every set of code lengths:
 // the literal/length and distance counts (a byte each), their code lengths (a nibble each), then
 // the block's codes. The code-length code gives each length 0-15 four bits.
-void InflateDynamicBlock(const uint8_t* data, size_t size)
-{
+void InflateDynamicBlock(const uint8_t* data, size_t size) {
     static constexpr int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-    if (size < 2)
-        return;
+    if (size < 2) return;
     const int literals = 257 + data[0] % 32;
     const int distances = 1 + data[1] % 32;
     BitWriter w;
@@ -123,8 +111,7 @@ void InflateDynamicBlock(const uint8_t* data, size_t size)
     w.Bits(static_cast<uint32_t>(literals - 257), 5);
     w.Bits(static_cast<uint32_t>(distances - 1), 5);
     w.Bits(19 - 4, 4);
-    for (int symbol : kOrder)
-        w.Bits(symbol < 16 ? 4 : 0, 3);
+    for (int symbol : kOrder) w.Bits(symbol < 16 ? 4 : 0, 3);
     size_t at = 2;
     for (int i = 0; i < literals + distances; ++i) {
         const uint32_t length = at < size ? (data[at] >> (i % 2 * 4)) & 15 : 0;
@@ -133,42 +120,36 @@ void InflateDynamicBlock(const uint8_t* data, size_t size)
             w.Bits((length >> bit) & 1, 1);
     }
     std::vector<uint8_t>& stream = w.Bytes();
-    if (at < size)
-        stream.insert(stream.end(), data + at, data + size);
-    InflateState* state = InflateCreate(nullptr, [](void*, const uint8_t*, size_t) { return 0; }, std::malloc, std::free);
+    if (at < size) stream.insert(stream.end(), data + at, data + size);
+    InflateState* state = InflateCreate(
+        nullptr, [](void*, const uint8_t*, size_t) { return 0; }, std::malloc, std::free);
     InflateFeed(state, stream.data(), stream.size());
     InflateEnd(state);
 }
 
-void ReadEveryMember(const std::string& path)
-{
+void ReadEveryMember(const std::string& path) {
     ZipFile* zip = ZipOpen(path);
-    if (zip == nullptr)
-        return;
+    if (zip == nullptr) return;
     uint8_t buffer[4096];
     for (int members = 0; members < 64; ++members) {
         while (ZipRead(buffer, 1, sizeof buffer, zip) > 0) {
         }
         ZipSeek(zip, -10, 2);
         ZipTell(zip);
-        if (ZipNextMember(zip) != 0)
-            break;
+        if (ZipNextMember(zip) != 0) break;
     }
     ZipClose(zip);
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g_wholeDisks = std::getenv("KOVRA_FUZZ_WHOLE_DISKS") != nullptr;
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size == 0)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
     const auto reader = g_wholeDisks ? kWholeDiskReaders[data[0] % std::size(kWholeDiskReaders)]
                                      : static_cast<Reader>(data[0] % kReaders);
     ++data;
@@ -176,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DiskImage image;
     std::string message;
     if (reader == kDeflate) {
-        InflateState* state = InflateCreate(nullptr, [](void*, const uint8_t*, size_t) { return 0; }, std::malloc, std::free);
+        InflateState* state = InflateCreate(
+            nullptr, [](void*, const uint8_t*, size_t) { return 0; }, std::malloc, std::free);
         InflateFeed(state, data, size);
         InflateEnd(state);
         return 0;
@@ -199,17 +181,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const bool raw = reader == kRawProbe || reader == kRawLoad;
     const std::string file = InputPath(raw ? ".st" : ".zip");
-    if (!WriteInput(file, data, size))
-        return 0;
+    if (!WriteInput(file, data, size)) return 0;
     const bool member = reader == kMemberRefusal || reader == kMemberLoad;
     const std::string path = member ? file + "\\disk.st" : file;
     DiskInfo info;
     switch (reader) {
-    case kArchiveMembers: ReadEveryMember(path); break;
-    case kProbe:
-    case kRawProbe: ProbeDiskImage(path, info); break;
-    case kMemberRefusal: DiskImageRefusal(path); break;
-    default: LoadDiskImage(path, image, message); break;
+        case kArchiveMembers: ReadEveryMember(path); break;
+        case kProbe:
+        case kRawProbe: ProbeDiskImage(path, info); break;
+        case kMemberRefusal: DiskImageRefusal(path); break;
+        default: LoadDiskImage(path, image, message); break;
     }
     std::remove(file.c_str());
     return 0;

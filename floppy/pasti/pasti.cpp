@@ -31,8 +31,7 @@ void PASTI_CALL Nothing(int) {}
 
 void ApplyIrqLine(const PastiIoRecord& record) { PastiIrqLine(static_cast<int>(record.irqLine)); }
 
-PastiIoRecord IoRecord(uint32_t address, uint32_t cycles)
-{
+PastiIoRecord IoRecord(uint32_t address, uint32_t cycles) {
     PastiIoRecord record = {};
     record.address = address;
     record.programCounter = g_PastiLink.programCounter();
@@ -41,26 +40,23 @@ PastiIoRecord IoRecord(uint32_t address, uint32_t cycles)
 }
 
 // A table without one of the operations Kovra calls counts as no library.
-bool HasOperations(const PastiOperations* operations)
-{
+bool HasOperations(const PastiOperations* operations) {
     return operations != nullptr && operations->io != nullptr && operations->portA != nullptr &&
            operations->reset != nullptr && operations->insert != nullptr && operations->saveState != nullptr &&
            operations->loadState != nullptr && operations->status != nullptr;
 }
 
-PastiStatusRecord ReadStatus()
-{
+PastiStatusRecord ReadStatus() {
     PastiStatusRecord status = {};
     g_PastiFunctions->status(&status);
     return status;
 }
 
-} // namespace
+}  // namespace
 
 void PastiConnect(const PastiMachineLink& link) { g_PastiLink = link; }
 
-bool PastiLoad()
-{
+bool PastiLoad() {
     static const PastiCallbacks callbacks = {nullptr, PastiDmaWrite, PastiMotorSound, PastiIrqLine,
                                              nullptr, Nothing,       Nothing};
     PastiInitBlock block = {};
@@ -73,37 +69,30 @@ bool PastiLoad()
     const PastiInitFunction init = g_PastiLink.loadLibrary();
     g_PastiLoaded = init != nullptr && init(&block) != 0 && HasOperations(block.operations);
     g_PastiFunctions = g_PastiLoaded ? block.operations : nullptr;
-    if (!g_PastiLoaded)
-        DriveLink().showMessage(kPastiMissingText, kPastiMissingCaption);
+    if (!g_PastiLoaded) DriveLink().showMessage(kPastiMissingText, kPastiMissingCaption);
     return g_PastiLoaded;
 }
 
 bool PastiIsLoaded() { return g_PastiLoaded; }
 
-uint32_t PastiClock()
-{
+uint32_t PastiClock() {
     const int32_t position = g_PastiLink.frameCycle();
     if (position != g_PastiLastCycle) {
         uint32_t elapsed = static_cast<uint32_t>(position) - static_cast<uint32_t>(g_PastiLastCycle);
-        if (position < g_PastiLastCycle)
-            elapsed += kFrameCycles;
+        if (position < g_PastiLastCycle) elapsed += kFrameCycles;
         g_PastiCycles += elapsed;
         g_PastiLastCycle = position;
     }
     return g_PastiCycles;
 }
 
-void PastiReset()
-{
-    if (g_PastiLoaded)
-        g_PastiFunctions->reset(1);
+void PastiReset() {
+    if (g_PastiLoaded) g_PastiFunctions->reset(1);
     g_PastiCycles = 0;
 }
 
-bool PastiInsertImage(const uint8_t* data, uint32_t size)
-{
-    if (!g_PastiLoaded)
-        return false;
+bool PastiInsertImage(const uint8_t* data, uint32_t size) {
+    if (!g_PastiLoaded) return false;
     std::vector<uint8_t> image(data, data + size);
     g_PastiFunctions->reset(1);
     g_PastiCycles = 0;
@@ -120,24 +109,21 @@ bool PastiInsertImage(const uint8_t* data, uint32_t size)
     return accepted;
 }
 
-uint32_t PastiIoRead(uint32_t address, uint32_t cycles)
-{
+uint32_t PastiIoRead(uint32_t address, uint32_t cycles) {
     PastiIoRecord record = IoRecord(address, cycles);
     g_PastiFunctions->io(kPastiRead, &record);
     ApplyIrqLine(record);
     return record.data;
 }
 
-void PastiIoWrite(uint32_t address, uint32_t value, uint32_t cycles)
-{
+void PastiIoWrite(uint32_t address, uint32_t value, uint32_t cycles) {
     PastiIoRecord record = IoRecord(address, cycles);
     record.data = value;
     g_PastiFunctions->io(kPastiWrite, &record);
     ApplyIrqLine(record);
 }
 
-void PastiHbl(uint32_t cycles)
-{
+void PastiHbl(uint32_t cycles) {
     PastiIoRecord record = IoRecord(0, cycles);
     g_PastiFunctions->io(kPastiTimeStep, &record);
     ApplyIrqLine(record);
@@ -150,16 +136,14 @@ void PastiHbl(uint32_t cycles)
 
 void PastiPortAWrite(uint32_t value, uint32_t cycles) { g_PastiFunctions->portA(value, cycles); }
 
-int PASTI_CALL PastiDmaWrite(PastiDmaRecord* record)
-{
+int PASTI_CALL PastiDmaWrite(PastiDmaRecord* record) {
     const DriveMachineLink& link = DriveLink();
     const uint64_t ramBytes = std::min<uint64_t>(*link.ramBytes, kDriveRamBytes);
     const uint64_t words = record->byteCount / 2;
     // Word by word, each in ST memory's byte order; nothing at or past the end of RAM, no wrap.
     for (uint64_t i = 0; i < words; ++i) {
         const uint64_t address = (uint64_t{record->stAddress} & ~uint64_t{1}) + 2 * i;
-        if (address + 2 > ramBytes)
-            break;
+        if (address + 2 > ramBytes) break;
         link.ram[address] = record->bytes[2 * i + 1];
         link.ram[address + 1] = record->bytes[2 * i];
     }
@@ -168,20 +152,17 @@ int PASTI_CALL PastiDmaWrite(PastiDmaRecord* record)
 
 void PASTI_CALL PastiMotorSound(int on) { DriveLink().playNoise(on ? DriveNoise::kMotorOn : DriveNoise::kMotorOff); }
 
-void PASTI_CALL PastiIrqLine(int asserted)
-{
+void PASTI_CALL PastiIrqLine(int asserted) {
     uint8_t& gpip = DriveLink().mfpRegs[kMfpGpip];
     if (asserted) {
-        if (gpip & kGpipFdc)
-            g_PastiIrqPending = 1;
+        if (gpip & kGpipFdc) g_PastiIrqPending = 1;
         gpip &= static_cast<uint8_t>(~kGpipFdc);
     } else {
         gpip |= kGpipFdc;
     }
 }
 
-void PastiForget()
-{
+void PastiForget() {
     g_PastiLoaded = false;
     g_PastiFunctions = nullptr;
     g_PastiIrqPending = 0;

@@ -14,25 +14,25 @@
 
 struct PastiIoRecord {
     uint32_t address;
-    uint32_t data;            // the value written; a read's value comes back here
+    uint32_t data;  // the value written; a read's value comes back here
     uint32_t programCounter;
-    uint32_t cycles;          // PastiClock
-    uint32_t result;          // what a time step returns
-    uint32_t irqLine;         // after the call: nonzero = asserted
+    uint32_t cycles;   // PastiClock
+    uint32_t result;   // what a time step returns
+    uint32_t irqLine;  // after the call: nonzero = asserted
     uint32_t reserved[6];
 };
 
 struct PastiDmaRecord {
     uint32_t reserved;
     uint32_t byteCount;
-    const uint8_t* bytes;     // in disk order
+    const uint8_t* bytes;  // in disk order
     uint32_t stAddress;
 };
 
 struct PastiImageRecord {
-    uint32_t kind;            // 2
-    uint32_t version;         // 3
-    const char* extension;    // ".stx"
+    uint32_t kind;          // 2
+    uint32_t version;       // 3
+    const char* extension;  // ".stx"
     const uint8_t* image;
     uint32_t size;
     uint32_t sizeAgain;
@@ -46,7 +46,7 @@ struct PastiStateRecord {
 };
 
 struct PastiStatusRecord {
-    uint8_t bytes[32];        // byte 13: the drive's track
+    uint8_t bytes[32];  // byte 13: the drive's track
 };
 constexpr int kPastiStatusTrackByte = 13;
 
@@ -66,28 +66,28 @@ struct PastiCallbacks {
 
 // The operations Kovra calls, by their index in the library's table; the others stay unused.
 struct PastiOperations {
-    int(PASTI_CALL* io)(int mode, PastiIoRecord* record);                          // 0
-    int(PASTI_CALL* portA)(uint32_t value, uint32_t cycles);                        // 1
+    int(PASTI_CALL* io)(int mode, PastiIoRecord* record);     // 0
+    int(PASTI_CALL* portA)(uint32_t value, uint32_t cycles);  // 1
     void* unused2;
     void* unused3;
-    int(PASTI_CALL* reset)(int hard);                                              // 4
+    int(PASTI_CALL* reset)(int hard);  // 4
     void* unused5;
     int(PASTI_CALL* insert)(int drive, int a, int b, int c, PastiImageRecord* image);  // 6
     void* unused7;
     void* unused8;
     void* unused9;
     void* unused10;
-    int(PASTI_CALL* saveState)(PastiStateRecord* state);                           // 11
-    int(PASTI_CALL* loadState)(PastiStateRecord* state);                           // 12
+    int(PASTI_CALL* saveState)(PastiStateRecord* state);  // 11
+    int(PASTI_CALL* loadState)(PastiStateRecord* state);  // 12
     void* unused13;
     void* unused14;
-    int(PASTI_CALL* status)(PastiStatusRecord* status);                            // 15
+    int(PASTI_CALL* status)(PastiStatusRecord* status);  // 15
 };
 
 enum PastiIoMode { kPastiTimeStep = 0, kPastiRead = 1, kPastiWrite = 2 };
 
 struct PastiInitBlock {
-    uint32_t size;            // 28
+    uint32_t size;  // 28
     uint32_t three;
     uint32_t two;
     const PastiCallbacks* callbacks;

@@ -10,13 +10,11 @@ namespace {
 // Far beyond what a controller, a drive and a disk position can need.
 constexpr uint32_t kMaxStateBytes = 4u << 20;
 
-} // namespace
+}  // namespace
 
-void PastiSaveState(SnapshotStream& file)
-{
+void PastiSaveState(SnapshotStream& file) {
     PastiStateRecord record = {};
-    if (g_PastiLoaded)
-        g_PastiFunctions->saveState(&record);
+    if (g_PastiLoaded) g_PastiFunctions->saveState(&record);
     if (!g_PastiLoaded || record.size == 0 || record.size > kMaxStateBytes) {
         SnapshotWriteU32(file, 0);
         return;
@@ -29,8 +27,7 @@ void PastiSaveState(SnapshotStream& file)
     SnapshotWriteBlock(file, state.data(), static_cast<uint32_t>(state.size()));
 }
 
-bool PastiReadState(SnapshotStream& file, std::vector<uint8_t>& state)
-{
+bool PastiReadState(SnapshotStream& file, std::vector<uint8_t>& state) {
     const uint32_t length = SnapshotReadU32(file);
     if (SnapshotFailed(file) || length > file.remaining() || length > kMaxStateBytes) {
         file.fail();
@@ -41,10 +38,8 @@ bool PastiReadState(SnapshotStream& file, std::vector<uint8_t>& state)
     return !SnapshotFailed(file);
 }
 
-void PastiApplyState(std::vector<uint8_t>& state)
-{
-    if (state.empty() || (!g_PastiLoaded && !PastiLoad()))
-        return;
+void PastiApplyState(std::vector<uint8_t>& state) {
+    if (state.empty() || (!g_PastiLoaded && !PastiLoad())) return;
     PastiStateRecord record = {state.data(), static_cast<uint32_t>(state.size()), 0};
     g_PastiFunctions->loadState(&record);
     g_PastiCycles = record.cycles;

@@ -18,17 +18,15 @@ constexpr auto kRestoreTime = std::chrono::milliseconds(15);
 // A driver call can hang on a broken drive: exit does not wait for it longer than this.
 constexpr auto kStopTimeLimit = std::chrono::seconds(2);
 
-} // namespace
+}  // namespace
 
 void CRawDiskDrive::ShowMessage(const std::string& text) { DriveLink().showMessage(text, kRawMessageCaption); }
 
-IRawDriverPort::Device CRawDiskDrive::RawOpenDriver()
-{
+IRawDriverPort::Device CRawDiskDrive::RawOpenDriver() {
     uint32_t version = 0;
     const IRawDriverPort::Device control = port_.Open(kRawControlDevice);
     if (control != IRawDriverPort::kNoDevice) {
-        if (!port_.Control(control, kRawGetVersion, nullptr, 0, &version, sizeof version))
-            version = 0;
+        if (!port_.Control(control, kRawGetVersion, nullptr, 0, &version, sizeof version)) version = 0;
         port_.Close(control);
     }
     if (version == 0) {
@@ -55,11 +53,9 @@ IRawDriverPort::Device CRawDiskDrive::RawOpenDriver()
     return device;
 }
 
-bool CRawDiskDrive::Init()
-{
+bool CRawDiskDrive::Init() {
     Device = RawOpenDriver();
-    if (Device == IRawDriverPort::kNoDevice)
-        return false;
+    if (Device == IRawDriverPort::kNoDevice) return false;
     RequestPending = false;
     RingIndex = 0;
     MotorFlag = false;
@@ -71,10 +67,8 @@ bool CRawDiskDrive::Init()
     return true;
 }
 
-void CRawDiskDrive::Shutdown()
-{
-    if (Device == IRawDriverPort::kNoDevice)
-        return;
+void CRawDiskDrive::Shutdown() {
+    if (Device == IRawDriverPort::kNoDevice) return;
     RawRequest stop;
     stop.operation = kRawStop;
     PostRequest(stop);
@@ -85,14 +79,12 @@ void CRawDiskDrive::Shutdown()
             thread_.detach();  // stuck in the driver: leave it to the end of the process
         }
     }
-    if (thread_.joinable())
-        thread_.join();
+    if (thread_.joinable()) thread_.join();
     port_.Close(Device);
     Device = IRawDriverPort::kNoDevice;
 }
 
-bool CRawDiskDrive::ProbeImage(const std::string&, DiskInfo& info)
-{
+bool CRawDiskDrive::ProbeImage(const std::string&, DiskInfo& info) {
     info.sides = 2;
     info.tracks = 82;
     info.sectorsPerTrack = 10;
@@ -102,19 +94,16 @@ bool CRawDiskDrive::ProbeImage(const std::string&, DiskInfo& info)
     return true;
 }
 
-void CRawDiskDrive::BeginCommand(int command)
-{
+void CRawDiskDrive::BeginCommand(int command) {
     DriveReleaseIrqLine();
     StatusRegister = TrackRegister == 0 ? 0x85 : 0x81;
     if (!(command & 0x08)) {
-        if (MotorFlag)
-            StatusRegister |= kStatusSpunUp;
+        if (MotorFlag) StatusRegister |= kStatusSpunUp;
         MotorFlag = true;
     }
 }
 
-void CRawDiskDrive::PostRequest(const RawRequest& request)
-{
+void CRawDiskDrive::PostRequest(const RawRequest& request) {
     MotorCountdown = -1;
     std::lock_guard<std::mutex> hold(lock_);
     if (RequestPending) {
@@ -131,22 +120,19 @@ void CRawDiskDrive::PostRequest(const RawRequest& request)
     wake_.notify_all();
 }
 
-void CRawDiskDrive::PostSimpleCommand(int operation, int command)
-{
+void CRawDiskDrive::PostSimpleCommand(int operation, int command) {
     RawRequest request;
     request.operation = operation;
     request.command = command;
     PostRequest(request);
 }
 
-void CRawDiskDrive::CmdRestore(int command)
-{
+void CRawDiskDrive::CmdRestore(int command) {
     BeginCommand(command);
     PostSimpleCommand(kRawRestore, command);
 }
 
-void CRawDiskDrive::CmdSeek(int target, int command)
-{
+void CRawDiskDrive::CmdSeek(int target, int command) {
     BeginCommand(command);
     RawRequest request;
     request.operation = kRawSeekOp;
@@ -155,8 +141,7 @@ void CRawDiskDrive::CmdSeek(int target, int command)
     PostRequest(request);
 }
 
-void CRawDiskDrive::CmdReadSector(int command)
-{
+void CRawDiskDrive::CmdReadSector(int command) {
     BeginCommand(command);
     RawRequest request;
     request.operation = kRawReadSector;
@@ -170,14 +155,12 @@ void CRawDiskDrive::CmdReadSector(int command)
     PostRequest(request);
 }
 
-void CRawDiskDrive::CmdForceInterrupt(int command)
-{
+void CRawDiskDrive::CmdForceInterrupt(int command) {
     BeginCommand(command);
     PostSimpleCommand(kRawForcedInterrupt, command);
 }
 
-bool CRawDiskDrive::RawReadSectors(int cylinder, int head, int firstSector, int count, int sizeCode, uint8_t* buffer)
-{
+bool CRawDiskDrive::RawReadSectors(int cylinder, int head, int firstSector, int count, int sizeCode, uint8_t* buffer) {
     const uint8_t parameters[9] = {0x40,
                                    static_cast<uint8_t>(head),
                                    static_cast<uint8_t>(cylinder),
@@ -193,8 +176,7 @@ bool CRawDiskDrive::RawReadSectors(int cylinder, int head, int firstSector, int 
 
 // Reads the request's track and side into the cache when another is there, then copies the
 // request's sectors into its ring slot.
-void CRawDiskDrive::ReadTrackIntoRequest(RawRequest& request)
-{
+void CRawDiskDrive::ReadTrackIntoRequest(RawRequest& request) {
     request.ringSlot = RingIndex;
     RingIndex = (RingIndex + 1) % kRawRingSlots;
     request.status = kStatusMotorOn;
@@ -211,8 +193,7 @@ void CRawDiskDrive::ReadTrackIntoRequest(RawRequest& request)
                 std::fill(SectorOk, SectorOk + std::max(reached - 1, 0), 1);
             }
         }
-        for (int i = 0; i + 1 < kRawSlotBytes; i += 2)
-            std::swap(TrackCache[i], TrackCache[i + 1]);
+        for (int i = 0; i + 1 < kRawSlotBytes; i += 2) std::swap(TrackCache[i], TrackCache[i + 1]);
         CachedTrack = key;
     }
     uint8_t* slot = g_RawRing[request.ringSlot];
@@ -227,68 +208,64 @@ void CRawDiskDrive::ReadTrackIntoRequest(RawRequest& request)
     }
 }
 
-void CRawDiskDrive::WorkerLoop()
-{
+void CRawDiskDrive::WorkerLoop() {
     for (;;) {
         RawRequest request;
         {
             std::unique_lock<std::mutex> hold(lock_);
             wake_.wait(hold, [this] { return signalled_; });
             signalled_ = false;
-            if (!RequestPending)
-                continue;
+            if (!RequestPending) continue;
             request = Request;
             RequestPending = false;
         }
         switch (request.operation) {
-        case kRawStop: {
-            std::lock_guard<std::mutex> hold(lock_);
-            workerEnded_ = true;
-            wake_.notify_all();
-            return;
-        }
-        case kRawRestore: std::this_thread::sleep_for(kRestoreTime); break;
-        case kRawSeekOp: {
-            const uint8_t cylinder = static_cast<uint8_t>(request.track);
-            port_.Control(Device, kRawSeek, &cylinder, 1, nullptr, 0);
-            break;
-        }
-        case kRawReadSector: ReadTrackIntoRequest(request); break;
-        case kRawForcedInterrupt: break;
-        default: continue;  // no result
+            case kRawStop: {
+                std::lock_guard<std::mutex> hold(lock_);
+                workerEnded_ = true;
+                wake_.notify_all();
+                return;
+            }
+            case kRawRestore: std::this_thread::sleep_for(kRestoreTime); break;
+            case kRawSeekOp: {
+                const uint8_t cylinder = static_cast<uint8_t>(request.track);
+                port_.Control(Device, kRawSeek, &cylinder, 1, nullptr, 0);
+                break;
+            }
+            case kRawReadSector: ReadTrackIntoRequest(request); break;
+            case kRawForcedInterrupt: break;
+            default: continue;  // no result
         }
         std::lock_guard<std::mutex> hold(lock_);
         finished_.push_back(request);
     }
 }
 
-void CRawDiskDrive::ApplyResult(const RawRequest& finished)
-{
+void CRawDiskDrive::ApplyResult(const RawRequest& finished) {
     if (finished.failed) {
         StatusRegister = finished.status & 0xFF;
     } else {
         switch (finished.operation) {
-        case kRawRestore:
-            TrackRegister = 0;
-            StatusRegister = 0xA4;
-            break;
-        case kRawSeekOp:
-            TrackRegister = finished.track;
-            StatusRegister = finished.track == 0 ? 0xA4 : 0xA0;
-            break;
-        case kRawReadSector: {
-            StatusRegister = finished.status;
-            if (finished.status & kStatusErrors)
+            case kRawRestore:
+                TrackRegister = 0;
+                StatusRegister = 0xA4;
                 break;
-            const uint32_t bytes = static_cast<uint32_t>(finished.sectorSize) * static_cast<uint32_t>(finished.count);
-            DriveCopyToStMemory(static_cast<uint32_t>(finished.dmaAddress), g_RawRing[finished.ringSlot], bytes);
-            DmaAddress = static_cast<int>((static_cast<uint32_t>(finished.dmaAddress) + bytes) & 0xFFFFFF);
-            if (finished.count > 1)
-                SectorRegister += finished.count;
-            break;
-        }
-        case kRawForcedInterrupt: StatusRegister = 0xA0; break;
-        default: break;
+            case kRawSeekOp:
+                TrackRegister = finished.track;
+                StatusRegister = finished.track == 0 ? 0xA4 : 0xA0;
+                break;
+            case kRawReadSector: {
+                StatusRegister = finished.status;
+                if (finished.status & kStatusErrors) break;
+                const uint32_t bytes =
+                    static_cast<uint32_t>(finished.sectorSize) * static_cast<uint32_t>(finished.count);
+                DriveCopyToStMemory(static_cast<uint32_t>(finished.dmaAddress), g_RawRing[finished.ringSlot], bytes);
+                DmaAddress = static_cast<int>((static_cast<uint32_t>(finished.dmaAddress) + bytes) & 0xFFFFFF);
+                if (finished.count > 1) SectorRegister += finished.count;
+                break;
+            }
+            case kRawForcedInterrupt: StatusRegister = 0xA0; break;
+            default: break;
         }
     }
     DriveRaiseIrq();
@@ -296,18 +273,15 @@ void CRawDiskDrive::ApplyResult(const RawRequest& finished)
     DrivePullIrqLine();
 }
 
-void CRawDiskDrive::Update(int position)
-{
+void CRawDiskDrive::Update(int position) {
     std::deque<RawRequest> results;
     {
         std::lock_guard<std::mutex> hold(lock_);
         results.swap(finished_);
     }
-    for (const RawRequest& finished : results)
-        ApplyResult(finished);
+    for (const RawRequest& finished : results) ApplyResult(finished);
     int elapsed = position - LastCycle;
-    if (position < LastCycle)
-        elapsed += kFrameCycles;
+    if (position < LastCycle) elapsed += kFrameCycles;
     LastCycle = position;
     if (MotorCountdown >= 0) {
         MotorCountdown -= elapsed;

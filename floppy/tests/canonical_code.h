@@ -11,8 +11,7 @@
 using Lengths = std::vector<uint8_t>;
 
 // A list of code lengths from (count, length) runs, in order.
-inline Lengths Repeated(std::initializer_list<std::pair<int, int>> countsOfLengths)
-{
+inline Lengths Repeated(std::initializer_list<std::pair<int, int>> countsOfLengths) {
     Lengths lengths;
     for (auto [count, length] : countsOfLengths)
         lengths.insert(lengths.end(), static_cast<size_t>(count), static_cast<uint8_t>(length));
@@ -26,11 +25,9 @@ struct CanonicalCode {
 
 // Codes are given in order of length, then of symbol, each the previous plus one (shifted left
 // at each longer length).
-inline std::vector<CanonicalCode> CanonicalCodes(const std::vector<uint8_t>& lengths)
-{
+inline std::vector<CanonicalCode> CanonicalCodes(const std::vector<uint8_t>& lengths) {
     int lengthCount[16] = {};
-    for (uint8_t length : lengths)
-        ++lengthCount[length];
+    for (uint8_t length : lengths) ++lengthCount[length];
     lengthCount[0] = 0;
     uint32_t next[16] = {};
     for (int length = 1, code = 0; length < 16; ++length) {
@@ -39,16 +36,13 @@ inline std::vector<CanonicalCode> CanonicalCodes(const std::vector<uint8_t>& len
     }
     std::vector<CanonicalCode> codes(lengths.size());
     for (size_t symbol = 0; symbol < lengths.size(); ++symbol)
-        if (lengths[symbol] != 0)
-            codes[symbol] = {next[lengths[symbol]]++, lengths[symbol]};
+        if (lengths[symbol] != 0) codes[symbol] = {next[lengths[symbol]]++, lengths[symbol]};
     return codes;
 }
 
 // The code as the decoder's bit buffer holds it: its first bit lowest.
-inline uint32_t ReversedCode(const CanonicalCode& c)
-{
+inline uint32_t ReversedCode(const CanonicalCode& c) {
     uint32_t reversed = 0;
-    for (int i = 0; i < c.length; ++i)
-        reversed |= ((c.code >> i) & 1) << (c.length - 1 - i);
+    for (int i = 0; i < c.length; ++i) reversed |= ((c.code >> i) & 1) << (c.length - 1 - i);
     return reversed;
 }

@@ -15,10 +15,9 @@ namespace {
 const char* const kCraftedArchives[] = {"long_codes.zip", "long_codes_streamed.zip", "all_15.zip",
                                         "all_15_streamed.zip"};
 
-} // namespace
+}  // namespace
 
-TEST(CraftedDeflate, MembersReadNothingAndTheWalkEnds)
-{
+TEST(CraftedDeflate, MembersReadNothingAndTheWalkEnds) {
     for (const char* archive : kCraftedArchives) {
         ZipFile* zip = ZipOpen(Fixture(archive));
         ASSERT_NE(zip, nullptr) << archive;
@@ -31,8 +30,7 @@ TEST(CraftedDeflate, MembersReadNothingAndTheWalkEnds)
     }
 }
 
-TEST(CraftedDeflate, ImagesAreRefusedAsDamaged)
-{
+TEST(CraftedDeflate, ImagesAreRefusedAsDamaged) {
     for (const char* archive : kCraftedArchives) {
         for (const std::string& path : {Fixture(archive), Fixture(archive) + "\\disk.st"}) {
             DiskInfo info;

@@ -9,15 +9,12 @@ using DriveCommands = DriveTest;
 
 constexpr int kRestore = 0x03, kSeek = 0x13, kRead = 0x80, kWrite = 0xA0;
 
-void ExpectSectorAt(const FakeMachine& fake, uint32_t address, int track, int side, int sector)
-{
+void ExpectSectorAt(const FakeMachine& fake, uint32_t address, int track, int side, int sector) {
     const size_t offset = PatternOffset(track, side, sector);
-    for (uint32_t i = 0; i < 512; ++i)
-        ASSERT_EQ(fake.StByte(address + i), DiskPattern(offset + i)) << "byte " << i;
+    for (uint32_t i = 0; i < 512; ++i) ASSERT_EQ(fake.StByte(address + i), DiskPattern(offset + i)) << "byte " << i;
 }
 
-TEST_F(DriveCommands, RestoreAndSeekReportTrackZeroAndBusyWhileRunning)
-{
+TEST_F(DriveCommands, RestoreAndSeekReportTrackZeroAndBusyWhileRunning) {
     drive.TrackRegister = 0;
     WriteReg(kSelData, 5);
     Command(kSeek);
@@ -37,8 +34,7 @@ TEST_F(DriveCommands, RestoreAndSeekReportTrackZeroAndBusyWhileRunning)
     EXPECT_EQ(ReadReg(kSelStatus), 0xA4);
 }
 
-TEST_F(DriveCommands, SeekTargetsStopAtTheDrivesLastTrackAndTrackZero)
-{
+TEST_F(DriveCommands, SeekTargetsStopAtTheDrivesLastTrackAndTrackZero) {
     WriteReg(kSelData, 0xFFFF);
     Command(kSeek);
     RunCommand();
@@ -53,8 +49,7 @@ TEST_F(DriveCommands, SeekTargetsStopAtTheDrivesLastTrackAndTrackZero)
     EXPECT_EQ(ReadReg(kSelStatus), 0xA4);
 }
 
-TEST_F(DriveCommands, ReadSectorCopiesItToStMemoryAtTheDmaAddress)
-{
+TEST_F(DriveCommands, ReadSectorCopiesItToStMemoryAtTheDmaAddress) {
     InsertPatternDisk();
     drive.TrackRegister = 3;
     WriteReg(kSelSector, 4);
@@ -71,8 +66,7 @@ TEST_F(DriveCommands, ReadSectorCopiesItToStMemoryAtTheDmaAddress)
     EXPECT_TRUE(fake.IrqPending());
 }
 
-TEST_F(DriveCommands, ReadAtAnOddDmaAddressKeepsTheByteOrder)
-{
+TEST_F(DriveCommands, ReadAtAnOddDmaAddressKeepsTheByteOrder) {
     InsertPatternDisk();
     drive.TrackRegister = 1;
     WriteReg(kSelSector, 2);
@@ -87,11 +81,10 @@ struct ReadFailure {
     int track, sector, mode;
 };
 
-TEST_F(DriveCommands, ReadsThatFailReportRecordNotFoundAndLeaveMemoryAlone)
-{
+TEST_F(DriveCommands, ReadsThatFailReportRecordNotFoundAndLeaveMemoryAlone) {
     InsertPatternDisk();
     const ReadFailure cases[] = {
-        {"sector 0", 2, 0, 0},        {"sector 10 of 9", 2, 10, 0},   {"track 80 of 80", 80, 1, 0},
+        {"sector 0", 2, 0, 0},          {"sector 10 of 9", 2, 10, 0}, {"track 80 of 80", 80, 1, 0},
         {"DMA to disk", 2, 1, kToDisk}, {"DMA off", 2, 1, 0x40},
     };
     WriteReg(kSelSector, 1);
@@ -117,13 +110,11 @@ TEST_F(DriveCommands, ReadsThatFailReportRecordNotFoundAndLeaveMemoryAlone)
     }
 }
 
-TEST_F(DriveCommands, ReadTransfersNothingBelowAddress8NorPastTheEndOfRam)
-{
+TEST_F(DriveCommands, ReadTransfersNothingBelowAddress8NorPastTheEndOfRam) {
     InsertPatternDisk();
     drive.TrackRegister = 0;
     WriteReg(kSelSector, 2);
-    for (uint32_t a = 0; a < 8; ++a)
-        fake.SetStByte(a, 0xEE);
+    for (uint32_t a = 0; a < 8; ++a) fake.SetStByte(a, 0xEE);
     SetDmaAddress(0);
     Command(kRead);
     EXPECT_EQ(fake.StByte(7), 0xEE);
@@ -140,8 +131,7 @@ TEST_F(DriveCommands, ReadTransfersNothingBelowAddress8NorPastTheEndOfRam)
     EXPECT_EQ(drive.StatusRegister, 0x80);
 }
 
-TEST_F(DriveCommands, MultiSectorReadReadsTheSectorCountAndRaisesOnce)
-{
+TEST_F(DriveCommands, MultiSectorReadReadsTheSectorCountAndRaisesOnce) {
     InsertPatternDisk();
     drive.TrackRegister = 6;
     WriteReg(kSelSector, 1);
@@ -160,12 +150,10 @@ TEST_F(DriveCommands, MultiSectorReadReadsTheSectorCountAndRaisesOnce)
     EXPECT_EQ(drive.SectorRegister, 3);
     EXPECT_EQ(drive.DmaAddress, 0x40000 + 1536);
     EXPECT_EQ(drive.DmaSectorCount, 3) << "never counted down";
-    for (int sector = 1; sector <= 3; ++sector)
-        ExpectSectorAt(fake, 0x40000 + 512 * (sector - 1), 6, 0, sector);
+    for (int sector = 1; sector <= 3; ++sector) ExpectSectorAt(fake, 0x40000 + 512 * (sector - 1), 6, 0, sector);
 }
 
-TEST_F(DriveCommands, MultiSectorReadStopsAtTheEndOfTheTrack)
-{
+TEST_F(DriveCommands, MultiSectorReadStopsAtTheEndOfTheTrack) {
     InsertPatternDisk();
     drive.TrackRegister = 6;
     WriteReg(kSelSector, 8);
@@ -179,8 +167,7 @@ TEST_F(DriveCommands, MultiSectorReadStopsAtTheEndOfTheTrack)
     EXPECT_FALSE(fake.IrqPending());
 }
 
-TEST_F(DriveCommands, WriteSectorStoresStMemoryInTheImageAtOnce)
-{
+TEST_F(DriveCommands, WriteSectorStoresStMemoryInTheImageAtOnce) {
     InsertPatternDisk();
     drive.TrackRegister = 10;
     WriteReg(kSelSector, 9);
@@ -188,13 +175,11 @@ TEST_F(DriveCommands, WriteSectorStoresStMemoryInTheImageAtOnce)
     SetDmaAddress(0x50000);
     Command(kRead);  // a read first: the transfer advances the DMA address by the buffered bytes
     RunCommand();
-    for (uint32_t i = 0; i < 512; ++i)
-        fake.SetStByte(0x50000 + i, static_cast<uint8_t>(i * 3));
+    for (uint32_t i = 0; i < 512; ++i) fake.SetStByte(0x50000 + i, static_cast<uint8_t>(i * 3));
     SetDmaAddress(0x50000);
     Command(kWrite, kToDisk);
     const size_t offset = PatternOffset(10, 1, 9);
-    for (size_t i = 0; i < 512; ++i)
-        ASSERT_EQ(drive.ImageData[offset + i], static_cast<uint8_t>(i * 3));
+    for (size_t i = 0; i < 512; ++i) ASSERT_EQ(drive.ImageData[offset + i], static_cast<uint8_t>(i * 3));
     EXPECT_TRUE(drive.Dirty);
     EXPECT_GE(drive.Countdown, 160000);
     EXPECT_LE(drive.Countdown, 168000);
@@ -204,8 +189,7 @@ TEST_F(DriveCommands, WriteSectorStoresStMemoryInTheImageAtOnce)
     EXPECT_TRUE(fake.IrqPending());
 }
 
-TEST_F(DriveCommands, WriteOfASectorTheTrackLacksSucceedsAndWritesNothing)
-{
+TEST_F(DriveCommands, WriteOfASectorTheTrackLacksSucceedsAndWritesNothing) {
     InsertPatternDisk();
     const std::vector<uint8_t> before = drive.ImageData;
     drive.TrackRegister = 2;
@@ -223,8 +207,7 @@ TEST_F(DriveCommands, WriteOfASectorTheTrackLacksSucceedsAndWritesNothing)
     EXPECT_EQ(drive.StatusRegister, 0x90) << "track outside the image";
 }
 
-TEST_F(DriveCommands, WriteProtectionRefusesWritesAndFormats)
-{
+TEST_F(DriveCommands, WriteProtectionRefusesWritesAndFormats) {
     InsertPatternDisk();
     const std::vector<uint8_t> before = drive.ImageData;
     fake.writeProtected = 1;
@@ -245,8 +228,7 @@ TEST_F(DriveCommands, WriteProtectionRefusesWritesAndFormats)
     EXPECT_EQ(drive.ImageData, before) << "formatting changes nothing";
 }
 
-TEST_F(DriveCommands, ReadAddressCompletesWithoutErrorAndRaises)
-{
+TEST_F(DriveCommands, ReadAddressCompletesWithoutErrorAndRaises) {
     InsertPatternDisk();
     Command(0xC8);
     EXPECT_EQ(drive.StatusRegister, 0x85);
@@ -255,8 +237,7 @@ TEST_F(DriveCommands, ReadAddressCompletesWithoutErrorAndRaises)
     EXPECT_TRUE(fake.IrqPending());
 }
 
-TEST_F(DriveCommands, ForcedInterrupts)
-{
+TEST_F(DriveCommands, ForcedInterrupts) {
     Command(0xD8);  // immediate: completes at the next update
     EXPECT_EQ(fake.runEnds, 1);
     EXPECT_FALSE(fake.IrqLinePulled());
@@ -277,8 +258,7 @@ TEST_F(DriveCommands, ForcedInterrupts)
     EXPECT_FALSE(fake.IrqPending());
 }
 
-TEST_F(DriveCommands, ReadTrackDoesNothing)
-{
+TEST_F(DriveCommands, ReadTrackDoesNothing) {
     drive.StatusRegister = 0x12;
     Command(0xE0);
     EXPECT_EQ(drive.StatusRegister, 0x12);
@@ -286,8 +266,7 @@ TEST_F(DriveCommands, ReadTrackDoesNothing)
     EXPECT_EQ(fake.runEnds, 0);
 }
 
-TEST_F(DriveCommands, InterruptLineAndPendingBitFollowTheCommand)
-{
+TEST_F(DriveCommands, InterruptLineAndPendingBitFollowTheCommand) {
     fake.mfp[0x01] = 0xDF;  // pulled by an earlier completion
     Command(kRestore);
     EXPECT_FALSE(fake.IrqLinePulled()) << "released when a command begins";
@@ -303,11 +282,10 @@ TEST_F(DriveCommands, InterruptLineAndPendingBitFollowTheCommand)
     EXPECT_FALSE(fake.IrqPending());
 }
 
-TEST_F(DriveCommands, InsertingADiskPullsTheLineWithoutAPendingBit)
-{
+TEST_F(DriveCommands, InsertingADiskPullsTheLineWithoutAPendingBit) {
     InsertPatternDisk();
     EXPECT_TRUE(fake.IrqLinePulled());
     EXPECT_FALSE(fake.IrqPending());
 }
 
-} // namespace
+}  // namespace

@@ -44,13 +44,11 @@ public:
     void SetUp() override;
     void TearDown() override { g_Drive = nullptr; }
 
-    void WriteReg(int mode, int value)
-    {
+    void WriteReg(int mode, int value) {
         FdcWriteWord(kDmaMode, static_cast<uint32_t>(mode), nullptr, 0);
         FdcWriteWord(kFdcAccess, static_cast<uint32_t>(value), nullptr, 0);
     }
-    int ReadReg(int mode)
-    {
+    int ReadReg(int mode) {
         FdcWriteWord(kDmaMode, static_cast<uint32_t>(mode), nullptr, 0);
         return static_cast<int>(FdcReadWord(kFdcAccess, nullptr, 0));
     }

@@ -15,10 +15,8 @@ namespace fs = std::filesystem;
 using DriveImages = DriveTest;
 
 // Writes 512 bytes of `value` from ST memory to track 1, side 0, sector 3.
-void WriteSectorOf(DriveTest& test, FakeMachine& fake, uint8_t value)
-{
-    for (uint32_t i = 0; i < 512; ++i)
-        fake.SetStByte(0x60000 + i, value);
+void WriteSectorOf(DriveTest& test, FakeMachine& fake, uint8_t value) {
+    for (uint32_t i = 0; i < 512; ++i) fake.SetStByte(0x60000 + i, value);
     test.drive.TrackRegister = 1;
     test.WriteReg(kSelSector, 3);
     test.SetDmaAddress(0x60000);
@@ -26,17 +24,14 @@ void WriteSectorOf(DriveTest& test, FakeMachine& fake, uint8_t value)
     test.RunCommand();
 }
 
-bool SectorIs(const std::vector<uint8_t>& image, uint8_t value)
-{
+bool SectorIs(const std::vector<uint8_t>& image, uint8_t value) {
     const size_t offset = PatternOffset(1, 0, 3);
     for (size_t i = 0; i < 512; ++i)
-        if (image[offset + i] != value)
-            return false;
+        if (image[offset + i] != value) return false;
     return true;
 }
 
-TEST_F(DriveImages, InsertTakesTheGeometryAndTheWritability)
-{
+TEST_F(DriveImages, InsertTakesTheGeometryAndTheWritability) {
     const std::string path = InsertPatternDisk();
     EXPECT_TRUE(drive.ImagePresent);
     EXPECT_EQ(drive.ImageType, kDiskImageSt);
@@ -51,8 +46,7 @@ TEST_F(DriveImages, InsertTakesTheGeometryAndTheWritability)
     EXPECT_EQ(info.fileSize, 737280);
 }
 
-TEST_F(DriveImages, ChangedStImageIsWrittenBackWhenEjected)
-{
+TEST_F(DriveImages, ChangedStImageIsWrittenBackWhenEjected) {
     const std::string path = InsertPatternDisk();
     WriteSectorOf(*this, fake, 0x3C);
     ASSERT_TRUE(drive.Dirty);
@@ -68,15 +62,13 @@ TEST_F(DriveImages, ChangedStImageIsWrittenBackWhenEjected)
     EXPECT_TRUE(fake.messages.empty());
 }
 
-TEST_F(DriveImages, ChangedMsaImageIsWrittenBackCodedWhenAnotherIsInserted)
-{
+TEST_F(DriveImages, ChangedMsaImageIsWrittenBackCodedWhenAnotherIsInserted) {
     const std::string msa = temp.Write("pellow.msa", ReadBytes(Fixture("pellow_disk.msa")));
     ASSERT_TRUE(drive.InsertDisk(msa));
     ASSERT_EQ(drive.ImageType, kDiskImageMsa);
     ASSERT_TRUE(drive.Writable);
     const int sides = drive.Sides, tracks = drive.Tracks, sectors = drive.SectorsPerTrack;
-    for (uint32_t i = 0; i < 512; ++i)
-        fake.SetStByte(0x60000 + i, static_cast<uint8_t>(i));
+    for (uint32_t i = 0; i < 512; ++i) fake.SetStByte(0x60000 + i, static_cast<uint8_t>(i));
     drive.TrackRegister = 2;
     WriteReg(kSelSector, 1);
     SetDmaAddress(0x60000);
@@ -98,8 +90,7 @@ TEST_F(DriveImages, ChangedMsaImageIsWrittenBackCodedWhenAnotherIsInserted)
     EXPECT_EQ(decoded.data[offset + 1], 1);
 }
 
-TEST_F(DriveImages, FailedWriteBackKeepsTheFileAndTheChangedMarkAndTellsTheUser)
-{
+TEST_F(DriveImages, FailedWriteBackKeepsTheFileAndTheChangedMarkAndTellsTheUser) {
     const std::string path = InsertPatternDisk();
     const std::vector<uint8_t> before = ReadBytes(path);
     WriteSectorOf(*this, fake, 0x3C);
@@ -122,8 +113,7 @@ TEST_F(DriveImages, FailedWriteBackKeepsTheFileAndTheChangedMarkAndTellsTheUser)
 
 // Neither an eject nor the insert of another disk drops changes that cannot be written: the disk
 // stays in the drive, changed, and a later eject writes it.
-TEST_F(DriveImages, FailedWriteBackKeepsTheDiskInTheDrive)
-{
+TEST_F(DriveImages, FailedWriteBackKeepsTheDiskInTheDrive) {
     const std::string path = InsertPatternDisk();
     const std::string other = temp.Write("other.st", ReadBytes(FLOPPY_BLANK_DISK));
     const std::vector<uint8_t> before = ReadBytes(path);
@@ -155,8 +145,7 @@ struct FileChange {
     bool sameFile;
 };
 
-void KeepTheTime(const std::string& path, void (*change)(const std::string&))
-{
+void KeepTheTime(const std::string& path, void (*change)(const std::string&)) {
     const auto time = fs::last_write_time(path);
     change(path);
     fs::last_write_time(path, time);
@@ -164,30 +153,37 @@ void KeepTheTime(const std::string& path, void (*change)(const std::string&))
 
 const FileChange kFileChanges[] = {
     {"left alone", [](const TempFolder&, const std::string&) {}, true},
-    {"renamed away and back", [](const TempFolder& temp, const std::string& path) {
+    {"renamed away and back",
+     [](const TempFolder& temp, const std::string& path) {
          fs::rename(path, temp.Path("away.st"));
          fs::rename(temp.Path("away.st"), path);
-     }, true},
+     },
+     true},
     // A disk rebuilt and moved over the inserted one: the same size and time, another file.
-    {"replaced by another of the same size", [](const TempFolder& temp, const std::string& path) {
+    {"replaced by another of the same size",
+     [](const TempFolder& temp, const std::string& path) {
          const std::string rebuilt = temp.Write("rebuilt.st", ReadBytes(FLOPPY_BLANK_DISK));
          fs::last_write_time(rebuilt, fs::last_write_time(path));
          fs::rename(rebuilt, path);
-     }, false},
-    {"rewritten in place with another size", [](const TempFolder&, const std::string& path) {
+     },
+     false},
+    {"rewritten in place with another size",
+     [](const TempFolder&, const std::string& path) {
          KeepTheTime(path, [](const std::string& file) { fs::resize_file(file, 368640); });
-     }, false},
-    {"touched", [](const TempFolder&, const std::string& path) {
+     },
+     false},
+    {"touched",
+     [](const TempFolder&, const std::string& path) {
          fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
-     }, false},
+     },
+     false},
     {"removed", [](const TempFolder&, const std::string& path) { fs::remove(path); }, false},
 };
 
 // A file that is no longer the one inserted is never written over: the changes go under a new
 // name beside it and the user is told. At an eject the disk then leaves the drive; at exit it
 // stays marked changed, as its own file does not hold the changes.
-TEST_F(DriveImages, AFileReplacedDuringTheRunIsKeptAndTheChangesSavedBesideIt)
-{
+TEST_F(DriveImages, AFileReplacedDuringTheRunIsKeptAndTheChangesSavedBesideIt) {
     for (const bool atExit : {false, true}) {
         for (const FileChange& change : kFileChanges) {
             SCOPED_TRACE(std::string(change.what) + (atExit ? " at exit" : " at an eject"));
@@ -197,10 +193,8 @@ TEST_F(DriveImages, AFileReplacedDuringTheRunIsKeptAndTheChangesSavedBesideIt)
             change.apply(temp, path);
             const bool exists = fs::exists(path);
             const std::vector<uint8_t> users = exists ? ReadBytes(path) : std::vector<uint8_t>();
-            if (atExit)
-                drive.Shutdown();
-            else
-                drive.EjectDisk();
+            if (atExit) drive.Shutdown();
+            else drive.EjectDisk();
             const std::string saved = temp.Path("pattern-changed.st");
             if (change.sameFile) {
                 EXPECT_TRUE(SectorIs(ReadBytes(path), 0x3C));
@@ -219,7 +213,8 @@ TEST_F(DriveImages, AFileReplacedDuringTheRunIsKeptAndTheChangesSavedBesideIt)
                 EXPECT_EQ(message.rfind(kDriveMessageCaption, 0), 0u) << message;
                 EXPECT_NE(message.find(exists ? "(it was replaced or changed since the disk was inserted)"
                                               : "(it was removed since the disk was inserted)"),
-                          std::string::npos) << message;
+                          std::string::npos)
+                    << message;
                 EXPECT_NE(message.find("Its changes were saved as " + saved + "."), std::string::npos) << message;
                 EXPECT_EQ(message.find("stays in the drive"), std::string::npos) << message;
                 EXPECT_EQ(drive.Dirty, atExit);
@@ -234,8 +229,7 @@ TEST_F(DriveImages, AFileReplacedDuringTheRunIsKeptAndTheChangesSavedBesideIt)
 }
 
 // After a write-back the drive knows its own new file: a second one writes it again.
-TEST_F(DriveImages, AWrittenBackFileIsTheDrivesOwn)
-{
+TEST_F(DriveImages, AWrittenBackFileIsTheDrivesOwn) {
     const std::string path = InsertPatternDisk();
     WriteSectorOf(*this, fake, 0x3C);
     ASSERT_TRUE(drive.WriteBackChanges());
@@ -247,8 +241,7 @@ TEST_F(DriveImages, AWrittenBackFileIsTheDrivesOwn)
     EXPECT_TRUE(fake.messages.empty());
 }
 
-TEST_F(DriveImages, ShutdownWritesUnwrittenChangesBack)
-{
+TEST_F(DriveImages, ShutdownWritesUnwrittenChangesBack) {
     const std::string path = InsertPatternDisk();
     const FileIdentity inserted = IdentityOf(path);
     drive.Shutdown();
@@ -261,8 +254,7 @@ TEST_F(DriveImages, ShutdownWritesUnwrittenChangesBack)
 
 // At exit the changes of an image that cannot be written go to a new file beside it, which the
 // message names; the image's file stays as it was.
-TEST_F(DriveImages, ShutdownSavesChangesThatCannotBeWrittenBackUnderANewName)
-{
+TEST_F(DriveImages, ShutdownSavesChangesThatCannotBeWrittenBackUnderANewName) {
     const std::string path = InsertPatternDisk();
     const std::vector<uint8_t> before = ReadBytes(path);
     WriteSectorOf(*this, fake, 0x5A);
@@ -275,13 +267,11 @@ TEST_F(DriveImages, ShutdownSavesChangesThatCannotBeWrittenBackUnderANewName)
     EXPECT_TRUE(SectorIs(ReadBytes(saved), 0x5A));
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_NE(fake.messages[0].find("is write-protected"), std::string::npos) << fake.messages[0];
-    EXPECT_NE(fake.messages[0].find("Its changes were saved as " + saved + "."), std::string::npos)
-        << fake.messages[0];
+    EXPECT_NE(fake.messages[0].find("Its changes were saved as " + saved + "."), std::string::npos) << fake.messages[0];
 }
 
 #ifndef _WIN32
-TEST_F(DriveImages, ShutdownOnAFullDiskSaysTheChangesCouldNotBeSaved)
-{
+TEST_F(DriveImages, ShutdownOnAFullDiskSaysTheChangesCouldNotBeSaved) {
     const std::string path = InsertPatternDisk();
     const std::vector<uint8_t> before = ReadBytes(path);
     WriteSectorOf(*this, fake, 0x5A);
@@ -300,8 +290,7 @@ TEST_F(DriveImages, ShutdownOnAFullDiskSaysTheChangesCouldNotBeSaved)
 
 // A file the user may not write is a write-protected disk: the program's write fails as on a
 // protected floppy and nothing reaches the file.
-TEST_F(DriveImages, AnImageTheUserMayNotWriteIsWriteProtected)
-{
+TEST_F(DriveImages, AnImageTheUserMayNotWriteIsWriteProtected) {
     const std::string path = temp.Write("protected.st", ReadBytes(FLOPPY_BLANK_DISK));
     Protect(path);
     ASSERT_TRUE(drive.InsertDisk(path));
@@ -318,8 +307,7 @@ TEST_F(DriveImages, AnImageTheUserMayNotWriteIsWriteProtected)
     EXPECT_TRUE(fake.messages.empty());
 }
 
-TEST_F(DriveImages, ImagesInZipArchivesAreNeverWrittenBack)
-{
+TEST_F(DriveImages, ImagesInZipArchivesAreNeverWrittenBack) {
     const std::string archive = temp.Write("disks.zip", ReadBytes(Fixture("members.zip")));
     const std::vector<uint8_t> before = ReadBytes(archive);
     ASSERT_TRUE(drive.InsertDisk(archive + "/blank.st"));
@@ -335,8 +323,7 @@ TEST_F(DriveImages, ImagesInZipArchivesAreNeverWrittenBack)
     EXPECT_TRUE(fake.messages.empty());
 }
 
-TEST_F(DriveImages, StxImagesAreRecognisedButCannotBeInsertedWithoutTheLibrary)
-{
+TEST_F(DriveImages, StxImagesAreRecognisedButCannotBeInsertedWithoutTheLibrary) {
     std::vector<uint8_t> stx(2048, 0);
     stx[0] = 'R';
     stx[1] = 'S';
@@ -352,14 +339,13 @@ TEST_F(DriveImages, StxImagesAreRecognisedButCannotBeInsertedWithoutTheLibrary)
     EXPECT_EQ(fake.messages[0], std::string(kPastiMissingCaption) + ": " + kPastiMissingText);
 }
 
-TEST_F(DriveImages, DamagedImagesAreRefusedWithAMessageAndOthersSilently)
-{
+TEST_F(DriveImages, DamagedImagesAreRefusedWithAMessageAndOthersSilently) {
     std::vector<uint8_t> msa(4096, 0);
     msa[0] = 0x0E;
     msa[1] = 0x0F;
-    msa[3] = 9;    // 9 sectors
-    msa[5] = 1;    // 2 sides
-    msa[9] = 79;   // 80 tracks, but the file holds none of them
+    msa[3] = 9;   // 9 sectors
+    msa[5] = 1;   // 2 sides
+    msa[9] = 79;  // 80 tracks, but the file holds none of them
     EXPECT_FALSE(drive.InsertDisk(temp.Write("broken.msa", msa)));
     EXPECT_FALSE(drive.ImagePresent);
     EXPECT_EQ(fake.messages.size(), 1u);
@@ -370,8 +356,7 @@ TEST_F(DriveImages, DamagedImagesAreRefusedWithAMessageAndOthersSilently)
     EXPECT_EQ(fake.messages.size(), 1u);
 }
 
-TEST_F(DriveImages, InsertEjectsThePresentDiskFirst)
-{
+TEST_F(DriveImages, InsertEjectsThePresentDiskFirst) {
     InsertPatternDisk("first.st");
     ASSERT_TRUE(drive.ImagePresent);
     EXPECT_FALSE(drive.InsertDisk(temp.Path("missing.st")));
@@ -380,4 +365,4 @@ TEST_F(DriveImages, InsertEjectsThePresentDiskFirst)
     EXPECT_EQ(drive.Tracks, 80);
 }
 
-} // namespace
+}  // namespace

@@ -14,27 +14,22 @@ using DriveState = DriveTest;
 constexpr size_t kVersion = 0, kTrack = 4, kDmaToDisk = 12, kStxFlag = 17, kLastCycle = 18, kTimerState = 23,
                  kSectorBytes = 25;
 
-std::vector<uint8_t> Save(CFileDiskDrive& drive)
-{
+std::vector<uint8_t> Save(CFileDiskDrive& drive) {
     SnapshotStream file;
     EXPECT_TRUE(drive.SaveState(file));
     return file.bytes();
 }
 
-void PutU32(std::vector<uint8_t>& body, size_t index, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        body[index * 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+void PutU32(std::vector<uint8_t>& body, size_t index, uint32_t value) {
+    for (int i = 0; i < 4; ++i) body[index * 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-bool Load(CFileDiskDrive& drive, std::vector<uint8_t> body)
-{
+bool Load(CFileDiskDrive& drive, std::vector<uint8_t> body) {
     SnapshotStream file(std::move(body));
     return drive.LoadState(file);
 }
 
-TEST_F(DriveState, SavedInTheMiddleOfAMultiSectorReadItResumes)
-{
+TEST_F(DriveState, SavedInTheMiddleOfAMultiSectorReadItResumes) {
     const std::string path = InsertPatternDisk();
     drive.TrackRegister = 4;
     WriteReg(kSelSector, 1);
@@ -63,13 +58,11 @@ TEST_F(DriveState, SavedInTheMiddleOfAMultiSectorReadItResumes)
 
     // Both drives finish alike.
     const int start = position;
-    while (resumed.TimerState == kTimerCommand)
-        Advance(512);
+    while (resumed.TimerState == kTimerCommand) Advance(512);
     g_Drive = &drive;
     position = start;
     const std::vector<uint8_t> ram = fake.ram;
-    while (drive.TimerState == kTimerCommand)
-        Advance(512);
+    while (drive.TimerState == kTimerCommand) Advance(512);
     EXPECT_EQ(resumed.SectorRegister, 3);
     EXPECT_EQ(resumed.DmaAddress, drive.DmaAddress);
     EXPECT_EQ(resumed.StatusRegister, 0x80);
@@ -77,8 +70,7 @@ TEST_F(DriveState, SavedInTheMiddleOfAMultiSectorReadItResumes)
     EXPECT_EQ(fake.ram, ram);
 }
 
-TEST_F(DriveState, OlderVersionsEndEarlierAndKeepTheRest)
-{
+TEST_F(DriveState, OlderVersionsEndEarlierAndKeepTheRest) {
     std::vector<uint8_t> body = Save(drive);
     drive.TimerState = kTimerMotorRunDown;
     drive.LastCycle = 1234;
@@ -101,8 +93,7 @@ TEST_F(DriveState, OlderVersionsEndEarlierAndKeepTheRest)
     EXPECT_TRUE(Load(drive, body)) << "the STX library's block is skipped";
 }
 
-TEST_F(DriveState, RefusedBodiesChangeNothing)
-{
+TEST_F(DriveState, RefusedBodiesChangeNothing) {
     InsertPatternDisk();
     Command(0x00);
     const std::vector<uint8_t> good = Save(drive);
@@ -124,7 +115,7 @@ TEST_F(DriveState, RefusedBodiesChangeNothing)
     bad.push_back(with(kDmaToDisk, 2));
     bad.push_back(with(19, 0x7FFFFFFF));  // the countdown that wins
     std::vector<uint8_t> stx = with(kStxFlag, 1);
-    PutU32(stx, kStxFlag + 1, 0x10000);   // a library block longer than the body
+    PutU32(stx, kStxFlag + 1, 0x10000);  // a library block longer than the body
     bad.push_back(stx);
     for (size_t i = 0; i < bad.size(); ++i) {
         EXPECT_FALSE(Load(drive, bad[i])) << "body " << i;
@@ -132,8 +123,7 @@ TEST_F(DriveState, RefusedBodiesChangeNothing)
     }
 }
 
-TEST_F(DriveState, SectorBufferOfTheLargestLengthLoads)
-{
+TEST_F(DriveState, SectorBufferOfTheLargestLengthLoads) {
     std::vector<uint8_t> body = Save(drive);
     PutU32(body, kSectorBytes, kSectorBufferBytes);
     body.resize(body.size() + kSectorBufferBytes, 0xAB);
@@ -142,4 +132,4 @@ TEST_F(DriveState, SectorBufferOfTheLargestLengthLoads)
     EXPECT_EQ(drive.SectorBuffer[kSectorBufferBytes - 1], 0xAB);
 }
 
-} // namespace
+}  // namespace

@@ -6,19 +6,16 @@ namespace {
 
 using DriveTiming = DriveTest;
 
-TEST(DriveRandomTest, IsTheClassic15BitGeneratorFromSeedOne)
-{
+TEST(DriveRandomTest, IsTheClassic15BitGeneratorFromSeedOne) {
     DriveRandom random;
     const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358};
-    for (int value : expected)
-        EXPECT_EQ(random.Next(), value);
+    for (int value : expected) EXPECT_EQ(random.Next(), value);
     DriveRandom other;
     EXPECT_EQ(other.Jitter(32767), 41);
     EXPECT_EQ(other.Jitter(4000), 18467 * 4000 / 32767);
 }
 
-TEST_F(DriveTiming, FirstCommandSpinsTheMotorUpAndTheNextDoesNot)
-{
+TEST_F(DriveTiming, FirstCommandSpinsTheMotorUpAndTheNextDoesNot) {
     Command(0x00);  // restore from track 0, 6 ms steps
     EXPECT_GE(drive.Countdown, 9600000 + 120000);
     EXPECT_LE(drive.Countdown, 13600000 + 124000);
@@ -32,16 +29,14 @@ TEST_F(DriveTiming, FirstCommandSpinsTheMotorUpAndTheNextDoesNot)
     EXPECT_LE(drive.Countdown, 124000);
 }
 
-TEST_F(DriveTiming, MotorOnFlagSkipsTheSpinUpAndItsStatusBit)
-{
+TEST_F(DriveTiming, MotorOnFlagSkipsTheSpinUpAndItsStatusBit) {
     Command(0x08);
     EXPECT_EQ(drive.StatusRegister, 0x85);
     EXPECT_FALSE(drive.MotorOn);
     EXPECT_LE(drive.Countdown, 124000);
 }
 
-TEST_F(DriveTiming, SeekCostsTheStepRateTimesTheTracksPlusSettling)
-{
+TEST_F(DriveTiming, SeekCostsTheStepRateTimesTheTracksPlusSettling) {
     const int rates[4] = {48000, 96000, 16000, 24000};
     for (int rate = 0; rate < 4; ++rate) {
         drive.TrackRegister = 10;
@@ -59,8 +54,7 @@ TEST_F(DriveTiming, SeekCostsTheStepRateTimesTheTracksPlusSettling)
     EXPECT_EQ(fake.noises.back(), DriveNoise::kSeekShort);
 }
 
-TEST_F(DriveTiming, SectorTimesSettlingAndErrors)
-{
+TEST_F(DriveTiming, SectorTimesSettlingAndErrors) {
     InsertPatternDisk();
     WriteReg(kSelSector, 1);
     Command(0x88);
@@ -77,8 +71,7 @@ TEST_F(DriveTiming, SectorTimesSettlingAndErrors)
     EXPECT_LE(drive.Countdown, 6568000);
 }
 
-TEST_F(DriveTiming, CompletionComesWhenTheCountdownHasRunOut)
-{
+TEST_F(DriveTiming, CompletionComesWhenTheCountdownHasRunOut) {
     drive.TrackRegister = 0;
     Command(0x08);
     const int due = drive.Countdown;
@@ -90,8 +83,7 @@ TEST_F(DriveTiming, CompletionComesWhenTheCountdownHasRunOut)
     EXPECT_EQ(drive.StatusRegister, 0xA4);
 }
 
-TEST_F(DriveTiming, MotorStops14400000CyclesAfterTheCompletion)
-{
+TEST_F(DriveTiming, MotorStops14400000CyclesAfterTheCompletion) {
     Command(0x00);
     RunCommand();
     ASSERT_TRUE(fake.IrqPending());
@@ -107,8 +99,7 @@ TEST_F(DriveTiming, MotorStops14400000CyclesAfterTheCompletion)
     EXPECT_EQ(fake.noises.back(), DriveNoise::kMotorOff);
 }
 
-TEST_F(DriveTiming, AFrameWrapBetweenTwoUpdatesCountsTheCyclesAcrossIt)
-{
+TEST_F(DriveTiming, AFrameWrapBetweenTwoUpdatesCountsTheCyclesAcrossIt) {
     drive.Update(160200);
     Command(0x08);
     const int due = drive.Countdown;
@@ -116,8 +107,7 @@ TEST_F(DriveTiming, AFrameWrapBetweenTwoUpdatesCountsTheCyclesAcrossIt)
     EXPECT_EQ(drive.Countdown, due - 156);
 }
 
-TEST_F(DriveTiming, NothingCountsWhileIdle)
-{
+TEST_F(DriveTiming, NothingCountsWhileIdle) {
     for (int frame = 0; frame < 20000; ++frame) {
         drive.Update(80000);
         drive.Update(0);
@@ -126,8 +116,7 @@ TEST_F(DriveTiming, NothingCountsWhileIdle)
     EXPECT_EQ(drive.TimerState, kTimerIdle);
 }
 
-TEST_F(DriveTiming, EveryDriveGivesTheSameDelays)
-{
+TEST_F(DriveTiming, EveryDriveGivesTheSameDelays) {
     CFileDiskDrive second;
     std::vector<int> first;
     for (int i = 0; i < 4; ++i) {
@@ -143,4 +132,4 @@ TEST_F(DriveTiming, EveryDriveGivesTheSameDelays)
     }
 }
 
-} // namespace
+}  // namespace

@@ -11,14 +11,12 @@
 #endif
 
 // The user takes away the right to write the file (on Windows, its read-only attribute).
-inline void Protect(const std::string& path)
-{
+inline void Protect(const std::string& path) {
     namespace fs = std::filesystem;
     fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
-inline void Unprotect(const std::string& path)
-{
+inline void Unprotect(const std::string& path) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 

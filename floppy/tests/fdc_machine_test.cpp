@@ -14,10 +14,11 @@ constexpr uint32_t kResult = 0x1000;
 constexpr uint32_t kStatus = 0x1010;
 constexpr uint32_t kSectors = 0x10000;
 
-size_t SectorOffset(int track, int side, int sector) { return ((static_cast<size_t>(track) * 2 + side) * 10 + sector - 1) * 512; }
+size_t SectorOffset(int track, int side, int sector) {
+    return ((static_cast<size_t>(track) * 2 + side) * 10 + sector - 1) * 512;
+}
 
-DiskImage Decoded(const std::string& path)
-{
+DiskImage Decoded(const std::string& path) {
     DiskImage image;
     std::string message;
     const std::vector<uint8_t> file = ReadBytes(path);
@@ -25,8 +26,7 @@ DiskImage Decoded(const std::string& path)
     return image;
 }
 
-TEST_F(MachineTest, ProgramReadsAndWritesSectorsThroughTheWholeMachine)
-{
+TEST_F(MachineTest, ProgramReadsAndWritesSectorsThroughTheWholeMachine) {
     ASSERT_TRUE(DriveCreate());
     TempFolder temp;
     const std::string disk = temp.Write("pellow.msa", ReadBytes(Fixture("pellow_disk.msa")));
@@ -44,8 +44,7 @@ TEST_F(MachineTest, ProgramReadsAndWritesSectorsThroughTheWholeMachine)
         ++frames;
     }
     std::string statuses;
-    for (uint32_t i = 0; i < 6; ++i)
-        statuses += " " + std::to_string(StRamReadByte(kStatus + i));
+    for (uint32_t i = 0; i < 6; ++i) statuses += " " + std::to_string(StRamReadByte(kStatus + i));
     ASSERT_EQ(StRamReadLong(kResult), 1u) << "statuses:" << statuses;
     EXPECT_EQ(statuses, " 164 128 160 128 128 0");
     // The spin-up alone is 60 to 85 frames; the rest of the commands take a few more.
@@ -75,4 +74,4 @@ TEST_F(MachineTest, ProgramReadsAndWritesSectorsThroughTheWholeMachine)
     }
 }
 
-} // namespace
+}  // namespace

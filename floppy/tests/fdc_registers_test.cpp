@@ -6,8 +6,7 @@ namespace {
 
 using FdcRegisters = DriveTest;
 
-TEST_F(FdcRegisters, DmaAddressBytesReadBackAloneAndAsWords)
-{
+TEST_F(FdcRegisters, DmaAddressBytesReadBackAloneAndAsWords) {
     FdcWriteByte(0xFF8609, 0x12, nullptr, 0);
     EXPECT_EQ(FdcReadWord(0xFF8608, nullptr, 0), 0xFF12u);
     EXPECT_EQ(FdcReadByte(0xFF8608, nullptr, 0), 0xFFFFu);
@@ -22,8 +21,7 @@ TEST_F(FdcRegisters, DmaAddressBytesReadBackAloneAndAsWords)
     EXPECT_EQ(FdcReadWord(0xFF8600, nullptr, 0), 0xFFFFu);
 }
 
-TEST_F(FdcRegisters, ByteWritesOutsideTheDmaAddressChangeNothing)
-{
+TEST_F(FdcRegisters, ByteWritesOutsideTheDmaAddressChangeNothing) {
     drive.TrackRegister = 7;
     FdcWriteWord(kDmaMode, kSelTrack, nullptr, 0);
     FdcWriteByte(0xFF8605, 0x33, nullptr, 0);
@@ -33,8 +31,7 @@ TEST_F(FdcRegisters, ByteWritesOutsideTheDmaAddressChangeNothing)
     EXPECT_EQ(g_FdcRegSelect, 1);
 }
 
-TEST_F(FdcRegisters, ModeSelectsTheRegisterThatTheAccessWordReaches)
-{
+TEST_F(FdcRegisters, ModeSelectsTheRegisterThatTheAccessWordReaches) {
     WriteReg(kSelCount, 3);
     EXPECT_EQ(drive.DmaSectorCount, 3);
     WriteReg(kSelSector, 0x1FF);
@@ -52,8 +49,7 @@ TEST_F(FdcRegisters, ModeSelectsTheRegisterThatTheAccessWordReaches)
     EXPECT_EQ(ReadReg(kSelStatus | 0x08), 0xA4) << "reads do not look at the controller select";
 }
 
-TEST_F(FdcRegisters, ModeBitsSetTheDmaDirectionAndSwitch)
-{
+TEST_F(FdcRegisters, ModeBitsSetTheDmaDirectionAndSwitch) {
     FdcWriteWord(kDmaMode, 0x1C0, nullptr, 0);
     EXPECT_EQ(drive.DmaToDisk, 1);
     EXPECT_EQ(drive.DmaDisabled, 1);
@@ -64,8 +60,7 @@ TEST_F(FdcRegisters, ModeBitsSetTheDmaDirectionAndSwitch)
     EXPECT_EQ(g_FdcNotSelected, 1);
 }
 
-TEST_F(FdcRegisters, ReadingTheStatusLeavesTheInterruptAlone)
-{
+TEST_F(FdcRegisters, ReadingTheStatusLeavesTheInterruptAlone) {
     fake.mfp[0x01] = 0xDF;
     fake.mfp[0x0D] = 0x80;
     ReadReg(kSelStatus);
@@ -73,14 +68,12 @@ TEST_F(FdcRegisters, ReadingTheStatusLeavesTheInterruptAlone)
     EXPECT_TRUE(fake.IrqPending());
 }
 
-TEST_F(FdcRegisters, UnselectedControllerZeroFillsSectorCountTimes128Bytes)
-{
+TEST_F(FdcRegisters, UnselectedControllerZeroFillsSectorCountTimes128Bytes) {
     drive.TrackRegister = 4;
     drive.SectorRegister = 5;
     WriteReg(kSelCount, 2);
     SetDmaAddress(0x2000);
-    for (uint32_t a = 0x1FF0; a < 0x2110; ++a)
-        fake.SetStByte(a, 0x5A);
+    for (uint32_t a = 0x1FF0; a < 0x2110; ++a) fake.SetStByte(a, 0x5A);
     WriteReg(0x88, 0x80);  // hard-disk select
     EXPECT_EQ(fake.StByte(0x1FFF), 0x5A);
     EXPECT_EQ(fake.StByte(0x2000), 0x00);
@@ -91,8 +84,7 @@ TEST_F(FdcRegisters, UnselectedControllerZeroFillsSectorCountTimes128Bytes)
     EXPECT_EQ(drive.TimerState, kTimerIdle) << "no command started";
 }
 
-TEST_F(FdcRegisters, ZeroFillStaysInsideRamAndAboveTheRomVectors)
-{
+TEST_F(FdcRegisters, ZeroFillStaysInsideRamAndAboveTheRomVectors) {
     fake.SetStByte(6, 0x77);
     fake.SetStByte(8, 0x77);
     WriteReg(kSelCount, 1);
@@ -101,8 +93,7 @@ TEST_F(FdcRegisters, ZeroFillStaysInsideRamAndAboveTheRomVectors)
     EXPECT_EQ(fake.StByte(6), 0x77);
     EXPECT_EQ(fake.StByte(8), 0x00);
 
-    for (uint32_t a = 0x3000; a < 0x3090; ++a)
-        fake.SetStByte(a, 0x77);
+    for (uint32_t a = 0x3000; a < 0x3090; ++a) fake.SetStByte(a, 0x77);
     SetDmaAddress(0x3001);
     WriteReg(0x08, 0);
     EXPECT_EQ(fake.StByte(0x3000), 0x77);
@@ -125,14 +116,24 @@ struct CommandCase {
     int seekTarget;  // for the seeks
 };
 
-TEST_F(FdcRegisters, CommandBitsFourToSevenChooseTheOperation)
-{
+TEST_F(FdcRegisters, CommandBitsFourToSevenChooseTheOperation) {
     const CommandCase cases[] = {
-        {0x00, kKindRestore, 0},   {0x1B, kKindSeek, 9},      {0x20, kKindSeek, 6},  {0x3F, kKindSeek, 6},
-        {0x40, kKindSeek, 6},      {0x5F, kKindSeek, 6},      {0x60, kKindSeek, 4},  {0x7F, kKindSeek, 4},
-        {0x80, kKindReadSector, 0}, {0x90, kKindReadSector, 0}, {0xA0, kKindWriteSector, 0},
-        {0xB0, kKindWriteSector, 0}, {0xC0, kKindReadAddress, 0}, {0xD8, kKindForcedInterrupt, 0},
-        {0xE0, 0, 0},              {0xF0, kKindWriteTrack, 0},
+        {0x00, kKindRestore, 0},
+        {0x1B, kKindSeek, 9},
+        {0x20, kKindSeek, 6},
+        {0x3F, kKindSeek, 6},
+        {0x40, kKindSeek, 6},
+        {0x5F, kKindSeek, 6},
+        {0x60, kKindSeek, 4},
+        {0x7F, kKindSeek, 4},
+        {0x80, kKindReadSector, 0},
+        {0x90, kKindReadSector, 0},
+        {0xA0, kKindWriteSector, 0},
+        {0xB0, kKindWriteSector, 0},
+        {0xC0, kKindReadAddress, 0},
+        {0xD8, kKindForcedInterrupt, 0},
+        {0xE0, 0, 0},
+        {0xF0, kKindWriteTrack, 0},
     };
     for (const CommandCase& c : cases) {
         drive.TrackRegister = 5;
@@ -150,8 +151,7 @@ TEST_F(FdcRegisters, CommandBitsFourToSevenChooseTheOperation)
     }
 }
 
-TEST_F(FdcRegisters, StepFollowsTheDirectionOfTheLastSeekThatMoved)
-{
+TEST_F(FdcRegisters, StepFollowsTheDirectionOfTheLastSeekThatMoved) {
     drive.TrackRegister = 3;
     WriteReg(kSelData, 10);
     Command(0x13);
@@ -174,8 +174,7 @@ TEST_F(FdcRegisters, StepFollowsTheDirectionOfTheLastSeekThatMoved)
     EXPECT_EQ(drive.TrackRegister, 0) << "a seek that does not move keeps the direction";
 }
 
-TEST(FdcRegistersWithoutDrive, PageReadsAllOnesAndIgnoresWrites)
-{
+TEST(FdcRegistersWithoutDrive, PageReadsAllOnesAndIgnoresWrites) {
     g_Drive = nullptr;
     FdcWriteWord(kDmaMode, 0x80, nullptr, 0);
     FdcWriteWord(kFdcAccess, 0x80, nullptr, 0);
@@ -184,4 +183,4 @@ TEST(FdcRegistersWithoutDrive, PageReadsAllOnesAndIgnoresWrites)
     EXPECT_EQ(FdcReadByte(0xFF8609, nullptr, 0), 0xFFFFu);
 }
 
-} // namespace
+}  // namespace

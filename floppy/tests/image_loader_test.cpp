@@ -11,8 +11,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string LoadFailure(const std::string& path)
-{
+std::string LoadFailure(const std::string& path) {
     DiskImage image;
     std::string message;
     EXPECT_FALSE(LoadDiskImage(path, image, message)) << path;
@@ -20,10 +19,9 @@ std::string LoadFailure(const std::string& path)
     return message;
 }
 
-} // namespace
+}  // namespace
 
-TEST(ImageLoader, LoadsStAndMsa)
-{
+TEST(ImageLoader, LoadsStAndMsa) {
     const Bytes blank = ReadBytes(FLOPPY_BLANK_DISK);
     TempFolder folder;
     for (const auto& [name, file, type] : {std::tuple{"blank.st", blank, kDiskImageSt},
@@ -43,8 +41,7 @@ TEST(ImageLoader, LoadsStAndMsa)
 }
 
 // A disk of runs codes into fewer bytes than a sector; written back so, it must load again.
-TEST(ImageLoader, LoadsAnMsaImageShorterThanASector)
-{
+TEST(ImageLoader, LoadsAnMsaImageShorterThanASector) {
     const Bytes sectors(10 * 9 * 512, 0xE5);
     const Bytes file = EncodeMsa(sectors.data(), 1, 10, 9);
     ASSERT_LT(file.size(), 512u);
@@ -59,8 +56,7 @@ TEST(ImageLoader, LoadsAnMsaImageShorterThanASector)
     }
 }
 
-TEST(ImageLoader, StripsTheDimHeaderAndZeroesWhatAShortFileLacks)
-{
+TEST(ImageLoader, StripsTheDimHeaderAndZeroesWhatAShortFileLacks) {
     Bytes dim(32 + 3 * 512, 0x77);
     std::fill(dim.begin(), dim.begin() + 32, 0);
     dim[0] = dim[1] = 0x42;
@@ -81,8 +77,7 @@ TEST(ImageLoader, StripsTheDimHeaderAndZeroesWhatAShortFileLacks)
     EXPECT_GE(image.data.size(), static_cast<size_t>(kImageBufferBytes));  // the drive's whole buffer
 }
 
-TEST(ImageLoader, LoadsArchiveMembersReadOnly)
-{
+TEST(ImageLoader, LoadsArchiveMembersReadOnly) {
     DiskImage image;
     std::string message;
     ASSERT_TRUE(LoadDiskImage(Fixture("members.zip") + "\\BLANK.ST", image, message)) << message;
@@ -91,8 +86,7 @@ TEST(ImageLoader, LoadsArchiveMembersReadOnly)
     EXPECT_TRUE(std::equal(blank.begin(), blank.end(), image.data.begin()));
 }
 
-TEST(ImageLoader, LoadsAStreamedArchiveMemberSectorForSector)
-{
+TEST(ImageLoader, LoadsAStreamedArchiveMemberSectorForSector) {
     DiskImage image;
     std::string message;
     ASSERT_TRUE(LoadDiskImage(Fixture("streamed.zip") + "\\blank.st", image, message)) << message;
@@ -107,8 +101,7 @@ TEST(ImageLoader, LoadsAStreamedArchiveMemberSectorForSector)
     EXPECT_NE(message.find("stored with its sizes after its data"), std::string::npos) << message;
 }
 
-TEST(ImageLoader, RefusesDamagedOrUntrustedImagesWithAMessage)
-{
+TEST(ImageLoader, RefusesDamagedOrUntrustedImagesWithAMessage) {
     EXPECT_NE(LoadFailure(Fixture("badcrc_deflated.zip") + "\\disk.st").find("CRC-32"), std::string::npos);
     EXPECT_NE(LoadFailure(Fixture("badcrc_stored.zip") + "\\disk.st").find("CRC-32"), std::string::npos);
     EXPECT_FALSE(LoadFailure(Fixture("huge.zip") + "\\disk.st").empty());
@@ -127,8 +120,7 @@ TEST(ImageLoader, RefusesDamagedOrUntrustedImagesWithAMessage)
     EXPECT_NE(LoadFailure(huge).find("larger than 16 MB"), std::string::npos);
 }
 
-TEST(ImageLoader, StxLoadsWhole)
-{
+TEST(ImageLoader, StxLoadsWhole) {
     Bytes stx(5000, 1);
     stx[0] = 'R', stx[1] = 'S', stx[2] = 'Y', stx[3] = 0;
     TempFolder folder;

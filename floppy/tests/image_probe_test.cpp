@@ -8,8 +8,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes BootSectorImage(size_t size, int sectorsPerTrack, int sides, int totalSectors)
-{
+Bytes BootSectorImage(size_t size, int sectorsPerTrack, int sides, int totalSectors) {
     Bytes bytes(size, 0);
     bytes[24] = static_cast<uint8_t>(sectorsPerTrack);
     bytes[26] = static_cast<uint8_t>(sides);
@@ -18,8 +17,7 @@ Bytes BootSectorImage(size_t size, int sectorsPerTrack, int sides, int totalSect
     return bytes;
 }
 
-Bytes MsaHeader(size_t size, int sectorsPerTrack, int sides, int startTrack, int endTrack)
-{
+Bytes MsaHeader(size_t size, int sectorsPerTrack, int sides, int startTrack, int endTrack) {
     Bytes bytes(size, 0);
     const int fields[] = {0x0E0F, sectorsPerTrack, sides - 1, startTrack, endTrack};
     for (int i = 0; i < 5; ++i) {
@@ -29,8 +27,7 @@ Bytes MsaHeader(size_t size, int sectorsPerTrack, int sides, int startTrack, int
     return bytes;
 }
 
-Bytes DimHeader(size_t size, int sides, int sectorsPerTrack, int lastTrack)
-{
+Bytes DimHeader(size_t size, int sides, int sectorsPerTrack, int lastTrack) {
     Bytes bytes(size, 0);
     bytes[0] = bytes[1] = 0x42;
     bytes[6] = static_cast<uint8_t>(sides - 1);
@@ -39,10 +36,9 @@ Bytes DimHeader(size_t size, int sides, int sectorsPerTrack, int lastTrack)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
-TEST(ImageProbe, RecognisesEachFormatByItsRules)
-{
+TEST(ImageProbe, RecognisesEachFormatByItsRules) {
     const struct {
         const char* what;
         const char* name;
@@ -54,7 +50,8 @@ TEST(ImageProbe, RecognisesEachFormatByItsRules)
         {"360 KB", "image.ST", Bytes(368640, 0), true, kDiskImageSt, 1, 72, 10},
         {"880 KB: 11 sectors", "image.St", Bytes(901120, 0), true, kDiskImageSt, 2, 80, 11},
         {"boot sector 9 x 2 x 1440", "image.st", BootSectorImage(737280, 9, 2, 1440), true, kDiskImageSt, 2, 80, 9},
-        {"boot sector not matching the size", "image.st", BootSectorImage(737280 + 512 * 20, 9, 2, 1440), true, kDiskImageSt, 2, 73, 10},
+        {"boot sector not matching the size", "image.st", BootSectorImage(737280 + 512 * 20, 9, 2, 1440), true,
+         kDiskImageSt, 2, 73, 10},
         {"size not a sector multiple", "image.st", Bytes(737281, 0), false, 0, 0, 0, 0},
         {"too large for ST", "image.st", Bytes(934912 + 512, 0), false, 0, 0, 0, 0},
         // A raw image has no header: only a ".st" name makes a host file one.
@@ -75,8 +72,7 @@ TEST(ImageProbe, RecognisesEachFormatByItsRules)
         DiskInfo info;
         EXPECT_EQ(ProbeDiskImage(folder.Write(c.name, c.file), info), c.recognised) << c.what;
         EXPECT_EQ(info.fileSize, static_cast<int>(c.file.size())) << c.what;
-        if (!c.recognised)
-            continue;
+        if (!c.recognised) continue;
         EXPECT_EQ(info.imageType, c.type) << c.what;
         EXPECT_EQ(info.sides, c.sides) << c.what;
         EXPECT_EQ(info.tracks, c.tracks) << c.what;
@@ -84,8 +80,7 @@ TEST(ImageProbe, RecognisesEachFormatByItsRules)
     }
 }
 
-TEST(ImageProbe, StxIsRecognisedAtFullFill)
-{
+TEST(ImageProbe, StxIsRecognisedAtFullFill) {
     TempFolder folder;
     Bytes stx(2000, 0);
     stx[0] = 'R', stx[1] = 'S', stx[2] = 'Y';
@@ -97,8 +92,7 @@ TEST(ImageProbe, StxIsRecognisedAtFullFill)
     EXPECT_EQ(info.writable, 0);
 }
 
-TEST(ImageProbe, FillAndWritable)
-{
+TEST(ImageProbe, FillAndWritable) {
     TempFolder folder;
     DiskInfo info;
     ASSERT_TRUE(ProbeDiskImage(folder.Write("a.msa", MsaHeader(300000, 9, 2, 0, 79)), info));
@@ -111,8 +105,7 @@ TEST(ImageProbe, FillAndWritable)
     EXPECT_EQ(info.writable, 0);
 }
 
-TEST(ImageProbe, ArchiveMembersAreNeverWritable)
-{
+TEST(ImageProbe, ArchiveMembersAreNeverWritable) {
     DiskInfo info;
     ASSERT_TRUE(ProbeDiskImage(Fixture("members.zip") + "\\blank.st", info));
     EXPECT_EQ(info.imageType, kDiskImageSt);
@@ -120,8 +113,7 @@ TEST(ImageProbe, ArchiveMembersAreNeverWritable)
     EXPECT_EQ(info.writable, 0);
 }
 
-TEST(ImageProbe, HugeMsaGeometryDoesNotOverflow)
-{
+TEST(ImageProbe, HugeMsaGeometryDoesNotOverflow) {
     TempFolder folder;
     DiskInfo info;
     ASSERT_TRUE(ProbeDiskImage(folder.Write("a.msa", MsaHeader(512, 0xFFFF, 2, 0, 0xFFFF)), info));
@@ -130,8 +122,7 @@ TEST(ImageProbe, HugeMsaGeometryDoesNotOverflow)
 }
 
 // A refusal gives its true reason, the same from the probe and from the loader.
-TEST(ImageProbe, RefusalsSayWhyTheFileIsNoImage)
-{
+TEST(ImageProbe, RefusalsSayWhyTheFileIsNoImage) {
     TempFolder folder;
     const std::string huge = folder.Write("huge.st", Bytes(2 * 1024 * 1024, 0));
     const std::string odd = folder.Write("odd.st", Bytes(1000, 0));

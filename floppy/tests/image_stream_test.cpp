@@ -5,8 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-TEST(ImageStream, SplitsArchiveMemberPaths)
-{
+TEST(ImageStream, SplitsArchiveMemberPaths) {
     const struct {
         const char* path;
         bool member;
@@ -34,10 +33,9 @@ TEST(ImageStream, SplitsArchiveMemberPaths)
     }
 }
 
-TEST(ImageStream, OffersNoMemberNameThatCouldLeaveTheArchive)
-{
-    for (const char* name : {"../evil.st", "sub/../up.st", "sub\\..\\up.st", "sub/..", "..", "/abs.st",
-                             "\\abs.st", "c:drive.st", "Z:\\drive.st", "games/", "games\\", ""})
+TEST(ImageStream, OffersNoMemberNameThatCouldLeaveTheArchive) {
+    for (const char* name : {"../evil.st", "sub/../up.st", "sub\\..\\up.st", "sub/..", "..", "/abs.st", "\\abs.st",
+                             "c:drive.st", "Z:\\drive.st", "games/", "games\\", ""})
         EXPECT_FALSE(IsOfferedMemberName(name)) << name;
     EXPECT_FALSE(IsOfferedMemberName(nullptr));
     for (const char* name : {"DISK1.MSA", "a.b.st", ".hidden", "dots..st", "disk..1.st", "..st", "sub/inner.st",
@@ -45,8 +43,7 @@ TEST(ImageStream, OffersNoMemberNameThatCouldLeaveTheArchive)
         EXPECT_TRUE(IsOfferedMemberName(name)) << name;
 }
 
-TEST(ImageStream, OpensAMemberByNameIgnoringCase)
-{
+TEST(ImageStream, OpensAMemberByNameIgnoringCase) {
     ZipFile* zip = OpenImageStream(Fixture("members.zip") + "\\disk1.msa");
     ASSERT_NE(zip, nullptr);
     EXPECT_STREQ(ZipMemberName(zip), "DISK1.MSA");
@@ -57,8 +54,7 @@ TEST(ImageStream, OpensAMemberByNameIgnoringCase)
     ZipClose(zip);
 }
 
-TEST(ImageStream, OpensAMemberInAFolderOfTheArchiveWithEitherSeparator)
-{
+TEST(ImageStream, OpensAMemberInAFolderOfTheArchiveWithEitherSeparator) {
     for (const char* member : {"\\GAMES\\Side B.st", "/games/side b.st", "\\games/side b.st"}) {
         ZipFile* zip = OpenImageStream(Fixture("members.zip") + member);
         ASSERT_NE(zip, nullptr) << member;
@@ -72,24 +68,21 @@ TEST(ImageStream, OpensAMemberInAFolderOfTheArchiveWithEitherSeparator)
     }
 }
 
-TEST(ImageStream, AnArchiveGivenDirectlyReadsAsItsFirstOfferedMember)
-{
+TEST(ImageStream, AnArchiveGivenDirectlyReadsAsItsFirstOfferedMember) {
     ZipFile* zip = OpenImageStream(Fixture("members.zip"));
     ASSERT_NE(zip, nullptr);
     EXPECT_STREQ(ZipMemberName(zip), "sub/inner.st");
     ZipClose(zip);
 }
 
-TEST(ImageStream, MissingOrUnofferedMembersGiveNothing)
-{
-    for (const char* member : {"\\nothing.st", "\\../evil.st", "\\games/../escape.st", "\\c:drive.st", "\\games/",
-                               "\\games", "\\"})
+TEST(ImageStream, MissingOrUnofferedMembersGiveNothing) {
+    for (const char* member :
+         {"\\nothing.st", "\\../evil.st", "\\games/../escape.st", "\\c:drive.st", "\\games/", "\\games", "\\"})
         EXPECT_EQ(OpenImageStream(Fixture("members.zip") + member), nullptr) << member;
     EXPECT_EQ(OpenImageStream(Fixture("missing.zip") + "\\disk1.msa"), nullptr);
 }
 
-TEST(ImageStream, NeverFallsBackToAHostFileThroughDotZip)
-{
+TEST(ImageStream, NeverFallsBackToAHostFileThroughDotZip) {
     TempFolder folder;
     std::filesystem::create_directory(folder.Path("fake.zip"));
     folder.Write("fake.zip/disk.st", std::vector<uint8_t>(737280, 0));

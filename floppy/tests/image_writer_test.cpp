@@ -12,8 +12,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // The image as read from the file at `path`.
-DiskImage ImageOf(const Bytes& sectors, int type, const std::string& path)
-{
+DiskImage ImageOf(const Bytes& sectors, int type, const std::string& path) {
     DiskImage image;
     image.data = sectors;
     image.data.resize(kImageBufferBytes, 0);
@@ -27,10 +26,9 @@ DiskImage ImageOf(const Bytes& sectors, int type, const std::string& path)
     return image;
 }
 
-} // namespace
+}  // namespace
 
-TEST(ImageWriter, WritesStAndMsaBackThroughANewFile)
-{
+TEST(ImageWriter, WritesStAndMsaBackThroughANewFile) {
     Bytes sectors = ReadBytes(FLOPPY_BLANK_DISK);
     sectors[5000] = 0x12;
     TempFolder folder;
@@ -50,8 +48,7 @@ TEST(ImageWriter, WritesStAndMsaBackThroughANewFile)
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"disk.msa", "disk.st"}));
 }
 
-TEST(ImageWriter, AFailedWriteLeavesTheImageAsItWas)
-{
+TEST(ImageWriter, AFailedWriteLeavesTheImageAsItWas) {
     const Bytes original = ReadBytes(FLOPPY_BLANK_DISK);
     Bytes changed = original;
     changed[100] ^= 0xFF;
@@ -78,8 +75,7 @@ TEST(ImageWriter, AFailedWriteLeavesTheImageAsItWas)
     EXPECT_FALSE(WriteBackDiskImage(missing, ImageOf(changed, kDiskImageSt, missing), message));
 }
 
-TEST(ImageWriter, AnImageThatCannotGoToItsFileIsSavedUnderANewName)
-{
+TEST(ImageWriter, AnImageThatCannotGoToItsFileIsSavedUnderANewName) {
     const Bytes original = ReadBytes(FLOPPY_BLANK_DISK);
     Bytes changed = original;
     changed[100] ^= 0xFF;
@@ -96,8 +92,7 @@ TEST(ImageWriter, AnImageThatCannotGoToItsFileIsSavedUnderANewName)
     EXPECT_FALSE(WriteDiskImageElsewhere(folder.Path("pack.zip\\a.st"), ImageOf(changed, kDiskImageSt, st), message));
 }
 
-TEST(ImageWriter, NeverWritesIntoArchivesNorOtherKinds)
-{
+TEST(ImageWriter, NeverWritesIntoArchivesNorOtherKinds) {
     TempFolder folder;
     const std::string archive = folder.Write("pack.zip", ReadBytes(Fixture("members.zip")));
     const DiskImage image = ImageOf(ReadBytes(FLOPPY_BLANK_DISK), kDiskImageSt, archive);

@@ -10,14 +10,12 @@
 namespace {
 
 // A random complete code: leaves split in two, one bit longer, until there are `symbols`.
-Lengths RandomCompleteCode(size_t symbols, uint32_t seed)
-{
+Lengths RandomCompleteCode(size_t symbols, uint32_t seed) {
     std::mt19937 generator(seed);
     Lengths lengths{1, 1};
     while (lengths.size() < symbols) {
         const size_t leaf = generator() % lengths.size();
-        if (lengths[leaf] == 15)
-            continue;
+        if (lengths[leaf] == 15) continue;
         const uint8_t longer = ++lengths[leaf];
         lengths.push_back(longer);
     }
@@ -27,8 +25,7 @@ Lengths RandomCompleteCode(size_t symbols, uint32_t seed)
 
 size_t g_tableBytes;  // the size of the table block last allocated
 
-void* RecordingAlloc(size_t size)
-{
+void* RecordingAlloc(size_t size) {
     g_tableBytes = size;
     return std::malloc(size);
 }
@@ -41,8 +38,7 @@ struct Table {
     ~Table() { std::free(entries); }
 };
 
-void Build(const Lengths& lengths, int lookupBits, Table& table)
-{
+void Build(const Lengths& lengths, int lookupBits, Table& table) {
     g_tableBytes = 0;
     table.root = lookupBits;
     table.result = InflateBuildTable(lengths.data(), static_cast<int>(lengths.size()), static_cast<int>(lengths.size()),
@@ -52,22 +48,18 @@ void Build(const Lengths& lengths, int lookupBits, Table& table)
 
 // Looks up the 15 bits as the decoder does, never outside the table: the entry reached and the
 // bits it took in all, or null for an invalid one.
-const InflateEntry* Decode(const Table& table, uint32_t bits, int& taken)
-{
+const InflateEntry* Decode(const Table& table, uint32_t bits, int& taken) {
     size_t base = 0;
     int width = table.root;
     taken = 0;
     for (;;) {
         const size_t index = base + (bits & ((1u << width) - 1));
         EXPECT_LT(index, table.size);
-        if (index >= table.size)
-            return nullptr;
+        if (index >= table.size) return nullptr;
         const InflateEntry& entry = table.entries[index];
-        if (entry.op == kInflateOpInvalid)
-            return nullptr;
+        if (entry.op == kInflateOpInvalid) return nullptr;
         taken += entry.bits;
-        if (entry.op <= kInflateOpLiteral)
-            return &entry;
+        if (entry.op <= kInflateOpLiteral) return &entry;
         bits >>= entry.bits;
         base = entry.value;
         width = entry.op - 16;
@@ -76,8 +68,7 @@ const InflateEntry* Decode(const Table& table, uint32_t bits, int& taken)
 
 // Every 15-bit pattern decodes to the symbol whose code it starts with; for the single one-bit
 // code, the other bit is invalid.
-void ExpectEveryCodeDecodes(const Lengths& lengths, const Table& table, const std::string& what)
-{
+void ExpectEveryCodeDecodes(const Lengths& lengths, const Table& table, const std::string& what) {
     const std::vector<CanonicalCode> codes = CanonicalCodes(lengths);
     int invalid = 0;
     for (uint32_t bits = 0; bits < (1u << 15); ++bits) {
@@ -94,10 +85,9 @@ void ExpectEveryCodeDecodes(const Lengths& lengths, const Table& table, const st
     EXPECT_EQ(invalid, table.result == InflateTable::kSingleCode ? (1 << 14) : 0) << what;
 }
 
-} // namespace
+}  // namespace
 
-TEST(InflateTable, BuildsEveryValidCodeAndRefusesTheOthers)
-{
+TEST(InflateTable, BuildsEveryValidCodeAndRefusesTheOthers) {
     const struct {
         const char* what;
         Lengths lengths;
@@ -105,7 +95,8 @@ TEST(InflateTable, BuildsEveryValidCodeAndRefusesTheOthers)
         InflateTable result;
         int root;
     } cases[] = {
-        {"the fixed literal/length code", Repeated({{144, 8}, {112, 9}, {24, 7}, {8, 8}}), 9, InflateTable::kComplete, 9},
+        {"the fixed literal/length code", Repeated({{144, 8}, {112, 9}, {24, 7}, {8, 8}}), 9, InflateTable::kComplete,
+         9},
         {"the fixed distance code", Repeated({{30, 5}, {2, 5}}), 5, InflateTable::kComplete, 5},
         {"a first level no wider than the longest code", Repeated({{16, 4}}), 9, InflateTable::kComplete, 4},
         {"every code above the first level", Repeated({{1024, 10}}), 9, InflateTable::kComplete, 9},
@@ -140,8 +131,7 @@ TEST(InflateTable, BuildsEveryValidCodeAndRefusesTheOthers)
     }
 }
 
-TEST(InflateTable, RandomCompleteCodesDecodeAtEveryFirstLevelWidth)
-{
+TEST(InflateTable, RandomCompleteCodesDecodeAtEveryFirstLevelWidth) {
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         const Lengths lengths = RandomCompleteCode(2 + seed * 7, seed);
         for (int lookupBits : {5, 6, 7, 9}) {

@@ -13,23 +13,17 @@ namespace {
 // Writes deflate bit fields, least significant bit first; Huffman codes most significant first.
 class BitWriter {
 public:
-    void Bits(uint32_t value, int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Bit((value >> i) & 1);
+    void Bits(uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) Bit((value >> i) & 1);
     }
-    void Code(uint32_t code, int length)
-    {
-        for (int i = length - 1; i >= 0; --i)
-            Bit((code >> i) & 1);
+    void Code(uint32_t code, int length) {
+        for (int i = length - 1; i >= 0; --i) Bit((code >> i) & 1);
     }
     Bytes Done() const { return bytes_; }
 
 private:
-    void Bit(uint32_t bit)
-    {
-        if (used_ == 0)
-            bytes_.push_back(0);
+    void Bit(uint32_t bit) {
+        if (used_ == 0) bytes_.push_back(0);
         bytes_.back() |= static_cast<uint8_t>(bit << used_);
         used_ = (used_ + 1) & 7;
     }
@@ -38,23 +32,17 @@ private:
 };
 
 // Fixed-code symbols: literal/length codes of RFC 1951.
-void FixedSymbol(BitWriter& w, int symbol)
-{
-    if (symbol < 144)
-        w.Code(0x30 + symbol, 8);
-    else if (symbol < 256)
-        w.Code(0x190 + symbol - 144, 9);
-    else if (symbol < 280)
-        w.Code(symbol - 256, 7);
-    else
-        w.Code(0xC0 + symbol - 280, 8);
+void FixedSymbol(BitWriter& w, int symbol) {
+    if (symbol < 144) w.Code(0x30 + symbol, 8);
+    else if (symbol < 256) w.Code(0x190 + symbol - 144, 9);
+    else if (symbol < 280) w.Code(symbol - 256, 7);
+    else w.Code(0xC0 + symbol - 280, 8);
 }
 
 // A final dynamic block: the code-length code's lengths (symbols 0-18), the literal/length and
 // distance code lengths written with it one by one, then the literal/length symbols.
 Bytes DynamicBlock(const Lengths& codeLengthLengths, const Lengths& literals, const Lengths& distances,
-                   std::initializer_list<int> symbols)
-{
+                   std::initializer_list<int> symbols) {
     static constexpr int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
     BitWriter w;
     w.Bits(1, 1);
@@ -62,26 +50,21 @@ Bytes DynamicBlock(const Lengths& codeLengthLengths, const Lengths& literals, co
     w.Bits(static_cast<uint32_t>(literals.size() - 257), 5);
     w.Bits(static_cast<uint32_t>(distances.size() - 1), 5);
     w.Bits(19 - 4, 4);
-    for (int symbol : kOrder)
-        w.Bits(codeLengthLengths[symbol], 3);
+    for (int symbol : kOrder) w.Bits(codeLengthLengths[symbol], 3);
     const std::vector<CanonicalCode> lengthCodes = CanonicalCodes(codeLengthLengths);
     for (const Lengths* lengths : {&literals, &distances})
-        for (uint8_t length : *lengths)
-            w.Code(lengthCodes[length].code, lengthCodes[length].length);
+        for (uint8_t length : *lengths) w.Code(lengthCodes[length].code, lengthCodes[length].length);
     const std::vector<CanonicalCode> literalCodes = CanonicalCodes(literals);
-    for (int symbol : symbols)
-        w.Code(literalCodes[symbol].code, literalCodes[symbol].length);
+    for (int symbol : symbols) w.Code(literalCodes[symbol].code, literalCodes[symbol].length);
     return w.Done();
 }
 
 const int kStrategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
 
-} // namespace
+}  // namespace
 
-TEST(Inflate, MatchesZlibAtEveryLevelAndStrategy)
-{
-    const Bytes inputs[] = {Bytes{}, Bytes{42}, RandomBytes(70000, 1), StructuredBytes(70000, 2),
-                            Bytes(70000, 0xE5)};
+TEST(Inflate, MatchesZlibAtEveryLevelAndStrategy) {
+    const Bytes inputs[] = {Bytes{}, Bytes{42}, RandomBytes(70000, 1), StructuredBytes(70000, 2), Bytes(70000, 0xE5)};
     for (const Bytes& data : inputs)
         for (int level = 0; level <= 9; ++level)
             for (int strategy : kStrategies) {
@@ -93,8 +76,7 @@ TEST(Inflate, MatchesZlibAtEveryLevelAndStrategy)
             }
 }
 
-TEST(Inflate, ChunksOfEverySizeGiveTheSameOutput)
-{
+TEST(Inflate, ChunksOfEverySizeGiveTheSameOutput) {
     const Bytes data = StructuredBytes(6000, 3);
     for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {
         const Bytes stream = ZlibDeflate(data, 9, strategy);
@@ -112,14 +94,12 @@ TEST(Inflate, ChunksOfEverySizeGiveTheSameOutput)
         }
 }
 
-TEST(Inflate, OutputComesInWindowSizedPieces)
-{
+TEST(Inflate, OutputComesInWindowSizedPieces) {
     const InflateRun run = RunInflate(ZlibDeflate(StructuredBytes(100000, 5), 6, Z_DEFAULT_STRATEGY));
     EXPECT_EQ(run.pieces, (std::vector<size_t>{32768, 32768, 32768, 1696}));
 }
 
-TEST(Inflate, EndsExactlyAtTheLastByte)
-{
+TEST(Inflate, EndsExactlyAtTheLastByte) {
     const Bytes stream = ZlibDeflate(StructuredBytes(20000, 6), 9, Z_DEFAULT_STRATEGY);
     EXPECT_EQ(RunInflate(stream).endResult, 0);
 
@@ -132,8 +112,7 @@ TEST(Inflate, EndsExactlyAtTheLastByte)
     EXPECT_EQ(RunInflate(trailing, stream.size()).endResult, 1);
 }
 
-TEST(Inflate, TruncatedStreamsNeverEndCleanly)
-{
+TEST(Inflate, TruncatedStreamsNeverEndCleanly) {
     const Bytes data = StructuredBytes(5000, 7);
     for (int strategy : {Z_DEFAULT_STRATEGY, Z_FIXED}) {
         const Bytes stream = ZlibDeflate(data, 6, strategy);
@@ -146,8 +125,7 @@ TEST(Inflate, TruncatedStreamsNeverEndCleanly)
     }
 }
 
-TEST(Inflate, CorruptStreamsDecodeWhateverZlibDecodes)
-{
+TEST(Inflate, CorruptStreamsDecodeWhateverZlibDecodes) {
     const Bytes data = StructuredBytes(4000, 8);
     std::mt19937 generator(9);
     for (int strategy : kStrategies) {
@@ -167,24 +145,25 @@ TEST(Inflate, CorruptStreamsDecodeWhateverZlibDecodes)
     }
 }
 
-TEST(Inflate, RefusesInvalidBlocks)
-{
+TEST(Inflate, RefusesInvalidBlocks) {
     struct Case {
         const char* what;
         Bytes stream;
     };
     auto stored = [](uint16_t length, uint16_t complement) {
-        return Bytes{0x01, static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                     static_cast<uint8_t>(complement), static_cast<uint8_t>(complement >> 8), 'a'};
+        return Bytes{0x01,
+                     static_cast<uint8_t>(length),
+                     static_cast<uint8_t>(length >> 8),
+                     static_cast<uint8_t>(complement),
+                     static_cast<uint8_t>(complement >> 8),
+                     'a'};
     };
     auto fixed = [](std::initializer_list<int> symbols, std::initializer_list<std::pair<uint32_t, int>> raw) {
         BitWriter w;
         w.Bits(1, 1);
         w.Bits(1, 2);
-        for (int symbol : symbols)
-            FixedSymbol(w, symbol);
-        for (auto [bits, count] : raw)
-            w.Bits(bits, count);
+        for (int symbol : symbols) FixedSymbol(w, symbol);
+        for (auto [bits, count] : raw) w.Bits(bits, count);
         return w.Done();
     };
     const Case cases[] = {
@@ -193,8 +172,28 @@ TEST(Inflate, RefusesInvalidBlocks)
         {"length symbol 286", fixed({'a', 286}, {})},
         {"length symbol 287", fixed({'a', 287}, {})},
         // Literal 'a', then length 3 with the 5-bit distance code 30 (written most significant first).
-        {"distance symbol 30", [] { BitWriter w; w.Bits(1, 1); w.Bits(1, 2); FixedSymbol(w, 'a'); FixedSymbol(w, 257); w.Code(30, 5); FixedSymbol(w, 256); return w.Done(); }()},
-        {"distance before the first byte", [] { BitWriter w; w.Bits(1, 1); w.Bits(1, 2); FixedSymbol(w, 'a'); FixedSymbol(w, 257); w.Code(1, 5); FixedSymbol(w, 256); return w.Done(); }()},
+        {"distance symbol 30",
+         [] {
+             BitWriter w;
+             w.Bits(1, 1);
+             w.Bits(1, 2);
+             FixedSymbol(w, 'a');
+             FixedSymbol(w, 257);
+             w.Code(30, 5);
+             FixedSymbol(w, 256);
+             return w.Done();
+         }()},
+        {"distance before the first byte",
+         [] {
+             BitWriter w;
+             w.Bits(1, 1);
+             w.Bits(1, 2);
+             FixedSymbol(w, 'a');
+             FixedSymbol(w, 257);
+             w.Code(1, 5);
+             FixedSymbol(w, 256);
+             return w.Done();
+         }()},
     };
     ASSERT_TRUE(RunInflate(stored(1, 0xFFFE)).fedCleanly);
     for (const Case& c : cases) {
@@ -204,8 +203,7 @@ TEST(Inflate, RefusesInvalidBlocks)
     }
 }
 
-TEST(Inflate, DistanceOneRepeatsTheLastByte)
-{
+TEST(Inflate, DistanceOneRepeatsTheLastByte) {
     BitWriter w;
     w.Bits(1, 1);
     w.Bits(1, 2);
@@ -219,12 +217,11 @@ TEST(Inflate, DistanceOneRepeatsTheLastByte)
     EXPECT_EQ(run.output, Bytes(259, 'x'));
 }
 
-TEST(Inflate, AnOutputCallbackThatAbortsFailsEveryLaterFeed)
-{
+TEST(Inflate, AnOutputCallbackThatAbortsFailsEveryLaterFeed) {
     const Bytes stream = ZlibDeflate(StructuredBytes(100000, 10), 6, Z_DEFAULT_STRATEGY);
     int calls = 0;
-    InflateState* state = InflateCreate(&calls, [](void* user, const uint8_t*, size_t) { return ++*static_cast<int*>(user); },
-                                        std::malloc, std::free);
+    InflateState* state = InflateCreate(
+        &calls, [](void* user, const uint8_t*, size_t) { return ++*static_cast<int*>(user); }, std::malloc, std::free);
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(InflateFeed(state, stream.data(), stream.size() / 2), 1);
     EXPECT_EQ(InflateFeed(state, stream.data() + stream.size() / 2, stream.size() - stream.size() / 2), 1);
@@ -232,20 +229,21 @@ TEST(Inflate, AnOutputCallbackThatAbortsFailsEveryLaterFeed)
     EXPECT_EQ(InflateEnd(state), 1);
 }
 
-TEST(Inflate, CreateNeedsEveryCallbackAndFeedANonNullState)
-{
+TEST(Inflate, CreateNeedsEveryCallbackAndFeedANonNullState) {
     EXPECT_EQ(InflateCreate(nullptr, nullptr, std::malloc, std::free), nullptr);
-    EXPECT_EQ(InflateCreate(nullptr, [](void*, const uint8_t*, size_t) { return 0; }, nullptr, std::free), nullptr);
+    EXPECT_EQ(InflateCreate(
+                  nullptr, [](void*, const uint8_t*, size_t) { return 0; }, nullptr, std::free),
+              nullptr);
     EXPECT_EQ(InflateFeed(nullptr, nullptr, 0), 1);
     EXPECT_EQ(InflateEnd(nullptr), 1);
 }
 
-TEST(Inflate, AllocationFailureFailsTheBlock)
-{
+TEST(Inflate, AllocationFailureFailsTheBlock) {
     static int allowed;
     allowed = 1;  // the state itself, then no table
     auto limited = [](size_t size) -> void* { return allowed-- > 0 ? std::malloc(size) : nullptr; };
-    InflateState* state = InflateCreate(nullptr, [](void*, const uint8_t*, size_t) { return 0; }, limited, std::free);
+    InflateState* state = InflateCreate(
+        nullptr, [](void*, const uint8_t*, size_t) { return 0; }, limited, std::free);
     ASSERT_NE(state, nullptr);
     const Bytes stream = ZlibDeflate(StructuredBytes(3000, 11), 6, Z_DEFAULT_STRATEGY);
     EXPECT_EQ(InflateFeed(state, stream.data(), stream.size()), 1);
@@ -254,10 +252,9 @@ TEST(Inflate, AllocationFailureFailsTheBlock)
 
 // Only complete codes, and the single one-bit code where deflate allows it (not for the code-length
 // code), are taken: the same sets zlib takes.
-TEST(Inflate, TakesTheCodeSetsZlibTakes)
-{
-    const Lengths fourBits = Repeated({{16, 4}, {3, 0}});  // lengths 0-15, no repeats
-    const Lengths literals = Repeated({{255, 8}, {2, 9}}); // complete, with the end of block
+TEST(Inflate, TakesTheCodeSetsZlibTakes) {
+    const Lengths fourBits = Repeated({{16, 4}, {3, 0}});   // lengths 0-15, no repeats
+    const Lengths literals = Repeated({{255, 8}, {2, 9}});  // complete, with the end of block
     Lengths endOfBlockOnly(257, 0);
     endOfBlockOnly[256] = 1;
     Lengths fifteenCodeLengths = fourBits;

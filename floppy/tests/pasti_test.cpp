@@ -14,31 +14,26 @@ int g_LibraryLoads = 0;
 
 uint32_t ProgramCounter() { return 0xFC0030; }
 int32_t FrameCycle() { return g_FrameCycle; }
-PastiInitFunction LoadLibrary()
-{
+PastiInitFunction LoadLibrary() {
     ++g_LibraryLoads;
     return g_LibraryPresent ? pastiInit : nullptr;
 }
 
-std::vector<std::string> LogLines()
-{
+std::vector<std::string> LogLines() {
     std::vector<std::string> lines;
     std::istringstream log(StandinLog());
-    for (std::string line; std::getline(log, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
     return lines;
 }
 
-std::string LastLogLine()
-{
+std::string LastLogLine() {
     const std::vector<std::string> lines = LogLines();
     return lines.empty() ? "" : lines.back();
 }
 
 class Pasti : public DriveTest {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         DriveTest::SetUp();
         PastiForget();
         StandinReset();
@@ -47,15 +42,13 @@ public:
         g_LibraryLoads = 0;
         PastiConnect({ProgramCounter, FrameCycle, LoadLibrary});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         drive.EjectDisk();
         PastiForget();
         DriveTest::TearDown();
     }
 
-    std::string InsertStx(const std::string& name = "game.stx", uint8_t fill = 1)
-    {
+    std::string InsertStx(const std::string& name = "game.stx", uint8_t fill = 1) {
         std::vector<uint8_t> stx(4096, fill);
         stx[0] = 'R', stx[1] = 'S', stx[2] = 'Y', stx[3] = 0;
         const std::string path = temp.Write(name, stx);
@@ -65,24 +58,22 @@ public:
     }
 };
 
-TEST_F(Pasti, InsertLoadsTheLibraryOnceAndHandsItTheImage)
-{
+TEST_F(Pasti, InsertLoadsTheLibraryOnceAndHandsItTheImage) {
     std::vector<uint8_t> stx(4096, 1);
     stx[0] = 'R', stx[1] = 'S', stx[2] = 'Y', stx[3] = 0;
     ASSERT_TRUE(drive.InsertDisk(temp.Write("game.stx", stx)));
     EXPECT_TRUE(drive.ImagePresent);
     EXPECT_EQ(drive.ImageType, kDiskImageStx);
     EXPECT_TRUE(PastiIsLoaded());
-    const std::vector<std::string> expected = {
-        "init ok", "reset 1", "insert 0 1 1 0 kind=2 version=3 ext=.stx size=4096 -> 1"};
+    const std::vector<std::string> expected = {"init ok", "reset 1",
+                                               "insert 0 1 1 0 kind=2 version=3 ext=.stx size=4096 -> 1"};
     EXPECT_EQ(LogLines(), expected);
     InsertStx("second.stx");
     EXPECT_EQ(g_LibraryLoads, 1) << "the library stays loaded";
     EXPECT_TRUE(fake.messages.empty());
 }
 
-TEST_F(Pasti, WithoutTheLibraryEveryInsertFailsWithTheMessage)
-{
+TEST_F(Pasti, WithoutTheLibraryEveryInsertFailsWithTheMessage) {
     g_LibraryPresent = false;
     std::vector<uint8_t> stx(4096, 1);
     stx[0] = 'R', stx[1] = 'S', stx[2] = 'Y', stx[3] = 0;
@@ -96,8 +87,7 @@ TEST_F(Pasti, WithoutTheLibraryEveryInsertFailsWithTheMessage)
 }
 
 // Every access of the page goes to the library; the drive's own registers never change.
-TEST_F(Pasti, ThePageIsRoutedToTheLibrary)
-{
+TEST_F(Pasti, ThePageIsRoutedToTheLibrary) {
     InsertStx();
     const CFileDiskDrive before = drive;
     struct Case {
@@ -114,10 +104,8 @@ TEST_F(Pasti, ThePageIsRoutedToTheLibrary)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.log);
-        if (c.write && c.word)
-            FdcWriteWord(c.address, c.value, nullptr, 0);
-        else if (c.write)
-            FdcWriteByte(c.address, c.value, nullptr, 0);
+        if (c.write && c.word) FdcWriteWord(c.address, c.value, nullptr, 0);
+        else if (c.write) FdcWriteByte(c.address, c.value, nullptr, 0);
         else {
             StandinQueueRead(c.answer);
             EXPECT_EQ(c.word ? FdcReadWord(c.address, nullptr, 0) : FdcReadByte(c.address, nullptr, 0), c.answer);
@@ -130,8 +118,7 @@ TEST_F(Pasti, ThePageIsRoutedToTheLibrary)
     EXPECT_EQ(drive.SectorRegister, before.SectorRegister);
 }
 
-TEST_F(Pasti, ResetPortAAndTimeStepsGoToTheLibraryOnlyWithAnStxImage)
-{
+TEST_F(Pasti, ResetPortAAndTimeStepsGoToTheLibraryOnlyWithAnStxImage) {
     FdcReset();
     FdcHbl();
     FdcPortAWrite(0, 0x05);
@@ -147,8 +134,7 @@ TEST_F(Pasti, ResetPortAAndTimeStepsGoToTheLibraryOnlyWithAnStxImage)
     EXPECT_EQ(PastiClock(), 0u) << "a reset starts the cycle total again";
 }
 
-TEST_F(Pasti, TheClockGrowsByAFrameAcrossTheWrap)
-{
+TEST_F(Pasti, TheClockGrowsByAFrameAcrossTheWrap) {
     InsertStx();
     g_FrameCycle = 100000;
     EXPECT_EQ(PastiClock(), 100000u);
@@ -164,8 +150,7 @@ TEST_F(Pasti, TheClockGrowsByAFrameAcrossTheWrap)
 }
 
 // Only a change from idle to asserted makes a request; the line is GPIP bit 5, active low.
-TEST_F(Pasti, TheInterruptLineCountsOnlyTheEdge)
-{
+TEST_F(Pasti, TheInterruptLineCountsOnlyTheEdge) {
     InsertStx();
     DriveReleaseIrqLine();  // an insert pulls the line; the library reports it from here on
     StandinSetIrqLine(1);
@@ -184,8 +169,7 @@ TEST_F(Pasti, TheInterruptLineCountsOnlyTheEdge)
     EXPECT_FALSE(fake.IrqPending()) << "the MFP's pending bit is the scheduler's";
 }
 
-TEST_F(Pasti, ATrackChangePlaysTheShortSeekNoise)
-{
+TEST_F(Pasti, ATrackChangePlaysTheShortSeekNoise) {
     InsertStx();
     fake.noises.clear();
     StandinSetTrack(0);
@@ -200,8 +184,7 @@ TEST_F(Pasti, ATrackChangePlaysTheShortSeekNoise)
     EXPECT_EQ(fake.noises, expected);
 }
 
-TEST_F(Pasti, DmaWritesStayInsideRam)
-{
+TEST_F(Pasti, DmaWritesStayInsideRam) {
     InsertStx();
     const uint8_t bytes[] = {0xA1, 0xB2, 0xC3, 0xD4, 0xE5};
     StandinQueueDma(0x1000, bytes, 5);
@@ -222,8 +205,7 @@ TEST_F(Pasti, DmaWritesStayInsideRam)
 }
 
 // The library may read the image after an eject: the bytes live until the next STX insert.
-TEST_F(Pasti, TheImageOutlivesItsEject)
-{
+TEST_F(Pasti, TheImageOutlivesItsEject) {
     InsertStx("first.stx", 1);
     drive.EjectDisk();
     EXPECT_EQ(StandinImageSum(), 'R' + 'S' + 'Y' + 4092u);
@@ -231,8 +213,7 @@ TEST_F(Pasti, TheImageOutlivesItsEject)
     EXPECT_EQ(StandinImageSum(), 'R' + 'S' + 'Y' + 2u * 4092u);
 }
 
-std::vector<uint8_t> SaveDrive(CDiskDrive& drive)
-{
+std::vector<uint8_t> SaveDrive(CDiskDrive& drive) {
     SnapshotStream file;
     drive.SaveState(file);
     return file.bytes();
@@ -240,8 +221,7 @@ std::vector<uint8_t> SaveDrive(CDiskDrive& drive)
 
 constexpr size_t kStxFlagOffset = 17 * 4;
 
-TEST_F(Pasti, SnapshotsCarryTheLibraryBlockBehindTheStxFlag)
-{
+TEST_F(Pasti, SnapshotsCarryTheLibraryBlockBehindTheStxFlag) {
     InsertPatternDisk();
     std::vector<uint8_t> plain = SaveDrive(drive);
     EXPECT_EQ(plain[kStxFlagOffset], 0);
@@ -264,8 +244,7 @@ TEST_F(Pasti, SnapshotsCarryTheLibraryBlockBehindTheStxFlag)
     EXPECT_EQ(g_PastiLastTrack, 7);
 }
 
-TEST_F(Pasti, WithoutTheLibraryTheBlockIsSkippedAndTheRestLoaded)
-{
+TEST_F(Pasti, WithoutTheLibraryTheBlockIsSkippedAndTheRestLoaded) {
     InsertStx();
     const std::vector<uint8_t> stx = SaveDrive(drive);
     PastiForget();
@@ -278,14 +257,12 @@ TEST_F(Pasti, WithoutTheLibraryTheBlockIsSkippedAndTheRestLoaded)
     ASSERT_EQ(fake.messages.size(), 1u);
 }
 
-TEST_F(Pasti, ADamagedBlockLengthIsRefused)
-{
+TEST_F(Pasti, ADamagedBlockLengthIsRefused) {
     InsertStx();
     std::vector<uint8_t> stx = SaveDrive(drive);
     for (const uint32_t length : {0x7FFFFFFFu, static_cast<uint32_t>(stx.size())}) {
         std::vector<uint8_t> damaged = stx;
-        for (int i = 0; i < 4; ++i)
-            damaged[kStxFlagOffset + 4 + i] = static_cast<uint8_t>(length >> (8 * i));
+        for (int i = 0; i < 4; ++i) damaged[kStxFlagOffset + 4 + i] = static_cast<uint8_t>(length >> (8 * i));
         SnapshotStream file(damaged);
         StandinReset();
         EXPECT_FALSE(drive.LoadState(file)) << length;
@@ -293,4 +270,4 @@ TEST_F(Pasti, ADamagedBlockLengthIsRefused)
     }
 }
 
-} // namespace
+}  // namespace

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-std::vector<std::string> TempFolder::Names() const
-{
+std::vector<std::string> TempFolder::Names() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(Root()))
         names.push_back(entry.path().filename().string());

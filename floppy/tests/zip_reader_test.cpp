@@ -8,8 +8,7 @@
 
 namespace {
 
-std::vector<uint8_t> ReadMember(ZipFile* zip)
-{
+std::vector<uint8_t> ReadMember(ZipFile* zip) {
     std::vector<uint8_t> bytes;
     uint8_t buffer[3000];
     for (size_t got; (got = ZipRead(buffer, 1, sizeof buffer, zip)) > 0;)
@@ -17,10 +16,9 @@ std::vector<uint8_t> ReadMember(ZipFile* zip)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
-TEST(ZipReader, PlainFileReadsAsItself)
-{
+TEST(ZipReader, PlainFileReadsAsItself) {
     ZipFile* zip = ZipOpen(Fixture("medium.bin"));
     ASSERT_NE(zip, nullptr);
     EXPECT_EQ(ZipIsArchive(zip), 0);
@@ -31,8 +29,7 @@ TEST(ZipReader, PlainFileReadsAsItself)
     EXPECT_EQ(ZipOpen(Fixture("no such file")), nullptr);
 }
 
-TEST(ZipReader, WalksMembersAndReadsStoredAndDeflatedOnes)
-{
+TEST(ZipReader, WalksMembersAndReadsStoredAndDeflatedOnes) {
     ZipFile* zip = ZipOpen(Fixture("members.zip"));
     ASSERT_NE(zip, nullptr);
     EXPECT_EQ(ZipIsArchive(zip), 1);
@@ -40,7 +37,7 @@ TEST(ZipReader, WalksMembersAndReadsStoredAndDeflatedOnes)
     do {
         names.push_back(ZipMemberName(zip));
         const std::string& name = names.back();
-        const char* expected = name == "DISK1.MSA" ? "small.bin"
+        const char* expected = name == "DISK1.MSA"  ? "small.bin"
                                : name == "disk2.st" ? "medium.bin"
                                : name == "large.st" ? "large.bin"
                                                     : nullptr;
@@ -55,12 +52,10 @@ TEST(ZipReader, WalksMembersAndReadsStoredAndDeflatedOnes)
     ZipClose(zip);
 }
 
-TEST(ZipReader, SeekTellAndWholeElements)
-{
+TEST(ZipReader, SeekTellAndWholeElements) {
     ZipFile* zip = ZipOpen(Fixture("members.zip"));
     ASSERT_NE(zip, nullptr);
-    while (std::string(ZipMemberName(zip)) != "disk2.st")
-        ASSERT_EQ(ZipNextMember(zip), 0);
+    while (std::string(ZipMemberName(zip)) != "disk2.st") ASSERT_EQ(ZipNextMember(zip), 0);
     const std::vector<uint8_t> expected = ReadBytes(Fixture("medium.bin"));
     const int64_t length = static_cast<int64_t>(expected.size());
     EXPECT_EQ(ZipSeek(zip, 0, 2), 0);
@@ -83,8 +78,7 @@ TEST(ZipReader, SeekTellAndWholeElements)
     EXPECT_EQ(ZipClose(zip), 0);
 }
 
-TEST(ZipReader, RefusesMembersItCannotTrust)
-{
+TEST(ZipReader, RefusesMembersItCannotTrust) {
     const struct {
         const char* archive;
         ZipError error;
@@ -110,8 +104,7 @@ TEST(ZipReader, RefusesMembersItCannotTrust)
 
 // Members written by a streaming tool (flag bit 3): sizes and CRC-32 in a descriptor after the
 // data, zero in the local header. The walk finds the member behind the descriptor.
-TEST(ZipReader, StreamedMembersReadToTheirStreamsEnd)
-{
+TEST(ZipReader, StreamedMembersReadToTheirStreamsEnd) {
     ZipFile* zip = ZipOpen(Fixture("streamed.zip"));
     ASSERT_NE(zip, nullptr);
     EXPECT_STREQ(ZipMemberName(zip), "first.st");
@@ -143,8 +136,7 @@ TEST(ZipReader, StreamedMembersReadToTheirStreamsEnd)
 
 // A streamed member is inflated whole to find its end: one handle inflates at most 32 MB of them
 // (the first two members here), after which a streamed member is refused and the walk ends there.
-TEST(ZipReader, AWalkInflatesStreamedMembersWithinItsBudget)
-{
+TEST(ZipReader, AWalkInflatesStreamedMembersWithinItsBudget) {
     ZipFile* zip = ZipOpen(Fixture("inflating/streamed_budget.zip"));
     ASSERT_NE(zip, nullptr);
     std::vector<std::pair<std::string, ZipError>> walked;
@@ -161,8 +153,7 @@ TEST(ZipReader, AWalkInflatesStreamedMembersWithinItsBudget)
     ZipClose(zip);
 }
 
-TEST(ZipReader, EmptyMemberReadsNothingCleanly)
-{
+TEST(ZipReader, EmptyMemberReadsNothingCleanly) {
     ZipFile* zip = ZipOpen(Fixture("empty_member.zip"));
     ASSERT_NE(zip, nullptr);
     uint8_t byte;
@@ -171,8 +162,7 @@ TEST(ZipReader, EmptyMemberReadsNothingCleanly)
     EXPECT_EQ(ZipClose(zip), 0);
 }
 
-TEST(ZipReader, TruncatedAndDamagedArchivesFailWithoutHarm)
-{
+TEST(ZipReader, TruncatedAndDamagedArchivesFailWithoutHarm) {
     const std::vector<uint8_t> archive = ReadBytes(Fixture("members.zip"));
     const std::vector<uint8_t> medium = ReadBytes(Fixture("medium.bin"));
     TempFolder folder;
@@ -180,8 +170,7 @@ TEST(ZipReader, TruncatedAndDamagedArchivesFailWithoutHarm)
         for (bool damage : {false, true}) {
             std::vector<uint8_t> bytes(archive.begin(), archive.begin() + length);
             if (damage && length > 100)
-                for (size_t at = 50; at < length; at += length / 7)
-                    bytes[at] ^= 0x5A;
+                for (size_t at = 50; at < length; at += length / 7) bytes[at] ^= 0x5A;
             ZipFile* zip = ZipOpen(folder.Write("cut.zip", bytes));
             ASSERT_NE(zip, nullptr);
             int members = 0;

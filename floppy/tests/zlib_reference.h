@@ -15,10 +15,10 @@ Bytes ZlibDeflate(const Bytes& data, int level, int strategy);
 bool ZlibInflate(const Bytes& stream, Bytes& out);
 
 struct InflateRun {
-    bool fedCleanly = false;      // every InflateFeed returned 0
-    int endResult = -1;           // InflateEnd
+    bool fedCleanly = false;  // every InflateFeed returned 0
+    int endResult = -1;       // InflateEnd
     Bytes output;
-    std::vector<size_t> pieces;   // sizes handed to the output callback
+    std::vector<size_t> pieces;  // sizes handed to the output callback
 };
 
 // Feeds `stream` to our decoder in pieces of `chunk` bytes (0: at once).

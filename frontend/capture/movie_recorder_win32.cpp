@@ -84,7 +84,8 @@ bool CMovieRecorder::Start(HWND owner, int32_t rate) {
     }
     if (!writer_) {
         partial_.Abandon();
-        const std::string text = "Unable to create the movie file " + path_ + (error.empty() ? "" : " (" + error + ")") + ".";
+        const std::string text =
+            "Unable to create the movie file " + path_ + (error.empty() ? "" : " (" + error + ")") + ".";
         UiMessageBox(owner, text.c_str(), "Movie Error", MB_OK);
         return false;
     }

@@ -20,14 +20,14 @@ struct DisplayAdapter {
     uint32_t index;       // the adapter's ordinal for Direct3D
     uint32_t deviceType;  // DisplayDeviceType
     uint32_t width, height;
-    uint32_t refresh;     // 0 for a full-screen candidate mode
-    uint32_t format;      // kFormatX8R8G8B8 or kFormatR5G6B5 when usable
+    uint32_t refresh;  // 0 for a full-screen candidate mode
+    uint32_t format;   // kFormatX8R8G8B8 or kFormatR5G6B5 when usable
     uint32_t desktopWidth, desktopHeight;
     AdapterIdentifier identifier;
     int32_t rateCount;
     uint32_t rates[kMaxRates];  // of the display modes with this width, height and format
     uint8_t backBufferUsable;
-    uint8_t textureUsable;      // the hardware device takes R5G6B5 textures of 1024 x 512 or more
+    uint8_t textureUsable;  // the hardware device takes R5G6B5 textures of 1024 x 512 or more
 };
 
 struct ModeSize {

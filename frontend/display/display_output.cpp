@@ -29,7 +29,7 @@ constexpr uint64_t kBlankWaitMs = 50;
 bool g_TextureLocked = false;
 ShownPicture g_Shown;
 IDisplayShell* g_Shell = nullptr;
-bool g_FullScreen = false;  // the display is in full screen now (DisplayFullScreen)
+bool g_FullScreen = false;      // the display is in full screen now (DisplayFullScreen)
 bool g_PresentSkipped = false;  // this frame's lock found its picture shown: its present is left out
 
 struct ErrorText {
@@ -112,8 +112,8 @@ ScreenLock LockBackBuffer() {
         return kNothingLocked;
     }
     const IDisplaySurface& surface = *g_BackBufferSurface;
-    const int64_t offset = BackBufferPictureOffset(surface.Width(), surface.Height(), locked.pitch, surface.Format(),
-                                                   g_FullScreen);
+    const int64_t offset =
+        BackBufferPictureOffset(surface.Width(), surface.Height(), locked.pitch, surface.Format(), g_FullScreen);
     if (offset < 0) {
         g_BackBufferSurface->Unlock();
         g_BackBufferSurface.reset();
@@ -167,8 +167,8 @@ bool TryStart(DisplayError* error) {
         g_VideoRefresh = static_cast<int32_t>(DisplayAdapterPickRefresh(*g_Adapter, wanted));
     }
     g_PresentParams = MakePresentParams(*g_Adapter, g_FullScreen, static_cast<uint32_t>(g_VideoRefresh));
-    g_D3dDevice = system->CreateDevice(g_Adapter->index, static_cast<DisplayDeviceType>(g_Adapter->deviceType),
-                                       g_PresentParams);
+    g_D3dDevice =
+        system->CreateDevice(g_Adapter->index, static_cast<DisplayDeviceType>(g_Adapter->deviceType), g_PresentParams);
     system.reset();
     if (!g_D3dDevice) {
         *error = DisplayError::kNoDevice;
@@ -208,18 +208,14 @@ bool ResetDevice() {
 void TestLostDevice() {
     HostSleep(kLostDeviceSleepMs);
     switch (g_D3dDevice->TestCooperativeLevel()) {
-        case DeviceStatus::kOk:
-            g_DeviceLost = false;
-            break;
+        case DeviceStatus::kOk: g_DeviceLost = false; break;
         case DeviceStatus::kNotReset:
             DisplayReleaseTexture();
             g_Shown.Forget();
             // A texture comes back only where there was one to begin with.
-            if (ResetDevice() && g_Adapter->textureUsable)
-                g_TextureReady = DisplayCreateTexture();
+            if (ResetDevice() && g_Adapter->textureUsable) g_TextureReady = DisplayCreateTexture();
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -28,9 +28,9 @@ struct PresentParams {
     bool windowed;
     uint32_t backBufferWidth, backBufferHeight;  // 0 in a window: the window's client area
     uint32_t backBufferFormat;
-    uint32_t refresh;    // full screen only
-    bool flip;           // swap effect flip (full screen), else discard
-    bool intervalOne;    // presentation interval one (full screen), else the default
+    uint32_t refresh;  // full screen only
+    bool flip;         // swap effect flip (full screen), else discard
+    bool intervalOne;  // presentation interval one (full screen), else the default
 };
 
 struct LockedRect {
@@ -66,7 +66,7 @@ public:
     virtual ~IDisplaySurface() = default;
     virtual uint32_t Width() const = 0;
     virtual uint32_t Height() const = 0;
-    virtual uint32_t Format() const = 0;  // its own pixel format, which may differ from the mode's
+    virtual uint32_t Format() const = 0;     // its own pixel format, which may differ from the mode's
     virtual bool Lock(LockedRect* out) = 0;  // the whole surface, no flags
     virtual void Unlock() = 0;
 };

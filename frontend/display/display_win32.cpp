@@ -164,8 +164,8 @@ public:
         return SUCCEEDED(direct3d_->CheckDeviceType(adapter, DeviceTypeOf(type), d3dFormat, d3dFormat, windowed));
     }
     bool CheckR5G6B5Texture(uint32_t adapter, uint32_t displayFormat) override {
-        return SUCCEEDED(direct3d_->CheckDeviceFormat(adapter, D3DDEVTYPE_HAL, static_cast<D3DFORMAT>(displayFormat),
-                                                      0, D3DRTYPE_TEXTURE, D3DFMT_R5G6B5));
+        return SUCCEEDED(direct3d_->CheckDeviceFormat(adapter, D3DDEVTYPE_HAL, static_cast<D3DFORMAT>(displayFormat), 0,
+                                                      D3DRTYPE_TEXTURE, D3DFMT_R5G6B5));
     }
     bool MaxTextureSize(uint32_t adapter, uint32_t* width, uint32_t* height) override {
         D3DCAPS9 caps = {};

@@ -54,6 +54,6 @@ private:
     bool m_joystickPresent = false;
     uint8_t m_joystickBits = 0;
     TransitionQueue m_keys{256};
-    TransitionQueue m_buttons{2};  // left, right
+    TransitionQueue m_buttons{2};      // left, right
     std::vector<InputEvent> m_events;  // one read's, kept to save allocations
 };

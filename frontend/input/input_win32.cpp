@@ -76,24 +76,24 @@ public:
 
     bool Open(InputStep step) override {
         switch (step) {
-        case InputStep::kCreateInput:
-            return SUCCEEDED(DirectInput8Create(m_instance, DIRECTINPUT_VERSION, IID_IDirectInput8A,
-                                                reinterpret_cast<void**>(&m_input), nullptr));
-        case InputStep::kCreateMouse: return SUCCEEDED(m_input->CreateDevice(GUID_SysMouse, &m_mouse, nullptr));
-        case InputStep::kMouseFormat:
-            if (FAILED(m_mouse->SetDataFormat(&c_dfDIMouse))) return false;
-            m_mouseBuffered = SetEventBuffer(m_mouse);
-            return true;
-        case InputStep::kMouseCooperation:
-            return SUCCEEDED(m_mouse->SetCooperativeLevel(m_window, DISCL_EXCLUSIVE | DISCL_FOREGROUND));
-        case InputStep::kCreateKeyboard:
-            return SUCCEEDED(m_input->CreateDevice(GUID_SysKeyboard, &m_keyboard, nullptr));
-        case InputStep::kKeyboardFormat:
-            if (FAILED(m_keyboard->SetDataFormat(&c_dfDIKeyboard))) return false;
-            m_keyboardBuffered = SetEventBuffer(m_keyboard);
-            return true;
-        case InputStep::kKeyboardCooperation:
-            return SUCCEEDED(m_keyboard->SetCooperativeLevel(m_window, DISCL_EXCLUSIVE | DISCL_FOREGROUND));
+            case InputStep::kCreateInput:
+                return SUCCEEDED(DirectInput8Create(m_instance, DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                                                    reinterpret_cast<void**>(&m_input), nullptr));
+            case InputStep::kCreateMouse: return SUCCEEDED(m_input->CreateDevice(GUID_SysMouse, &m_mouse, nullptr));
+            case InputStep::kMouseFormat:
+                if (FAILED(m_mouse->SetDataFormat(&c_dfDIMouse))) return false;
+                m_mouseBuffered = SetEventBuffer(m_mouse);
+                return true;
+            case InputStep::kMouseCooperation:
+                return SUCCEEDED(m_mouse->SetCooperativeLevel(m_window, DISCL_EXCLUSIVE | DISCL_FOREGROUND));
+            case InputStep::kCreateKeyboard:
+                return SUCCEEDED(m_input->CreateDevice(GUID_SysKeyboard, &m_keyboard, nullptr));
+            case InputStep::kKeyboardFormat:
+                if (FAILED(m_keyboard->SetDataFormat(&c_dfDIKeyboard))) return false;
+                m_keyboardBuffered = SetEventBuffer(m_keyboard);
+                return true;
+            case InputStep::kKeyboardCooperation:
+                return SUCCEEDED(m_keyboard->SetCooperativeLevel(m_window, DISCL_EXCLUSIVE | DISCL_FOREGROUND));
         }
         return false;
     }
@@ -147,8 +147,10 @@ public:
     bool ReadMouse(MouseDeviceState* state) override {
         DIMOUSESTATE read = {};
         if (!m_mouse || m_mouse->GetDeviceState(sizeof read, &read) != DI_OK) return false;
-        *state = {read.lX, read.lY, read.lZ, {read.rgbButtons[0], read.rgbButtons[1], read.rgbButtons[2],
-                                              read.rgbButtons[3]}};
+        *state = {read.lX,
+                  read.lY,
+                  read.lZ,
+                  {read.rgbButtons[0], read.rgbButtons[1], read.rgbButtons[2], read.rgbButtons[3]}};
         return true;
     }
     void AcquireMouse() override {
@@ -167,8 +169,9 @@ public:
 private:
     static BOOL CALLBACK CreateFirstJoystick(LPCDIDEVICEINSTANCEA device, LPVOID context) {
         auto* self = static_cast<DirectInputPort*>(context);
-        return SUCCEEDED(self->m_input->CreateDevice(device->guidInstance, &self->m_joystick, nullptr)) ? DIENUM_STOP
-                                                                                                      : DIENUM_CONTINUE;
+        return SUCCEEDED(self->m_input->CreateDevice(device->guidInstance, &self->m_joystick, nullptr))
+                   ? DIENUM_STOP
+                   : DIENUM_CONTINUE;
     }
 
     static BOOL CALLBACK RangeAxis(LPCDIDEVICEOBJECTINSTANCEA axis, LPVOID context) {

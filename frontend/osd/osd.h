@@ -8,8 +8,8 @@
 #include <cstdint>
 
 constexpr int32_t kOsdSlots = 8;
-constexpr int32_t kOsdTextChars = 127;   // longer texts are cut
-constexpr int32_t kOsdDrawnChars = 49;   // what fits on a line after its empty first cell
+constexpr int32_t kOsdTextChars = 127;  // longer texts are cut
+constexpr int32_t kOsdDrawnChars = 49;  // what fits on a line after its empty first cell
 constexpr uint32_t kOsdNoExpiry = 0xFFFFFFFF;
 
 struct OsdLine {

@@ -19,14 +19,21 @@ Kind KindOf(HWND control) {
     const LONG style = GetWindowLongA(control, GWL_STYLE);
     if (lstrcmpiA(name, "Button") == 0) {
         switch (style & BS_TYPEMASK) {
-            case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE: return Kind::kCheckBox;
-            case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return Kind::kRadioButton;
+            case BS_CHECKBOX:
+            case BS_AUTOCHECKBOX:
+            case BS_3STATE:
+            case BS_AUTO3STATE: return Kind::kCheckBox;
+            case BS_RADIOBUTTON:
+            case BS_AUTORADIOBUTTON: return Kind::kRadioButton;
             default: return Kind::kOther;
         }
     }
     if (lstrcmpiA(name, "Static") == 0) {
         switch (style & SS_TYPEMASK) {
-            case SS_LEFT: case SS_CENTER: case SS_RIGHT: case SS_LEFTNOWORDWRAP: return Kind::kText;
+            case SS_LEFT:
+            case SS_CENTER:
+            case SS_RIGHT:
+            case SS_LEFTNOWORDWRAP: return Kind::kText;
             default: return Kind::kOther;
         }
     }
@@ -90,8 +97,7 @@ LRESULT CALLBACK DisabledTextProc(HWND control, UINT message, WPARAM wParam, LPA
 
 BOOL CALLBACK TakeControl(HWND control, LPARAM) {
     const Kind kind = KindOf(control);
-    if (kind != Kind::kOther)
-        SetWindowSubclass(control, DisabledTextProc, kSubclassId, static_cast<DWORD_PTR>(kind));
+    if (kind != Kind::kOther) SetWindowSubclass(control, DisabledTextProc, kSubclassId, static_cast<DWORD_PTR>(kind));
     return TRUE;
 }
 

@@ -124,6 +124,6 @@ Capture g_Capture;
 }  // namespace
 
 PageServices g_PageServices = {
-    &g_MachineActions, [] { return g_Drive; }, &g_HostFiles, &g_SnapshotSlots, &g_Capture,
+    &g_MachineActions, [] { return g_Drive; },   &g_HostFiles, &g_SnapshotSlots, &g_Capture,
     EnumeratedDisplay, HostInputJoystickPresent,
 };

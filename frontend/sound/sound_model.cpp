@@ -5,10 +5,8 @@
 namespace {
 
 constexpr const char* kStepMessages[kSoundSteps] = {
-    "Unable to create Direct Sound device.",
-    "Unable to set cooperative level.",
-    "Unable to create primary audio buffer.",
-    "Unable to set primary audio buffer format.",
+    "Unable to create Direct Sound device.",    "Unable to set cooperative level.",
+    "Unable to create primary audio buffer.",   "Unable to set primary audio buffer format.",
     "Unable to create secondary audio buffer.",
 };
 

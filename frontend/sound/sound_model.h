@@ -30,12 +30,12 @@ constexpr const char* kAudioErrorCaption = "Audio Error";
 
 // What the writer did since the start: the pacing is checked with these.
 struct SoundCounters {
-    uint64_t writes;        // blocks written into the ring
-    uint64_t framesWritten; // sample frames in them
-    uint64_t dropped;       // blocks refused or not locked
-    uint64_t waits;         // blocks that found too little room and waited for it
-    uint64_t sleeps;        // sleeps of those waits
-    uint64_t stalled;       // blocks dropped because the play cursor stood still past the wait limit
+    uint64_t writes;         // blocks written into the ring
+    uint64_t framesWritten;  // sample frames in them
+    uint64_t dropped;        // blocks refused or not locked
+    uint64_t waits;          // blocks that found too little room and waited for it
+    uint64_t sleeps;         // sleeps of those waits
+    uint64_t stalled;        // blocks dropped because the play cursor stood still past the wait limit
 };
 
 class SoundOutput {

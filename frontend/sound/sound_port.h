@@ -8,10 +8,10 @@
 // The set-up steps, in their order.
 enum class SoundStep {
     kCreateDevice,
-    kCooperation,     // exclusive, for the main window
-    kPrimaryBuffer,   // sticky focus when asked
-    kPrimaryFormat,   // PCM, 2 channels, 44,100 Hz, 16 bits
-    kSecondaryBuffer, // the ring: accurate play position, volume control, sticky focus when asked
+    kCooperation,      // exclusive, for the main window
+    kPrimaryBuffer,    // sticky focus when asked
+    kPrimaryFormat,    // PCM, 2 channels, 44,100 Hz, 16 bits
+    kSecondaryBuffer,  // the ring: accurate play position, volume control, sticky focus when asked
 };
 constexpr int kSoundSteps = 5;
 

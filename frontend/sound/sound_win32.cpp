@@ -42,17 +42,17 @@ public:
         DSBUFFERDESC desc = {};
         desc.dwSize = sizeof desc;
         switch (step) {
-        case SoundStep::kCreateDevice: return SUCCEEDED(DirectSoundCreate(nullptr, &m_device, nullptr));
-        case SoundStep::kCooperation: return SUCCEEDED(m_device->SetCooperativeLevel(m_window, DSSCL_EXCLUSIVE));
-        case SoundStep::kPrimaryBuffer:
-            desc.dwFlags = DSBCAPS_PRIMARYBUFFER | sticky;
-            return SUCCEEDED(m_device->CreateSoundBuffer(&desc, &m_primary, nullptr));
-        case SoundStep::kPrimaryFormat: return SUCCEEDED(m_primary->SetFormat(&format));
-        case SoundStep::kSecondaryBuffer:
-            desc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_CTRLVOLUME | sticky;
-            desc.dwBufferBytes = kRingBytes;
-            desc.lpwfxFormat = &format;
-            return SUCCEEDED(m_device->CreateSoundBuffer(&desc, &m_ring, nullptr));
+            case SoundStep::kCreateDevice: return SUCCEEDED(DirectSoundCreate(nullptr, &m_device, nullptr));
+            case SoundStep::kCooperation: return SUCCEEDED(m_device->SetCooperativeLevel(m_window, DSSCL_EXCLUSIVE));
+            case SoundStep::kPrimaryBuffer:
+                desc.dwFlags = DSBCAPS_PRIMARYBUFFER | sticky;
+                return SUCCEEDED(m_device->CreateSoundBuffer(&desc, &m_primary, nullptr));
+            case SoundStep::kPrimaryFormat: return SUCCEEDED(m_primary->SetFormat(&format));
+            case SoundStep::kSecondaryBuffer:
+                desc.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_CTRLVOLUME | sticky;
+                desc.dwBufferBytes = kRingBytes;
+                desc.lpwfxFormat = &format;
+                return SUCCEEDED(m_device->CreateSoundBuffer(&desc, &m_ring, nullptr));
         }
         return false;
     }

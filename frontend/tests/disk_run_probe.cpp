@@ -34,7 +34,7 @@
 namespace {
 
 constexpr DWORD kReactMs = 120000;  // a bound for a failure only: a loaded machine may be slow
-constexpr DWORD kMarkMs = 360000;  // EmuTOS boots and runs the AUTO folder at the emulation's pace
+constexpr DWORD kMarkMs = 360000;   // EmuTOS boots and runs the AUTO folder at the emulation's pace
 constexpr uint32_t kMarkAddress = 0x200;
 constexpr char kWrittenMark[] = "KOVR";
 constexpr char kFailedMark[] = "FAIL";
@@ -50,7 +50,8 @@ class RemoteBlock {
 public:
     explicit RemoteBlock(HANDLE process)
         : m_process(process),
-          m_base(static_cast<char*>(VirtualAllocEx(process, nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))) {}
+          m_base(
+              static_cast<char*>(VirtualAllocEx(process, nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))) {}
     ~RemoteBlock() {
         if (m_base) VirtualFreeEx(m_process, m_base, 0, MEM_RELEASE);
     }
@@ -236,8 +237,8 @@ int main(int argc, char** argv) {
     program.memoryRva = std::strtoull(argv[3], nullptr, 16);
     if (!StartProgram(argc, argv, 5, &program.process)) return 1;
     program.main = WaitForWindow(program.process, "KOVRA");
-    const bool passed = program.main && InsertFromBrowser(program, folder, argv[2]) && RunUntilMark(program) &&
-                        StopAndEject(program);
+    const bool passed =
+        program.main && InsertFromBrowser(program, folder, argv[2]) && RunUntilMark(program) && StopAndEject(program);
     if (!program.main) std::printf("fail: no main window\n");
     if (program.main) PostMessageA(program.main, WM_CLOSE, 0, 0);
     const bool ended = WaitForEnd(program.process);

@@ -70,8 +70,7 @@ TEST_F(FloppyDevices, AnStxInsertReachesTheLibraryThroughLoadLibrary) {
     using LogFunction = const char*(PASTI_CALL*)();
     const auto log = reinterpret_cast<LogFunction>(reinterpret_cast<void*>(GetProcAddress(library, "StandinLog")));
     ASSERT_NE(log, nullptr);
-    EXPECT_EQ(std::string(log()),
-              "init ok\nreset 1\ninsert 0 1 1 0 kind=2 version=3 ext=.stx size=4096 -> 1\n");
+    EXPECT_EQ(std::string(log()), "init ok\nreset 1\ninsert 0 1 1 0 kind=2 version=3 ext=.stx size=4096 -> 1\n");
     EXPECT_TRUE(g_Messages.empty());
 }
 
@@ -87,8 +86,7 @@ TEST_F(FloppyDevices, WithoutTheFloppyDriverTheRealDriveDoesNotStart) {
     CRawDiskDrive real(*HostFloppyDriver());
     EXPECT_FALSE(real.Init());
     ASSERT_EQ(g_Messages.size(), 1u);
-    EXPECT_EQ(g_Messages[0],
-              std::string(kRawMessageCaption) + ": " + kRawNotInstalledText + "\n" + kRawDriverPageText);
+    EXPECT_EQ(g_Messages[0], std::string(kRawMessageCaption) + ": " + kRawNotInstalledText + "\n" + kRawDriverPageText);
 }
 
 // The start with -floppy on a PC without the driver: its two messages, then the image drive.
@@ -105,7 +103,8 @@ TEST(FloppyStart, WithoutTheDriverTheImageDriveTakesOver) {
     StartupBeforeWindow();
     std::vector<std::string> floppyQuestions;
     for (const ui::Question& question : ui::ScriptedSession().Questions())
-        if (question.caption.find("Floppy") != std::string::npos || question.caption.find("FdRawCmd") != std::string::npos)
+        if (question.caption.find("Floppy") != std::string::npos ||
+            question.caption.find("FdRawCmd") != std::string::npos)
             floppyQuestions.push_back(question.caption + ": " + question.text);
     const std::vector<std::string> expected = {
         std::string(kRawMessageCaption) + ": " + kRawNotInstalledText + "\n" + kRawDriverPageText,

@@ -196,9 +196,10 @@ int main(int argc, char** argv) {
     if (argc >= 5 && std::strcmp(argv[1], "frames") == 0) return Run(argc, argv, true);
     if (argc >= 3 && std::strcmp(argv[1], "dialog") == 0) return Dialog(argc, argv);
     if (argc >= 6 && std::strcmp(argv[1], "watch") == 0) return Watch(argc, argv);
-    std::fprintf(stderr, "usage: kovra_probe run SECONDS COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
-                         "       kovra_probe frames COUNT COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
-                         "       kovra_probe dialog PROGRAM [ARGS...]\n"
-                         "       kovra_probe watch DONE ASK READ... -- PROGRAM [ARGS...]\n");
+    std::fprintf(stderr,
+                 "usage: kovra_probe run SECONDS COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
+                 "       kovra_probe frames COUNT COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
+                 "       kovra_probe dialog PROGRAM [ARGS...]\n"
+                 "       kovra_probe watch DONE ASK READ... -- PROGRAM [ARGS...]\n");
     return 2;
 }

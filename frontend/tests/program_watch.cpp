@@ -76,7 +76,6 @@ bool StartProgram(int argc, char** argv, int first, PROCESS_INFORMATION* process
     return false;
 }
 
-
 HWND ChildWith(HWND main, int control) {
     for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if (GetDlgItem(child, control)) return child;

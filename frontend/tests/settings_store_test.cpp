@@ -65,7 +65,8 @@ TEST_F(StoreTest, IniNumbersReadAsTheInMemoryStoreReadsThem) {
     ASSERT_TRUE(store.OpenSection("Numbers", false));
     n = 0;
     for (const ProfileIntCase& c : kProfileIntCases)
-        EXPECT_EQ(store.ReadInt(("k" + std::to_string(n++)).c_str(), kProfileIntDefault), c.read) << '"' << c.stored << '"';
+        EXPECT_EQ(store.ReadInt(("k" + std::to_string(n++)).c_str(), kProfileIntDefault), c.read)
+            << '"' << c.stored << '"';
     EXPECT_EQ(store.ReadInt("missing", kProfileIntDefault), kProfileIntDefault);
     store.Close();
 }
@@ -83,7 +84,8 @@ TEST_F(StoreTest, IniTextsReadAsTheInMemoryStoreReadsThem) {
     n = 0;
     for (const ProfileTextCase& c : kProfileTextCases) {
         char buffer[kProfileTextBuffer];
-        EXPECT_STREQ(in.ReadString(("K" + std::to_string(n++)).c_str(), buffer, kProfileTextBuffer, kProfileTextDefault), c.read)
+        EXPECT_STREQ(
+            in.ReadString(("K" + std::to_string(n++)).c_str(), buffer, kProfileTextBuffer, kProfileTextDefault), c.read)
             << c.stored;
     }
     char buffer[8] = "junk";
@@ -134,7 +136,8 @@ TEST_F(StoreTest, RegistryKeepsTypesAndAlwaysTerminates) {
 
 TEST_F(StoreTest, RegistryThatDoesNotOpenIsNeverTouched) {
     CRegManager store;
-    EXPECT_FALSE(store.Open(("SOFTWARE\\" + std::string(300, 'k')).c_str())) << "a key name of more than 255 characters";
+    EXPECT_FALSE(store.Open(("SOFTWARE\\" + std::string(300, 'k')).c_str()))
+        << "a key name of more than 255 characters";
     EXPECT_FALSE(store.OpenSection("Machine", true));
     EXPECT_EQ(store.ReadInt("RAMSize", 5), 5);
     store.WriteInt("RAMSize", 1);

@@ -59,8 +59,8 @@ bool Unescape(const std::string& field, std::string* out) {
     return true;
 }
 
-constexpr std::array<AskKind, 5> kKinds = {AskKind::kMessage, AskKind::kOpenFile, AskKind::kSaveFile, AskKind::kAviOptions,
-                                           AskKind::kInput};
+constexpr std::array<AskKind, 5> kKinds = {AskKind::kMessage, AskKind::kOpenFile, AskKind::kSaveFile,
+                                           AskKind::kAviOptions, AskKind::kInput};
 
 }  // namespace
 
@@ -68,7 +68,8 @@ BoxAnswer AnswerBox(uint32_t type, const std::string* word) {
     const uint32_t set = type & kTypeMask;
     const auto& buttons = kBoxButtons[set < kBoxButtons.size() ? set : 0];
     const uint32_t defaultIndex = (type & kDefaultButtonMask) >> kDefaultButtonShift;
-    const Button fallback = defaultIndex < buttons.size() && buttons[defaultIndex] != Button::kNone ? buttons[defaultIndex] : buttons[0];
+    const Button fallback =
+        defaultIndex < buttons.size() && buttons[defaultIndex] != Button::kNone ? buttons[defaultIndex] : buttons[0];
     if (!word) return {fallback, true};
     const Button asked = ButtonOfWord(*word);
     for (Button b : buttons)

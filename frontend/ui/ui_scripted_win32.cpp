@@ -49,7 +49,9 @@ std::string FilterText(const char* filter) {
     return text;
 }
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.compare(0, std::strlen(prefix), prefix) == 0; }
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
 
 BOOL AnswerFileDialog(AskKind kind, OPENFILENAMEA* dialog) {
     Question question = {kind, Text(dialog->lpstrTitle), FilterText(dialog->lpstrFilter), "cancel"};
@@ -65,7 +67,8 @@ BOOL AnswerFileDialog(AskKind kind, OPENFILENAMEA* dialog) {
             const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
             const size_t dot = path.find_last_of('.');
             dialog->nFileOffset = static_cast<WORD>(nameStart);
-            dialog->nFileExtension = static_cast<WORD>(dot == std::string::npos || dot < nameStart ? path.size() : dot + 1);
+            dialog->nFileExtension =
+                static_cast<WORD>(dot == std::string::npos || dot < nameStart ? path.size() : dot + 1);
             question.answer = answer;
             chosen = TRUE;
         } else {
@@ -109,7 +112,8 @@ BOOL UiAviSaveOptions(HWND, UINT, int streamCount, PAVISTREAM*, LPAVICOMPRESSOPT
     std::string answer;
     ui::Question question = {ui::AskKind::kAviOptions, "", "", "cancel"};
     BOOL chosen = FALSE;
-    if (ui::ScriptedSession().Next(&answer) && (answer == "ok" || (ui::StartsWith(answer, "ok ") && answer.size() == 7))) {
+    if (ui::ScriptedSession().Next(&answer) &&
+        (answer == "ok" || (ui::StartsWith(answer, "ok ") && answer.size() == 7))) {
         if (answer.size() == 7 && streamCount > 0 && options && options[0])
             options[0]->fccHandler = mmioFOURCC(answer[3], answer[4], answer[5], answer[6]);
         question.answer = answer;

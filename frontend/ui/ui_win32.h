@@ -1,7 +1,7 @@
 // The one seam for everything modal: message boxes, the open and save dialogs, the codec
-// dialog, the input dialogs of our own resources. Kovra.exe links ui_win32.cpp (the real calls); test programs link ui_scripted_win32.cpp,
-// which records every question and answers it from a script, so no test waits on a window.
-// Same arguments and results as the calls they stand for.
+// dialog, the input dialogs of our own resources. Kovra.exe links ui_win32.cpp (the real calls); test programs link
+// ui_scripted_win32.cpp, which records every question and answers it from a script, so no test waits on a window. Same
+// arguments and results as the calls they stand for.
 #pragma once
 
 #include <windows.h>

@@ -8,8 +8,8 @@
 
 extern HINSTANCE g_hInstance;
 extern HWND g_hMainWnd;
-extern HWND g_hLauncher;     // the launcher bar, or null
-extern HWND g_hPage;         // the page shown, or null
+extern HWND g_hLauncher;       // the launcher bar, or null
+extern HWND g_hPage;           // the page shown, or null
 extern int32_t g_CurrentPage;  // page shown by ShowPage, -1 while the machine runs
 extern int32_t g_HoverIcon;    // launcher icon under the pointer at the last forwarded mouse message, -1 none
 

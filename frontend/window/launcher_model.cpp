@@ -26,18 +26,13 @@ int32_t IconAt(const std::array<Rect, kIconCount>& pictures, bool debug, uint32_
 
 Click OnClick(int32_t hoverIcon, bool debug, bool tosLoaded, bool confirmQuit) {
     switch (hoverIcon) {
-        case kDebugger:
-            return debug ? Click{ClickAction::kShowPage, kDebugger} : Click{ClickAction::kHover, 0};
+        case kDebugger: return debug ? Click{ClickAction::kShowPage, kDebugger} : Click{ClickAction::kHover, 0};
         case kDiskBrowser:
         case kOptions:
-        case kTools:
-            return {ClickAction::kShowPage, hoverIcon};
-        case kRun:
-            return {tosLoaded ? ClickAction::kRun : ClickAction::kRefuseRun, 0};
-        case kQuit:
-            return {confirmQuit ? ClickAction::kAskQuit : ClickAction::kQuit, 0};
-        default:
-            return {ClickAction::kHover, 0};
+        case kTools: return {ClickAction::kShowPage, hoverIcon};
+        case kRun: return {tosLoaded ? ClickAction::kRun : ClickAction::kRefuseRun, 0};
+        case kQuit: return {confirmQuit ? ClickAction::kAskQuit : ClickAction::kQuit, 0};
+        default: return {ClickAction::kHover, 0};
     }
 }
 

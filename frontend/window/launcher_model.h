@@ -34,12 +34,12 @@ constexpr bool IconLit(int32_t icon, int32_t currentPage, int32_t hoverIcon) {
 }
 
 enum class ClickAction {
-    kHover,       // nothing but the hover update
-    kShowPage,    // g_StopPage = page, ShowPage(page), then the hover update
-    kRun,         // hover none, hide the pages, run the machine
-    kRefuseRun,   // the "no TOS" warning; the machine stays stopped
-    kQuit,        // post the quit at once, then the hover update from (0, 0)
-    kAskQuit,     // the quit question; Yes posts the quit; then the hover update from (0, 0)
+    kHover,      // nothing but the hover update
+    kShowPage,   // g_StopPage = page, ShowPage(page), then the hover update
+    kRun,        // hover none, hide the pages, run the machine
+    kRefuseRun,  // the "no TOS" warning; the machine stays stopped
+    kQuit,       // post the quit at once, then the hover update from (0, 0)
+    kAskQuit,    // the quit question; Yes posts the quit; then the hover update from (0, 0)
 };
 
 struct Click {

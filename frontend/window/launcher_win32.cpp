@@ -42,9 +42,7 @@ void HoverUpdate(HWND launcher, LPARAM position) {
 void OnClick(HWND launcher, const MSG& message) {
     const launcher::Click click = launcher::OnClick(g_HoverIcon, g_OptDebug, g_TosLoaded, g_bConfirmQuit != 0);
     switch (click.action) {
-        case launcher::ClickAction::kHover:
-            HoverUpdate(launcher, message.lParam);
-            return;
+        case launcher::ClickAction::kHover: HoverUpdate(launcher, message.lParam); return;
         case launcher::ClickAction::kShowPage:
             g_StopPage = click.page;
             ShowPage(click.page);
@@ -60,7 +58,8 @@ void OnClick(HWND launcher, const MSG& message) {
                          "Can't run...", MB_OK | MB_ICONWARNING);
             return;
         case launcher::ClickAction::kAskQuit:
-            if (UiMessageBox(launcher, "Do you really want to quit Kovra?", "Quit...", MB_YESNO | MB_ICONQUESTION) == IDYES)
+            if (UiMessageBox(launcher, "Do you really want to quit Kovra?", "Quit...", MB_YESNO | MB_ICONQUESTION) ==
+                IDYES)
                 PostMessageA(g_hMainWnd, WM_QUIT, 0, 0);
             HoverUpdate(launcher, 0);
             return;
@@ -88,7 +87,6 @@ INT_PTR CALLBACK LauncherDlgProc(HWND launcher, UINT message, WPARAM wParam, LPA
             else if (forwarded.message == WM_MOUSEMOVE) HoverUpdate(launcher, forwarded.lParam);
             return TRUE;
         }
-        default:
-            return AnswerPageColours(message, wParam);
+        default: return AnswerPageColours(message, wParam);
     }
 }

@@ -58,8 +58,7 @@ void CreateScreenWindow(HINSTANCE instance, int32_t width, int32_t height) {
     windowClass.lpszClassName = kScreenClassName;
     RegisterClassA(&windowClass);
     screenWindow = CreateWindowExA(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT, kScreenClassName, "",
-                                   WS_POPUP | WS_DISABLED, 0, 0, width, height, g_hMainWnd, nullptr,
-                                   instance, nullptr);
+                                   WS_POPUP | WS_DISABLED, 0, 0, width, height, g_hMainWnd, nullptr, instance, nullptr);
     PlaceScreenWindow();
     ShowScreenWindow(true);
 }
@@ -119,8 +118,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case WM_CLOSE:  // ends the program without a question
             PostMessageA(window, WM_QUIT, 0, 0);
             return 0;
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_ERASEBKGND: return 1;
         case WM_KEYDOWN:
         case WM_KEYUP:  // the debugger page keeps the focus here and takes its keys this way
             if (g_hPage) SendMessageA(g_hPage, message, wParam, lParam);
@@ -134,8 +132,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) ShowWindow(window, SW_SHOW);
             break;
-        default:
-            break;
+        default: break;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -9,8 +9,7 @@ constexpr COLORREF kPageTextColour = RGB(200, 200, 255);
 INT_PTR AnswerPageColours(UINT message, WPARAM wParam, bool opaqueText) {
     const auto black = reinterpret_cast<INT_PTR>(GetStockObject(BLACK_BRUSH));
     switch (message) {
-        case WM_CTLCOLORDLG:
-            return black;
+        case WM_CTLCOLORDLG: return black;
         case WM_CTLCOLORSTATIC: {
             const auto context = reinterpret_cast<HDC>(wParam);
             SetTextColor(context, kPageTextColour);
@@ -18,7 +17,6 @@ INT_PTR AnswerPageColours(UINT message, WPARAM wParam, bool opaqueText) {
             SetBkMode(context, opaqueText ? OPAQUE : TRANSPARENT);
             return black;
         }
-        default:
-            return 0;
+        default: return 0;
     }
 }

@@ -20,8 +20,7 @@ struct Change {
 };
 
 // Another file of the same size and the same last write time moved over it: only its id tells.
-void ReplaceByItsTwin(const TempTree& tree, const std::string& path)
-{
+void ReplaceByItsTwin(const TempTree& tree, const std::string& path) {
     const std::string twin = tree.Write("twin.st", {5, 6, 7, 8});
     fs::last_write_time(twin, fs::last_write_time(path));
     fs::rename(twin, path);
@@ -29,30 +28,37 @@ void ReplaceByItsTwin(const TempTree& tree, const std::string& path)
 
 const Change kChanges[] = {
     {"nothing", [](const TempTree&, const std::string&) {}, true},
-    {"renamed away and back", [](const TempTree& tree, const std::string& path) {
+    {"renamed away and back",
+     [](const TempTree& tree, const std::string& path) {
          fs::rename(path, tree.Path("away.st"));
          fs::rename(tree.Path("away.st"), path);
-     }, true},
+     },
+     true},
     {"replaced by a file of the same size and time", ReplaceByItsTwin, false},
-    {"rewritten in place with another size", [](const TempTree&, const std::string& path) {
+    {"rewritten in place with another size",
+     [](const TempTree&, const std::string& path) {
          const auto time = fs::last_write_time(path);
          fs::resize_file(path, 5);
          fs::last_write_time(path, time);
-     }, false},
-    {"touched", [](const TempTree&, const std::string& path) {
+     },
+     false},
+    {"touched",
+     [](const TempTree&, const std::string& path) {
          fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1));
-     }, false},
+     },
+     false},
     {"removed", [](const TempTree&, const std::string& path) { fs::remove(path); }, false},
-    {"replaced by a folder", [](const TempTree&, const std::string& path) {
+    {"replaced by a folder",
+     [](const TempTree&, const std::string& path) {
          fs::remove(path);
          fs::create_directory(path);
-     }, false},
+     },
+     false},
 };
 
-} // namespace
+}  // namespace
 
-TEST(FileIdentity, TellsTheFileReadFromAnyOtherThatTookItsPlace)
-{
+TEST(FileIdentity, TellsTheFileReadFromAnyOtherThatTookItsPlace) {
     for (const Change& change : kChanges) {
         SCOPED_TRACE(change.what);
         TempTree tree;
@@ -67,8 +73,7 @@ TEST(FileIdentity, TellsTheFileReadFromAnyOtherThatTookItsPlace)
     }
 }
 
-TEST(FileIdentity, ATwinDiffersOnlyInItsIdOnTheVolume)
-{
+TEST(FileIdentity, ATwinDiffersOnlyInItsIdOnTheVolume) {
     TempTree tree;
     const std::string path = tree.Write("disk.st", {1, 2, 3, 4});
     // A time the test can give the twin exactly (MinGW's library sets whole seconds only).
@@ -82,8 +87,7 @@ TEST(FileIdentity, ATwinDiffersOnlyInItsIdOnTheVolume)
     EXPECT_NE(after.file, before.file);
 }
 
-TEST(FileIdentity, NothingOrNoRegularFileHasNone)
-{
+TEST(FileIdentity, NothingOrNoRegularFileHasNone) {
     TempTree tree;
     fs::create_directory(tree.Path("folder"));
     EXPECT_FALSE(IdentityOf(tree.Path("missing.st")).exists);

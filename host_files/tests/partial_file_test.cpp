@@ -10,8 +10,7 @@
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-TEST(PartialFile, TakesTheTargetsNameOnlyWhenCommitted)
-{
+TEST(PartialFile, TakesTheTargetsNameOnlyWhenCommitted) {
     TempTree tree;
     tree.Write("song.wav", {9, 9});
     PartialFile file;
@@ -30,8 +29,7 @@ TEST(PartialFile, TakesTheTargetsNameOnlyWhenCommitted)
     EXPECT_EQ(tree.Picture().size(), 1u);
 }
 
-TEST(PartialFile, AnAbandonedOrDroppedFileLeavesTheTargetAndNothingBeside)
-{
+TEST(PartialFile, AnAbandonedOrDroppedFileLeavesTheTargetAndNothingBeside) {
     TempTree tree;
     tree.Write("song.wav", {9});
     const auto before = tree.Picture();
@@ -50,8 +48,7 @@ TEST(PartialFile, AnAbandonedOrDroppedFileLeavesTheTargetAndNothingBeside)
 
 // A library that writes a file by its name gets the partial file's name, with the ending it
 // needs to know the format.
-TEST(PartialFile, AReleasedFileIsWrittenByItsNameThenCommitted)
-{
+TEST(PartialFile, AReleasedFileIsWrittenByItsNameThenCommitted) {
     TempTree tree;
     PartialFile file;
     std::string error;

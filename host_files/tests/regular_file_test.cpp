@@ -10,8 +10,7 @@
 #include <sys/stat.h>
 #endif
 
-TEST(RegularFile, OpensOnlyRegularFiles)
-{
+TEST(RegularFile, OpensOnlyRegularFiles) {
     TempTree tree;
     tree.Write("disk.st", {1, 2, 3});
     std::filesystem::create_directory(tree.Path("folder"));
@@ -50,8 +49,7 @@ TEST(RegularFile, OpensOnlyRegularFiles)
     }
 }
 
-TEST(RegularFile, ReadsWholeFilesUpToTheLimit)
-{
+TEST(RegularFile, ReadsWholeFilesUpToTheLimit) {
     TempTree tree;
     const std::vector<uint8_t> bytes(200000, 0x5A);
     const std::string path = tree.Write("big", bytes);

@@ -18,8 +18,7 @@
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-TEST(ReplaceFile, WritesANewFileOrReplacesAnOldOneLeavingNothingBeside)
-{
+TEST(ReplaceFile, WritesANewFileOrReplacesAnOldOneLeavingNothingBeside) {
     TempTree tree;
     std::string error;
     ASSERT_TRUE(ReplaceFileSafely(tree.Path("disk.st"), {1, 2}, error)) << error;
@@ -34,8 +33,7 @@ TEST(ReplaceFile, WritesANewFileOrReplacesAnOldOneLeavingNothingBeside)
 }
 
 // Each refusal leaves the tree exactly as it was.
-TEST(ReplaceFile, RefusesWhatItMayNotReplace)
-{
+TEST(ReplaceFile, RefusesWhatItMayNotReplace) {
     TempTree tree;
     tree.Write("protected.st", {1});
     fs::permissions(tree.Path("protected.st"), fs::perms::owner_read | fs::perms::group_read);
@@ -79,8 +77,7 @@ TEST(ReplaceFile, RefusesWhatItMayNotReplace)
 }
 
 #ifndef _WIN32
-TEST(ReplaceFile, KeepsTheModeAndFollowsLinks)
-{
+TEST(ReplaceFile, KeepsTheModeAndFollowsLinks) {
     TempTree tree;
     fs::create_directory(tree.Path("images"));
     tree.Write("images/disk.st", {1});
@@ -96,8 +93,7 @@ TEST(ReplaceFile, KeepsTheModeAndFollowsLinks)
     EXPECT_EQ(picture.size(), 4u);  // the folder, the file and the two links: no file left beside
 }
 
-TEST(ReplaceFile, AFailedWriteLeavesTheFileAndNothingBeside)
-{
+TEST(ReplaceFile, AFailedWriteLeavesTheFileAndNothingBeside) {
     TempTree tree;
     tree.Write("disk.st", {1, 2, 3});
     const auto before = tree.Picture();
@@ -113,8 +109,7 @@ TEST(ReplaceFile, AFailedWriteLeavesTheFileAndNothingBeside)
 }
 #endif
 
-TEST(ReplaceFile, WritesUnderANewNameBesideOrInAnotherFolder)
-{
+TEST(ReplaceFile, WritesUnderANewNameBesideOrInAnotherFolder) {
     TempTree tree;
     tree.Write("game.msa", {1});
     fs::create_directory(tree.Path("saved"));

@@ -9,13 +9,12 @@
 
 namespace fs = std::filesystem;
 
-TempTree::TempTree()
-{
+TempTree::TempTree() {
     static std::atomic<unsigned> serial{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = fs::temp_directory_path() / ("kovra-tree-" + std::to_string(stamp) + "-" +
-                                                                std::to_string(serial++));
+        const fs::path candidate =
+            fs::temp_directory_path() / ("kovra-tree-" + std::to_string(stamp) + "-" + std::to_string(serial++));
         std::error_code error;
         if (fs::create_directory(candidate, error)) {
             root_ = candidate.generic_string();
@@ -25,23 +24,20 @@ TempTree::TempTree()
     throw std::runtime_error("no test folder could be made");
 }
 
-TempTree::~TempTree()
-{
+TempTree::~TempTree() {
     std::error_code error;
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, error);
     fs::remove_all(root_, error);
 }
 
-std::string TempTree::Write(const std::string& name, const std::vector<uint8_t>& bytes) const
-{
+std::string TempTree::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     const std::string path = Path(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
-std::map<std::string, std::string> TempTree::Picture() const
-{
+std::map<std::string, std::string> TempTree::Picture() const {
     std::map<std::string, std::string> picture;
     std::error_code error;
     for (fs::recursive_directory_iterator it(root_, error), end; !error && it != end; it.increment(error)) {
@@ -63,16 +59,13 @@ std::map<std::string, std::string> TempTree::Picture() const
     return picture;
 }
 
-std::string ContentsMark(const std::vector<uint8_t>& bytes)
-{
+std::string ContentsMark(const std::vector<uint8_t>& bytes) {
     uint64_t hash = 14695981039346656037u;  // FNV-1a
-    for (uint8_t byte : bytes)
-        hash = (hash ^ byte) * 1099511628211u;
+    for (uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211u;
     return std::to_string(bytes.size()) + " bytes, FNV-1a " + std::to_string(hash);
 }
 
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
+std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
 }

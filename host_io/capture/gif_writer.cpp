@@ -10,12 +10,12 @@ constexpr uint16_t kEndCode = 257;
 constexpr int32_t kFirstCodeSize = 9;
 constexpr int32_t kHashSlots = 5003;
 constexpr int32_t kPoolBytes = 16384;
-constexpr int32_t kMaxStringPixels = 97;   // the longest string the encoder keeps
-constexpr int32_t kLongestMatch = 96;      // a matching string grows only up to this length
-constexpr int32_t kLastCode = 4093;        // a new code past this restarts the dictionary
+constexpr int32_t kMaxStringPixels = 97;  // the longest string the encoder keeps
+constexpr int32_t kLongestMatch = 96;     // a matching string grows only up to this length
+constexpr int32_t kLastCode = 4093;       // a new code past this restarts the dictionary
 constexpr int32_t kMaxStrings = 3335;
-constexpr int32_t kPoolLimit = 15379;      // an entry (code, length, up to 97 pixels) still fits
-constexpr int32_t kBlockFlush = 251;       // a data sub-block is written once this many bytes are whole
+constexpr int32_t kPoolLimit = 15379;  // an entry (code, length, up to 97 pixels) still fits
+constexpr int32_t kBlockFlush = 251;   // a data sub-block is written once this many bytes are whole
 
 // One LZW encoder over fixed tables: strings are kept in full in a pool and found through an
 // open-addressed hash table, so a collision costs a probe and never a wrong code.

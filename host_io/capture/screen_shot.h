@@ -11,7 +11,7 @@
 #include "host_io/capture/byte_out.h"
 #include "host_io/capture/preview_size.h"
 
-constexpr int32_t kShotFrameWidth = 800;   // the renderer's frame buffer, RGB565
+constexpr int32_t kShotFrameWidth = 800;  // the renderer's frame buffer, RGB565
 constexpr int32_t kShotFrameHeight = 274;
 
 class CScreenShot {
@@ -37,11 +37,11 @@ public:
     Bytes EncodeBmp() const;
     Bytes EncodeGif() const;  // empty above 256 colours
 
-    int32_t width = 0;        // 400 or 800; 0 without a capture
-    int32_t height = 0;       // 274 after a capture
-    int32_t colourCount = 0;  // distinct ST colours of the capture
-    bool wide = false;        // 800 wide, written 800 × 548
-    bool indexed = false;     // indexImage holds the picture (at most 256 colours)
+    int32_t width = 0;                // 400 or 800; 0 without a capture
+    int32_t height = 0;               // 274 after a capture
+    int32_t colourCount = 0;          // distinct ST colours of the capture
+    bool wide = false;                // 800 wide, written 800 × 548
+    bool indexed = false;             // indexImage holds the picture (at most 256 colours)
     std::vector<uint16_t> capture;    // RGB555, bottom row first
     std::vector<uint16_t> stImage;    // ST colours $0RGB, top row first
     std::vector<uint8_t> indexImage;  // palette indices, top row first

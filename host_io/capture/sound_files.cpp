@@ -25,8 +25,8 @@ Bytes EncodeYm6File(const std::string& songName, const uint8_t* frameData, uint3
     Bytes out;
     PutText(out, "YM6!VoRlAnE!");
     PutBe32(out, frames);
-    PutBe32(out, 1);  // attributes: register data interleaved by register
-    PutBe16(out, 0);  // digidrums
+    PutBe32(out, 1);        // attributes: register data interleaved by register
+    PutBe16(out, 0);        // digidrums
     PutBe32(out, 2000000);  // chip clock
     PutBe16(out, 50);       // player rate
     PutBe32(out, 0);        // loop frame

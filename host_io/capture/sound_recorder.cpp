@@ -17,9 +17,7 @@ constexpr int32_t kMixMaxPairs = 4096;
 constexpr uint32_t kWavDataLimit = 0xFFFFFFFFu - 36;  // what the RIFF header can count
 
 // The chip makes no sound: every tone and noise disabled, or channels A, B and C at volume 0.
-bool YmSilent(const uint8_t* regs) {
-    return (regs[7] & 0x3F) == 0x3F || ((regs[8] | regs[9] | regs[10]) & 0x1F) == 0;
-}
+bool YmSilent(const uint8_t* regs) { return (regs[7] & 0x3F) == 0x3F || ((regs[8] | regs[9] | regs[10]) & 0x1F) == 0; }
 
 }  // namespace
 
@@ -153,8 +151,8 @@ bool CSoundRecorder::Stop() {
     }
     if (state_ == kFailed) return false;
     std::string error;
-    const bool saved = ym_ ? ReplaceFileSafely(path_, EncodeYm6File(path_, ymData_.data(), ymFrames_), error)
-                           : FinishWav(error);
+    const bool saved =
+        ym_ ? ReplaceFileSafely(path_, EncodeYm6File(path_, ymData_.data(), ymFrames_), error) : FinishWav(error);
     std::vector<uint8_t>().swap(ymData_);
     if (!saved) {
         Fail(("Unable to write " + path_ + " ! (" + error + ")").c_str());

@@ -9,18 +9,12 @@ void RegisterSnapshotChunks(ChunkLoadFn shotLoad, ChunkSaveFn shotSave) {
         ChunkSaveFn save;
     };
     const Entry chunks[] = {
-        {"MAIN", LoadMainChunk, SaveMainChunk},
-        {"SHOT", shotLoad, shotSave},
-        {"68K!", Load68kChunk, Save68kChunk},
-        {"MFP!", LoadMfpChunk, SaveMfpChunk},
-        {"IT! ", LoadItChunk, SaveItChunk},
-        {"FDC!", DriveLoadState, DriveSaveState},
-        {"SHFT", LoadShftChunk, SaveShftChunk},
-        {"KEYB", LoadKeybChunk, SaveKeybChunk},
-        {"SND!", LoadSndChunk, SaveSndChunk},
-        {"RAM!", LoadRamChunk, SaveRamChunk},
-        {"BLT!", LoadBlitterChunk, SaveBlitterChunk},
-        {"DAC!", LoadDacChunk, SaveDacChunk},
+        {"MAIN", LoadMainChunk, SaveMainChunk},       {"SHOT", shotLoad, shotSave},
+        {"68K!", Load68kChunk, Save68kChunk},         {"MFP!", LoadMfpChunk, SaveMfpChunk},
+        {"IT! ", LoadItChunk, SaveItChunk},           {"FDC!", DriveLoadState, DriveSaveState},
+        {"SHFT", LoadShftChunk, SaveShftChunk},       {"KEYB", LoadKeybChunk, SaveKeybChunk},
+        {"SND!", LoadSndChunk, SaveSndChunk},         {"RAM!", LoadRamChunk, SaveRamChunk},
+        {"BLT!", LoadBlitterChunk, SaveBlitterChunk}, {"DAC!", LoadDacChunk, SaveDacChunk},
         {"ACIA", LoadAciaChunk, SaveAciaChunk},
     };
     g_Snapshot.ClearChunks();

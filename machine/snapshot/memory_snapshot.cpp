@@ -24,8 +24,7 @@ constexpr size_t kMaxSnapshotFileBytes = 64u << 20;
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     const FileProblem problem = ReadRegularFile(path, kMaxSnapshotFileBytes, bytes);
-    if (problem == FileProblem::kTooLarge)
-        error = "The snapshot file " + path + " is too large to be a snapshot.";
+    if (problem == FileProblem::kTooLarge) error = "The snapshot file " + path + " is too large to be a snapshot.";
     else if (problem != FileProblem::kNone)
         error = "Unable to open the snapshot file " + path + ": it " + FileProblemText(problem) + ".";
     return problem == FileProblem::kNone;
@@ -84,8 +83,7 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
         return Fail("The snapshot is damaged: " + problem + "; nothing was loaded.");
     for (const ChunkSpan& span : chunks)
         if (!Find(span.tag))
-            return Fail("The snapshot holds an unknown part (" + TagText(span.tag) +
-                        "); nothing was loaded.");
+            return Fail("The snapshot holds an unknown part (" + TagText(span.tag) + "); nothing was loaded.");
 
     // Keep the whole machine, to put it back when a chunk fails (a chunk's load may reach beyond
     // its own state: "MAIN" inserts a disk, which the drive's chunk then follows).
@@ -110,10 +108,10 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
         for (const ChunkSpan& keptSpan : keptChunks)
             restored = LoadChunkBody(kept, keptSpan, Find(keptSpan.tag)->load) && restored;
         keeper.Restore();
-        const std::string what = !file.problem().empty()
-                                     ? file.problem() + " The snapshot was not loaded; "
-                                     : "The snapshot's " + TagText(span.tag) + " part is damaged or of a kind "
-                                       "this version does not know; ";
+        const std::string what = !file.problem().empty() ? file.problem() + " The snapshot was not loaded; "
+                                                         : "The snapshot's " + TagText(span.tag) +
+                                                               " part is damaged or of a kind "
+                                                               "this version does not know; ";
         return Fail(what + (restored ? "the machine was left as it was."
                                      : "the machine's previous state could not be fully put back."));
     }

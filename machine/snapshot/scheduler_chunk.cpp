@@ -42,9 +42,9 @@ bool LoadItChunk(SnapshotStream& file) {
     const int32_t lineStart = int32_t(SnapshotReadU32(file));
     const int32_t frameCount = int32_t(SnapshotReadU32(file));
     if (SnapshotFailed(file)) return false;
-    if (kind < kEventVbl || kind > kEventNone || line < 0 || line > kFrameLines ||
-        frameCount < 0 || frameCount > kMaxFrameCount || !TimeInRange(catchUp) ||
-        !TimeInRange(nextVbl) || !TimeInRange(nextHbl) || !TimeInRange(lineStart))
+    if (kind < kEventVbl || kind > kEventNone || line < 0 || line > kFrameLines || frameCount < 0 ||
+        frameCount > kMaxFrameCount || !TimeInRange(catchUp) || !TimeInRange(nextVbl) || !TimeInRange(nextHbl) ||
+        !TimeInRange(lineStart))
         return false;
 
     g_EventKind = kind;

@@ -36,8 +36,7 @@ bool NextChunk(SnapshotStream& file, ChunkSpan& span, std::string& problem) {
     return true;
 }
 
-bool ParseChunkLayout(const std::vector<uint8_t>& bytes, std::vector<ChunkSpan>& chunks,
-                      std::string& problem) {
+bool ParseChunkLayout(const std::vector<uint8_t>& bytes, std::vector<ChunkSpan>& chunks, std::string& problem) {
     chunks.clear();
     SnapshotStream file(bytes);
     ChunkSpan span;

@@ -25,8 +25,7 @@ void WriteChunkHeader(SnapshotStream& file, uint32_t tag, uint32_t length);
 bool NextChunk(SnapshotStream& file, ChunkSpan& span, std::string& problem);
 
 // Every chunk of a whole file; false with the problem when the file ends inside a chunk.
-bool ParseChunkLayout(const std::vector<uint8_t>& bytes, std::vector<ChunkSpan>& chunks,
-                      std::string& problem);
+bool ParseChunkLayout(const std::vector<uint8_t>& bytes, std::vector<ChunkSpan>& chunks, std::string& problem);
 
 // Runs a chunk's loader over its body alone: true when it succeeds, the stream did not fail and
 // the body was read exactly to its end. The stream is left after the body.

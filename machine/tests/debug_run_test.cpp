@@ -58,8 +58,8 @@ struct Case {
 
 const Case kCases[] = {
     {"a frame end does nothing more", [] { g_script.slice = -1; }, DebugPassEnd::kFrameEnd, "schedule", -1},
-    {"an interrupt without its box runs on", [] { g_script.slice = 0, g_script.eventKind = 0; },
-     DebugPassEnd::kRanOn, "schedule irq run4 mfp", -1},
+    {"an interrupt without its box runs on", [] { g_script.slice = 0, g_script.eventKind = 0; }, DebugPassEnd::kRanOn,
+     "schedule irq run4 mfp", -1},
     {"an interrupt with its box stops before the instruction",
      [] { g_script.slice = 0, g_script.eventKind = 3, g_BreakOnIrq[3] = 1; }, DebugPassEnd::kIrqBreak,
      "schedule irq stop", -1},
@@ -68,7 +68,10 @@ const Case kCases[] = {
     {"an abnormal run resets cold and goes on",
      [] { g_script.runResult = kCpuRunHalted, g_script.keysDown = {kKeyF12}; }, DebugPassEnd::kCrashReset,
      "schedule run4 cold", -1},
-    {"F12 before the run-to address", [] { g_script.keysDown = {kKeyF12, kKeyF11}, g_RunToAddress = 0x1002; },
+    {"F12 before the run-to address",
+     [] {
+         g_script.keysDown = {kKeyF12, kKeyF11}, g_RunToAddress = 0x1002;
+     },
      DebugPassEnd::kF12, "schedule run4 mfp preview stop", -1},
     {"the run-to address before F11", [] { g_script.keysDown = {kKeyF11}, g_RunToAddress = 0x1002; },
      DebugPassEnd::kRunToAddress, "schedule run4 mfp preview stop", -1},

@@ -12,8 +12,8 @@ namespace {
 std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadText(const std::string& path) {
@@ -85,8 +85,7 @@ const ResetReach kResetReach[] = {
      false},
     {"YM2149 mixer", [] { g_YmRegs[7] = 0; }, [] { return g_YmRegs[7] == 0xFF; }, true, true},
     {"YM2149 volume A", [] { g_YmRegs[8] = 15; }, [] { return g_YmRegs[8] == 0; }, true, true},
-    {"YM2149 log", [] { g_YmLog.next = g_YmLogBuffer + 3; }, [] { return g_YmLog.next == g_YmLogBuffer; }, true,
-     false},
+    {"YM2149 log", [] { g_YmLog.next = g_YmLogBuffer + 3; }, [] { return g_YmLog.next == g_YmLogBuffer; }, true, false},
     {"blitter registers", [] { g_BlitterRegs[0] = 0x12; }, [] { return g_BlitterRegs[0] == 0; }, true, false},
     {"keyboard record's mouse", [] { g_KeybChunkState.values[kKeybMouseEnabled] = 0; },
      [] { return g_KeybChunkState.values[kKeybMouseEnabled] == 1; }, true, true},
@@ -114,8 +113,9 @@ TEST_F(MachineTest, RunStateChangesStartAndStopTheHost) {
     SetRunState(kRunRunning);
     SetRunState(kRunStopped);
     SetRunState(kRunWaitResetKeyDebug);
-    const std::vector<std::string> expected = {"AudioOutStart", "HostInputAcquire", "AudioOutStart", "HostInputAcquire",
-                                               "AudioOutStart", "HostInputAcquire", "AudioOutStop", "HostInputUnacquire"};
+    const std::vector<std::string> expected = {"AudioOutStart",    "HostInputAcquire",  "AudioOutStart",
+                                               "HostInputAcquire", "AudioOutStart",     "HostInputAcquire",
+                                               "AudioOutStop",     "HostInputUnacquire"};
     EXPECT_EQ(g_HostFake.calls, expected);
     EXPECT_EQ(g_RunState, kRunWaitResetKeyDebug);
     EXPECT_EQ(g_RunStateSeen, -1);

@@ -53,8 +53,10 @@ const MapCase kMapCases[] = {
 INSTANTIATE_TEST_SUITE_P(Maps, MapCases, ::testing::ValuesIn(kMapCases));
 
 TEST_F(MachineTest, RamSizeSetsTheReadBoundOnly) {
-    const struct { int32_t code; uint32_t bytes; } sizes[] = {{0, 0x80000}, {1, 0x100000}, {2, 0x200000}, {3, 0x200000},
-                                                              {7, 0x200000}, {4, 0x80000}};
+    const struct {
+        int32_t code;
+        uint32_t bytes;
+    } sizes[] = {{0, 0x80000}, {1, 0x100000}, {2, 0x200000}, {3, 0x200000}, {7, 0x200000}, {4, 0x80000}};
     for (const auto& s : sizes) {
         ApplyRamSize(s.code);
         EXPECT_EQ(g_RamBytes, s.bytes) << s.code;

@@ -82,9 +82,10 @@ int32_t ParseProfileInt(const std::string& value, int32_t defaultValue) {
     uint32_t total = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        const int digit = std::isdigit(static_cast<unsigned char>(c))   ? c - '0'
-                          : std::isalpha(static_cast<unsigned char>(c)) ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
-                                                                        : -1;
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                          : std::isalpha(static_cast<unsigned char>(c))
+                              ? std::tolower(static_cast<unsigned char>(c)) - 'a' + 10
+                              : -1;
         if (digit < 0 || static_cast<uint32_t>(digit) >= base) break;
         total = total * base + static_cast<uint32_t>(digit);
     }
@@ -136,7 +137,8 @@ bool CMemoryProfile::OpenSection(const char* name, bool create) {
     if (!m_open) return false;
     if (!create && !m_fileBacked && !FindSection(m_text, name)) return false;
     if (create && m_fileBacked)
-        m_text.erase(std::remove_if(m_text.begin(), m_text.end(), [name](const IniSection& s) { return SameText(s.name, name); }),
+        m_text.erase(std::remove_if(m_text.begin(), m_text.end(),
+                                    [name](const IniSection& s) { return SameText(s.name, name); }),
                      m_text.end());
     if (create && !m_fileBacked && !FindSection(m_text, name)) m_text.push_back({name, {}});
     m_section = name;

@@ -14,11 +14,20 @@ struct ProfileIntCase {
 };
 constexpr int32_t kProfileIntDefault = -7;
 constexpr ProfileIntCase kProfileIntCases[] = {
-    {"42", 42},          {"-3", -3},         {"+4", 4},
-    {"12abc", 12},       {"abc", 0},         {"", kProfileIntDefault},
-    {"0x1F", 31},        {"0b101", 5},       {"0o17", 15},
-    {"--5", 0},          {"1 2", 1},         {"\"9\"", 9},
-    {"4294967295", -1},  {"99999999999", 1215752191},
+    {"42", 42},
+    {"-3", -3},
+    {"+4", 4},
+    {"12abc", 12},
+    {"abc", 0},
+    {"", kProfileIntDefault},
+    {"0x1F", 31},
+    {"0b101", 5},
+    {"0o17", 15},
+    {"--5", 0},
+    {"1 2", 1},
+    {"\"9\"", 9},
+    {"4294967295", -1},
+    {"99999999999", 1215752191},
     {"000000000000000000000000000001234", 0},  // only the first 29 characters are read
 };
 
@@ -30,26 +39,47 @@ struct ProfileTextCase {
 constexpr const char* kProfileTextDefault = "dflt";
 constexpr int32_t kProfileTextBuffer = 16;
 constexpr ProfileTextCase kProfileTextCases[] = {
-    {"plain", "plain"},
-    {"  padded  ", "padded"},
-    {"\"quoted\"", "quoted"},
-    {"'single'", "single"},
-    {"a\\b\\c.msa", "a\\b\\c.msa"},
-    {"exactly15chars!", "exactly15chars!"},
+    {"plain", "plain"},           {"  padded  ", "padded"},       {"\"quoted\"", "quoted"},
+    {"'single'", "single"},       {"a\\b\\c.msa", "a\\b\\c.msa"}, {"exactly15chars!", "exactly15chars!"},
     {"sixteen chars!!!", "dflt"},  // does not fit: read as the default, never cut
 };
 
 // Every setting away from its default, and the ini text WriteSettings makes of it.
 inline void SetKnownSettings() {
     g_RomList.Clear();
-    g_ForceVBLSync = 1; g_FrameSkip = 3; g_VideoDevice = 2; g_VideoAdapter = 1; g_VideoRefresh = 75;
-    g_bFullscreen = 1; g_bAskFullscreen = 0; g_bConfirmQuit = 0; g_bForceDesktop = 1; g_VideoRate = 25;
+    g_ForceVBLSync = 1;
+    g_FrameSkip = 3;
+    g_VideoDevice = 2;
+    g_VideoAdapter = 1;
+    g_VideoRefresh = 75;
+    g_bFullscreen = 1;
+    g_bAskFullscreen = 0;
+    g_bConfirmQuit = 0;
+    g_bForceDesktop = 1;
+    g_VideoRate = 25;
     g_nCurrentSlot = 4;
-    g_RAMSize = 3; g_FastDisk = 1; g_YMSound = 0; g_bDacSound = 0; g_bLowPass = 0; g_bProfile = 1;
-    g_bSoundDebug = 1; g_DiskSound = 0; g_Machine = 1; g_bDontShow = 1; g_bSoundStickyFocus = 1;
-    g_bSoundStereo = 1; g_bDefautMemRun = 0; g_bUseJoystick = 1; g_bArrowForJoystick = 0; g_bUseTexture = 1;
-    g_bUseTextureFiltering = 1; g_FullSpeed = 1;
-    g_DriveA = "disks\\game.msa"; g_Directory = "disks"; g_AutoInsertDiskA = 0; g_FloppyAProtected = 1;
+    g_RAMSize = 3;
+    g_FastDisk = 1;
+    g_YMSound = 0;
+    g_bDacSound = 0;
+    g_bLowPass = 0;
+    g_bProfile = 1;
+    g_bSoundDebug = 1;
+    g_DiskSound = 0;
+    g_Machine = 1;
+    g_bDontShow = 1;
+    g_bSoundStickyFocus = 1;
+    g_bSoundStereo = 1;
+    g_bDefautMemRun = 0;
+    g_bUseJoystick = 1;
+    g_bArrowForJoystick = 0;
+    g_bUseTexture = 1;
+    g_bUseTextureFiltering = 1;
+    g_FullSpeed = 1;
+    g_DriveA = "disks\\game.msa";
+    g_Directory = "disks";
+    g_AutoInsertDiskA = 0;
+    g_FloppyAProtected = 1;
     g_AutoAskReset = 0;
 }
 

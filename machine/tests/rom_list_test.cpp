@@ -14,9 +14,18 @@ std::string TempPath(const std::string& name) { return ::testing::TempDir() + na
 // A TOS-like file: the short branch, a reset PC and the base at offset 8.
 std::string MakeImage(const std::string& name, uint32_t size, uint16_t first, uint32_t base) {
     std::vector<uint8_t> bytes(size, 0x4E);
-    const uint8_t header[12] = {uint8_t(first >> 8), uint8_t(first), 1, 0, uint8_t(base >> 24), uint8_t(base >> 16),
-                                uint8_t(base >> 8), uint8_t(base + 0x30), uint8_t(base >> 24), uint8_t(base >> 16),
-                                uint8_t(base >> 8), uint8_t(base)};
+    const uint8_t header[12] = {uint8_t(first >> 8),
+                                uint8_t(first),
+                                1,
+                                0,
+                                uint8_t(base >> 24),
+                                uint8_t(base >> 16),
+                                uint8_t(base >> 8),
+                                uint8_t(base + 0x30),
+                                uint8_t(base >> 24),
+                                uint8_t(base >> 16),
+                                uint8_t(base >> 8),
+                                uint8_t(base)};
     if (size) std::memcpy(bytes.data(), header, std::min<size_t>(size, sizeof header));
     const std::string path = TempPath(name);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), size);

@@ -172,27 +172,26 @@ TEST_F(RunLoopTest, AHeldMfpInterruptIsTakenAsSoonAsTheMaskDrops) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<uint16_t> code = {
-            0x46FC, 0x2700, 0x4FF9, 0x0000, 0x8000,  // SR := $2700, SP := $8000
-            0x21FC, 0x00FC, 0x0000, 0x0134,          // Timer A's vector ($4D): the handler (below)
-            0x13FC, 0x0040, 0xFFFF, 0xFA17,          // VR := $40
-            0x13FC, 0x0000, 0xFFFF, 0xFA25,          // Timer D: data 0 (256), divide by 4
-            0x13FC, 0x0001, 0xFFFF, 0xFA1D,
-            0x13FC, 0x0020, 0xFFFF, 0xFA13,          // IMRA: Timer A
-            0x13FC, 0x000A, 0xFFFF, 0xFA1F,          // Timer A: data 10, divide by 200
-            0x13FC, 0x0007, 0xFFFF, 0xFA19,
-            0x303C, 0x07D0, 0x51C8, 0xFFFE,          // about 24,000 cycles: Timer A pending
-            0x1239, 0xFFFF, 0xFA25,                  // D1 := Timer D
+            0x46FC,     0x2700,    0x4FF9, 0x0000, 0x8000,  // SR := $2700, SP := $8000
+            0x21FC,     0x00FC,    0x0000, 0x0134,          // Timer A's vector ($4D): the handler (below)
+            0x13FC,     0x0040,    0xFFFF, 0xFA17,          // VR := $40
+            0x13FC,     0x0000,    0xFFFF, 0xFA25,          // Timer D: data 0 (256), divide by 4
+            0x13FC,     0x0001,    0xFFFF, 0xFA1D, 0x13FC,
+            0x0020,     0xFFFF,    0xFA13,          // IMRA: Timer A
+            0x13FC,     0x000A,    0xFFFF, 0xFA1F,  // Timer A: data 10, divide by 200
+            0x13FC,     0x0007,    0xFFFF, 0xFA19, 0x303C,
+            0x07D0,     0x51C8,    0xFFFE,  // about 24,000 cycles: Timer A pending
+            0x1239,     0xFFFF,    0xFA25,  // D1 := Timer D
             c.lower[0], c.lower[1]};
         const uint32_t after = 0xFC0030 + 2 * static_cast<uint32_t>(code.size());
         code.insert(code.end(), 300, 0x4E71);  // NOPs
         code.push_back(0x60FE);
         const uint32_t handler = 0xFC0030 + 2 * static_cast<uint32_t>(code.size());
         code[7] = static_cast<uint16_t>(handler);
-        const std::vector<uint16_t> handlerCode = {
-            0x1439, 0xFFFF, 0xFA25,  // D2 := Timer D
-            0x9202, 0x11C1, 0x0204,  // $204 := D1 - D2
-            0x21EF, 0x0002, 0x0200,  // $200 := the stacked PC
-            0x60FE};
+        const std::vector<uint16_t> handlerCode = {0x1439, 0xFFFF, 0xFA25,  // D2 := Timer D
+                                                   0x9202, 0x11C1, 0x0204,  // $204 := D1 - D2
+                                                   0x21EF, 0x0002, 0x0200,  // $200 := the stacked PC
+                                                   0x60FE};
         code.insert(code.end(), handlerCode.begin(), handlerCode.end());
         std::memcpy(g_StRomHost + 0x30, code.data(), code.size() * 2);
         ResetMachine(true);

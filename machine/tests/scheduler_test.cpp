@@ -31,9 +31,9 @@ TEST_F(SchedulerTest, FirstCallsOfAnIdleFrame) {
     std::vector<Call> calls;
     for (int i = 0; i < 12; ++i) calls.push_back(Step());
     const std::vector<Call> expected = {
-        {0, 16, kEventHbl},     {16, 0, kEventHbl},     {16, 64, kEventVbl},     {80, 0, kEventVbl},
-        {80, 336, kEventTimerB}, {416, 4, kEventTimerB}, {420, 108, kEventHbl},   {528, 0, kEventHbl},
-        {528, 404, kEventTimerB}, {932, 4, kEventTimerB}, {936, 104, kEventHbl},  {1040, 0, kEventHbl},
+        {0, 16, kEventHbl},       {16, 0, kEventHbl},     {16, 64, kEventVbl},   {80, 0, kEventVbl},
+        {80, 336, kEventTimerB},  {416, 4, kEventTimerB}, {420, 108, kEventHbl}, {528, 0, kEventHbl},
+        {528, 404, kEventTimerB}, {932, 4, kEventTimerB}, {936, 104, kEventHbl}, {1040, 0, kEventHbl},
     };
     EXPECT_EQ(calls, expected);
 }
@@ -143,7 +143,7 @@ TEST_F(SchedulerTest, DisplayWindowAndTimerBLineEndsOverAFrame) {
 void MakePending(int32_t bank, uint8_t bit) {
     const int32_t ipr = bank ? kMfpIprb : kMfpIpra;
     g_MfpRegs[ipr] |= bit;
-    g_MfpRegs[ipr + 8] |= bit;                      // IMR
+    g_MfpRegs[ipr + 8] |= bit;                     // IMR
     g_MfpRegs[bank ? kMfpIerb : kMfpIera] |= bit;  // IER
 }
 
@@ -225,9 +225,8 @@ TEST_F(FrameEndTest, OrderOfAPacedFrame) {
     g_ShifterRegs[0x0A] = 2;  // a 50 Hz frame: 882 samples
     EXPECT_EQ(ScheduleNextSlice(), -1);
     g_bProfile = 0;
-    const std::vector<std::string> expected = {"OsdDrawAll", "DisplayLockScreen",
-                                               "DisplayUnlockScreen", "DisplayPresent", "AudioOutWrite 3528 paced",
-                                               "HostInputPollJoystick"};
+    const std::vector<std::string> expected = {"OsdDrawAll",     "DisplayLockScreen",        "DisplayUnlockScreen",
+                                               "DisplayPresent", "AudioOutWrite 3528 paced", "HostInputPollJoystick"};
     EXPECT_EQ(g_HostFake.calls, expected);
 }
 

@@ -106,31 +106,30 @@ TEST_P(SettingsRules, ValuesAreKeptInTheirRange) {
     EXPECT_EQ(*c.global, c.loaded) << c.key << "=" << c.stored;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SettingsRules,
-    ::testing::Values(RuleCase{"Graphics", "FrameSkip", "-3", &g_FrameSkip, 1},
-                      RuleCase{"Graphics", "FrameSkip", "4", &g_FrameSkip, 4},
-                      RuleCase{"Graphics", "FrameSkip", "2000000000", &g_FrameSkip, 9},
-                      RuleCase{"Graphics", "VideoRate", "30", &g_VideoRate, 50},
-                      RuleCase{"Graphics", "VideoRate", "25", &g_VideoRate, 25},
-                      RuleCase{"Graphics", "nCurrentSlot", "5", &g_nCurrentSlot, -1},
-                      RuleCase{"Graphics", "bFullscreen", "7", &g_bFullscreen, 1},
-                      RuleCase{"Graphics", "bAskFullscreen", "0", &g_bAskFullscreen, 0},
-                      RuleCase{"Graphics", "VideoAdapter", "-2", &g_VideoAdapter, 0},
-                      RuleCase{"Graphics", "VideoRefresh", "-60", &g_VideoRefresh, 0},
-                      RuleCase{"Graphics", "bConfirmQuit", "5", &g_bConfirmQuit, 5},
-                      RuleCase{"Machine", "RAMSize", "6", &g_RAMSize, 2},
-                      RuleCase{"Machine", "RAMSize", "-1", &g_RAMSize, 3},
-                      RuleCase{"Machine", "Machine", "3", &g_Machine, 1},
-                      RuleCase{"Machine", "Machine", "2", &g_Machine, 0},
-                      RuleCase{"Machine", "FastDisk", "9", &g_FastDisk, 1},
-                      RuleCase{"Machine", "bSoundStereo", "-4", &g_bSoundStereo, 1},
-                      RuleCase{"Machine", "FullSpeed", "2", &g_FullSpeed, 1},
-                      RuleCase{"Machine", "bUseTexture", "3", &g_bUseTexture, 1},
-                      RuleCase{"Machine", "bUseTextureFiltering", "3", &g_bUseTextureFiltering, 1},
-                      RuleCase{"Machine", "bDACSound", "0", &g_bDacSound, 0},
-                      RuleCase{"Machine", "YMSound", "garbage", &g_YMSound, 0},
-                      RuleCase{"Disks", "FloppyAProtected", "1", &g_FloppyAProtected, 1}));
+INSTANTIATE_TEST_SUITE_P(Table, SettingsRules,
+                         ::testing::Values(RuleCase{"Graphics", "FrameSkip", "-3", &g_FrameSkip, 1},
+                                           RuleCase{"Graphics", "FrameSkip", "4", &g_FrameSkip, 4},
+                                           RuleCase{"Graphics", "FrameSkip", "2000000000", &g_FrameSkip, 9},
+                                           RuleCase{"Graphics", "VideoRate", "30", &g_VideoRate, 50},
+                                           RuleCase{"Graphics", "VideoRate", "25", &g_VideoRate, 25},
+                                           RuleCase{"Graphics", "nCurrentSlot", "5", &g_nCurrentSlot, -1},
+                                           RuleCase{"Graphics", "bFullscreen", "7", &g_bFullscreen, 1},
+                                           RuleCase{"Graphics", "bAskFullscreen", "0", &g_bAskFullscreen, 0},
+                                           RuleCase{"Graphics", "VideoAdapter", "-2", &g_VideoAdapter, 0},
+                                           RuleCase{"Graphics", "VideoRefresh", "-60", &g_VideoRefresh, 0},
+                                           RuleCase{"Graphics", "bConfirmQuit", "5", &g_bConfirmQuit, 5},
+                                           RuleCase{"Machine", "RAMSize", "6", &g_RAMSize, 2},
+                                           RuleCase{"Machine", "RAMSize", "-1", &g_RAMSize, 3},
+                                           RuleCase{"Machine", "Machine", "3", &g_Machine, 1},
+                                           RuleCase{"Machine", "Machine", "2", &g_Machine, 0},
+                                           RuleCase{"Machine", "FastDisk", "9", &g_FastDisk, 1},
+                                           RuleCase{"Machine", "bSoundStereo", "-4", &g_bSoundStereo, 1},
+                                           RuleCase{"Machine", "FullSpeed", "2", &g_FullSpeed, 1},
+                                           RuleCase{"Machine", "bUseTexture", "3", &g_bUseTexture, 1},
+                                           RuleCase{"Machine", "bUseTextureFiltering", "3", &g_bUseTextureFiltering, 1},
+                                           RuleCase{"Machine", "bDACSound", "0", &g_bDacSound, 0},
+                                           RuleCase{"Machine", "YMSound", "garbage", &g_YMSound, 0},
+                                           RuleCase{"Disks", "FloppyAProtected", "1", &g_FloppyAProtected, 1}));
 
 TEST_F(SettingsTest, WriteSettingsWritesEverySettingInItsOrder) {
     SetKnownSettings();
@@ -194,7 +193,7 @@ TEST_F(SettingsTest, RomsSectionKeepsOrderAndActiveFlagsAndDropsMissingFiles) {
     const IniText text = ParseIni(ReadTextFile("out.ini"));
     ASSERT_EQ(text[0].name, "ROMS");
     const std::vector<std::pair<std::string, std::string>> roms = {
-        {"Count", "3"}, {"ROM2", "old.img"}, {"Active2", "0"}, {"ROM1", "cart.img"},
+        {"Count", "3"},   {"ROM2", "old.img"}, {"Active2", "0"}, {"ROM1", "cart.img"},
         {"Active1", "1"}, {"ROM0", "new.img"}, {"Active0", "1"}};
     EXPECT_EQ(text[0].keys, roms);
 }
@@ -295,7 +294,9 @@ TEST(ProfileTexts, InMemoryStoreReadsAsTheProfileCalls) {
     n = 0;
     for (const ProfileTextCase& c : kProfileTextCases) {
         char buffer[kProfileTextBuffer];
-        EXPECT_STREQ(in.ReadString(("k" + std::to_string(n++)).c_str(), buffer, kProfileTextBuffer, kProfileTextDefault), c.read);
+        EXPECT_STREQ(
+            in.ReadString(("k" + std::to_string(n++)).c_str(), buffer, kProfileTextBuffer, kProfileTextDefault),
+            c.read);
     }
     fs::remove(path);
 }

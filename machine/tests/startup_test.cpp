@@ -49,8 +49,7 @@ const std::string kLongName(257, 'n');  // with ".\" the longest name the path b
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLine,
-    ::testing::Values(CommandLineCase{"", false, false, false, ""},
-                      CommandLineCase{"-debug", true, false, false, ""},
+    ::testing::Values(CommandLineCase{"", false, false, false, ""}, CommandLineCase{"-debug", true, false, false, ""},
                       CommandLineCase{"  -DEBUG   -Floppy ", true, true, false, ""},
                       CommandLineCase{"-debugger -floppy2", false, false, false, ""},
                       CommandLineCase{"-AUTORUN game.ini", false, false, true, ".\\game.ini"},
@@ -229,8 +228,9 @@ TEST_F(StartupTest, WithFloppyTheImageDriveTakesOverAndNoDefaultSnapshotIsSaved)
     WriteTextFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n[Disks]\r\nDriveA=mine.msa\r\n"));
     ParseCommandLine("-floppy");
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(Shown("HostMessageBox Kovra Floppy Driver: Unable to use Floppy controller, switch back to disk "
-                      "file image mode"));
+    EXPECT_TRUE(
+        Shown("HostMessageBox Kovra Floppy Driver: Unable to use Floppy controller, switch back to disk "
+              "file image mode"));
     EXPECT_EQ(g_DriveA, "mine.msa") << "no disk is inserted at start";
     SetRunState(kRunRunning);
     RunPasses(2);

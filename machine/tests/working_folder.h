@@ -27,8 +27,7 @@ public:
     explicit WorkingFolder(const std::string& prefix) : previous_(std::filesystem::current_path()) {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        folder_ = std::filesystem::temp_directory_path() /
-                  (prefix + "_" + info->name() + "_" + std::to_string(stamp));
+        folder_ = std::filesystem::temp_directory_path() / (prefix + "_" + info->name() + "_" + std::to_string(stamp));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         std::filesystem::current_path(folder_);

@@ -107,8 +107,8 @@ bool CheckDesktop(const RgbPicture& p, std::string& why) {
         textRows += dark >= 8;
     }
     if (rule < 0 || menuRows < kMinMenuRows || textRows < 4) {
-        why = "no light menu bar with dark text above the desktop (desktop from row " + std::to_string(top) +
-              ", " + std::to_string(menuRows) + " light rows, " + std::to_string(textRows) + " with text)";
+        why = "no light menu bar with dark text above the desktop (desktop from row " + std::to_string(top) + ", " +
+              std::to_string(menuRows) + " light rows, " + std::to_string(textRows) + " with text)";
         return false;
     }
     const int32_t icons = LightIcons(p, top, bottom);
@@ -145,9 +145,9 @@ bool SamePixels(const RgbPicture& shot, const RgbPicture& golden, bool anyColour
     for (int32_t y = 0; y < shot.height; ++y)
         for (int32_t x = 0; x < shot.width; ++x) {
             const uint32_t a = key(shot.At(x, y)), b = key(golden.At(x, y));
-            const bool same = anyColours ? forward.emplace(a, b).first->second == b &&
-                                               backward.emplace(b, a).first->second == a
-                                         : a == b;
+            const bool same =
+                anyColours ? forward.emplace(a, b).first->second == b && backward.emplace(b, a).first->second == a
+                           : a == b;
             if (!same && differing++ == 0) firstX = x, firstY = y;
         }
     if (differing == 0) return true;

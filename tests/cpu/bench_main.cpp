@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if ((options.load & 1) || image.size() > FlatRamMachine::kRamSize - options.load) {
-        std::fprintf(stderr, "cpu_bench: %zu bytes do not fit in RAM at $%06X (even address, 16 MB)\n",
-                     image.size(), options.load);
+        std::fprintf(stderr, "cpu_bench: %zu bytes do not fit in RAM at $%06X (even address, 16 MB)\n", image.size(),
+                     options.load);
         return 1;
     }
     const RunFigures timed = RunProgram(image, options, false);
@@ -148,12 +148,11 @@ int main(int argc, char** argv) {
     // The counting run's cycles: a slice that ends in STOP consumes its rest, which is no work.
     std::printf("emulated cycles:       %llu\n", static_cast<unsigned long long>(counted.cycles));
     std::printf("host seconds:          %.6f\n", timed.seconds);
-    std::printf("MIPS:                  %.2f\n",
-                timed.seconds > 0 ? counted.instructions / timed.seconds / 1e6 : 0.0);
+    std::printf("MIPS:                  %.2f\n", timed.seconds > 0 ? counted.instructions / timed.seconds / 1e6 : 0.0);
     std::printf("emulated MHz:          %.2f\n", timed.seconds > 0 ? counted.cycles / timed.seconds / 1e6 : 0.0);
     std::printf("ended by:              %s\n", timed.endedBy);
-    std::printf("counting run:          %.6f host seconds, one instruction per CpuRun, %llu cycles\n",
-                counted.seconds, static_cast<unsigned long long>(counted.cycles));
+    std::printf("counting run:          %.6f host seconds, one instruction per CpuRun, %llu cycles\n", counted.seconds,
+                static_cast<unsigned long long>(counted.cycles));
     if (timed.halted) return 1;
     return 0;
 }

@@ -20,9 +20,7 @@ uint32_t InstructionAddress(const CpuTestCase& test) { return test.initial.regs.
 
 bool HasAddressFault(const RuleContext& ctx) { return ctx.addressFault.has_value(); }
 
-uint32_t FrameAddress(const RuleContext& ctx, uint32_t offset) {
-    return (ctx.addressFault->frame + offset) & 0xFFFFFF;
-}
+uint32_t FrameAddress(const RuleContext& ctx, uint32_t offset) { return (ctx.addressFault->frame + offset) & 0xFFFFFF; }
 
 uint32_t ActualLong(const RuleContext& ctx, uint32_t address) {
     return uint32_t(ctx.actual.readWord(address)) << 16 | ctx.actual.readWord((address + 2) & 0xFFFFFF);
@@ -40,8 +38,7 @@ bool ExplainsAddressErrorFrame(const RuleContext& ctx, const Difference& d) {
     if (d.address == FrameAddress(ctx, 0)) return d.actual == ((ctx.test.Opcode() & 0xFFE0u) | 5u);
     if (d.address != FrameAddress(ctx, 10) && d.address != FrameAddress(ctx, 12)) return false;
     const uint32_t stackedPc = ActualLong(ctx, FrameAddress(ctx, 10));
-    if (ctx.addressFault->instructionFetch)
-        return (stackedPc & 0xFFFFFF) == ActualLong(ctx, FrameAddress(ctx, 2));
+    if (ctx.addressFault->instructionFetch) return (stackedPc & 0xFFFFFF) == ActualLong(ctx, FrameAddress(ctx, 2));
     const uint32_t offset = stackedPc - InstructionAddress(ctx.test);
     return !(offset & 1) && offset >= 2 && offset <= 10;
 }
@@ -86,8 +83,8 @@ const ChargedBeforeFault kChargedBeforeFault[] = {
     {{0xFFFF, 0x4E73}, true, 20},   // RTE
     {{0xF0F8, 0x50C8}, true, 12},   // DBcc, branch taken
     // Lines 0 and E charge everything after their accesses.
-    {{0xF000, 0x0000}, false, 0},   // immediate, bit and MOVEP instructions
-    {{0xF000, 0xE000}, false, 0},   // shifts and rotates of memory
+    {{0xF000, 0x0000}, false, 0},  // immediate, bit and MOVEP instructions
+    {{0xF000, 0xE000}, false, 0},  // shifts and rotates of memory
 };
 
 // The chip's exception processing and refill take their own time; the engine charges a
@@ -105,8 +102,7 @@ bool ExplainsFaultTiming(const RuleContext& ctx, const Difference& d) {
 // The frame's fault address is the access address reduced to the 24-bit bus; the chip stacks
 // its internal 32-bit address, top byte included.
 bool ExplainsFaultAddress24(const RuleContext& ctx, const Difference& d) {
-    return d.kind == DiffKind::Memory && d.address == FrameAddress(ctx, 2) &&
-           d.actual == (d.expected & 0x00FFu);
+    return d.kind == DiffKind::Memory && d.address == FrameAddress(ctx, 2) && d.actual == (d.expected & 0x00FFu);
 }
 
 // An (An)+ access that takes an address error leaves An as it was; the chip has stepped it.
@@ -118,8 +114,7 @@ uint32_t ReferenceFaultAddress(const CpuTestCase& test) {
 bool ExplainsPostIncrementKept(const RuleContext& ctx, const Difference& d) {
     if (d.kind != DiffKind::Register || d.reg < 8) return false;
     const uint32_t step = d.expected - d.actual;
-    return (step == 2 || step == 4) &&
-           ((d.actual ^ ReferenceFaultAddress(ctx.test)) & 0xFFFFFE) == 0;
+    return (step == 2 || step == 4) && ((d.actual ^ ReferenceFaultAddress(ctx.test)) & 0xFFFFFE) == 0;
 }
 
 // With T set the engine takes the trace exception after the instruction, as the chip does;
@@ -292,14 +287,10 @@ bool IsTasToMemory(const RuleContext& ctx) {
 }
 
 // LEA d8(An,Xn) costs 16, where the chip takes 12.
-bool IsLeaIndexed(const RuleContext& ctx) {
-    return (ctx.test.Opcode() & 0xF1F8) == 0x41F0;
-}
+bool IsLeaIndexed(const RuleContext& ctx) { return (ctx.test.Opcode() & 0xF1F8) == 0x41F0; }
 
 // TRAPV that traps costs 38 (4 + 34), where the chip takes 34.
-bool IsTrapvTaken(const RuleContext& ctx) {
-    return ctx.test.Opcode() == 0x4E76 && (ctx.test.initial.regs.sr & 0x02);
-}
+bool IsTrapvTaken(const RuleContext& ctx) { return ctx.test.Opcode() == 0x4E76 && (ctx.test.initial.regs.sr & 0x02); }
 
 // NBCD clears V, which the chip leaves undefined (and sets from its decimal adjustment).
 bool IsNbcd(const RuleContext& ctx) { return (ctx.test.Opcode() & 0xFFC0) == 0x4800; }
@@ -319,8 +310,7 @@ bool ExplainsPcOfNoPrefetch(const RuleContext&, const Difference& d) {
 // DBcc completes before the fault of an odd branch target: its counter is decremented, while
 // the chip faults before it writes the counter back.
 bool IsDbccToOddTarget(const RuleContext& ctx) {
-    return (ctx.test.Opcode() & 0xF0F8) == 0x50C8 && HasAddressFault(ctx) &&
-           ctx.addressFault->instructionFetch;
+    return (ctx.test.Opcode() & 0xF0F8) == 0x50C8 && HasAddressFault(ctx) && ctx.addressFault->instructionFetch;
 }
 bool ExplainsCounterDecremented(const RuleContext& ctx, const Difference& d) {
     return d.kind == DiffKind::Register && d.reg == int(ctx.test.Opcode() & 7) &&
@@ -340,8 +330,7 @@ uint32_t InitialLong(const CpuTestCase& test, uint32_t address) {
 // bound it broke; the chip takes 2 fewer when Dn is negative.
 bool IsChkTrap(const RuleContext& ctx) {
     const CpuTestCase& t = ctx.test;
-    return (t.Opcode() & 0xF1C0) == 0x4180 && !HasAddressFault(ctx) &&
-           t.expected.regs.pc - 4 == InitialLong(t, 6 * 4);
+    return (t.Opcode() & 0xF1C0) == 0x4180 && !HasAddressFault(ctx) && t.expected.regs.pc - 4 == InitialLong(t, 6 * 4);
 }
 
 // MOVEM.L to -(An) writes each long high word first; the chip writes the low word first, so
@@ -366,9 +355,7 @@ bool ExplainsFourLess(const RuleContext& ctx, const Difference& d) {
 }
 
 // BTST Dn,#imm costs 4 plus the immediate's 4, where the chip takes 10.
-bool IsBtstRegisterBitOfImmediate(const RuleContext& ctx) {
-    return (ctx.test.Opcode() & 0xF1FF) == 0x013C;
-}
+bool IsBtstRegisterBitOfImmediate(const RuleContext& ctx) { return (ctx.test.Opcode() & 0xF1FF) == 0x013C; }
 
 // ---- lines 9 and D: SUB, SUBA, SUBX, ADD, ADDA, ADDX -------------------------------------------
 
@@ -412,8 +399,7 @@ bool IsLongToDataRegisterFromSplitSource(const RuleContext& ctx) {
 // ADDA.L and SUBA.L d8(An,Xn),An charge 22, where the chip takes 20.
 bool IsLongToAddressRegisterIndexed(const RuleContext& ctx) {
     const uint16_t op = ctx.test.Opcode();
-    return IsArithmeticLine(op) && !HasAddressFault(ctx) && ArithmeticOpmode(op) == 7 &&
-           MoveSourceKind(op) == 6;
+    return IsArithmeticLine(op) && !HasAddressFault(ctx) && ArithmeticOpmode(op) == 7 && MoveSourceKind(op) == 6;
 }
 
 // ADDX.L and SUBX.L -(Ay),-(Ax) whose read takes an address error: the engine's -(An) is written
@@ -541,7 +527,6 @@ bool ExplainsOverflowFlags(const RuleContext& ctx, const Difference& d) {
 // and CMPM charge everything after their reads. So the fault timing is the arithmetic lines'.
 bool IsCompareLine(uint16_t opcode) { return (opcode & 0xF000) == 0xB000; }
 bool CompareLineFaults(const RuleContext& ctx) { return HasAddressFault(ctx) && IsCompareLine(ctx.test.Opcode()); }
-
 
 // CMP.L <ea>,Dn from -(An), d8(An,Xn) or d8(PC,Xn): the two pieces each on the grid, 20, 24, 24
 // against the chip's 16, 20, 20.

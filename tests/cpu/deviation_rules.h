@@ -43,12 +43,11 @@ const std::vector<DeviationRule>& DeviationRules();
 std::optional<ReferenceAddressFault> FindAddressFault(const CpuTestCase& test);
 
 struct Verdict {
-    std::vector<size_t> rulesUsed;         // indexes into DeviationRules(), in table order
-    std::vector<Difference> unexplained;   // empty: passed (a deviation when rulesUsed is not)
+    std::vector<size_t> rulesUsed;        // indexes into DeviationRules(), in table order
+    std::vector<Difference> unexplained;  // empty: passed (a deviation when rulesUsed is not)
     bool Passed() const { return unexplained.empty(); }
 };
 
-Verdict Judge(const CpuTestCase& test, const ActualOutcome& actual,
-              const std::vector<Difference>& diffs);
+Verdict Judge(const CpuTestCase& test, const ActualOutcome& actual, const std::vector<Difference>& diffs);
 
 }  // namespace cputest

@@ -24,9 +24,7 @@ public:
 
     // Addresses are taken to 24 bits; word and long addresses must be even.
     uint16_t PeekWord(uint32_t address) const { return ram_[(address & 0xFFFFFF) >> 1]; }
-    uint32_t PeekLong(uint32_t address) const {
-        return uint32_t(PeekWord(address)) << 16 | PeekWord(address + 2);
-    }
+    uint32_t PeekLong(uint32_t address) const { return uint32_t(PeekWord(address)) << 16 | PeekWord(address + 2); }
     void PokeWord(uint32_t address, uint16_t value) { ram_[(address & 0xFFFFFF) >> 1] = value; }
     void PokeLong(uint32_t address, uint32_t value) {
         PokeWord(address, static_cast<uint16_t>(value >> 16));
@@ -75,8 +73,7 @@ private:
         uint16_t old;
     };
     std::vector<ReplacedWord> replaced_;
-    static void RecordWordWrite(uint32_t address, uint32_t value, const MemRegion* region,
-                                int32_t cyclePosition);
+    static void RecordWordWrite(uint32_t address, uint32_t value, const MemRegion* region, int32_t cyclePosition);
 };
 
 }  // namespace cputest

@@ -60,8 +60,8 @@ void Load(FlatRamMachine& machine, const CpuTestCase& test) {
 // frame, the frame's words as they were, its cycles.
 void UndoTrace(FlatRamMachine& machine, const CpuTestCase& test, uint32_t& cycles) {
     CpuRegisters r = machine.Registers();
-    const bool traced = (test.initial.regs.sr & 0x8000) && r.pc == machine.PeekLong(kTraceVector) &&
-                        cycles >= kTraceCycles;
+    const bool traced =
+        (test.initial.regs.sr & 0x8000) && r.pc == machine.PeekLong(kTraceVector) && cycles >= kTraceCycles;
     if (!traced) return;
     const uint32_t frame = r.ssp;
     r.sr = machine.PeekWord(frame);

@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
             if (options.verbose)
                 std::printf("DEV %s %s\n", JoinRuleNames(verdict.rulesUsed).c_str(), test.name.c_str());
         }
-        std::printf("%s: %u passed, %u failed, %u deviations\n", path.c_str(), file.passed,
-                    file.failed, file.deviations);
+        std::printf("%s: %u passed, %u failed, %u deviations\n", path.c_str(), file.passed, file.failed,
+                    file.deviations);
         total.passed += file.passed;
         total.failed += file.failed;
         total.deviations += file.deviations;

@@ -11,9 +11,8 @@ uint32_t RegisterValue(const CpuRegisters& regs, int reg) {
 }
 
 const char* RegisterName(int reg) {
-    static const char* const kNames[kRegisterCount] = {"D0", "D1", "D2", "D3", "D4", "D5",
-                                                       "D6", "D7", "A0", "A1", "A2", "A3",
-                                                       "A4", "A5", "A6", "USP", "SSP"};
+    static const char* const kNames[kRegisterCount] = {"D0", "D1", "D2", "D3", "D4", "D5", "D6",  "D7", "A0",
+                                                       "A1", "A2", "A3", "A4", "A5", "A6", "USP", "SSP"};
     return reg >= 0 && reg < kRegisterCount ? kNames[reg] : "?";
 }
 
@@ -39,26 +38,16 @@ std::vector<Difference> CompareOutcome(const CpuTestCase& test, const ActualOutc
 std::string DescribeDifference(const Difference& d) {
     char text[96];
     switch (d.kind) {
-    case DiffKind::Register:
-        std::snprintf(text, sizeof text, "%s $%08X, expected $%08X", RegisterName(d.reg), d.actual,
-                      d.expected);
-        break;
-    case DiffKind::Sr:
-        std::snprintf(text, sizeof text, "SR $%04X, expected $%04X", d.actual, d.expected);
-        break;
-    case DiffKind::Pc:
-        std::snprintf(text, sizeof text, "PC $%08X, expected $%08X", d.actual, d.expected);
-        break;
-    case DiffKind::Memory:
-        std::snprintf(text, sizeof text, "word at $%06X $%04X, expected $%04X", d.address, d.actual,
-                      d.expected);
-        break;
-    case DiffKind::Cycles:
-        std::snprintf(text, sizeof text, "cycles %u, expected %u", d.actual, d.expected);
-        break;
-    case DiffKind::Halted:
-        std::snprintf(text, sizeof text, "the CPU halted");
-        break;
+        case DiffKind::Register:
+            std::snprintf(text, sizeof text, "%s $%08X, expected $%08X", RegisterName(d.reg), d.actual, d.expected);
+            break;
+        case DiffKind::Sr: std::snprintf(text, sizeof text, "SR $%04X, expected $%04X", d.actual, d.expected); break;
+        case DiffKind::Pc: std::snprintf(text, sizeof text, "PC $%08X, expected $%08X", d.actual, d.expected); break;
+        case DiffKind::Memory:
+            std::snprintf(text, sizeof text, "word at $%06X $%04X, expected $%04X", d.address, d.actual, d.expected);
+            break;
+        case DiffKind::Cycles: std::snprintf(text, sizeof text, "cycles %u, expected %u", d.actual, d.expected); break;
+        case DiffKind::Halted: std::snprintf(text, sizeof text, "the CPU halted"); break;
     }
     return text;
 }

@@ -40,8 +40,8 @@ public:
     }
     uint32_t U32() {
         if (!Need(4)) return 0;
-        uint32_t v = uint32_t(image_[pos_]) | uint32_t(image_[pos_ + 1]) << 8 |
-                     uint32_t(image_[pos_ + 2]) << 16 | uint32_t(image_[pos_ + 3]) << 24;
+        uint32_t v = uint32_t(image_[pos_]) | uint32_t(image_[pos_ + 1]) << 8 | uint32_t(image_[pos_ + 2]) << 16 |
+                     uint32_t(image_[pos_ + 3]) << 24;
         pos_ += 4;
         return v;
     }
@@ -157,8 +157,8 @@ TestRead ReadTest(Cursor& file, CpuTestCase& test, unsigned lineMask) {
 
 }  // namespace
 
-bool ParseCpuTestImage(const uint8_t* data, size_t size, std::vector<CpuTestCase>& tests,
-                       std::string& error, unsigned lineMask) {
+bool ParseCpuTestImage(const uint8_t* data, size_t size, std::vector<CpuTestCase>& tests, std::string& error,
+                       unsigned lineMask) {
     tests.clear();
     Cursor file(data, 0, size);
     if (file.U32() != kFileMagic) file.Fail("not a 68000 test file (bad magic)");
@@ -176,8 +176,7 @@ bool ParseCpuTestImage(const uint8_t* data, size_t size, std::vector<CpuTestCase
     return true;
 }
 
-bool ReadCpuTestFile(const std::string& path, std::vector<CpuTestCase>& tests,
-                     std::string& error, unsigned lineMask) {
+bool ReadCpuTestFile(const std::string& path, std::vector<CpuTestCase>& tests, std::string& error, unsigned lineMask) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         error = "cannot open file";

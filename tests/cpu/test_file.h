@@ -66,10 +66,10 @@ constexpr unsigned kAllOpcodeLines = 0xFFFF;
 // lineMask (the others are checked only up to their initial state). A malformed image yields
 // false with a message naming what is wrong and at which byte offset; nothing is read
 // outside the image.
-bool ParseCpuTestImage(const uint8_t* data, size_t size, std::vector<CpuTestCase>& tests,
-                       std::string& error, unsigned lineMask = kAllOpcodeLines);
+bool ParseCpuTestImage(const uint8_t* data, size_t size, std::vector<CpuTestCase>& tests, std::string& error,
+                       unsigned lineMask = kAllOpcodeLines);
 
-bool ReadCpuTestFile(const std::string& path, std::vector<CpuTestCase>& tests,
-                     std::string& error, unsigned lineMask = kAllOpcodeLines);
+bool ReadCpuTestFile(const std::string& path, std::vector<CpuTestCase>& tests, std::string& error,
+                     unsigned lineMask = kAllOpcodeLines);
 
 }  // namespace cputest

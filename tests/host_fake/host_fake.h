@@ -18,9 +18,9 @@ struct HostFake {
     std::vector<uint8_t> surface;  // empty: the lock fails (as with a lost device)
     ScreenCopyKind surfaceCopy = ScreenCopyKind::kNone;
     int32_t surfacePitch = 0;
-    int32_t played = 0;            // AudioOutPlayed's answer
-    bool fullScreen = false;       // DisplayFullScreen's answer
-    bool quit = false;             // PumpMessages' answer
+    int32_t played = 0;       // AudioOutPlayed's answer
+    bool fullScreen = false;  // DisplayFullScreen's answer
+    bool quit = false;        // PumpMessages' answer
     bool soundRecorder = false;
     bool movieRecorder = false;
     uint32_t sleptMs = 0;
@@ -32,7 +32,7 @@ struct HostFake {
     // The host mouse: the next read hands over this motion and these buttons, and the motion
     // is used up (each read gives the motion since the one before).
     MouseState mouse = {};
-    void* libraryFunction = nullptr;  // HostLibraryFunction's answer
+    void* libraryFunction = nullptr;         // HostLibraryFunction's answer
     IRawDriverPort* floppyDriver = nullptr;  // HostFloppyDriver's answer
 
     void Reset();

@@ -93,7 +93,8 @@ Outcome LoadSnapshotNamingDisk(const std::string& disk) {
     }();
     EXPECT_TRUE(ready);
     Bytes body = U32(1);
-    for (const Bytes& part : {U32(0), String("Kovra v2.10"), String(disk)}) body.insert(body.end(), part.begin(), part.end());
+    for (const Bytes& part : {U32(0), String("Kovra v2.10"), String(disk)})
+        body.insert(body.end(), part.begin(), part.end());
     SnapshotStream file;
     WriteChunkHeader(file, SnapshotTag("MAIN"), uint32_t(body.size()));
     file.put(body.data(), body.size());
@@ -115,7 +116,8 @@ Action Machine(std::vector<std::string> args, rlim_t fileLimit = RLIM_INFINITY) 
 
 // machine_run in the case's folder, where a crash log would be written.
 Action MachineIn(const TempTree& tree, std::vector<std::string> args) {
-    return [args, folder = tree.Root()](const std::string& log) { return RunMachine(args, log, RLIM_INFINITY, folder); };
+    return
+        [args, folder = tree.Root()](const std::string& log) { return RunMachine(args, log, RLIM_INFINITY, folder); };
 }
 
 struct Case {
@@ -193,7 +195,8 @@ Case BadProgramCase(const BadProgram& program) {
             1, program.says,
             [](TempTree& tree, Picture& picture) {
                 const std::string log = tree.Path("crashLog.txt");
-                picture["crashLog.txt"] = "file " + std::to_string(static_cast<unsigned>(fs::status(log).permissions()) & 0777) +
+                picture["crashLog.txt"] = "file " +
+                                          std::to_string(static_cast<unsigned>(fs::status(log).permissions()) & 0777) +
                                           " " + ContentsMark(ReadBytes(log));
             }};
 }
@@ -208,15 +211,25 @@ TEST_F(HostileInput, EachHasItsCleanOutcomeAndTheFilesStayAsTheyWere) {
              return [thesis](const std::string&) { return LoadSnapshotNamingDisk(thesis); };
          },
          0, "is not a disk image"},
-        {"a FIFO as the TOS", [](TempTree& tree) { return Machine({"--rom", Fifo(tree, "tos.img")}); }, 1,
-         "tos.img is not a regular file"},
+        {"a FIFO as the TOS",
+         [](TempTree& tree) {
+             return Machine({"--rom", Fifo(tree, "tos.img")});
+         },
+         1, "tos.img is not a regular file"},
         {"a FIFO as the disk",
-         [](TempTree& tree) { return Machine({"--rom", kTinyTos, "--disk", Fifo(tree, "disk.st")}); }, 1,
-         "disk.st is not a regular file"},
+         [](TempTree& tree) {
+             return Machine({"--rom", kTinyTos, "--disk", Fifo(tree, "disk.st")});
+         },
+         1, "disk.st is not a regular file"},
         {"a FIFO as the key script",
-         [](TempTree& tree) { return Machine({"--rom", kTinyTos, "--keys", Fifo(tree, "keys.txt")}); }, 2,
-         "keys.txt is not a regular file"},
-        {"a device as the key script", [](TempTree&) { return Machine({"--rom", kTinyTos, "--keys", "/dev/zero"}); },
+         [](TempTree& tree) {
+             return Machine({"--rom", kTinyTos, "--keys", Fifo(tree, "keys.txt")});
+         },
+         2, "keys.txt is not a regular file"},
+        {"a device as the key script",
+         [](TempTree&) {
+             return Machine({"--rom", kTinyTos, "--keys", "/dev/zero"});
+         },
          2, "/dev/zero is not a regular file"},
         {"a key script larger than any script",
          [](TempTree& tree) {
@@ -224,8 +237,10 @@ TEST_F(HostileInput, EachHasItsCleanOutcomeAndTheFilesStayAsTheyWere) {
          },
          2, "huge.keys is too large"},
         {"a disk that does not exist",
-         [](TempTree& tree) { return Machine({"--rom", kTinyTos, "--disk", tree.Path("gone.st")}); }, 1,
-         "gone.st does not exist"},
+         [](TempTree& tree) {
+             return Machine({"--rom", kTinyTos, "--disk", tree.Path("gone.st")});
+         },
+         1, "gone.st does not exist"},
         {"a folder as the disk",
          [](TempTree& tree) {
              fs::create_directory(tree.Path("folder.st"));
@@ -262,16 +277,18 @@ TEST_F(HostileInput, EachHasItsCleanOutcomeAndTheFilesStayAsTheyWere) {
              picture["images/disk.msa"] = "file 416 " + ContentsMark(written);
          }},
         {"a full disk at the write-back",
-         [](TempTree& tree) { return Machine(With(kWritingRun, CopyIn(tree, kPellowDisk, "disk.msa")), 16 * 1024); },
-         1, "the changed disk was not written back"},
+         [](TempTree& tree) { return Machine(With(kWritingRun, CopyIn(tree, kPellowDisk, "disk.msa")), 16 * 1024); }, 1,
+         "the changed disk was not written back"},
         {"a FIFO as the screenshot",
          [](TempTree& tree) {
              return Machine({"--rom", kTinyTos, "--frames", "2", "--screenshot", Fifo(tree, "shot.png")});
          },
          1, "shot.png is not a regular file"},
         {"a device as the screenshot",
-         [](TempTree&) { return Machine({"--rom", kTinyTos, "--frames", "2", "--screenshot", "/dev/null"}); }, 1,
-         "/dev/null is not a regular file"},
+         [](TempTree&) {
+             return Machine({"--rom", kTinyTos, "--frames", "2", "--screenshot", "/dev/null"});
+         },
+         1, "/dev/null is not a regular file"},
         {"a write-protected file as the WAV",
          [](TempTree& tree) {
              const std::string wav = tree.Write("ro.wav", {'o', 'l', 'd'});
@@ -289,19 +306,30 @@ TEST_F(HostileInput, EachHasItsCleanOutcomeAndTheFilesStayAsTheyWere) {
          },
          0, "h.wav is saved.",
          [](TempTree& tree, Picture& picture) {
-             picture["h.wav"] = "file " + std::to_string(static_cast<unsigned>(fs::status(tree.Path("h.wav")).permissions()) & 0777) +
-                                " " + ContentsMark(ReadBytes(tree.Path("h.wav")));
+             picture["h.wav"] =
+                 "file " + std::to_string(static_cast<unsigned>(fs::status(tree.Path("h.wav")).permissions()) & 0777) +
+                 " " + ContentsMark(ReadBytes(tree.Path("h.wav")));
          }},
-        {"--frames beyond its range", [](TempTree&) { return Machine({"--rom", kTinyTos, "--frames", "4294967296"}); },
+        {"--frames beyond its range",
+         [](TempTree&) {
+             return Machine({"--rom", kTinyTos, "--frames", "4294967296"});
+         },
          2, "--frames needs a number from 1 to 1000000000"},
         {"--frames beyond 64 bits",
-         [](TempTree&) { return Machine({"--rom", kTinyTos, "--frames", "99999999999999999999"}); }, 2,
-         "--frames needs a number from 1 to"},
+         [](TempTree&) {
+             return Machine({"--rom", kTinyTos, "--frames", "99999999999999999999"});
+         },
+         2, "--frames needs a number from 1 to"},
         {"--cycles beyond its range",
-         [](TempTree&) { return Machine({"--rom", kTinyTos, "--cycles", "9223372036854775807"}); }, 2,
-         "--cycles needs a number from 1 to"},
-        {"--cycles negative", [](TempTree&) { return Machine({"--rom", kTinyTos, "--cycles", "-5"}); }, 2,
-         "--cycles needs a number from 1 to"},
+         [](TempTree&) {
+             return Machine({"--rom", kTinyTos, "--cycles", "9223372036854775807"});
+         },
+         2, "--cycles needs a number from 1 to"},
+        {"--cycles negative",
+         [](TempTree&) {
+             return Machine({"--rom", kTinyTos, "--cycles", "-5"});
+         },
+         2, "--cycles needs a number from 1 to"},
     };
     for (const BadProgram& program : kBadPrograms) cases.push_back(BadProgramCase(program));
     const TempTree output;

@@ -168,9 +168,11 @@ const Target kTargets[] = {
      },
      "%"},
     {"the partial file's name an existing file",
-     [](TempTree& tree, const std::string& name) { tree.Write(name + ".~0", {'m', 'i', 'n', 'e'}); }, "%"},
-    {"the partial file's name a FIFO",
-     [](TempTree& tree, const std::string& name) { Fifo(tree, name + ".~0"); }, "%"},
+     [](TempTree& tree, const std::string& name) {
+         tree.Write(name + ".~0", {'m', 'i', 'n', 'e'});
+     },
+     "%"},
+    {"the partial file's name a FIFO", [](TempTree& tree, const std::string& name) { Fifo(tree, name + ".~0"); }, "%"},
     {"a leftover .part a link to another file",
      [](TempTree& tree, const std::string& name) {
          Precious(tree);
@@ -179,7 +181,10 @@ const Target kTargets[] = {
      "%"},
     {"a leftover .part a FIFO", [](TempTree& tree, const std::string& name) { Fifo(tree, name + ".part"); }, "%"},
     {"a leftover .part a file",
-     [](TempTree& tree, const std::string& name) { tree.Write(name + ".part", {'m', 'i', 'n', 'e'}); }, "%"},
+     [](TempTree& tree, const std::string& name) {
+         tree.Write(name + ".part", {'m', 'i', 'n', 'e'});
+     },
+     "%"},
 };
 
 std::string Replace(std::string pattern, const std::string& name) {

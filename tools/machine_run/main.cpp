@@ -37,10 +37,10 @@ constexpr double kCpuHz = 8021247.0;
 
 struct Options {
     std::string rom;
-    int32_t machine = 0;   // bit 0: STE
-    int32_t ramCode = 2;   // 2 MB, the "RAMSize" default
-    int64_t frames = 0;    // 0: the default, or as long as the key script
-    int64_t cycles = 0;    // 0: by frames
+    int32_t machine = 0;  // bit 0: STE
+    int32_t ramCode = 2;  // 2 MB, the "RAMSize" default
+    int64_t frames = 0;   // 0: the default, or as long as the key script
+    int64_t cycles = 0;   // 0: by frames
     KeyScript keys;
     std::string screenshot;  // empty: none
     std::string disk;        // empty: none
@@ -138,14 +138,20 @@ int Parse(int argc, char** argv, Options& o) {
             if (!need()) return 2;
             if (!std::strcmp(value, "st")) o.machine = 0;
             else if (!std::strcmp(value, "ste")) o.machine = 1;
-            else { std::fprintf(stderr, "machine_run: --machine is st or ste\n"); return 2; }
+            else {
+                std::fprintf(stderr, "machine_run: --machine is st or ste\n");
+                return 2;
+            }
         } else if (arg == "--ram") {
             if (!need()) return 2;
             static const char* const kSizes[4] = {"512", "1024", "2048", "4096"};
             o.ramCode = -1;
             for (int c = 0; c < 4; ++c)
                 if (!std::strcmp(value, kSizes[c])) o.ramCode = c;
-            if (o.ramCode < 0) { std::fprintf(stderr, "machine_run: --ram is 512, 1024, 2048 or 4096\n"); return 2; }
+            if (o.ramCode < 0) {
+                std::fprintf(stderr, "machine_run: --ram is 512, 1024, 2048 or 4096\n");
+                return 2;
+            }
         } else if (arg == "--frames" || arg == "--cycles") {
             if (!need()) return 2;
             const bool frames = arg == "--frames";
@@ -253,7 +259,7 @@ int main(int argc, char** argv) {
     SetRunState(kRunRunning);
     StartRecorder(o);
 
-    const int64_t frames = o.cycles ? (o.cycles + kFrameCycles - 1) / kFrameCycles
+    const int64_t frames = o.cycles   ? (o.cycles + kFrameCycles - 1) / kFrameCycles
                            : o.frames ? o.frames
                                       : std::max(kDefaultFrames, o.keys.frames);
     KeyScriptPlayer keys(o.keys);
@@ -280,7 +286,8 @@ int main(int argc, char** argv) {
     std::printf("emulated seconds: %.3f\n", static_cast<double>(ran) * kFrameCycles / kCpuHz);
     std::printf("host seconds: %.3f\n", hostSeconds);
     std::printf("frames per second: %.1f\n", hostSeconds > 0 ? static_cast<double>(ran) / hostSeconds : 0.0);
-    std::printf("emulated MHz: %.2f\n", hostSeconds > 0 ? static_cast<double>(ran) * kFrameCycles / hostSeconds / 1e6 : 0.0);
+    std::printf("emulated MHz: %.2f\n",
+                hostSeconds > 0 ? static_cast<double>(ran) * kFrameCycles / hostSeconds / 1e6 : 0.0);
     if (o.profile) PrintProfile(hostSeconds);
     if (!keys.Done())
         std::fprintf(stderr, "machine_run: the run ended before the key script (%lld frames)\n",

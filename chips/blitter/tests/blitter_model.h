@@ -67,8 +67,8 @@ struct BlitModel {
         }
     }
     static bool ReadsDestination(uint32_t op) {
-        static const bool kReads[16] = {false, true, true, false, true, false, true, true,
-                                        true,  true, true, true, false, true, true, false};
+        static const bool kReads[16] = {false, true, true, false, true,  false, true, true,
+                                        true,  true, true, true,  false, true,  true, false};
         return kReads[op];
     }
 
@@ -129,8 +129,8 @@ struct BlitModel {
                     else src += sx;
                 }
                 for (uint32_t i = 1; i <= words; ++i) {
-                    const uint16_t mask = static_cast<uint16_t>(
-                        i == 1 ? Reg16(0x28) : (i == words ? Reg16(0x2C) : Reg16(0x2A)));
+                    const uint16_t mask =
+                        static_cast<uint16_t>(i == 1 ? Reg16(0x28) : (i == words ? Reg16(0x2C) : Reg16(0x2A)));
                     if (usesSource) {
                         if (nfsr && i == words) ShiftIn(0, descending);
                         else read();

@@ -51,8 +51,9 @@ TEST_P(SkewTest, ThreeWordCopyShiftedRightBySkew) {
     EXPECT_EQ(g_BlitterRegs[kBltSkew], GetParam().skew) << "kept";
 }
 
-INSTANTIATE_TEST_SUITE_P(Skews, SkewTest, ::testing::ValuesIn(kSkews),
-                         [](const ::testing::TestParamInfo<SkewCase>& i) { return "Skew" + std::to_string(i.param.skew); });
+INSTANTIATE_TEST_SUITE_P(Skews, SkewTest, ::testing::ValuesIn(kSkews), [](const ::testing::TestParamInfo<SkewCase>& i) {
+    return "Skew" + std::to_string(i.param.skew);
+});
 
 // One line of three words at skew 4: FXSR reads one word more first, NFSR leaves out the last
 // read (zeros come in), both together; the cost counts the reads made, and every read but the

@@ -90,7 +90,7 @@ TEST_F(Acia, DivideBy16GarblesBothWays) {
 
 TEST_F(Acia, SevenBitFormatsCarryParity) {
     AciaWrite(0, 0x03);
-    AciaWrite(0, 0x82);  // 7 data bits, even parity, /64
+    AciaWrite(0, 0x82);         // 7 data bits, even parity, /64
     AciaReceiveFromIkbd(0x81);  // two ones: even parity holds
     EXPECT_FALSE(g_KeyboardAcia.status & kAciaPe);
     EXPECT_EQ(AciaRead(2), 0x01);

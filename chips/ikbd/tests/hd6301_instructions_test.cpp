@@ -94,12 +94,12 @@ const Case kAccumulatorCases[] = {
     Case{"NOP", {0x01}, 1, 2, C, 1, 2, C, 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, AccumulatorOps, ::testing::ValuesIn(kAccumulatorCases),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (char& ch : n) if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, AccumulatorOps, ::testing::ValuesIn(kAccumulatorCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
 
 struct WordCase {
     const char* name;
@@ -153,13 +153,16 @@ INSTANTIATE_TEST_SUITE_P(Table, WordOps, ::testing::ValuesIn(kWordCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Hd6301Fixture, BranchConditions) {
-    struct B { uint8_t op; uint8_t ccr; bool taken; };
+    struct B {
+        uint8_t op;
+        uint8_t ccr;
+        bool taken;
+    };
     const B cases[] = {
-        {0x20, 0, true},  {0x21, 0, false}, {0x22, 0, true},  {0x22, C, false},
-        {0x23, Z, true},  {0x24, C, false}, {0x25, C, true},  {0x26, Z, false},
-        {0x27, Z, true},  {0x28, V, false}, {0x29, V, true},  {0x2A, N, false},
-        {0x2B, N, true},  {0x2C, N | V, true}, {0x2D, N, true},
-        {0x2E, N | Z, false}, {0x2E, N | V, true}, {0x2F, Z, true}, {0x2F, N | V, false},
+        {0x20, 0, true},      {0x21, 0, false},    {0x22, 0, true},  {0x22, C, false},     {0x23, Z, true},
+        {0x24, C, false},     {0x25, C, true},     {0x26, Z, false}, {0x27, Z, true},      {0x28, V, false},
+        {0x29, V, true},      {0x2A, N, false},    {0x2B, N, true},  {0x2C, N | V, true},  {0x2D, N, true},
+        {0x2E, N | Z, false}, {0x2E, N | V, true}, {0x2F, Z, true},  {0x2F, N | V, false},
     };
     for (const B& b : cases) {
         Load({b.op, 0x10});
@@ -175,18 +178,23 @@ TEST_F(Hd6301Fixture, BranchConditions) {
 }
 
 TEST_F(Hd6301Fixture, MemoryReadModifyWriteAndBitOperations) {
-    struct M { std::initializer_list<uint8_t> code; uint8_t in, out; int cycles; uint8_t ccr; };
+    struct M {
+        std::initializer_list<uint8_t> code;
+        uint8_t in, out;
+        int cycles;
+        uint8_t ccr;
+    };
     const M cases[] = {
-        {{0x7C, 0x00, 0x90}, 0x7F, 0x80, 6, N | V},   // INC ext
-        {{0x6A, 0x10}, 0x01, 0x00, 6, Z},             // DEC idx (X = $80)
-        {{0x73, 0x00, 0x90}, 0x00, 0xFF, 6, N | C},   // COM ext
-        {{0x6F, 0x10}, 0x55, 0x00, 5, Z},             // CLR idx
-        {{0x7D, 0x00, 0x90}, 0x80, 0x80, 4, N},       // TST ext
-        {{0x71, 0x0F, 0x90}, 0xF5, 0x05, 6, 0},       // AIM dir
-        {{0x62, 0x80, 0x10}, 0x01, 0x81, 7, N},       // OIM idx
-        {{0x75, 0xFF, 0x90}, 0xFF, 0x00, 6, Z},       // EIM dir
-        {{0x7B, 0x80, 0x90}, 0x7F, 0x7F, 4, Z},       // TIM dir
-        {{0x6B, 0x01, 0x10}, 0x01, 0x01, 5, 0},       // TIM idx
+        {{0x7C, 0x00, 0x90}, 0x7F, 0x80, 6, N | V},  // INC ext
+        {{0x6A, 0x10}, 0x01, 0x00, 6, Z},            // DEC idx (X = $80)
+        {{0x73, 0x00, 0x90}, 0x00, 0xFF, 6, N | C},  // COM ext
+        {{0x6F, 0x10}, 0x55, 0x00, 5, Z},            // CLR idx
+        {{0x7D, 0x00, 0x90}, 0x80, 0x80, 4, N},      // TST ext
+        {{0x71, 0x0F, 0x90}, 0xF5, 0x05, 6, 0},      // AIM dir
+        {{0x62, 0x80, 0x10}, 0x01, 0x81, 7, N},      // OIM idx
+        {{0x75, 0xFF, 0x90}, 0xFF, 0x00, 6, Z},      // EIM dir
+        {{0x7B, 0x80, 0x90}, 0x7F, 0x7F, 4, Z},      // TIM dir
+        {{0x6B, 0x01, 0x10}, 0x01, 0x01, 5, 0},      // TIM idx
     };
     for (const M& m : cases) {
         Load(m.code);

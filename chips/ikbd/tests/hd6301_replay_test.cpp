@@ -80,14 +80,14 @@ std::vector<uint64_t> RunScenario(const Scenario& scenario, bool replay) {
         for (; next < scenario.events.size() && scenario.events[next].at == n; ++next) {
             const Event& e = scenario.events[next];
             switch (e.what) {
-            case Event::kSend: toSend.insert(toSend.end(), e.bytes.begin(), e.bytes.end()); break;
-            case Event::kKey: IkbdSetKey(e.bytes[0]); break;
-            case Event::kMouse:
-                g_IkbdInput.port0MotionX = static_cast<int8_t>(e.bytes[0]);
-                g_IkbdInput.port0MotionY = static_cast<int8_t>(e.bytes[1]);
-                break;
-            case Event::kButtons: g_IkbdInput.port0Button = e.bytes[0]; break;
-            case Event::kJoystick: g_IkbdInput.port1Directions = e.bytes[0]; break;
+                case Event::kSend: toSend.insert(toSend.end(), e.bytes.begin(), e.bytes.end()); break;
+                case Event::kKey: IkbdSetKey(e.bytes[0]); break;
+                case Event::kMouse:
+                    g_IkbdInput.port0MotionX = static_cast<int8_t>(e.bytes[0]);
+                    g_IkbdInput.port0MotionY = static_cast<int8_t>(e.bytes[1]);
+                    break;
+                case Event::kButtons: g_IkbdInput.port0Button = e.bytes[0]; break;
+                case Event::kJoystick: g_IkbdInput.port1Directions = e.bytes[0]; break;
             }
         }
         seed = seed * 1103515245u + 12345u;
@@ -121,17 +121,45 @@ std::vector<Scenario> Scenarios() {
     std::vector<Scenario> list = {
         {"idle", 6000, {}},
         {"typing", 6000, {}},
-        {"mouse", 6000, {Mouse(500, 40, -25), Mouse(700, 0, 0), Mouse(1500, -90, 60), Mouse(1600, 0, 0),
-                         {2000, Event::kButtons, {1}}, {2300, Event::kButtons, {0}}}},
-        {"commands", 8000,
-         {Send(300, {0x80, 0x01}), Send(900, {0x09, 0x01, 0x3F, 0x00, 0xC7}), Mouse(1000, 30, 30),
-          Mouse(1100, 0, 0), Send(1300, {0x0D}), Send(1500, {0x0A, 0x02, 0x02}), Mouse(1600, -20, 10),
-          Mouse(1700, 0, 0), Send(2000, {0x08}), Send(2200, {0x1B, 0x26, 0x12, 0x31, 0x23, 0x59, 0x58}),
-          Send(2400, {0x1C}), Send(2600, {0x17, 0x02}), {2700, Event::kJoystick, {0x05}},
-          {3300, Event::kJoystick, {0x00}}, Send(3600, {0x14}), {3700, Event::kJoystick, {0x0A}},
-          Send(4000, {0x18}), Send(4400, {0x15}), Send(4500, {0x16}), Send(4700, {0x13}), Key(4800, 0x1E),
-          Key(4900, 0x9E), Send(5200, {0x11}), Send(5400, {0x21, 0x00, 0xC6}), Send(5600, {0x88}),
-          Send(5800, {0x92}), Send(6000, {0x1A}), Send(6200, {0x12}), Send(6400, {0x80, 0x01})}},
+        {"mouse",
+         6000,
+         {Mouse(500, 40, -25),
+          Mouse(700, 0, 0),
+          Mouse(1500, -90, 60),
+          Mouse(1600, 0, 0),
+          {2000, Event::kButtons, {1}},
+          {2300, Event::kButtons, {0}}}},
+        {"commands",
+         8000,
+         {Send(300, {0x80, 0x01}),
+          Send(900, {0x09, 0x01, 0x3F, 0x00, 0xC7}),
+          Mouse(1000, 30, 30),
+          Mouse(1100, 0, 0),
+          Send(1300, {0x0D}),
+          Send(1500, {0x0A, 0x02, 0x02}),
+          Mouse(1600, -20, 10),
+          Mouse(1700, 0, 0),
+          Send(2000, {0x08}),
+          Send(2200, {0x1B, 0x26, 0x12, 0x31, 0x23, 0x59, 0x58}),
+          Send(2400, {0x1C}),
+          Send(2600, {0x17, 0x02}),
+          {2700, Event::kJoystick, {0x05}},
+          {3300, Event::kJoystick, {0x00}},
+          Send(3600, {0x14}),
+          {3700, Event::kJoystick, {0x0A}},
+          Send(4000, {0x18}),
+          Send(4400, {0x15}),
+          Send(4500, {0x16}),
+          Send(4700, {0x13}),
+          Key(4800, 0x1E),
+          Key(4900, 0x9E),
+          Send(5200, {0x11}),
+          Send(5400, {0x21, 0x00, 0xC6}),
+          Send(5600, {0x88}),
+          Send(5800, {0x92}),
+          Send(6000, {0x1A}),
+          Send(6200, {0x12}),
+          Send(6400, {0x80, 0x01})}},
     };
     // Typing: a word pressed and released key by key, then a held shift with a key.
     const uint8_t word[] = {0x23, 0x12, 0x26, 0x26, 0x18, 0x39, 0x11, 0x18, 0x13};

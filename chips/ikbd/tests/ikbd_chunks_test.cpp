@@ -23,9 +23,15 @@ struct MemoryStream {
     }
     IkbdChunkStream Stream() {
         return {this,
-                [](void* f, uint32_t v) { static_cast<MemoryStream*>(f)->Write(&v, 4); return true; },
+                [](void* f, uint32_t v) {
+                    static_cast<MemoryStream*>(f)->Write(&v, 4);
+                    return true;
+                },
                 [](void* f, uint32_t* v) { return static_cast<MemoryStream*>(f)->Read(v, 4); },
-                [](void* f, const void* d, uint32_t n) { static_cast<MemoryStream*>(f)->Write(d, n); return true; },
+                [](void* f, const void* d, uint32_t n) {
+                    static_cast<MemoryStream*>(f)->Write(d, n);
+                    return true;
+                },
                 [](void* f, void* d, uint32_t n) { return static_cast<MemoryStream*>(f)->Read(d, n); },
                 [](void* f, const void* d, uint32_t n) {
                     auto* s = static_cast<MemoryStream*>(f);
@@ -104,11 +110,11 @@ TEST_F(Chunks, RefusedChunksChangeNothing) {
 TEST_F(Chunks, HostileValuesAreTamed) {
     MemoryStream saved;
     ASSERT_TRUE(SaveAciaChunk(saved.Stream()));
-    saved.Put(20, 0xFF);          // pending interrupts
-    saved.Put(26, 0x0000F000);    // an operand byte in the program
-    saved.Put(4, 0x7FFFFFFF);     // the processor's clock far ahead
-    saved.Put(45, 1);             // port 0 X step interval 1 ...
-    saved.Put(44, 0x7FFFFFFF);    // ... with a huge accumulated time
+    saved.Put(20, 0xFF);        // pending interrupts
+    saved.Put(26, 0x0000F000);  // an operand byte in the program
+    saved.Put(4, 0x7FFFFFFF);   // the processor's clock far ahead
+    saved.Put(45, 1);           // port 0 X step interval 1 ...
+    saved.Put(44, 0x7FFFFFFF);  // ... with a huge accumulated time
     ASSERT_TRUE(LoadAciaChunk(saved.Stream()));
     EXPECT_EQ(g_Hd6301.pending, 0x0F);
     EXPECT_EQ(g_Hd6301.operandByte, &g_Hd6301.discard);

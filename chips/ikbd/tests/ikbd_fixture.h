@@ -12,7 +12,7 @@
 namespace ikbdtest {
 
 inline int32_t g_FakeCycles;
-inline int g_LineLow;       // current state of the shared ACIA line
+inline int g_LineLow;  // current state of the shared ACIA line
 inline int g_LineChanges;
 
 inline int32_t FakeCycles() { return g_FakeCycles; }

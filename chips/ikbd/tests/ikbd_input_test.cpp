@@ -29,7 +29,9 @@ protected:
                 std::memcpy(g_Fake->prev, g_Fake->key, 256);
                 std::memcpy(g_Fake->key, g_Fake->next, 256);
             },
-            host.key, host.prev, host.scan,
+            host.key,
+            host.prev,
+            host.scan,
             [] { return g_Fake->arrows; },
             [] { return g_Fake->joystick; },
             [](IkbdMouseRead* m) { *m = g_Fake->mouse; },

@@ -45,7 +45,8 @@ TEST_F(Ports, EveryMappedScancodeHasOnePosition) {
             ++mapped;
             EXPECT_LE(g_StScanToMatrix[code].row, 15);
             for (int other = 0; other < code; ++other)
-                EXPECT_FALSE(g_StScanToMatrix[other].mask && g_StScanToMatrix[other].row == g_StScanToMatrix[code].row &&
+                EXPECT_FALSE(g_StScanToMatrix[other].mask &&
+                             g_StScanToMatrix[other].row == g_StScanToMatrix[code].row &&
                              g_StScanToMatrix[other].mask == g_StScanToMatrix[code].mask)
                     << std::hex << code << " " << other;
         }

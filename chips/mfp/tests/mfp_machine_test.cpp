@@ -69,7 +69,8 @@ TEST_F(MfpMachineTest, ChannelsAreRaisedInTheSchedulersOrder) {
         kinds.push_back(g_EventKind);
         g_Cpu.pendingIrq = 0;
     }
-    const std::vector<int32_t> expected = {kEventFdc, kEventTimerB, kEventTimerA, kEventAcia, kEventTimerC, kEventTimerD};
+    const std::vector<int32_t> expected = {kEventFdc,  kEventTimerB, kEventTimerA,
+                                           kEventAcia, kEventTimerC, kEventTimerD};
     EXPECT_EQ(kinds, expected);
     EXPECT_EQ(g_MfpRegs[kMfpIsra] | g_MfpRegs[kMfpIsrb], 0);
 }

@@ -25,7 +25,7 @@ protected:
         std::mt19937 random(seed);
         auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
         static const uint32_t kWritten[] = {kMfpTacr, kMfpTbcr, kMfpTcdcr, kMfpTadr, kMfpTbdr, kMfpTcdr,
-                                            kMfpTddr, kMfpIera, kMfpIerb, kMfpIpra, kMfpIprb, kMfpVr};
+                                            kMfpTddr, kMfpIera, kMfpIerb,  kMfpIpra, kMfpIprb, kMfpVr};
         static const uint32_t kRead[] = {kMfpTadr, kMfpTbdr, kMfpTcdr, kMfpTddr, kMfpIpra, kMfpIprb, kMfpGpip};
         Observed seen;
         int32_t cycle = 0;
@@ -43,12 +43,8 @@ protected:
                     Write(offset, value, cycle);
                     break;
                 }
-                case 1:
-                    seen.values.push_back(Read(kRead[pick(sizeof kRead / sizeof kRead[0])], cycle));
-                    break;
-                case 2:
-                    MfpTimerCountEvent(kTimerB);
-                    break;
+                case 1: seen.values.push_back(Read(kRead[pick(sizeof kRead / sizeof kRead[0])], cycle)); break;
+                case 2: MfpTimerCountEvent(kTimerB); break;
                 default:
                     if (lazy) MfpSliceEnd(cycle);
                     else MfpCatchUp(cycle);
@@ -111,8 +107,8 @@ TEST_F(MfpTest, SliceEndAfterALoadCountsFromTheLoadedTimes) {
 TEST_F(MfpTest, SliceEndSeesAnEnableStoredDirectly) {
     auto run = [&](bool lazy) {
         SetUp();
-        StartTimer(kTimerC, 7, 200, 0);   // far off: the earliest due time while D is disabled
-        StartTimer(kTimerD, 1, 2, 0);     // every few hundred cycles
+        StartTimer(kTimerC, 7, 200, 0);  // far off: the earliest due time while D is disabled
+        StartTimer(kTimerD, 1, 2, 0);    // every few hundred cycles
         Write(kMfpIerb, g_MfpRegs[kMfpIerb] & ~g_MfpTimers[kTimerD].mask, 0);
         std::vector<int64_t> seen;
         for (int32_t cycle = 100; cycle < 3000; cycle += 100) {

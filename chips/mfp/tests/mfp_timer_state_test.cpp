@@ -99,13 +99,13 @@ TEST_P(CorruptTimerStateTest, IsRefusedAndChangesNothing) {
     EXPECT_EQ(TimerState(), reset) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, CorruptTimerStateTest,
-    ::testing::Values(Corruption{"version 2", 0, 2}, Corruption{"version 0", 0, 0},
-                      Corruption{"control 16", 1, 16}, Corruption{"counter 0", 2, 0},
-                      Corruption{"counter -1", 7, 0xFFFFFFFF}, Corruption{"counter 257", 12, 257},
-                      Corruption{"data 0", 3, 0}, Corruption{"data -5", 8, 0xFFFFFFFB},
-                      Corruption{"data 257", 18, 257}, Corruption{"remainder past the longest tick", 10, 6266600},
-                      Corruption{"remainder -1", 20, 0xFFFFFFFF}));
+INSTANTIATE_TEST_SUITE_P(Fields, CorruptTimerStateTest,
+                         ::testing::Values(Corruption{"version 2", 0, 2}, Corruption{"version 0", 0, 0},
+                                           Corruption{"control 16", 1, 16}, Corruption{"counter 0", 2, 0},
+                                           Corruption{"counter -1", 7, 0xFFFFFFFF}, Corruption{"counter 257", 12, 257},
+                                           Corruption{"data 0", 3, 0}, Corruption{"data -5", 8, 0xFFFFFFFB},
+                                           Corruption{"data 257", 18, 257},
+                                           Corruption{"remainder past the longest tick", 10, 6266600},
+                                           Corruption{"remainder -1", 20, 0xFFFFFFFF}));
 
 }  // namespace

@@ -117,8 +117,10 @@ TEST_F(MfpTest, TimersCAndDNeverCountEvents) {
 // 32.64 cycles a tick).
 TEST_F(MfpTest, DataRegisterReadsTheCounterWhileCounting) {
     StartTimer(kTimerB, 2, 100, 0);
-    const struct { int32_t cycle; uint32_t value; } kReads[] = {
-        {0, 100}, {32, 100}, {36, 99}, {1000, 70}, {3260, 1}, {3264, 100}, {3300, 99}};
+    const struct {
+        int32_t cycle;
+        uint32_t value;
+    } kReads[] = {{0, 100}, {32, 100}, {36, 99}, {1000, 70}, {3260, 1}, {3264, 100}, {3300, 99}};
     for (const auto& r : kReads) EXPECT_EQ(Read(kMfpTbdr, r.cycle), r.value) << r.cycle;
     EXPECT_TRUE(Pending(kTimerB));
 }
@@ -133,7 +135,7 @@ TEST_F(MfpTest, DataWriteWhileStoppedLoadsTheCounter) {
 
 TEST_F(MfpTest, DataWriteWhileRunningTakesEffectAtTheReload) {
     StartTimer(kTimerA, 1, 10, 0);  // 13.06 cycles a tick
-    Write(kMfpTadr, 20, 40);         // three ticks done
+    Write(kMfpTadr, 20, 40);        // three ticks done
     EXPECT_EQ(Read(kMfpTadr, 40), 7u) << "the counter goes on";
     EXPECT_EQ(Read(kMfpTadr, 132), 20u) << "reloaded with the new value after ten ticks";
     EXPECT_TRUE(Pending(kTimerA));
@@ -188,7 +190,7 @@ TEST_F(MfpTest, CatchUpOnAccessMatchesCatchUpAtRunEnd) {
         int32_t cycle;
         uint32_t offset, value;
     };
-    const Op kProgram[] = {{8, kMfpTadr, 5},  {8, kMfpTacr, 1},   {200, kMfpTbdr, 0}, {204, kMfpTbcr, 3},
+    const Op kProgram[] = {{8, kMfpTadr, 5},   {8, kMfpTacr, 1},   {200, kMfpTbdr, 0},  {204, kMfpTbcr, 3},
                            {600, kMfpTacr, 0}, {700, kMfpTacr, 2}, {2500, kMfpTbcr, 0}, {3000, kMfpTcdcr, 0x71}};
     auto run = [&](bool fine) {
         SetUp();

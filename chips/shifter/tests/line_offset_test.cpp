@@ -44,7 +44,10 @@ const Case kCases[] = {
     {"STE high resolution v 3", 1, 2, {Byte(3)}, {{0, 6}}},
     // Display line d is frame line 63 + d; a write inside a line's display counts at its end, a
     // write after its display at the end of the next line.
-    {"STE writes mid-frame", 1, 0, {Byte(4, At(100, 200)), Byte(0, At(150, 100)), Byte(80, At(180, 500))},
+    {"STE writes mid-frame",
+     1,
+     0,
+     {Byte(4, At(100, 200)), Byte(0, At(150, 100)), Byte(80, At(180, 500))},
      {{0, 0}, {37, 8}, {87, 0}, {118, 160}}},
     {"STE medium write mid-frame", 1, 1, {Byte(1, At(70, 300))}, {{0, 0}, {7, 2}}},
     {"ST v 4", 0, 0, {Byte(4)}, {{0, 0}}},
@@ -62,10 +65,8 @@ TEST_F(LineOffsetTest, SkipsTheOffsetsWordsAtEachLineEnd) {
         FillScreenCopy(44);
         ShiftModeWrite(static_cast<uint8_t>(c.resolution), At(10, 100));
         for (const Write& w : c.writes) {
-            if (w.word)
-                WriteWord(kPage + w.offset, w.value, w.position);
-            else
-                WriteByte(kPage + w.offset, static_cast<uint8_t>(w.value), w.position);
+            if (w.word) WriteWord(kPage + w.offset, w.value, w.position);
+            else WriteByte(kPage + w.offset, static_cast<uint8_t>(w.value), w.position);
         }
         Render();
         FrameModel model;

@@ -18,12 +18,12 @@ TEST_F(RegistersTest, PageReadsOnAnSt) {
         uint32_t offset;
         uint32_t byte, word;
     };
-    for (const Case& c : {Case{0x00, 0xFF, 0x0012}, Case{0x01, 0x12, 0x0012}, Case{0x02, 0xFF, 0x0034},
-                          Case{0x03, 0x34, 0x0034}, Case{0x0A, 0x02, 0x0200}, Case{0x0B, 0xFF, 0x0200},
-                          Case{0x0C, 0xFF, 0xFFFF}, Case{0x0D, 0xFF, 0xFFFF}, Case{0x0E, 0xFF, 0xFFFF},
-                          Case{0x0F, 0xFF, 0xFFFF}, Case{0x42, 0x07, 0x0765}, Case{0x43, 0x65, 0x0765},
-                          Case{0x60, 0x01, 0x0100}, Case{0x61, 0xFF, 0x0100}, Case{0x64, 0xFF, 0xFFFF},
-                          Case{0x10, 0xFF, 0xFFFF}, Case{0x7E, 0xFF, 0xFFFF}}) {
+    for (const Case& c :
+         {Case{0x00, 0xFF, 0x0012}, Case{0x01, 0x12, 0x0012}, Case{0x02, 0xFF, 0x0034}, Case{0x03, 0x34, 0x0034},
+          Case{0x0A, 0x02, 0x0200}, Case{0x0B, 0xFF, 0x0200}, Case{0x0C, 0xFF, 0xFFFF}, Case{0x0D, 0xFF, 0xFFFF},
+          Case{0x0E, 0xFF, 0xFFFF}, Case{0x0F, 0xFF, 0xFFFF}, Case{0x42, 0x07, 0x0765}, Case{0x43, 0x65, 0x0765},
+          Case{0x60, 0x01, 0x0100}, Case{0x61, 0xFF, 0x0100}, Case{0x64, 0xFF, 0xFFFF}, Case{0x10, 0xFF, 0xFFFF},
+          Case{0x7E, 0xFF, 0xFFFF}}) {
         EXPECT_EQ(ReadByte(kPage + c.offset), c.byte) << std::hex << c.offset;
         EXPECT_EQ(ReadWord(kPage + (c.offset & 0xFE)), c.word) << std::hex << c.offset;
     }
@@ -121,13 +121,15 @@ TEST_F(RegistersTest, SyncModeLineTricks) {
         int32_t code;  // -1: none
         int32_t end;
     };
-    for (const Case& c : {Case{40, kEventBlankLine, 416}, Case{52, kEventLinePlus2, 420}, Case{160, kEventLineEndSync, 412},
-                          Case{384, kEventLineEndSync, 412}, Case{388, kEventRightBorderOpen, 504},
-                          Case{392, kEventRightBorderOpen, 504}, Case{156, -1, 416}, Case{396, -1, 416}}) {
+    for (const Case& c :
+         {Case{40, kEventBlankLine, 416}, Case{52, kEventLinePlus2, 420}, Case{160, kEventLineEndSync, 412},
+          Case{384, kEventLineEndSync, 412}, Case{388, kEventRightBorderOpen, 504},
+          Case{392, kEventRightBorderOpen, 504}, Case{156, -1, 416}, Case{396, -1, 416}}) {
         SetUp();
         g_DisplayEnable = 1;
         SyncModeWrite(0, At(100, c.lineCycle));
-        EXPECT_EQ(records(), c.code < 0 ? std::vector<uint16_t>{} : std::vector<uint16_t>{static_cast<uint16_t>(c.code)})
+        EXPECT_EQ(records(),
+                  c.code < 0 ? std::vector<uint16_t>{} : std::vector<uint16_t>{static_cast<uint16_t>(c.code)})
             << c.lineCycle;
         EXPECT_EQ(g_LineWindows[100].end, c.end) << c.lineCycle;
     }
@@ -148,11 +150,12 @@ TEST_F(RegistersTest, ShiftModeTricksAndPlainWrites) {
         uint32_t logged;
         LineWindow window;
     };
-    for (const Case& c : {Case{1, 24, kEventMedResStart, 1, {96, 416}}, Case{1, 28, kEventResolution, 1, {96, 416}},
-                          Case{0, 32, kEventMedResEnd, 0, {96, 416}}, Case{0, 44, kEventMedResEnd, 12, {96, 416}},
-                          Case{2, 8, kEventLeftBorderOpen, 0, {44, 416}}, Case{3, 16, kEventLeftBorderOpen, 0, {44, 416}},
-                          Case{2, 164, kEventLineEndHiRes, 0, {96, 204}}, Case{2, 176, kEventLineEndHiRes, 0, {96, 204}},
-                          Case{2, 180, kEventResolution, 2, {96, 416}}, Case{0, 48, kEventResolution, 0, {96, 416}}}) {
+    for (const Case& c :
+         {Case{1, 24, kEventMedResStart, 1, {96, 416}}, Case{1, 28, kEventResolution, 1, {96, 416}},
+          Case{0, 32, kEventMedResEnd, 0, {96, 416}}, Case{0, 44, kEventMedResEnd, 12, {96, 416}},
+          Case{2, 8, kEventLeftBorderOpen, 0, {44, 416}}, Case{3, 16, kEventLeftBorderOpen, 0, {44, 416}},
+          Case{2, 164, kEventLineEndHiRes, 0, {96, 204}}, Case{2, 176, kEventLineEndHiRes, 0, {96, 204}},
+          Case{2, 180, kEventResolution, 2, {96, 416}}, Case{0, 48, kEventResolution, 0, {96, 416}}}) {
         SetUp();
         g_DisplayEnable = 1;
         ShiftModeWrite(static_cast<uint8_t>(c.value | 0xFC), At(150, c.lineCycle));

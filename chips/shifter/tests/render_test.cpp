@@ -55,8 +55,9 @@ TEST_F(RenderTest, PaletteChangesAtKnownCyclesOnEveryLine) {
         const uint16_t a = static_cast<uint16_t>(line * 0x111 & 0xFFF), b = static_cast<uint16_t>(line * 0x35);
         // colour 0 in the left border and in the display, colour 7 late in the display, colour 0
         // again in the right border
-        for (const FrameModel::Write& w : {FrameModel::Write{At(line, 72), 0, a}, FrameModel::Write{At(line, 200), 0, b},
-                                           FrameModel::Write{At(line, 356), 7, a}, FrameModel::Write{At(line, 436), 0, a}}) {
+        for (const FrameModel::Write& w :
+             {FrameModel::Write{At(line, 72), 0, a}, FrameModel::Write{At(line, 200), 0, b},
+              FrameModel::Write{At(line, 356), 7, a}, FrameModel::Write{At(line, 436), 0, a}}) {
             SetColour(w.entry, w.colour, w.position);
             model.writes.push_back(w);
         }
@@ -201,7 +202,8 @@ TEST_F(RenderTest, MediumLowSwitchShiftsThePlanes) {
         if (line < 100 || !model.IsDisplay(y)) return false;
         cells.assign(400, 0);
         const uint32_t data = static_cast<uint32_t>(line - 63) * 160 - (line == 100 ? 4 : 0);
-        for (int32_t x = 0; x < 320; ++x) cells[40 + x] = shiftedIndex(data + 8 * static_cast<uint32_t>(x / 16), x % 16);
+        for (int32_t x = 0; x < 320; ++x)
+            cells[40 + x] = shiftedIndex(data + 8 * static_cast<uint32_t>(x / 16), x % 16);
         return true;
     };
     Render();
@@ -227,8 +229,8 @@ TEST_F(RenderTest, BlankLineRecordClearsItsLineButConsumesItsData) {
 TEST_F(RenderTest, ScreenWritesShowWhereTheBeamFetchesThemLater) {
     InstallPalette(kBars);
     const uint32_t line100 = (100 - 63) * 160, line50 = 0;
-    LoggedRamWriteWord(line50, 0xFFFF, nullptr, At(90, 0));    // line 63's data, already drawn
-    LoggedRamWriteWord(line100, 0xFFFF, nullptr, At(90, 4));   // still to come
+    LoggedRamWriteWord(line50, 0xFFFF, nullptr, At(90, 0));   // line 63's data, already drawn
+    LoggedRamWriteWord(line100, 0xFFFF, nullptr, At(90, 4));  // still to come
     EXPECT_EQ(StRamReadWord(line100), 0xFFFF);
     Render();
     EXPECT_EQ(g_FrameBuffer[(63 - 34) * kFrameWidth + 80], Rgb565(kBars[0])) << "drawn before the write";
@@ -266,11 +268,13 @@ TEST_F(RenderTest, EachFrameShowsWhatChangedSinceTheLast) {
     const Change changes[] = {
         {"nothing", [] {}},
         {"a word of frame line 100", [] { std::memset(g_ScreenCopy + (100 - 63) * 160 + 8 * 5, 0x5A, 2); }},
-        {"palette entry 3", [&] {
+        {"palette entry 3",
+         [&] {
              InstallPalette(otherBars);
              model.palette = otherBars;
          }},
-        {"medium resolution", [&] {
+        {"medium resolution",
+         [&] {
              g_ShifterResolution = 1;
              model.medium = true;
          }},

@@ -73,7 +73,9 @@ protected:
     static uint32_t ReadByte(uint32_t address, int32_t now = 0) { return ShifterRegReadByte(address, nullptr, now); }
     static uint32_t ReadWord(uint32_t address, int32_t now = 0) { return ShifterRegReadWord(address, nullptr, now); }
 
-    static void SetColour(int32_t entry, uint16_t colour, int32_t now) { WriteWord(kPage + 0x40 + 2 * entry, colour, now); }
+    static void SetColour(int32_t entry, uint16_t colour, int32_t now) {
+        WriteWord(kPage + 0x40 + 2 * entry, colour, now);
+    }
 
     // The frame end: the log's end marker, then the render.
     static void Render() {

@@ -114,24 +114,59 @@ TEST_F(DmaSoundTest, AnEndWrittenWhilePlayingWaitsForTheFrameRestart) {
         const char* what;
         uint32_t b;
         uint32_t control;
-        bool stopFirst;      // a control write of 0 before B is written
-        int32_t restartAt;   // a control write of `control` then (0: none)
-        uint32_t endInUse;   // just after B is written
+        bool stopFirst;     // a control write of 0 before B is written
+        int32_t restartAt;  // a control write of `control` then (0: none)
+        uint32_t endInUse;  // just after B is written
         Probe probes[4];
         int32_t timerAEvents;
         uint32_t controlAfter;
     } kCases[] = {
         // A ends at cycle 32 x 160 = 5120, B 16 x 160 = 2560 cycles after it starts.
-        {"playing, B below A, repeat", kBelow, kPlayRepeat, false, 0, kA + 32,
-         {{4900, kInA, 30}, {5200, kInB, 0}, {5500, kInB, 2}, {7700, kInB, 0}}, 2, kPlayRepeat},
-        {"playing, B above A, repeat", kAbove, kPlayRepeat, false, 0, kA + 32,
-         {{4900, kInA, 30}, {5200, kInB, 0}, {5500, kInB, 2}, {7700, kInB, 0}}, 2, kPlayRepeat},
-        {"playing, no repeat: A's end stops the sound at B", kBelow, kPlay, false, 8010, kA + 32,
-         {{4900, kInA, 30}, {5200, kInB, 0}, {8330, kInB, 2}, {10600, kInB, 0}}, 2, 0},
-        {"playing, a control write restarts at B", kAbove, kPlayRepeat, false, 2010, kA + 32,
-         {{2000, kInA, 12}, {2050, kInB, 0}, {4600, kInB, 0}, {5210, kInB, 4}}, 1, kPlayRepeat},
-        {"stopped: taken at once", kBelow, kPlayRepeat, true, 2010, kBelow + 16,
-         {{1010, kInB, 0}, {2330, kInB, 2}, {4600, kInB, 0}, {5210, kInB, 4}}, 1, kPlayRepeat},
+        {"playing, B below A, repeat",
+         kBelow,
+         kPlayRepeat,
+         false,
+         0,
+         kA + 32,
+         {{4900, kInA, 30}, {5200, kInB, 0}, {5500, kInB, 2}, {7700, kInB, 0}},
+         2,
+         kPlayRepeat},
+        {"playing, B above A, repeat",
+         kAbove,
+         kPlayRepeat,
+         false,
+         0,
+         kA + 32,
+         {{4900, kInA, 30}, {5200, kInB, 0}, {5500, kInB, 2}, {7700, kInB, 0}},
+         2,
+         kPlayRepeat},
+        {"playing, no repeat: A's end stops the sound at B",
+         kBelow,
+         kPlay,
+         false,
+         8010,
+         kA + 32,
+         {{4900, kInA, 30}, {5200, kInB, 0}, {8330, kInB, 2}, {10600, kInB, 0}},
+         2,
+         0},
+        {"playing, a control write restarts at B",
+         kAbove,
+         kPlayRepeat,
+         false,
+         2010,
+         kA + 32,
+         {{2000, kInA, 12}, {2050, kInB, 0}, {4600, kInB, 0}, {5210, kInB, 4}},
+         1,
+         kPlayRepeat},
+        {"stopped: taken at once",
+         kBelow,
+         kPlayRepeat,
+         true,
+         2010,
+         kBelow + 16,
+         {{1010, kInB, 0}, {2330, kInB, 2}, {4600, kInB, 0}, {5210, kInB, 4}},
+         1,
+         kPlayRepeat},
     };
     for (const auto& c : kCases) {
         SetUp();
@@ -224,9 +259,8 @@ TEST_F(DmaSoundTest, MicrowireSetsTheVolumes) {
         int32_t* volume;
         int32_t expected;
     } kCases[] = {
-        {0x0554, &g_DmaSoundVolLeft, 256},  {0x0550, &g_DmaSoundVolLeft, 204},
-        {0x0500, &g_DmaSoundVolRight, 0},   {0x0515, &g_DmaSoundVolRight, 256},
-        {0x04E8, &g_DmaSoundVolMaster, 256}, {0x04D4, &g_DmaSoundVolMaster, 128},
+        {0x0554, &g_DmaSoundVolLeft, 256},  {0x0550, &g_DmaSoundVolLeft, 204},   {0x0500, &g_DmaSoundVolRight, 0},
+        {0x0515, &g_DmaSoundVolRight, 256}, {0x04E8, &g_DmaSoundVolMaster, 256}, {0x04D4, &g_DmaSoundVolMaster, 128},
     };
     for (const auto& c : kCases) {
         *c.volume = -1;

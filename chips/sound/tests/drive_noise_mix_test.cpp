@@ -24,8 +24,10 @@ TEST(DriveNoise, RecordingsHaveTheirLengthsAndChains) {
         uint32_t count;
         const DriveNoiseSample* next;
     } kNoises[] = {
-        {&g_DriveNoiseMotorOn, 17420, &g_DriveNoiseMotorRun},   {&g_DriveNoiseMotorRun, 43252, &g_DriveNoiseMotorRun},
-        {&g_DriveNoiseSeekShort, 2211, &g_DriveNoiseMotorRun},  {&g_DriveNoiseSeekLong, 13539, &g_DriveNoiseMotorRun},
+        {&g_DriveNoiseMotorOn, 17420, &g_DriveNoiseMotorRun},
+        {&g_DriveNoiseMotorRun, 43252, &g_DriveNoiseMotorRun},
+        {&g_DriveNoiseSeekShort, 2211, &g_DriveNoiseMotorRun},
+        {&g_DriveNoiseSeekLong, 13539, &g_DriveNoiseMotorRun},
         {&g_DriveNoiseMotorOff, 13182, nullptr},
     };
     uint32_t total = 0;
@@ -33,7 +35,8 @@ TEST(DriveNoise, RecordingsHaveTheirLengthsAndChains) {
         EXPECT_EQ(n.noise->count, n.count);
         EXPECT_EQ(n.noise->next, n.next);
         const int16_t* s = n.noise->samples;
-        const int64_t energy = std::accumulate(s, s + n.count, int64_t{0}, [](int64_t a, int16_t v) { return a + v * v; });
+        const int64_t energy =
+            std::accumulate(s, s + n.count, int64_t{0}, [](int64_t a, int16_t v) { return a + v * v; });
         EXPECT_GT(energy / n.count, 10000) << "audible";
         total += n.count;
     }

@@ -102,8 +102,12 @@ protected:
     static void WriteWord(uint32_t offset, uint32_t value, int32_t cycle) {
         DmaSoundWriteWord(0xFF8900 + offset, value, nullptr, cycle);
     }
-    static uint32_t ReadByte(uint32_t offset, int32_t cycle) { return DmaSoundReadByte(0xFF8900 + offset, nullptr, cycle); }
-    static uint32_t ReadWord(uint32_t offset, int32_t cycle) { return DmaSoundReadWord(0xFF8900 + offset, nullptr, cycle); }
+    static uint32_t ReadByte(uint32_t offset, int32_t cycle) {
+        return DmaSoundReadByte(0xFF8900 + offset, nullptr, cycle);
+    }
+    static uint32_t ReadWord(uint32_t offset, int32_t cycle) {
+        return DmaSoundReadWord(0xFF8900 + offset, nullptr, cycle);
+    }
 
     static void SetAddress(uint32_t firstOffset, uint32_t address, int32_t cycle) {
         WriteByte(firstOffset, (address >> 16) & 0xFF, cycle);
@@ -115,7 +119,8 @@ protected:
     }
     // A frame of the given bytes at start, the mode, then play (control) at cycle.
     static void Play(uint32_t start, const std::vector<int8_t>& bytes, uint32_t mode, uint32_t control, int32_t cycle) {
-        for (size_t i = 0; i < bytes.size(); ++i) StRamWriteByte(start + static_cast<uint32_t>(i), static_cast<uint8_t>(bytes[i]));
+        for (size_t i = 0; i < bytes.size(); ++i)
+            StRamWriteByte(start + static_cast<uint32_t>(i), static_cast<uint8_t>(bytes[i]));
         SetAddress(0x03, start, cycle);
         SetAddress(0x0F, start + static_cast<uint32_t>(bytes.size()), cycle);
         WriteByte(0x21, mode, cycle);

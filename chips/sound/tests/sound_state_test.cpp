@@ -122,7 +122,8 @@ TEST_F(DacChunkTest, RefusedBodiesChangeNothing) {
     g_DmaSoundAddress = 0x1234;
     for (const auto& c : kCorrupt) {
         SnapshotStream in = Reopen(saved);
-        for (int32_t i = 0; i < 4; ++i) in.bytes()[kField + 4 * c.field + static_cast<size_t>(i)] = static_cast<uint8_t>(c.value >> (8 * i));
+        for (int32_t i = 0; i < 4; ++i)
+            in.bytes()[kField + 4 * c.field + static_cast<size_t>(i)] = static_cast<uint8_t>(c.value >> (8 * i));
         EXPECT_FALSE(LoadDacChunk(in)) << c.what;
         EXPECT_EQ(g_DmaSoundAddress, 0x1234u) << c.what;
     }

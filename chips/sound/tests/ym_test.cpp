@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr uint32_t kMixerToneA = 0x3E;    // tone A only, no noise
-constexpr uint32_t kMixerNoiseA = 0x37;   // noise A only
-constexpr uint32_t kMixerSilent = 0x3F;   // tones and noise off
+constexpr uint32_t kMixerToneA = 0x3E;   // tone A only, no noise
+constexpr uint32_t kMixerNoiseA = 0x37;  // noise A only
+constexpr uint32_t kMixerSilent = 0x3F;  // tones and noise off
 constexpr uint32_t kMixerAllTones = 0x38;
 
 int32_t DcStep(int32_t x) { return x - x / 512; }
@@ -83,8 +83,7 @@ TEST_F(YmTest, NoiseFollowsTheShiftRegister) {
         expected.push_back(out);
         phase += ym->NoiseIncrement(3);
     }
-    for (size_t i = 0; i < levels.size(); ++i)
-        ASSERT_EQ(levels[i] != 0, expected[i] == 1) << "sample " << i;
+    for (size_t i = 0; i < levels.size(); ++i) ASSERT_EQ(levels[i] != 0, expected[i] == 1) << "sample " << i;
 }
 
 // The 16 shapes, each as its 16-step segments (from, to) with 1 = level 15: the first two play
@@ -128,7 +127,7 @@ TEST_F(YmTest, MixerChoosesTheTable) {
         uint32_t period;
         const uint16_t* table;
     } cases[] = {
-        {kMixerSilent, 0, g_YmMeasuredTableA}, {kMixerNoiseA, 0, g_YmMeasuredTableA},
+        {kMixerSilent, 0, g_YmMeasuredTableA},   {kMixerNoiseA, 0, g_YmMeasuredTableA},
         {kMixerAllTones, 0, g_YmMeasuredTableB}, {kMixerAllTones, 1, g_YmSummedTable},
         {kMixerToneA, 0, g_YmSummedTable},
     };
@@ -218,7 +217,8 @@ TEST_F(YmTest, AFrameOfWritesBeyondTheLogLosesNone) {
     EXPECT_EQ(g_Ym.reg[0], 0x80u | (29999 & 0x7F));
     EXPECT_EQ(g_Ym.reg[8], 15u);
     const auto volumeAt = out.begin() + static_cast<std::ptrdiff_t>(150100 / kCyclesPerSample882);
-    EXPECT_TRUE(std::all_of(out.begin(), volumeAt, [](int32_t s) { return s == 0; })) << "silent up to the volume write";
+    EXPECT_TRUE(std::all_of(out.begin(), volumeAt, [](int32_t s) { return s == 0; }))
+        << "silent up to the volume write";
     EXPECT_TRUE(std::any_of(volumeAt + 2, out.end(), [](int32_t s) { return s != 0; })) << "sounding after it";
 }
 
@@ -245,7 +245,8 @@ TEST_F(YmTest, VolumeWritesLandAtTheirSample) {
     const int32_t write = 80128;
     YmWrite(8, 15, write);
     const std::vector<int32_t> out = Frame();
-    const auto first = static_cast<size_t>(std::find_if(out.begin(), out.end(), [](int32_t v) { return v != 0; }) - out.begin());
+    const auto first =
+        static_cast<size_t>(std::find_if(out.begin(), out.end(), [](int32_t v) { return v != 0; }) - out.begin());
     const auto sampleAfterWrite = static_cast<size_t>(write / kCyclesPerSample882);  // its 0-based index
     EXPECT_EQ(first, sampleAfterWrite + 1);
 
@@ -253,8 +254,8 @@ TEST_F(YmTest, VolumeWritesLandAtTheirSample) {
     Start({{7, kMixerSilent}, {8, 0}, {9, 0}, {10, 0}});
     for (uint32_t r : {8u, 9u, 10u}) YmWrite(r, 15, write);
     const std::vector<int32_t> together = Frame();
-    const auto firstTogether =
-        static_cast<size_t>(std::find_if(together.begin(), together.end(), [](int32_t v) { return v != 0; }) - together.begin());
+    const auto firstTogether = static_cast<size_t>(
+        std::find_if(together.begin(), together.end(), [](int32_t v) { return v != 0; }) - together.begin());
     EXPECT_EQ(firstTogether, sampleAfterWrite);
 }
 

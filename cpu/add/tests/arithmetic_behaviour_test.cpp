@@ -133,7 +133,6 @@ TEST_P(ArithmeticBehaviour, WriteFaultStacksTheFlagsOfTheResult) {
     EXPECT_EQ(FrameFaultAddress(m), 0x200000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ArithmeticBehaviour, ::testing::Values(kAddLine, kSubLine),
-                         LineName);
+INSTANTIATE_TEST_SUITE_P(Lines, ArithmeticBehaviour, ::testing::Values(kAddLine, kSubLine), LineName);
 
 }  // namespace

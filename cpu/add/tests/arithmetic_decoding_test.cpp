@@ -34,7 +34,6 @@ TEST_P(ArithmeticDecoding, IllegalFormTakesVector4) {
     EXPECT_EQ(m.PeekLong(kStack - 4), kCode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ArithmeticDecoding, ::testing::Values(kAddLine, kSubLine),
-                         LineName);
+INSTANTIATE_TEST_SUITE_P(Lines, ArithmeticDecoding, ::testing::Values(kAddLine, kSubLine), LineName);
 
 }  // namespace

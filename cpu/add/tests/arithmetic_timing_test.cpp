@@ -133,8 +133,8 @@ std::vector<TimingCase> AllCases() {
                     std::vector<uint16_t> code = {
                         static_cast<uint16_t>(line | f.opmodes[size] | kit::EaField(row.mode))};
                     for (uint16_t w : ExtensionWords(row.mode, size == 2)) code.push_back(w);
-                    cases.push_back({std::string(line == kAddLine ? "D_" : "9_") + f.name + "_" +
-                                         "BWL"[size] + "_mode" + std::to_string(static_cast<int>(row.mode)),
+                    cases.push_back({std::string(line == kAddLine ? "D_" : "9_") + f.name + "_" + "BWL"[size] +
+                                         "_mode" + std::to_string(static_cast<int>(row.mode)),
                                      code, row.mode, size == 2, costs[size], f.rounds, f.credit});
                 }
             }
@@ -187,7 +187,6 @@ TEST_P(ArithmeticTiming, ChargesAroundTheAccesses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, ArithmeticTiming, ::testing::ValuesIn(AllCases()),
-                         handler_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Tables, ArithmeticTiming, ::testing::ValuesIn(AllCases()), handler_test::CaseName());
 
 }  // namespace

@@ -14,9 +14,8 @@ struct ExchangeCase {
 void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
 
 const ExchangeCase kForms[] = {
-    {"d0_d1", 0xC141, 0, 1},   {"d7_d0", 0xCF40, 7, 0},   {"d3_d3", 0xC743, 3, 3},
-    {"a2_a5", 0xC54D, 10, 13}, {"a5_a5", 0xCB4D, 13, 13}, {"a7_a0", 0xCF48, 15, 8},
-    {"d2_a2", 0xC58A, 2, 10},  {"d0_a7", 0xC18F, 0, 15},
+    {"d0_d1", 0xC141, 0, 1},   {"d7_d0", 0xCF40, 7, 0},  {"d3_d3", 0xC743, 3, 3},  {"a2_a5", 0xC54D, 10, 13},
+    {"a5_a5", 0xCB4D, 13, 13}, {"a7_a0", 0xCF48, 15, 8}, {"d2_a2", 0xC58A, 2, 10}, {"d0_a7", 0xC18F, 0, 15},
 };
 
 class Exchange : public ::testing::TestWithParam<ExchangeCase> {};
@@ -38,8 +37,7 @@ TEST_P(Exchange, SwapsWholeRegisters) {
     EXPECT_EQ(g_CpuPairingCredit, 4u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, Exchange, ::testing::ValuesIn(kForms),
-                         handler_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Forms, Exchange, ::testing::ValuesIn(kForms), handler_test::CaseName());
 
 // With MOVE.B -(A1),D0 after it, the pair costs the sum of the nominal 6 and 10.
 TEST(ExchangeCredit, GivenBackByTheNextMove) {

@@ -44,8 +44,7 @@ TEST_P(LogicalResult, CombinesAndSetsNZ) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LogicalResult, ::testing::ValuesIn(kResults),
-                         handler_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, LogicalResult, ::testing::ValuesIn(kResults), handler_test::CaseName());
 
 constexpr int kNoNominal = -1;
 struct TimingCase {
@@ -102,8 +101,7 @@ TEST_P(LogicalTiming, SplitChargeAroundTheAccesses) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, LogicalTiming, ::testing::ValuesIn(kTimings),
-                         handler_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Tables, LogicalTiming, ::testing::ValuesIn(kTimings), handler_test::CaseName());
 
 // Byte steps: A7 by 2, A6 by 1, in both directions.
 TEST(LogicalSteps, ByteThroughA7StepsByTwo) {

@@ -75,8 +75,7 @@ TEST_P(Multiply, ChargesByTheSourceBitPattern) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Patterns, Multiply, ::testing::ValuesIn(kCases),
-                         handler_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Patterns, Multiply, ::testing::ValuesIn(kCases), handler_test::CaseName());
 
 // The charge is rounded before the budget is: 15 - 44 = -29, realigned to -32.
 TEST(MultiplyRounding, ChargeRoundedBeforeTheBudget) {

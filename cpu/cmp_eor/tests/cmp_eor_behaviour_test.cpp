@@ -13,10 +13,10 @@ namespace {
 
 TEST_F(LineBTest, UnusedCombinationsOfBothHalvesAreIllegal) {
     const uint16_t illegal[] = {
-        0xB008, 0xB00F, 0xB03D, 0xB03F, 0xB07D, 0xB0BD, 0xB0FD, 0xB0FF, 0xB13A, 0xB13F, 0xB17A, 0xB1BA, 0xB1FD,
-        0xB208, 0xB408, 0xB608, 0xB7FD,                                          // register fields 0-3
+        0xB008, 0xB00F, 0xB03D, 0xB03F, 0xB07D, 0xB0BD, 0xB0FD, 0xB0FF, 0xB13A,
+        0xB13F, 0xB17A, 0xB1BA, 0xB1FD, 0xB208, 0xB408, 0xB608, 0xB7FD,  // register fields 0-3
         0xB808, 0xB80F, 0xB83D, 0xB83F, 0xB87D, 0xB8BD, 0xB8FD, 0xB9FD, 0xB93A,
-        0xB93F, 0xB97A, 0xB97F, 0xB9BA, 0xB9BF, 0xBE08, 0xBFBF, 0xBFFF,          // register fields 4-7
+        0xB93F, 0xB97A, 0xB97F, 0xB9BA, 0xB9BF, 0xBE08, 0xBFBF, 0xBFFF,  // register fields 4-7
     };
     const uint16_t legal[] = {
         0xB000, 0xB03C, 0xB048, 0xB139, 0xB108, 0xB10F, 0xB0FC, 0xB1FC, 0xB1C8, 0xB7B9,
@@ -53,11 +53,19 @@ struct LatchCase {
 const LatchCase kLatchCases[] = {
     {"CmpaWordImmediateFromMemory", {LineB(0, kCmpaW, 0x3C), 0x1111}, 0x3481, 0x2222, 0x2222, Z},
     {"CmpaWordImmediateFromMemoryA4", {LineB(4, kCmpaW, 0x3C), 0x1111}, 0x3481, 0x2222, 0x2222, Z},
-    {"CmpaLongHighWordFromLatchLowFromMemory", {LineB(0, kCmpaL, 0x3C), 0x1111, 0x3333}, 0x2481, 0x22224444,
-     0x11114444, Z},
+    {"CmpaLongHighWordFromLatchLowFromMemory",
+     {LineB(0, kCmpaL, 0x3C), 0x1111, 0x3333},
+     0x2481,
+     0x22224444,
+     0x11114444,
+     Z},
     {"CmpWordImmediateFromLatch", {LineB(0, kCmpW, 0x3C), 0x1111}, 0x3481, 0x2222, 0x1111, Z},
-    {"CmpLongHighWordFromLatchLowFromMemory", {LineB(5, kCmpL, 0x3C), 0x1111, 0x3333}, 0x2481, 0x22224444,
-     0x11114444, Z},
+    {"CmpLongHighWordFromLatchLowFromMemory",
+     {LineB(5, kCmpL, 0x3C), 0x1111, 0x3333},
+     0x2481,
+     0x22224444,
+     0x11114444,
+     Z},
 };
 
 TEST_F(LineBTest, ImmediatesAfterAStoreIntoThem) {
@@ -106,9 +114,9 @@ TEST_F(LineBTest, WaitStatesComeOnTopAndMoveLaterAccesses) {
     };
     const Case cases[] = {
         {LineB(4, kEorW, 0x10), 8 + 3 + 3 + 4, {8, 11}},  // the write after the read's wait states
-        {Cmpm(6, kEorW, 0), 20, {0, 3}},                 // both reads at the start; 18 rounded
-        {LineB(0, kCmpaW, 0x10), 16, {0}},               // 13 rounded
-        {LineB(1, kCmpB, 0x10), 4 + 3 + 4, {4}},         // CMP does not round
+        {Cmpm(6, kEorW, 0), 20, {0, 3}},                  // both reads at the start; 18 rounded
+        {LineB(0, kCmpaW, 0x10), 16, {0}},                // 13 rounded
+        {LineB(1, kCmpB, 0x10), 4 + 3 + 4, {4}},          // CMP does not round
     };
     for (const Case& c : cases) {
         Load({c.opcode});

@@ -15,8 +15,14 @@ using namespace handler_test;
 
 // Line B opmodes (bits 8-6).
 enum Opmode : uint16_t {
-    kCmpB = 0x000, kCmpW = 0x040, kCmpL = 0x080, kCmpaW = 0x0C0,
-    kEorB = 0x100, kEorW = 0x140, kEorL = 0x180, kCmpaL = 0x1C0,
+    kCmpB = 0x000,
+    kCmpW = 0x040,
+    kCmpL = 0x080,
+    kCmpaW = 0x0C0,
+    kEorB = 0x100,
+    kEorW = 0x140,
+    kEorL = 0x180,
+    kCmpaL = 0x1C0,
 };
 // The opcode of `opmode` with register field `reg` (bits 11-9) and the EA field `ea` (bits 5-0).
 constexpr uint16_t LineB(unsigned reg, uint16_t opmode, uint16_t ea) {

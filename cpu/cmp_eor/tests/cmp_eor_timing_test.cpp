@@ -224,8 +224,7 @@ TEST_P(TimingTable, EveryRegisterFieldChargesTheRow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, TimingTable, ::testing::ValuesIn(AllRows()),
-                         handler_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Tables, TimingTable, ::testing::ValuesIn(AllRows()), handler_test::CaseName());
 
 // Pairing: CMP.L D0,Dn leaves 4 that a MOVE.B -(A1),D0 right after it takes back (the pair 16);
 // CMP.B -(A0),D4 with MOVE.B -(A1),D0: 20.
@@ -234,8 +233,8 @@ TEST_F(LineBTest, CreditSetByACompareIsTakenByTheNextMove) {
         uint16_t compare;
         int32_t pairCost;
     };
-    for (const Pair& p : {Pair{LineB(4, kCmpL, 0x00), 16}, Pair{LineB(4, kCmpB, 0x20), 20},
-                          Pair{LineB(0, kCmpaW, 0x00), 16}}) {
+    for (const Pair& p :
+         {Pair{LineB(4, kCmpL, 0x00), 16}, Pair{LineB(4, kCmpB, 0x20), 20}, Pair{LineB(0, kCmpaW, 0x00), 16}}) {
         Load({p.compare, 0x1021 /* MOVE.B -(A1),D0 */});
         g_Cpu.a[0] = kData + 2;
         g_Cpu.a[1] = kData + 0x10;

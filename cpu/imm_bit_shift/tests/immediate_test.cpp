@@ -153,9 +153,9 @@ TEST_F(Immediate, SrFormsInUserModeArePrivilegeViolations) {
         EXPECT_EQ(Step(), 36) << std::hex << opcode;
         EXPECT_EQ(g_Cpu.pc, kHandlers + 4 * 8);
         EXPECT_EQ(g_Cpu.sr & 0x2000, 0x2000);
-        EXPECT_EQ(g_Cpu.a[7], 0x6000u - 6);               // the supervisor stack
-        EXPECT_EQ(m.PeekWord(0x6000 - 6), 0x0015u);        // the user SR, unchanged
-        EXPECT_EQ(m.PeekLong(0x6000 - 4), kCode);          // the instruction's own address
+        EXPECT_EQ(g_Cpu.a[7], 0x6000u - 6);          // the supervisor stack
+        EXPECT_EQ(m.PeekWord(0x6000 - 6), 0x0015u);  // the user SR, unchanged
+        EXPECT_EQ(m.PeekLong(0x6000 - 4), kCode);    // the instruction's own address
         EXPECT_EQ(g_Cpu.otherSp, 0x5000u);
         EXPECT_EQ(g_CpuPairingCredit, 4u);
     }
@@ -176,8 +176,8 @@ TEST_F(Immediate, LatchedImmediateExceptForCcrAndSr) {
 }
 
 TEST_F(Immediate, InvalidFieldsOfLinesZeroAndEAreIllegal) {
-    for (const uint16_t opcode : {0x0008, 0x00BC, 0x00C0, 0x043C, 0x0C3A, 0x0CC0, 0x0E00, 0x0EFF, 0x0808,
-                                  0x083D, 0x087A, 0x0D7C, 0x0F3D, 0xE0C0, 0xE2CA, 0xE5FA, 0xE7FC}) {
+    for (const uint16_t opcode : {0x0008, 0x00BC, 0x00C0, 0x043C, 0x0C3A, 0x0CC0, 0x0E00, 0x0EFF, 0x0808, 0x083D,
+                                  0x087A, 0x0D7C, 0x0F3D, 0xE0C0, 0xE2CA, 0xE5FA, 0xE7FC}) {
         Load({opcode, 0x0000, 0x0000});
         EXPECT_EQ(Step(), 36) << std::hex << opcode;
         EXPECT_EQ(g_Cpu.pc, kHandlers + 4 * 4) << std::hex << opcode;

@@ -86,7 +86,7 @@ TEST_F(Shifts, ImmediateCountCyclesAndCredit) {
         unsigned field;
         uint32_t byteWord, lng;
     };
-    const Row rows[] = {{1, 8, 10}, {2, 10, 12}, {3, 12, 14}, {4, 14, 16},
+    const Row rows[] = {{1, 8, 10},  {2, 10, 12}, {3, 12, 14}, {4, 14, 16},
                         {5, 16, 18}, {6, 18, 20}, {7, 20, 22}, {0, 22, 24}};
     for (const Row& r : rows) {
         for (const uint16_t size : {uint16_t{0x00}, uint16_t{0x40}, uint16_t{0x80}}) {

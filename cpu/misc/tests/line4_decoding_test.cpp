@@ -21,20 +21,21 @@ bool IsLine4Instruction(uint16_t op) {
     const unsigned ea = EaKind(op), size = (op >> 6) & 3;
     if (op & 0x0100) return size == 3 ? Control(ea) /* LEA */ : size == 2 && Data(ea) /* CHK */;
     switch ((op >> 8) & 0xF) {
-        case 0x0: return DataAlterable(ea);                              // NEGX, MOVE from SR
-        case 0x2: return size != 3 && DataAlterable(ea);                 // CLR
-        case 0x4: case 0x6: return size == 3 ? Data(ea) : DataAlterable(ea);  // NEG, NOT, to CCR/SR
+        case 0x0: return DataAlterable(ea);               // NEGX, MOVE from SR
+        case 0x2: return size != 3 && DataAlterable(ea);  // CLR
+        case 0x4:
+        case 0x6: return size == 3 ? Data(ea) : DataAlterable(ea);  // NEG, NOT, to CCR/SR
         case 0x8:
-            if (size == 0) return DataAlterable(ea);                     // NBCD
-            if (size == 1) return ea == 0 || Control(ea);                // SWAP, PEA
-            return ea == 0 || ea == 4 || (Control(ea) && ea < 9);        // EXT, MOVEM to memory
-        case 0xA: return DataAlterable(ea) || op == 0x4AFC;              // TST, TAS, ILLEGAL
-        case 0xC: return (op & 0x80) && (ea == 3 || Control(ea));        // MOVEM to registers
-        default:                                                         // $4E..
-            if (size == 2 || size == 3) return Control(ea);              // JSR, JMP
+            if (size == 0) return DataAlterable(ea);               // NBCD
+            if (size == 1) return ea == 0 || Control(ea);          // SWAP, PEA
+            return ea == 0 || ea == 4 || (Control(ea) && ea < 9);  // EXT, MOVEM to memory
+        case 0xA: return DataAlterable(ea) || op == 0x4AFC;        // TST, TAS, ILLEGAL
+        case 0xC: return (op & 0x80) && (ea == 3 || Control(ea));  // MOVEM to registers
+        default:                                                   // $4E..
+            if (size == 2 || size == 3) return Control(ea);        // JSR, JMP
             if (size == 0) return false;
-            if ((op & 0x30) != 0x30) return true;                        // TRAP, LINK, UNLK, MOVE USP
-            return (op & 0x38) == 0x30 && op != 0x4E74;                  // RESET ... RTR
+            if ((op & 0x30) != 0x30) return true;        // TRAP, LINK, UNLK, MOVE USP
+            return (op & 0x38) == 0x30 && op != 0x4E74;  // RESET ... RTR
     }
 }
 

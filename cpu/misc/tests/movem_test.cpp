@@ -10,16 +10,15 @@ TEST_P(MovemCycles, BaseIsTheNominalCount) { ExpectCycles(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MovemCycles,
-    ::testing::Values(
-        CycleCase{"MOVEM.W none,(A0)", {0x4890, 0x0000}, 8, 8, false},
-        CycleCase{"MOVEM.L D0-D1,(A0)", {0x48D0, 0x0003}, 8 + 16, 8, false},
-        CycleCase{"MOVEM.W D0,-(A0)", {0x48A0, 0x8000}, 8 + 4, 8, false},
-        CycleCase{"MOVEM.W D0,d8(A0,D0)", {0x48B0, 0x0001, 0x0000}, 14 + 4, 14, true},
-        CycleCase{"MOVEM.L D0,(xxx).L", {0x48F9, 0x0001, 0x0000, 0x2000}, 16 + 8, 16, false},
-        CycleCase{"MOVEM.W (A0)+,D0-D2", {0x4C98, 0x0007}, 12 + 12, 12, false},
-        CycleCase{"MOVEM.L d8(A0,D1),D0", {0x4CF0, 0x0001, 0x1000}, 18 + 8, 18, true},
-        CycleCase{"MOVEM.W d16(PC),D0", {0x4CBA, 0x0001, 0x0000}, 16 + 4, 16, false},
-        CycleCase{"MOVEM.L (xxx).W,D0/A1", {0x4CF8, 0x0201, 0x2000}, 16 + 16, 16, false}));
+    ::testing::Values(CycleCase{"MOVEM.W none,(A0)", {0x4890, 0x0000}, 8, 8, false},
+                      CycleCase{"MOVEM.L D0-D1,(A0)", {0x48D0, 0x0003}, 8 + 16, 8, false},
+                      CycleCase{"MOVEM.W D0,-(A0)", {0x48A0, 0x8000}, 8 + 4, 8, false},
+                      CycleCase{"MOVEM.W D0,d8(A0,D0)", {0x48B0, 0x0001, 0x0000}, 14 + 4, 14, true},
+                      CycleCase{"MOVEM.L D0,(xxx).L", {0x48F9, 0x0001, 0x0000, 0x2000}, 16 + 8, 16, false},
+                      CycleCase{"MOVEM.W (A0)+,D0-D2", {0x4C98, 0x0007}, 12 + 12, 12, false},
+                      CycleCase{"MOVEM.L d8(A0,D1),D0", {0x4CF0, 0x0001, 0x1000}, 18 + 8, 18, true},
+                      CycleCase{"MOVEM.W d16(PC),D0", {0x4CBA, 0x0001, 0x0000}, 16 + 4, 16, false},
+                      CycleCase{"MOVEM.L (xxx).W,D0/A1", {0x4CF8, 0x0201, 0x2000}, 16 + 16, 16, false}));
 
 TEST_F(HandlerTest, PredecrementWalksFromA7DownToD0) {
     Load({0x48E7, 0xFFFE});  // MOVEM.L D0-D7/A0-A6,-(A7)

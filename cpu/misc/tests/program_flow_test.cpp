@@ -11,27 +11,19 @@ TEST_P(ProgramFlowCycles, ChargedNominalAndCredit) { ExpectCycles(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(
     Table, ProgramFlowCycles,
     ::testing::Values(
-        CycleCase{"JMP (A0)", {0x4ED0}, 8, 8, false},
-        CycleCase{"JMP d16(A0)", {0x4EE8, 0x0000}, 10, 10, true},
+        CycleCase{"JMP (A0)", {0x4ED0}, 8, 8, false}, CycleCase{"JMP d16(A0)", {0x4EE8, 0x0000}, 10, 10, true},
         CycleCase{"JMP (xxx).L", {0x4EF9, 0x0000, 0x2000}, 12, 12, false},
-        CycleCase{"JMP d8(PC,D0)", {0x4EFB, 0x0000}, 14, 14, true},
-        CycleCase{"JSR (A0)", {0x4E90}, 16, 16, false},
+        CycleCase{"JMP d8(PC,D0)", {0x4EFB, 0x0000}, 14, 14, true}, CycleCase{"JSR (A0)", {0x4E90}, 16, 16, false},
         CycleCase{"JSR d8(A0,D0)", {0x4EB0, 0x0000}, 22, 22, true},
-        CycleCase{"JSR (xxx).W", {0x4EB8, 0x2000}, 18, 18, true},
-        CycleCase{"RTS", {0x4E75}, 16, 16, false},
-        CycleCase{"LEA (A0),A1", {0x43D0}, 4, 4, false},
-        CycleCase{"LEA d16(A0),A1", {0x43E8, 0x0004}, 8, 8, false},
+        CycleCase{"JSR (xxx).W", {0x4EB8, 0x2000}, 18, 18, true}, CycleCase{"RTS", {0x4E75}, 16, 16, false},
+        CycleCase{"LEA (A0),A1", {0x43D0}, 4, 4, false}, CycleCase{"LEA d16(A0),A1", {0x43E8, 0x0004}, 8, 8, false},
         CycleCase{"LEA d8(A0,D0),A1", {0x43F0, 0x0000}, 16, 16, false},
         CycleCase{"LEA d8(PC,D0),A1", {0x43FB, 0x0000}, 12, 12, false},
         CycleCase{"LEA (xxx).L,A1", {0x43F9, 0x0000, 0x2000}, 12, 12, false},
-        CycleCase{"PEA (A0)", {0x4850}, 12, 12, false},
-        CycleCase{"PEA d8(A0,D0)", {0x4870, 0x0000}, 20, 20, false},
-        CycleCase{"LINK A6", {0x4E56, 0xFFF8}, 16, 16, false},
-        CycleCase{"UNLK A6", {0x4E5E}, 12, 12, false},
-        CycleCase{"CHK D1,D0", {0x4181}, 10, 10, true},
-        CycleCase{"CHK #imm,D0", {0x41BC, 0x0004}, 14, 14, true},
-        CycleCase{"CHK d8(PC,D0),D0", {0x41BB, 0x0000}, 20, 20, false},
-        CycleCase{"TRAP #0", {0x4E40}, 34, 34, true},
+        CycleCase{"PEA (A0)", {0x4850}, 12, 12, false}, CycleCase{"PEA d8(A0,D0)", {0x4870, 0x0000}, 20, 20, false},
+        CycleCase{"LINK A6", {0x4E56, 0xFFF8}, 16, 16, false}, CycleCase{"UNLK A6", {0x4E5E}, 12, 12, false},
+        CycleCase{"CHK D1,D0", {0x4181}, 10, 10, true}, CycleCase{"CHK #imm,D0", {0x41BC, 0x0004}, 14, 14, true},
+        CycleCase{"CHK d8(PC,D0),D0", {0x41BB, 0x0000}, 20, 20, false}, CycleCase{"TRAP #0", {0x4E40}, 34, 34, true},
         CycleCase{"ILLEGAL", {0x4AFC}, 34, 34, true}));
 
 TEST_F(HandlerTest, ChkTrapsWhenNegativeOrAboveTheBound) {
@@ -158,7 +150,7 @@ TEST_P(IllegalOpcode, TakesVectorFourAtTheOpcode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Opcodes, IllegalOpcode,
-                         ::testing::Values<uint16_t>(0x4AFA, 0x4AFB, 0x4AFC, 0x4E74, 0x42C0, 0x4848,
-                                                     0x48BA, 0x4C00, 0x5008, 0x50FA));
+                         ::testing::Values<uint16_t>(0x4AFA, 0x4AFB, 0x4AFC, 0x4E74, 0x42C0, 0x4848, 0x48BA, 0x4C00,
+                                                     0x5008, 0x50FA));
 
 }  // namespace

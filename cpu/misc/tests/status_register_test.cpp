@@ -10,18 +10,14 @@ TEST_P(StatusRegisterCycles, ChargedNominalAndCredit) { ExpectCycles(GetParam())
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StatusRegisterCycles,
-    ::testing::Values(
-        CycleCase{"MOVE SR,D0", {0x40C0}, 6, 6, true},
-        CycleCase{"MOVE SR,-(A0)", {0x40E0}, 14, 14, true},
-        CycleCase{"MOVE SR,(xxx).L", {0x40F9, 0x0000, 0x2000}, 20, 20, false},
-        CycleCase{"MOVE D0,CCR", {0x44C0}, 12, 12, false},
-        CycleCase{"MOVE #imm,CCR", {0x44FC, 0x001F}, 16, 16, false},
-        CycleCase{"MOVE d8(PC,D0),CCR", {0x44FB, 0x0000}, 22, 22, true},
-        CycleCase{"MOVE (A0),SR never touches the credit", {0x46D0}, 16, 16, true},
-        CycleCase{"MOVE A0,USP", {0x4E60}, 4, 4, false},
-        CycleCase{"MOVE USP,A0", {0x4E68}, 4, 4, false},
-        CycleCase{"NOP", {0x4E71}, 4, 4, false},
-        CycleCase{"TRAPV, V clear", {0x4E76}, 4, 4, false}));
+    ::testing::Values(CycleCase{"MOVE SR,D0", {0x40C0}, 6, 6, true}, CycleCase{"MOVE SR,-(A0)", {0x40E0}, 14, 14, true},
+                      CycleCase{"MOVE SR,(xxx).L", {0x40F9, 0x0000, 0x2000}, 20, 20, false},
+                      CycleCase{"MOVE D0,CCR", {0x44C0}, 12, 12, false},
+                      CycleCase{"MOVE #imm,CCR", {0x44FC, 0x001F}, 16, 16, false},
+                      CycleCase{"MOVE d8(PC,D0),CCR", {0x44FB, 0x0000}, 22, 22, true},
+                      CycleCase{"MOVE (A0),SR never touches the credit", {0x46D0}, 16, 16, true},
+                      CycleCase{"MOVE A0,USP", {0x4E60}, 4, 4, false}, CycleCase{"MOVE USP,A0", {0x4E68}, 4, 4, false},
+                      CycleCase{"NOP", {0x4E71}, 4, 4, false}, CycleCase{"TRAPV, V clear", {0x4E76}, 4, 4, false}));
 
 // In user mode every privileged instruction takes vector 8 with its own address stacked,
 // before any extension word or operand access; 34 cycles, the credit left as it was.

@@ -18,18 +18,18 @@ enum Dst { kToDn, kToAn, kToInd, kToPostInc, kToPreDec, kToDisp, kToIndex, kToAb
 // MOVEA.L's).
 constexpr int kPublished[12][9] = {
     // Dn  An (An) (An)+ -(An) d16 d8  .W  .L
-    {4, 4, 12, 12, 12, 16, 18, 16, 20},   // Dn
-    {4, 4, 12, 12, 12, 16, 18, 16, 20},   // An
-    {12, 12, 20, 20, 20, 24, 26, 24, 28}, // (An)
-    {12, 12, 20, 20, 20, 24, 26, 24, 28}, // (An)+
-    {14, 14, 22, 22, 22, 26, 28, 26, 30}, // -(An)
-    {16, 16, 24, 24, 24, 28, 30, 28, 32}, // d16(An)
-    {18, 18, 26, 26, 26, 30, 32, 30, 34}, // d8(An,Xn)
-    {16, 16, 24, 24, 24, 28, 30, 28, 32}, // (xxx).W
-    {20, 20, 28, 28, 28, 32, 34, 32, 36}, // (xxx).L
-    {16, 16, 24, 24, 24, 28, 30, 28, 32}, // d16(PC)
-    {18, 18, 26, 26, 26, 30, 32, 30, 34}, // d8(PC,Xn)
-    {12, 12, 20, 20, 20, 24, 26, 24, 28}, // #imm
+    {4, 4, 12, 12, 12, 16, 18, 16, 20},    // Dn
+    {4, 4, 12, 12, 12, 16, 18, 16, 20},    // An
+    {12, 12, 20, 20, 20, 24, 26, 24, 28},  // (An)
+    {12, 12, 20, 20, 20, 24, 26, 24, 28},  // (An)+
+    {14, 14, 22, 22, 22, 26, 28, 26, 30},  // -(An)
+    {16, 16, 24, 24, 24, 28, 30, 28, 32},  // d16(An)
+    {18, 18, 26, 26, 26, 30, 32, 30, 34},  // d8(An,Xn)
+    {16, 16, 24, 24, 24, 28, 30, 28, 32},  // (xxx).W
+    {20, 20, 28, 28, 28, 32, 34, 32, 36},  // (xxx).L
+    {16, 16, 24, 24, 24, 28, 30, 28, 32},  // d16(PC)
+    {18, 18, 26, 26, 26, 30, 32, 30, 34},  // d8(PC,Xn)
+    {12, 12, 20, 20, 20, 24, 26, 24, 28},  // #imm
 };
 
 // The charge pieces of a MOVE.L: before the read by source, between read and write by
@@ -45,7 +45,7 @@ bool WritesMemory(Dst d) { return d != kToDn && d != kToAn; }
 constexpr uint32_t kCode = 0x1000;
 constexpr uint32_t kSrcIo = 0xFF9100;  // reachable from kCode by a negative d16(PC)
 constexpr uint32_t kDstIo = 0xFFA200;
-constexpr uint32_t kIoWord = 0x8123;   // every callback read returns it
+constexpr uint32_t kIoWord = 0x8123;  // every callback read returns it
 constexpr uint32_t kMoved = (kIoWord << 16) | kIoWord;
 constexpr uint32_t kRegisterValue = 0x9ABCDEF0;
 constexpr uint32_t kImmediate = 0x12345678;
@@ -78,13 +78,29 @@ uint32_t SetUpSource(Src s, std::vector<uint16_t>& ext) {
         case kInd: an = kSrcIo; return 0x10 | kSrcReg;
         case kPostInc: an = kSrcIo; return 0x18 | kSrcReg;
         case kPreDec: an = kSrcIo + 4; return 0x20 | kSrcReg;
-        case kDisp: an = kSrcIo - 0x10; ext.push_back(0x0010); return 0x28 | kSrcReg;
-        case kIndex: an = kSrcIo - 0x10; g_Cpu.d[6] = 8; ext.push_back(0x6808); return 0x30 | kSrcReg;
+        case kDisp:
+            an = kSrcIo - 0x10;
+            ext.push_back(0x0010);
+            return 0x28 | kSrcReg;
+        case kIndex:
+            an = kSrcIo - 0x10;
+            g_Cpu.d[6] = 8;
+            ext.push_back(0x6808);
+            return 0x30 | kSrcReg;
         case kAbsW: ext.push_back(kSrcIo & 0xFFFF); return 0x38;
-        case kAbsL: ext.push_back(kSrcIo >> 16); ext.push_back(kSrcIo & 0xFFFF); return 0x39;
+        case kAbsL:
+            ext.push_back(kSrcIo >> 16);
+            ext.push_back(kSrcIo & 0xFFFF);
+            return 0x39;
         case kPcDisp: ext.push_back(static_cast<uint16_t>(kSrcIo - (kCode + 2))); return 0x3A;
-        case kPcIndex: g_Cpu.d[6] = kSrcIo - (kCode + 2) - 8 - 0x1000000; ext.push_back(0x6808); return 0x3B;
-        case kImm: ext.push_back(kImmediate >> 16); ext.push_back(kImmediate & 0xFFFF); return 0x3C;
+        case kPcIndex:
+            g_Cpu.d[6] = kSrcIo - (kCode + 2) - 8 - 0x1000000;
+            ext.push_back(0x6808);
+            return 0x3B;
+        case kImm:
+            ext.push_back(kImmediate >> 16);
+            ext.push_back(kImmediate & 0xFFFF);
+            return 0x3C;
     }
     return 0;
 }
@@ -99,10 +115,20 @@ uint32_t SetUpDestination(const Bank& bank, Dst d, std::vector<uint16_t>& ext) {
         case kToInd: an = kDstIo; return field(bank.baseDst, 2);
         case kToPostInc: an = kDstIo; return field(bank.baseDst, 3);
         case kToPreDec: an = kDstIo + 4; return field(bank.baseDst, 4);
-        case kToDisp: an = kDstIo - 0x20; ext.push_back(0x0020); return field(bank.baseDst, 5);
-        case kToIndex: an = kDstIo - 0x20; g_Cpu.d[7] = 8; ext.push_back(0x7818); return field(bank.baseDst, 6);
+        case kToDisp:
+            an = kDstIo - 0x20;
+            ext.push_back(0x0020);
+            return field(bank.baseDst, 5);
+        case kToIndex:
+            an = kDstIo - 0x20;
+            g_Cpu.d[7] = 8;
+            ext.push_back(0x7818);
+            return field(bank.baseDst, 6);
         case kToAbsW: ext.push_back(kDstIo & 0xFFFF); return field(0, 7);
-        case kToAbsL: ext.push_back(kDstIo >> 16); ext.push_back(kDstIo & 0xFFFF); return field(1, 7);
+        case kToAbsL:
+            ext.push_back(kDstIo >> 16);
+            ext.push_back(kDstIo & 0xFFFF);
+            return field(1, 7);
     }
     return 0;
 }
@@ -114,8 +140,7 @@ uint32_t ExpectedValue(Src s) {
 }
 
 void CheckPair(const Bank& bank, Src s, Dst d, uint32_t credit) {
-    SCOPED_TRACE(testing::Message() << bank.name << ": source " << s << ", destination " << d << ", credit "
-                                    << credit);
+    SCOPED_TRACE(testing::Message() << bank.name << ": source " << s << ", destination " << d << ", credit " << credit);
     TestMachine m(true);
     TestMachine::ioReadValue = kIoWord;
     m.Start(kCode);

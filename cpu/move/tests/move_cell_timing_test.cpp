@@ -21,11 +21,11 @@ struct Cell {
 struct SizeCase {
     const char* name;
     uint16_t line;
-    uint32_t value;     // what every cell moves
-    uint32_t writeAt;   // where every memory destination writes
-    uint32_t d1;        // the source register's value
-    uint32_t readValue; // what the callback region returns
-    uint32_t d2After;   // D2 after a move into it
+    uint32_t value;      // what every cell moves
+    uint32_t writeAt;    // where every memory destination writes
+    uint32_t d1;         // the source register's value
+    uint32_t readValue;  // what the callback region returns
+    uint32_t d2After;    // D2 after a move into it
     std::vector<MoveSourceSetup> sources;
     std::vector<MoveDestinationSetup> destinations;
     std::vector<std::vector<Cell>> matrix;
@@ -40,7 +40,13 @@ struct SizeCase {
 // The published times: nominal / charged. The charged count is the nominal one on the 4-cycle
 // grid, except -(An), d8(An,Xn) and d8(PC,Xn) into d8(An,Xn), which pay 4 more.
 const SizeCase kByte = {
-    "MOVE.B", 0x1000, 0x81, 0xFF8201, 0xFFFFFF00 | 0x81, 0x7F00 | 0x81, 0x12345600 | 0x81,
+    "MOVE.B",
+    0x1000,
+    0x81,
+    0xFF8201,
+    0xFFFFFF00 | 0x81,
+    0x7F00 | 0x81,
+    0x12345600 | 0x81,
     // Source register A1/D1; d8(A1,Xn) indexes with D0.W = $F0, d8(PC,Xn) with D4.W = $8000; the
     // PC-relative bases are $1002, so d16 = $8001 and a -$8000 index with d8 = 1 reach $FF9003.
     {
@@ -69,9 +75,9 @@ const SizeCase kByte = {
     },
     {
         // Dx       (Ax)      (Ax)+     -(Ax)     d16(Ax)   d8(Ax,Xn) (xxx).W   (xxx).L
-        {{4, 4},   {8, 8},   {8, 8},   {8, 8},   {12, 12}, {14, 16}, {12, 12}, {16, 16}},  // Dy
-        {{8, 8},   {12, 12}, {12, 12}, {12, 12}, {16, 16}, {18, 20}, {16, 16}, {20, 20}},  // (Ay)
-        {{8, 8},   {12, 12}, {12, 12}, {12, 12}, {16, 16}, {18, 20}, {16, 16}, {20, 20}},  // (Ay)+
+        {{4, 4}, {8, 8}, {8, 8}, {8, 8}, {12, 12}, {14, 16}, {12, 12}, {16, 16}},          // Dy
+        {{8, 8}, {12, 12}, {12, 12}, {12, 12}, {16, 16}, {18, 20}, {16, 16}, {20, 20}},    // (Ay)
+        {{8, 8}, {12, 12}, {12, 12}, {12, 12}, {16, 16}, {18, 20}, {16, 16}, {20, 20}},    // (Ay)+
         {{10, 12}, {14, 16}, {14, 16}, {14, 16}, {18, 20}, {20, 24}, {18, 20}, {22, 24}},  // -(Ay)
         {{12, 12}, {16, 16}, {16, 16}, {16, 16}, {20, 20}, {22, 24}, {20, 20}, {24, 24}},  // d16(Ay)
         {{14, 16}, {18, 20}, {18, 20}, {18, 20}, {22, 24}, {24, 28}, {22, 24}, {26, 28}},  // d8(Ay,Xn)
@@ -79,7 +85,7 @@ const SizeCase kByte = {
         {{16, 16}, {20, 20}, {20, 20}, {20, 20}, {24, 24}, {26, 28}, {24, 24}, {28, 28}},  // (xxx).L
         {{12, 12}, {16, 16}, {16, 16}, {16, 16}, {20, 20}, {22, 24}, {20, 20}, {24, 24}},  // d16(PC)
         {{14, 16}, {18, 20}, {18, 20}, {18, 20}, {22, 24}, {24, 28}, {22, 24}, {26, 28}},  // d8(PC,Xn)
-        {{8, 8},   {12, 12}, {12, 12}, {12, 12}, {16, 16}, {18, 20}, {16, 16}, {20, 20}},  // #imm
+        {{8, 8}, {12, 12}, {12, 12}, {12, 12}, {16, 16}, {18, 20}, {16, 16}, {20, 20}},    // #imm
     },
     {0, 4, 4, 8, 8, 12, 8, 12, 8, 12, 4},
     {false, false, false, true, false, true, false, false, false, true, false},
@@ -87,7 +93,13 @@ const SizeCase kByte = {
 };
 
 const SizeCase kWord = {
-    "MOVE.W", 0x3000, 0x8001, 0xFF8200, 0xFFFF0000 | 0x8001, 0x8001, 0x12340000 | 0x8001,
+    "MOVE.W",
+    0x3000,
+    0x8001,
+    0xFF8200,
+    0xFFFF0000 | 0x8001,
+    0x8001,
+    0x12340000 | 0x8001,
     // Source register A1/D1; d8(An,Xn) indexes with D0.W = $F0, d8(PC,Xn) with D4.W = $8000; the
     // PC-relative bases are $1002, so d16 = $8000 and a -$8000 index reach $FF9002.
     {
@@ -118,10 +130,10 @@ const SizeCase kWord = {
     },
     {
         // Dn        An        (An)      (An)+     -(An)     d16       d8        .W        .L
-        {{4, 4},   {4, 4},   {8, 8},   {8, 8},   {8, 8},   {12, 12}, {14, 16}, {12, 12}, {16, 16}},  // Dn
-        {{4, 4},   {4, 4},   {8, 8},   {8, 8},   {8, 8},   {12, 12}, {14, 16}, {12, 12}, {16, 16}},  // An
-        {{8, 8},   {8, 8},   {12, 12}, {12, 12}, {12, 12}, {16, 16}, {18, 20}, {16, 16}, {20, 20}},  // (An)
-        {{8, 8},   {8, 8},   {12, 12}, {12, 12}, {12, 12}, {16, 16}, {18, 20}, {16, 16}, {20, 20}},  // (An)+
+        {{4, 4}, {4, 4}, {8, 8}, {8, 8}, {8, 8}, {12, 12}, {14, 16}, {12, 12}, {16, 16}},            // Dn
+        {{4, 4}, {4, 4}, {8, 8}, {8, 8}, {8, 8}, {12, 12}, {14, 16}, {12, 12}, {16, 16}},            // An
+        {{8, 8}, {8, 8}, {12, 12}, {12, 12}, {12, 12}, {16, 16}, {18, 20}, {16, 16}, {20, 20}},      // (An)
+        {{8, 8}, {8, 8}, {12, 12}, {12, 12}, {12, 12}, {16, 16}, {18, 20}, {16, 16}, {20, 20}},      // (An)+
         {{10, 12}, {10, 12}, {14, 16}, {14, 16}, {14, 16}, {18, 20}, {20, 24}, {18, 20}, {22, 24}},  // -(An)
         {{12, 12}, {12, 12}, {16, 16}, {16, 16}, {16, 16}, {20, 20}, {22, 24}, {20, 20}, {24, 24}},  // d16(An)
         {{14, 16}, {14, 16}, {18, 20}, {18, 20}, {18, 20}, {22, 24}, {24, 28}, {22, 24}, {26, 28}},  // d8(An,Xn)
@@ -129,7 +141,7 @@ const SizeCase kWord = {
         {{16, 16}, {16, 16}, {20, 20}, {20, 20}, {20, 20}, {24, 24}, {26, 28}, {24, 24}, {28, 28}},  // (xxx).L
         {{12, 12}, {12, 12}, {16, 16}, {16, 16}, {16, 16}, {20, 20}, {22, 24}, {20, 20}, {24, 24}},  // d16(PC)
         {{14, 16}, {14, 16}, {18, 20}, {18, 20}, {18, 20}, {22, 24}, {24, 28}, {22, 24}, {26, 28}},  // d8(PC,Xn)
-        {{8, 8},   {8, 8},   {12, 12}, {12, 12}, {12, 12}, {16, 16}, {18, 20}, {16, 16}, {20, 20}},  // #<data>
+        {{8, 8}, {8, 8}, {12, 12}, {12, 12}, {12, 12}, {16, 16}, {18, 20}, {16, 16}, {20, 20}},      // #<data>
     },
     {0, 0, 4, 4, 8, 8, 12, 8, 12, 8, 12, 4},
     {false, false, false, false, true, false, true, false, false, false, true, false},
@@ -151,8 +163,8 @@ TEST_F(CellTimingTest, EveryCellChargesItsPiecesAroundItsAccesses) {
         for (size_t s = 0; s < size->sources.size(); ++s) {
             for (size_t d = 0; d < size->destinations.size(); ++d) {
                 for (uint32_t credit : {0u, 4u}) {
-                    SCOPED_TRACE(testing::Message() << size->name << ": source " << s << ", destination " << d
-                                                    << ", credit " << credit);
+                    SCOPED_TRACE(testing::Message()
+                                 << size->name << ": source " << s << ", destination " << d << ", credit " << credit);
                     const MoveSourceSetup& source = size->sources[s];
                     const MoveDestinationSetup& destination = size->destinations[d];
                     const bool movea = DestinationMode(destination) == 1;

@@ -194,7 +194,7 @@ TEST(MoveLongLowLatch, TheDestinationWordFollowsTheLatchOnlyAsFirstExtensionWord
         const char* text;
         std::vector<uint16_t> code;  // placed at $1002, after MOVE.L D1,(A0) at $1000
         uint32_t storedAt;
-        uint32_t written;            // address the second instruction writes
+        uint32_t written;  // address the second instruction writes
     } cases[] = {
         // the destination displacement is the first extension word: the old one is used
         {"MOVE.L D0,16(A2)", {0x2540, 0x0010}, 0x1004, 0x3010},

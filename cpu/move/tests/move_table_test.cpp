@@ -69,8 +69,8 @@ TEST_F(MoveTest, ExactlyTheMovesOfEachBankAreClaimed) {
 // register 2-7 and source mode 7 with register 5-7 take the illegal-instruction exception, the
 // opcode's address stacked, nothing of a move done.
 TEST_F(MoveTest, OpcodesWithoutAMoveAreIllegal) {
-    const uint16_t opcodes[] = {0x1008, 0x100F, 0x1E0F, 0x13C9, 0x1040, 0x15C0, 0x1FC0, 0x103D, 0x103F,
-                                0x303D, 0x203D, 0x223E, 0x243F, 0x25C0, 0x27FF};
+    const uint16_t opcodes[] = {0x1008, 0x100F, 0x1E0F, 0x13C9, 0x1040, 0x15C0, 0x1FC0, 0x103D,
+                                0x103F, 0x303D, 0x203D, 0x223E, 0x243F, 0x25C0, 0x27FF};
     for (uint16_t opcode : opcodes) {
         SCOPED_TRACE(opcode);
         Code({opcode, 0x1234});
@@ -89,7 +89,7 @@ struct FlagCase {
     std::vector<uint16_t> code;
     uint16_t srBefore;
     uint32_t d0, d1;
-    int reg;  // the register checked afterwards (-1: none) ...
+    int reg;            // the register checked afterwards (-1: none) ...
     uint32_t regAfter;  // ... and its value
     uint16_t ccrAfter;
 };

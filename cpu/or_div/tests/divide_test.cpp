@@ -52,8 +52,7 @@ TEST_P(Divide, QuotientRemainderOrOverflow) {
     EXPECT_EQ(g_CpuNominalCycles, isSigned ? 150u : 133u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Divide, ::testing::ValuesIn(kCases),
-                         handler_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, Divide, ::testing::ValuesIn(kCases), handler_test::CaseName());
 
 // DIVU D0,D0 with 5: quotient 1, remainder 0.
 TEST(DivideSameRegister, DividesByItself) {
@@ -101,8 +100,7 @@ TEST_P(DivideCost, FixedCountAfterTheRead) {
     EXPECT_EQ(g_CpuPairingCredit, c.keepsCredit ? 4u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, DivideCost, ::testing::ValuesIn(kCosts),
-                         handler_test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Tables, DivideCost, ::testing::ValuesIn(kCosts), handler_test::CaseName());
 
 // DIVU #0,D1: vector 5 with the PC after the immediate, 42 (44 on the grid), D1 and every flag
 // kept, C included.

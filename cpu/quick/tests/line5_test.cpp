@@ -42,17 +42,16 @@ TEST_P(QuickFlags, ResultAndFlags) {
     EXPECT_EQ(g_Cpu.sr & 0x1F, c.ccrAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, QuickFlags,
-    ::testing::Values(FlagCase{"ADDQ.B #8,D0", 0x5000, 0x100, 0x108, 0},
-                      FlagCase{"ADDQ.B #1,D0 carry", 0x5200, 0x12FF, 0x1200, X | Z | C},
-                      FlagCase{"ADDQ.W #1,D0 overflow", 0x5240, 0x7FFF, 0x8000, N | V},
-                      FlagCase{"ADDQ.L #8,D0", 0x5080, 0xFFFFFFF8, 0, X | Z | C},
-                      FlagCase{"SUBQ.B #1,D0 of 0", 0x5300, 0xAB00, 0xABFF, X | N | C},
-                      FlagCase{"SUBQ.L #2,D0", 0x5580, 2, 0, Z},
-                      FlagCase{"SUBQ.W #1,A0 all 32 bits", 0x5348, 0x10000, 0xFFFF, 0x1F},
-                      FlagCase{"ADDQ.W #1,A0 all 32 bits", 0x5248, 0xFFFF, 0x10000, 0x1F},
-                      FlagCase{"ADDQ.L #8,A0", 0x5088, 0xFFFFFFFC, 4, 0x1F}));
+INSTANTIATE_TEST_SUITE_P(Table, QuickFlags,
+                         ::testing::Values(FlagCase{"ADDQ.B #8,D0", 0x5000, 0x100, 0x108, 0},
+                                           FlagCase{"ADDQ.B #1,D0 carry", 0x5200, 0x12FF, 0x1200, X | Z | C},
+                                           FlagCase{"ADDQ.W #1,D0 overflow", 0x5240, 0x7FFF, 0x8000, N | V},
+                                           FlagCase{"ADDQ.L #8,D0", 0x5080, 0xFFFFFFF8, 0, X | Z | C},
+                                           FlagCase{"SUBQ.B #1,D0 of 0", 0x5300, 0xAB00, 0xABFF, X | N | C},
+                                           FlagCase{"SUBQ.L #2,D0", 0x5580, 2, 0, Z},
+                                           FlagCase{"SUBQ.W #1,A0 all 32 bits", 0x5348, 0x10000, 0xFFFF, 0x1F},
+                                           FlagCase{"ADDQ.W #1,A0 all 32 bits", 0x5248, 0xFFFF, 0x10000, 0x1F},
+                                           FlagCase{"ADDQ.L #8,A0", 0x5088, 0xFFFFFFFC, 4, 0x1F}));
 
 class QuickCycles : public ::testing::TestWithParam<CycleCase> {};
 TEST_P(QuickCycles, ChargedNominalAndCredit) { ExpectCycles(GetParam()); }
@@ -60,22 +59,16 @@ TEST_P(QuickCycles, ChargedNominalAndCredit) { ExpectCycles(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(
     Table, QuickCycles,
     ::testing::Values(
-        CycleCase{"ADDQ.B #1,D0", {0x5200}, 4, 4, false},
-        CycleCase{"ADDQ.L #1,D0", {0x5280}, 8, 8, false},
-        CycleCase{"ADDQ.W #1,A0", {0x5248}, 8, 8, false},
-        CycleCase{"SUBQ.L #1,A0", {0x5388}, 8, 8, false},
-        CycleCase{"ADDQ.W #1,(A0)", {0x5250}, 12, 12, false},
-        CycleCase{"SUBQ.W #1,-(A0)", {0x5360}, 14, 14, true},
+        CycleCase{"ADDQ.B #1,D0", {0x5200}, 4, 4, false}, CycleCase{"ADDQ.L #1,D0", {0x5280}, 8, 8, false},
+        CycleCase{"ADDQ.W #1,A0", {0x5248}, 8, 8, false}, CycleCase{"SUBQ.L #1,A0", {0x5388}, 8, 8, false},
+        CycleCase{"ADDQ.W #1,(A0)", {0x5250}, 12, 12, false}, CycleCase{"SUBQ.W #1,-(A0)", {0x5360}, 14, 14, true},
         CycleCase{"SUBQ.B #1,d8(A0,D0)", {0x5330, 0x0000}, 18, 18, true},
         CycleCase{"ADDQ.L #1,(A0)+", {0x5298}, 20, 20, false},
         CycleCase{"SUBQ.L #1,d8(A0,D0)", {0x53B0, 0x0000}, 26, 26, true},
         CycleCase{"ADDQ.L #1,(xxx).L", {0x52B9, 0x0000, 0x2000}, 28, 28, false},
-        CycleCase{"ST D0", {0x50C0}, 6, 6, true},
-        CycleCase{"SF D0", {0x51C0}, 4, 4, false},
-        CycleCase{"SCC D0 true", {0x54C0}, 6, 4, false},
-        CycleCase{"SCS D0 false", {0x55C0}, 4, 4, false},
-        CycleCase{"ST (A0)", {0x50D0}, 12, 12, false},
-        CycleCase{"SF -(A0)", {0x51E0}, 14, 14, true},
+        CycleCase{"ST D0", {0x50C0}, 6, 6, true}, CycleCase{"SF D0", {0x51C0}, 4, 4, false},
+        CycleCase{"SCC D0 true", {0x54C0}, 6, 4, false}, CycleCase{"SCS D0 false", {0x55C0}, 4, 4, false},
+        CycleCase{"ST (A0)", {0x50D0}, 12, 12, false}, CycleCase{"SF -(A0)", {0x51E0}, 14, 14, true},
         CycleCase{"SNE (xxx).L", {0x56F9, 0x0000, 0x2000}, 20, 20, false},
         CycleCase{"DBT D0", {0x50C8, 0x0010}, 12, 12, false},
         CycleCase{"DBF D0 expires", {0x51C8, 0x0010}, 14, 14, true}));

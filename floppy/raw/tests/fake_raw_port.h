@@ -24,8 +24,7 @@ public:
     std::chrono::milliseconds delay{0};
 
     // The byte at offset i of a sector.
-    static uint8_t DiskByte(int track, int side, int sector, int i)
-    {
+    static uint8_t DiskByte(int track, int side, int sector, int i) {
         return static_cast<uint8_t>(track * 3 + side * 101 + sector * 17 + i);
     }
 
@@ -34,8 +33,7 @@ public:
     int OpenDevices() const { return openDevices_; }
 
     Device Open(const char* name) override;
-    bool Control(Device device, uint32_t code, const void* in, uint32_t inBytes, void* out,
-                 uint32_t outBytes) override;
+    bool Control(Device device, uint32_t code, const void* in, uint32_t inBytes, void* out, uint32_t outBytes) override;
     void Close(Device device) override;
     uint32_t LastError() override { return 0x15; }
 

@@ -30,15 +30,16 @@ struct Machine {
 Machine* g_Machine = nullptr;
 void Nothing() {}
 void NoNoise(DriveNoise) {}
-void Message(const std::string& text, const std::string& caption) { g_Machine->messages.push_back(caption + ": " + text); }
+void Message(const std::string& text, const std::string& caption) {
+    g_Machine->messages.push_back(caption + ": " + text);
+}
 
 constexpr int kIrqLine = 0x20;  // GPIP
 constexpr int kChannel = 0x80;  // IERB, IPRB
 
 class RawDrive : public ::testing::Test {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         g_Machine = &machine;
         machine.mfp[0x01] = 0xFF;
         machine.mfp[0x09] = 0xFF;
@@ -46,8 +47,7 @@ public:
                       Nothing, NoNoise, Message});
     }
 
-    CRawDiskDrive& Start()
-    {
+    CRawDiskDrive& Start() {
         drive = std::make_unique<CRawDiskDrive>(port);
         EXPECT_TRUE(drive->Init());
         return *drive;
@@ -55,8 +55,7 @@ public:
 
     // Moves the frame on a line at a time until the running command completes (the worker runs in
     // real time: bounded by a generous real-time limit, not measured).
-    void Complete()
-    {
+    void Complete() {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (drive->StatusRegister & 0x01) {
             ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the worker never finished";
@@ -64,13 +63,11 @@ public:
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
-    void Advance(int cycles)
-    {
+    void Advance(int cycles) {
         position = (position + cycles) % 160256;
         drive->Update(position);
     }
-    void Read(int track, int sector, int side, int count, uint32_t dma)
-    {
+    void Read(int track, int sector, int side, int count, uint32_t dma) {
         drive->TrackRegister = track;
         drive->SectorRegister = sector;
         drive->DmaAddress = static_cast<int>(dma);
@@ -79,11 +76,9 @@ public:
         drive->CmdReadSector(count > 1 ? 0x90 : 0x80);
         Complete();
     }
-    bool SectorAt(uint32_t address, int track, int side, int sector) const
-    {
+    bool SectorAt(uint32_t address, int track, int side, int sector) const {
         for (int i = 0; i < 512; ++i)
-            if (machine.StByte(address + i) != FakeRawPort::DiskByte(track, side, sector, i))
-                return false;
+            if (machine.StByte(address + i) != FakeRawPort::DiskByte(track, side, sector, i)) return false;
         return true;
     }
 
@@ -93,8 +88,7 @@ public:
     int position = 0;
 };
 
-TEST_F(RawDrive, ReadsOfOneTrackAndSideReadTheDiskOnce)
-{
+TEST_F(RawDrive, ReadsOfOneTrackAndSideReadTheDiskOnce) {
     Start();
     Read(5, 3, 0, 1, 0x10000);
     EXPECT_EQ(drive->StatusRegister, 0x80);
@@ -108,8 +102,7 @@ TEST_F(RawDrive, ReadsOfOneTrackAndSideReadTheDiskOnce)
     EXPECT_EQ(drive->DmaAddress, 0x30200);
 }
 
-TEST_F(RawDrive, CompletionRaisesAndPullsTheLine)
-{
+TEST_F(RawDrive, CompletionRaisesAndPullsTheLine) {
     Start();
     Read(0, 1, 0, 1, 0x10000);
     EXPECT_TRUE(machine.mfp[0x0D] & kChannel);
@@ -121,8 +114,7 @@ TEST_F(RawDrive, CompletionRaisesAndPullsTheLine)
     EXPECT_FALSE(machine.mfp[0x01] & kIrqLine);
 }
 
-TEST_F(RawDrive, SectorElevenOfATenSectorDiskIsNotFound)
-{
+TEST_F(RawDrive, SectorElevenOfATenSectorDiskIsNotFound) {
     Start();
     machine.ram[0x10000 ^ 1] = 0x5A;
     Read(2, 11, 0, 1, 0x10000);
@@ -131,26 +123,22 @@ TEST_F(RawDrive, SectorElevenOfATenSectorDiskIsNotFound)
     EXPECT_EQ(drive->DmaAddress, 0x10000);
 }
 
-TEST_F(RawDrive, AMultiSectorReadCopiesEachSectorInTurn)
-{
+TEST_F(RawDrive, AMultiSectorReadCopiesEachSectorInTurn) {
     Start();
     Read(1, 2, 0, 3, 0x40000);
     EXPECT_EQ(drive->StatusRegister, 0x80);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(SectorAt(0x40000 + 512 * i, 1, 0, 2 + i)) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(SectorAt(0x40000 + 512 * i, 1, 0, 2 + i)) << i;
     EXPECT_EQ(drive->DmaAddress, 0x40000 + 1536);
     EXPECT_EQ(drive->SectorRegister, 5);
 }
 
-TEST_F(RawDrive, AReadLongerThanARingSlotFailsWithoutOverrunningIt)
-{
+TEST_F(RawDrive, AReadLongerThanARingSlotFailsWithoutOverrunningIt) {
     Start();
     Read(1, 1, 0, 40, 0x40000);
     EXPECT_EQ(drive->StatusRegister & 0x10, 0x10);
 }
 
-TEST_F(RawDrive, OnlySectorsBeforeTheFailureCountAsRead)
-{
+TEST_F(RawDrive, OnlySectorsBeforeTheFailureCountAsRead) {
     port.failAfterSectors = 4;  // sectors 1-4 delivered, the read stopped at sector 5
     Start();
     Read(3, 4, 0, 1, 0x10000);
@@ -160,12 +148,10 @@ TEST_F(RawDrive, OnlySectorsBeforeTheFailureCountAsRead)
     EXPECT_EQ(drive->StatusRegister, 0x90) << "the sector reached was not read";
 }
 
-TEST_F(RawDrive, TheStatusStaysUntilTheMotorStops)
-{
+TEST_F(RawDrive, TheStatusStaysUntilTheMotorStops) {
     Start();
     Read(0, 1, 0, 1, 0x10000);
-    for (int done = 0; done < 14400000 - 1000; done += 512)
-        Advance(std::min(512, 14400000 - 1000 - done));
+    for (int done = 0; done < 14400000 - 1000; done += 512) Advance(std::min(512, 14400000 - 1000 - done));
     EXPECT_EQ(drive->StatusRegister, 0x80);
     Advance(512), Advance(512);
     EXPECT_EQ(drive->StatusRegister, 0);
@@ -173,8 +159,7 @@ TEST_F(RawDrive, TheStatusStaysUntilTheMotorStops)
     EXPECT_FALSE(machine.mfp[0x0D] & kChannel);
 }
 
-TEST_F(RawDrive, SeeksRestoresAndForcedInterrupts)
-{
+TEST_F(RawDrive, SeeksRestoresAndForcedInterrupts) {
     port.seekWorks = false;  // a refused seek completes like any other
     Start();
     drive->TrackRegister = 10;
@@ -197,8 +182,7 @@ TEST_F(RawDrive, SeeksRestoresAndForcedInterrupts)
     EXPECT_EQ(drive->StatusRegister, 0xA0);
 }
 
-TEST_F(RawDrive, WritesAndTrackCommandsDoNothing)
-{
+TEST_F(RawDrive, WritesAndTrackCommandsDoNothing) {
     Start();
     drive->StatusRegister = 0x42;
     drive->CmdWriteSector(0xA0);
@@ -212,8 +196,7 @@ TEST_F(RawDrive, WritesAndTrackCommandsDoNothing)
     EXPECT_FALSE(drive->LoadState(file));
 }
 
-TEST_F(RawDrive, APostThatReplacesAnUntakenRequestFailsIt)
-{
+TEST_F(RawDrive, APostThatReplacesAnUntakenRequestFailsIt) {
     port.delay = std::chrono::milliseconds(30);
     Start();
     drive->CmdSeek(3, 0x10);  // the worker is busy with it for a while
@@ -243,8 +226,7 @@ struct OpenCase {
 
 class RawDriverChecks : public RawDrive, public ::testing::WithParamInterface<OpenCase> {};
 
-TEST_P(RawDriverChecks, FailOrStartWithTheirMessage)
-{
+TEST_P(RawDriverChecks, FailOrStartWithTheirMessage) {
     const OpenCase& c = GetParam();
     port.version = c.version;
     port.controlOpens = c.controlOpens;
@@ -252,10 +234,8 @@ TEST_P(RawDriverChecks, FailOrStartWithTheirMessage)
     port.resetWorks = c.resetWorks;
     drive = std::make_unique<CRawDiskDrive>(port);
     EXPECT_EQ(drive->Init(), c.message.empty());
-    if (c.message.empty())
-        EXPECT_TRUE(machine.messages.empty());
-    else
-        EXPECT_EQ(machine.messages, std::vector<std::string>({std::string(kRawMessageCaption) + ": " + c.message}));
+    if (c.message.empty()) EXPECT_TRUE(machine.messages.empty());
+    else EXPECT_EQ(machine.messages, std::vector<std::string>({std::string(kRawMessageCaption) + ": " + c.message}));
     drive->Shutdown();
     EXPECT_EQ(port.OpenDevices(), 0) << "every device closed";
 }
@@ -271,8 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"no_reset", 0x01000109, true, true, false, kRawResetFailedText}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
 
-TEST_F(RawDrive, ShutdownStopsTheWorkerAndClosesTheDevice)
-{
+TEST_F(RawDrive, ShutdownStopsTheWorkerAndClosesTheDevice) {
     Start();
     drive->CmdSeek(3, 0x10);
     drive->Shutdown();
@@ -280,4 +259,4 @@ TEST_F(RawDrive, ShutdownStopsTheWorkerAndClosesTheDevice)
     drive->Shutdown();  // twice is harmless
 }
 
-} // namespace
+}  // namespace

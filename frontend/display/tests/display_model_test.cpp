@@ -53,25 +53,45 @@ TEST(DisplayEnumTest, EachAdapterGetsTheFirstModeItCanShow) {
     };
     const FakeAdapter plain;
     const Case cases[] = {
-        {"a window takes the desktop mode", {plain}, false, false,
+        {"a window takes the desktop mode",
+         {plain},
+         false,
+         false,
          {{0, kHal, 1280, 1024, 60, kFormatX8R8G8B8, {60, 75}, true, true}}},
-        {"full screen takes 800x600 R5G6B5 first", {plain}, true, false,
+        {"full screen takes 800x600 R5G6B5 first",
+         {plain},
+         true,
+         false,
          {{0, kHal, 800, 600, 0, kFormatR5G6B5, {60, 85}, true, true}}},
         {"full screen without that mode listed takes 1024x768 R5G6B5",
-         {With([](FakeAdapter& a) { a.modes.erase(a.modes.begin() + 2, a.modes.begin() + 4); })}, true, false,
+         {With([](FakeAdapter& a) { a.modes.erase(a.modes.begin() + 2, a.modes.begin() + 4); })},
+         true,
+         false,
          {{0, kHal, 1024, 768, 0, kFormatR5G6B5, {70}, true, true}}},
         {"full screen on a device that cannot present R5G6B5 takes 800x600 X8R8G8B8",
-         {With([](FakeAdapter& a) { a.deviceFormats = {kFormatX8R8G8B8}; })}, true, false,
+         {With([](FakeAdapter& a) { a.deviceFormats = {kFormatX8R8G8B8}; })},
+         true,
+         false,
          {{0, kHal, 800, 600, 0, kFormatX8R8G8B8, {60}, true, true}}},
-        {"full screen forced to the desktop takes the desktop mode", {plain}, true, true,
+        {"full screen forced to the desktop takes the desktop mode",
+         {plain},
+         true,
+         true,
          {{0, kHal, 1280, 1024, 60, kFormatX8R8G8B8, {60, 75}, true, true}}},
         {"no hardware device: the reference rasteriser, no texture",
-         {With([](FakeAdapter& a) { a.hal = false; })}, false, false,
+         {With([](FakeAdapter& a) { a.hal = false; })},
+         false,
+         false,
          {{0, kRef, 1280, 1024, 60, kFormatX8R8G8B8, {60, 75}, true, false}}},
         {"textures smaller than 1024x512 are not usable",
-         {With([](FakeAdapter& a) { a.maxTextureHeight = 256; })}, false, false,
+         {With([](FakeAdapter& a) { a.maxTextureHeight = 256; })},
+         false,
+         false,
          {{0, kHal, 1280, 1024, 60, kFormatX8R8G8B8, {60, 75}, true, false}}},
-        {"no R5G6B5 textures", {With([](FakeAdapter& a) { a.textureFormatOk = false; })}, false, false,
+        {"no R5G6B5 textures",
+         {With([](FakeAdapter& a) { a.textureFormatOk = false; })},
+         false,
+         false,
          {{0, kHal, 1280, 1024, 60, kFormatX8R8G8B8, {60, 75}, true, false}}},
         {"a desktop in another format has no back-buffer path",
          {With([](FakeAdapter& a) {
@@ -79,18 +99,29 @@ TEST(DisplayEnumTest, EachAdapterGetsTheFirstModeItCanShow) {
              a.modes.push_back({1280, 1024, 60, 20});
              a.deviceFormats.insert(20);
          })},
-         false, false, {{0, kHal, 1280, 1024, 60, 20, {60}, false, true}}},
+         false,
+         false,
+         {{0, kHal, 1280, 1024, 60, 20, {60}, false, true}}},
         {"an adapter without an identifier is skipped",
-         {With([](FakeAdapter& a) { a.identifierOk = false; }), plain}, false, false,
+         {With([](FakeAdapter& a) { a.identifierOk = false; }), plain},
+         false,
+         false,
          {{1, kHal, 1280, 1024, 60, kFormatX8R8G8B8, {60, 75}, true, true}}},
         {"a window on an adapter whose desktop cannot be read",
-         {With([](FakeAdapter& a) { a.desktopOk = false; }), plain}, false, false,
+         {With([](FakeAdapter& a) { a.desktopOk = false; }), plain},
+         false,
+         false,
          {{1, kHal, 1280, 1024, 60, kFormatX8R8G8B8, {60, 75}, true, true}}},
         {"a window on a desktop mode the adapter does not list keeps the desktop's rate",
-         {With([](FakeAdapter& a) { a.modes.clear(); })}, false, false,
+         {With([](FakeAdapter& a) { a.modes.clear(); })},
+         false,
+         false,
          {{0, kHal, 1280, 1024, 60, kFormatX8R8G8B8, {60}, true, true}}},
         {"in full screen an adapter that lists no rate for any mode is not recorded",
-         {With([](FakeAdapter& a) { a.modes.clear(); })}, true, false, {}},
+         {With([](FakeAdapter& a) { a.modes.clear(); })},
+         true,
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         FakeLog log;
@@ -165,7 +196,8 @@ TEST(DisplayRefreshTest, AListedRateOrTheFirst) {
         int32_t i;
         uint32_t rate;
     };
-    for (const At& a : {At{0, 60}, At{2, 85}, At{3, 60}, At{-1, 60}}) EXPECT_EQ(DisplayAdapterRefreshAt(adapter, a.i), a.rate) << a.i;
+    for (const At& a : {At{0, 60}, At{2, 85}, At{3, 60}, At{-1, 60}})
+        EXPECT_EQ(DisplayAdapterRefreshAt(adapter, a.i), a.rate) << a.i;
     const DisplayAdapter none = {};
     EXPECT_EQ(DisplayAdapterPickRefresh(none, 60), 0u);
 }
@@ -221,7 +253,7 @@ TEST(DisplayQuadTest, TheQuadShowsTheFramesCornerOfEachTextureSize) {
     struct Case {
         uint32_t width, height, textureWidth, textureHeight;
     };
-    const Case cases[] = {{800, 548, 800, 274},  {800, 548, 800, 300},   {800, 548, 1024, 512},
+    const Case cases[] = {{800, 548, 800, 274},   {800, 548, 800, 300},   {800, 548, 1024, 512},
                           {800, 548, 1024, 1024}, {1024, 768, 1024, 512}, {800, 600, 800, 274}};
     for (const Case& c : cases) {
         QuadVertex quad[4];
@@ -233,9 +265,9 @@ TEST(DisplayQuadTest, TheQuadShowsTheFramesCornerOfEachTextureSize) {
                                       {0, float(c.height), half, v1},
                                       {float(c.width), float(c.height), u1, v1}};
         for (int i = 0; i < 4; ++i) {
-            const std::string where = std::to_string(c.textureWidth) + "x" + std::to_string(c.textureHeight) +
-                                      " on " + std::to_string(c.width) + "x" + std::to_string(c.height) +
-                                      ", vertex " + std::to_string(i);
+            const std::string where = std::to_string(c.textureWidth) + "x" + std::to_string(c.textureHeight) + " on " +
+                                      std::to_string(c.width) + "x" + std::to_string(c.height) + ", vertex " +
+                                      std::to_string(i);
             EXPECT_FLOAT_EQ(quad[i].x, expected[i][0]) << where;
             EXPECT_FLOAT_EQ(quad[i].y, expected[i][1]) << where;
             EXPECT_FLOAT_EQ(quad[i].u, expected[i][2]) << where;

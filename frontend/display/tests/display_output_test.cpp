@@ -61,8 +61,8 @@ protected:
 
 TEST_F(DisplayOutputTest, StartCreatesTheDeviceAndTheTextureAndClearsBothBuffers) {
     ASSERT_TRUE(Start());
-    EXPECT_EQ(log_.Take(), (Calls{"CreateDevice 0 HAL", "Release Direct3D", "CreateTexture 800x274", "Clear",
-                                  "Present", "Clear", "Present"}));
+    EXPECT_EQ(log_.Take(), (Calls{"CreateDevice 0 HAL", "Release Direct3D", "CreateTexture 800x274", "Clear", "Present",
+                                  "Clear", "Present"}));
     EXPECT_TRUE(g_TextureReady);
     EXPECT_TRUE(g_TextureFilterOk);
     EXPECT_EQ(g_bUseTexture, 1) << "a working texture turns the texture path on";
@@ -89,7 +89,12 @@ TEST_F(DisplayOutputTest, TextureSizesAreTriedInOrderAndAFailureLeavesTheBackBuf
         {"the first size", {{800, 274}, {1024, 512}}, kFormatX8R8G8B8, true, true, {all[0]}, nullptr},
         {"only a power of two", {{1024, 512}}, kFormatX8R8G8B8, true, true, {all[0], all[1], all[2]}, nullptr},
         {"none: the back buffer", {}, kFormatR5G6B5, true, false, all, nullptr},
-        {"none, and no back-buffer format either", {}, 20, false, false, all,
+        {"none, and no back-buffer format either",
+         {},
+         20,
+         false,
+         false,
+         all,
          "Graphics Error: Your hardware does not support R5G6B5 textures.\n"
          "Please select a 16 or 32bits windowed screen mode."},
     };
@@ -133,7 +138,9 @@ TEST_F(DisplayOutputTest, StartFailuresShowTheirMessageAndLeaveNoDevice) {
     const Case cases[] = {
         {"no adapter", {}, false, "Graphics Error: Could not find any Video Adapter Kovra compatible."},
         {"no usable adapter", {unusable}, false, "Graphics Error: Could not find any Video Adapter Kovra compatible."},
-        {"CreateDevice fails", {FakeAdapter{}}, true,
+        {"CreateDevice fails",
+         {FakeAdapter{}},
+         true,
          "Graphics Error: Unable to create a D3DDevice9.\n"
          "Check your DirectX8.1 install or your hardware video card support."},
     };
@@ -169,15 +176,17 @@ TEST_F(DisplayOutputTest, FullScreenWithoutItsModeStartsInTheWindow) {
     };
     FakeAdapter oneMode;  // the desktop's mode only, as a virtual X screen lists it
     oneMode.modes = {{1280, 1024, 60, kFormatX8R8G8B8}};
-    const Calls window = {"CreateDevice 0 HAL", "Release Direct3D", "CreateTexture 800x274", "Clear", "Present",
-                          "Clear", "Present"};
+    const Calls window = {
+        "CreateDevice 0 HAL", "Release Direct3D", "CreateTexture 800x274", "Clear", "Present", "Clear", "Present"};
     const auto after = [&window](Calls first) {
         first.insert(first.end(), window.begin(), window.end());
         return first;
     };
     const Case cases[] = {
         {"no full-screen mode", {oneMode}, false, after({"Release Direct3D", "UseWindow"})},
-        {"the full-screen device is not created", {FakeAdapter{}}, true,
+        {"the full-screen device is not created",
+         {FakeAdapter{}},
+         true,
          after({"CreateDevice 0 HAL full screen", "Release Direct3D", "UseWindow"})},
     };
     const std::string told = std::string("Graphics Error: ") +
@@ -196,7 +205,8 @@ TEST_F(DisplayOutputTest, FullScreenWithoutItsModeStartsInTheWindow) {
             EXPECT_EQ(g_bFullscreen, 1) << c.name << ": the setting stays for the next start";
             EXPECT_TRUE(g_PresentParams.windowed) << c.name;
             ShowFrame();
-            EXPECT_EQ(log_.Take(), (Calls{"Lock texture whole, discard", "Unlock texture", "DrawQuad point", "Present"}))
+            EXPECT_EQ(log_.Take(),
+                      (Calls{"Lock texture whole, discard", "Unlock texture", "DrawQuad point", "Present"}))
                 << c.name << ": the picture is drawn for the window";
             EXPECT_FLOAT_EQ(device_->quad[3].x, 800) << c.name;
         }
@@ -229,8 +239,15 @@ TEST_F(DisplayOutputTest, AFullScreenResetThatFailsGoesOnInTheWindow) {
         std::function<void(FakeDevice&)> lose;
         Calls calls;
     };
-    const Calls window = {"Release device", "UseWindow", "CreateDevice 0 HAL", "Release Direct3D",
-                          "CreateTexture 800x274", "Clear", "Present", "Clear", "Present"};
+    const Calls window = {"Release device",
+                          "UseWindow",
+                          "CreateDevice 0 HAL",
+                          "Release Direct3D",
+                          "CreateTexture 800x274",
+                          "Clear",
+                          "Present",
+                          "Clear",
+                          "Present"};
     const auto then = [](Calls first, const Calls& second) {
         first.insert(first.end(), second.begin(), second.end());
         return first;
@@ -326,7 +343,8 @@ TEST_F(DisplayOutputTest, TheQuadIsFilteredWhenAskedAndStretchedOverTheBackBuffe
     };
     FakeAdapter adapter;
     adapter.modes.erase(adapter.modes.begin() + 2, adapter.modes.begin() + 4);  // no 800x600 R5G6B5
-    for (const Case& c : {Case{false, true, 800, 548, "DrawQuad linear"}, Case{true, false, 1024, 768, "DrawQuad point"}}) {
+    for (const Case& c :
+         {Case{false, true, 800, 548, "DrawQuad linear"}, Case{true, false, 1024, 768, "DrawQuad point"}}) {
         SetUp();
         g_bFullscreen = c.fullscreen;
         g_bUseTextureFiltering = c.filtering;
@@ -363,15 +381,33 @@ TEST_F(DisplayOutputTest, TheBackBufferIsLockedAtThePicturesPlaceInItsOwnFormatO
          ScreenCopyKind::kRgb32Doubled, locked},
         {"full screen, a 32-bit back buffer centred by its own pixel size", true, 1024, 768, 4096, kFormatX8R8G8B8,
          false, false, 110 * 4096 + 448, ScreenCopyKind::kRgb32Doubled, locked},
-        {"a pitch too short for the back buffer's own format", false, 800, 548, 1600, kFormatX8R8G8B8, false, false,
-         -1, ScreenCopyKind::kNone, refused},
-        {"a format the copy cannot write", false, 800, 548, 3200, kOtherFormat, false, false, -1,
+        {"a pitch too short for the back buffer's own format", false, 800, 548, 1600, kFormatX8R8G8B8, false, false, -1,
          ScreenCopyKind::kNone, refused},
+        {"a format the copy cannot write", false, 800, 548, 3200, kOtherFormat, false, false, -1, ScreenCopyKind::kNone,
+         refused},
         {"full screen back buffer smaller than the picture", true, 640, 480, 1280, kFormatR5G6B5, false, false, -1,
          ScreenCopyKind::kNone, refused},
-        {"no back buffer", false, 800, 548, 1600, kFormatR5G6B5, true, false, -1, ScreenCopyKind::kNone,
+        {"no back buffer",
+         false,
+         800,
+         548,
+         1600,
+         kFormatR5G6B5,
+         true,
+         false,
+         -1,
+         ScreenCopyKind::kNone,
          {"Get back buffer"}},
-        {"the lock fails", false, 800, 548, 1600, kFormatR5G6B5, false, true, -1, ScreenCopyKind::kNone,
+        {"the lock fails",
+         false,
+         800,
+         548,
+         1600,
+         kFormatR5G6B5,
+         false,
+         true,
+         -1,
+         ScreenCopyKind::kNone,
          {"Get back buffer", "Lock back buffer", "Release back buffer"}},
     };
     FakeAdapter adapter;
@@ -383,8 +419,13 @@ TEST_F(DisplayOutputTest, TheBackBufferIsLockedAtThePicturesPlaceInItsOwnFormatO
         g_bFullscreen = c.fullscreen;
         ASSERT_TRUE(Start({adapter})) << c.name;
         g_bUseTexture = 0;  // the back-buffer path, though a texture exists
-        device_->backBuffer = {c.width,    c.height,    c.pitch, c.format,
-                               c.getFails, c.lockFails, std::vector<uint8_t>(size_t(c.pitch) * c.height)};
+        device_->backBuffer = {c.width,
+                               c.height,
+                               c.pitch,
+                               c.format,
+                               c.getFails,
+                               c.lockFails,
+                               std::vector<uint8_t>(size_t(c.pitch) * c.height)};
         log_.Take();
         const ScreenLock lock = DisplayLockScreen();
         if (c.offset < 0) {
@@ -446,10 +487,24 @@ TEST_F(DisplayOutputTest, ALostDeviceIsTestedInsteadOfPresentedAndResetWhenItMay
         {"a present", {S::kOk}, {}, {}, {"Present"}, false, true, 1, 0},
         {"the present finds the device lost", {S::kLost}, {}, {}, {"Present"}, true, true, 1, 0},
         {"still lost: only tested", {}, {S::kLost}, {}, {"TestCooperativeLevel"}, true, true, 1, 10},
-        {"may be reset: a failing reset", {}, {S::kNotReset}, {false},
-         {"TestCooperativeLevel", "Release texture", "Reset"}, true, false, 1, 10},
-        {"may be reset: reset and the texture again", {}, {S::kNotReset}, {true},
-         {"TestCooperativeLevel", "Reset", "CreateTexture 800x274"}, true, true, 1, 10},
+        {"may be reset: a failing reset",
+         {},
+         {S::kNotReset},
+         {false},
+         {"TestCooperativeLevel", "Release texture", "Reset"},
+         true,
+         false,
+         1,
+         10},
+        {"may be reset: reset and the texture again",
+         {},
+         {S::kNotReset},
+         {true},
+         {"TestCooperativeLevel", "Reset", "CreateTexture 800x274"},
+         true,
+         true,
+         1,
+         10},
         {"usable again", {}, {S::kOk}, {}, {"TestCooperativeLevel"}, false, true, 1, 10},
         {"presents again", {S::kOk}, {}, {}, {"Present"}, false, true, 0, 0},
         {"another failure is dropped", {S::kFailed}, {}, {}, {"Present"}, false, true, 0, 0},
@@ -501,15 +556,16 @@ TEST_F(DisplayOutputTest, AWindowKeepsAnUnchangedPictureUntilSomethingMayHaveCha
         {"a pixel changed", [](FakeDevice&) { NewPicture(); }, texture},
         {"the same picture", nothing, kept},
         {"the window drawn again", [](FakeDevice&) { DisplayForgetPicture(); }, texture},
-        {"filtering turned on", [](FakeDevice&) { g_bUseTextureFiltering = 1; },
+        {"filtering turned on",
+         [](FakeDevice&) { g_bUseTextureFiltering = 1; },
          {"Lock texture whole, discard", "Unlock texture", "DrawQuad linear", "Present"}},
         {"the back-buffer path", [](FakeDevice&) { g_bUseTexture = 0; }, backBuffer},
         {"the same picture", nothing, kept},
         {"a clear", [](FakeDevice&) { DisplayClear(false); }, then({"Clear", "Present"}, backBuffer)},
         {"a device that does not work is presented to",
-         [](FakeDevice& d) { d.cooperativeLevels = {S::kLost}, d.presents = {S::kLost}; },
-         then(kept, backBuffer)},
-        {"lost: reset", [](FakeDevice& d) { d.cooperativeLevels = {S::kNotReset}; },
+         [](FakeDevice& d) { d.cooperativeLevels = {S::kLost}, d.presents = {S::kLost}; }, then(kept, backBuffer)},
+        {"lost: reset",
+         [](FakeDevice& d) { d.cooperativeLevels = {S::kNotReset}; },
          {"TestCooperativeLevel", "Release texture", "Reset", "CreateTexture 800x274"}},
         {"usable again", [](FakeDevice& d) { d.cooperativeLevels = {S::kOk}; }, {"TestCooperativeLevel"}},
         {"after the reset the picture is presented", nothing, backBuffer},
@@ -562,9 +618,9 @@ TEST_F(DisplayOutputTest, ThePumpResetsADeviceOnlyWhenItMayBeReset) {
         DeviceStatus status;
         Calls calls;
     };
-    for (const Case& c : {Case{DeviceStatus::kOk, {"TestCooperativeLevel"}},
-                          Case{DeviceStatus::kLost, {"TestCooperativeLevel"}},
-                          Case{DeviceStatus::kNotReset, {"TestCooperativeLevel", "Reset"}}}) {
+    for (const Case& c :
+         {Case{DeviceStatus::kOk, {"TestCooperativeLevel"}}, Case{DeviceStatus::kLost, {"TestCooperativeLevel"}},
+          Case{DeviceStatus::kNotReset, {"TestCooperativeLevel", "Reset"}}}) {
         log_.Take();
         device_->cooperativeLevels = {c.status};
         DisplayResetIfResettable();

@@ -84,8 +84,8 @@ bool WriteSetting(const Program& program, uintptr_t rva, int32_t value) {
     DWORD needed = 0;
     SIZE_T written = 0;
     return EnumProcessModules(program.process.hProcess, modules, sizeof modules, &needed) && needed != 0 &&
-           WriteProcessMemory(program.process.hProcess, reinterpret_cast<char*>(modules[0]) + rva, &value,
-                              sizeof value, &written) &&
+           WriteProcessMemory(program.process.hProcess, reinterpret_cast<char*>(modules[0]) + rva, &value, sizeof value,
+                              &written) &&
            written == sizeof value;
 }
 
@@ -162,8 +162,7 @@ bool Quit(const Program& program, const char* how) {
         Type({VK_MENU, VK_F4});
     }
     std::printf("%s\n", how);
-    return WaitForSingleObject(program.process.hProcess, kWaitMs) == WAIT_OBJECT_0 ||
-           Fail("the program did not end");
+    return WaitForSingleObject(program.process.hProcess, kWaitMs) == WAIT_OBJECT_0 || Fail("the program did not end");
 }
 
 // With a VALUE, every round switches the path while the machine runs: the other value (a flag's)
@@ -192,9 +191,11 @@ int main(int argc, char** argv) {
         std::printf("closed: %d\n", closed);
         return closed > 0 ? 0 : 1;
     }
-    if (argc < 7 || std::atoi(argv[4]) < 1 || (std::strcmp(argv[5], "quit") != 0 && std::strcmp(argv[5], "alt-f4") != 0)) {
-        std::fprintf(stderr, "usage: display_probe COUNTER_RVA SETTING_RVA VALUE|- ROUNDS quit|alt-f4 PROGRAM [ARGS...]\n"
-                             "       display_probe close\n");
+    if (argc < 7 || std::atoi(argv[4]) < 1 ||
+        (std::strcmp(argv[5], "quit") != 0 && std::strcmp(argv[5], "alt-f4") != 0)) {
+        std::fprintf(stderr,
+                     "usage: display_probe COUNTER_RVA SETTING_RVA VALUE|- ROUNDS quit|alt-f4 PROGRAM [ARGS...]\n"
+                     "       display_probe close\n");
         return 2;
     }
     Program program = {};

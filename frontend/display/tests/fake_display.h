@@ -192,7 +192,8 @@ public:
         *height = adapters_[a].maxTextureHeight;
         return true;
     }
-    std::unique_ptr<IDisplayDevice> CreateDevice(uint32_t a, DisplayDeviceType type, const PresentParams& params) override {
+    std::unique_ptr<IDisplayDevice> CreateDevice(uint32_t a, DisplayDeviceType type,
+                                                 const PresentParams& params) override {
         log_.Add("CreateDevice " + std::to_string(a) + (type == DisplayDeviceType::kHal ? " HAL" : " REF") +
                  (params.windowed ? "" : " full screen"));
         createdParams = params;

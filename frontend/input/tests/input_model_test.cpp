@@ -134,7 +134,7 @@ TEST_F(InputModelTest, MouseMotionButtonsAndChanges) {
         {{5, -3, 0, {0, 0, 0, 0}}, true, {5, -3, 0, 0, 0, 0}},
         {{0, 0, 0, {0x80, 0, 0, 0}}, true, {0, 0, 1, 0, 1, 0}},
         {{1, 1, 0, {0x80, 0x80, 0, 0}}, true, {1, 1, 1, 1, 0, 1}},
-        {{}, false, {0, 0, 0, 0, 0, 0}},                          // no motion, no buttons
+        {{}, false, {0, 0, 0, 0, 0, 0}},                            // no motion, no buttons
         {{0, 2, 0, {0x80, 0x80, 0, 0}}, true, {0, 2, 1, 1, 0, 0}},  // unchanged against the last good read
         {{0, 0, 0, {0x7F, 0, 0, 0}}, true, {0, 0, 0, 0, 1, 1}},     // bit 7 only
     };
@@ -185,8 +185,7 @@ TEST_F(InputModelTest, ButtonTransitionsBetweenTwoReadsArriveOnePerRead) {
           {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 1, 0}},
           {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 0, 0}}}},
         {"motion and a click: the motion is the frame's",
-         {{{kRead, {kLeftDown, kLeftUp}}, &moved, {5, -3, 1, 0, 1, 0}},
-          {{kRead, {}}, &movedOn, {2, 0, 0, 0, 1, 0}}}},
+         {{{kRead, {kLeftDown, kLeftUp}}, &moved, {5, -3, 1, 0, 1, 0}}, {{kRead, {}}, &movedOn, {2, 0, 0, 0, 1, 0}}}},
         {"both buttons clicked, interleaved",
          {{{kRead, {kLeftDown, kRightDown, kLeftUp, kRightUp}}, &kButtonsUp, {0, 0, 1, 1, 1, 1}},
           {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 1, 1}},
@@ -206,8 +205,7 @@ TEST_F(InputModelTest, ButtonTransitionsBetweenTwoReadsArriveOnePerRead) {
           {{kRead, {}}, &kButtonsUp, {0, 0, 1, 0, 1, 0}},
           {{kRead, {}}, &kButtonsUp, {0, 0, 0, 0, 1, 0}}}},
         {"a failed buffered read",
-         {{{EventRead::kFailed, {}}, &kLeftHeld, {0, 0, 0, 0, 0, 0}},
-          {{kRead, {}}, &kLeftHeld, {0, 0, 1, 0, 1, 0}}}},
+         {{{EventRead::kFailed, {}}, &kLeftHeld, {0, 0, 0, 0, 0, 0}}, {{kRead, {}}, &kLeftHeld, {0, 0, 1, 0, 1, 0}}}},
     };
     for (const Case& c : cases) {
         FakeInputPort p;

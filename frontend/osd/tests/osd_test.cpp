@@ -52,7 +52,7 @@ TEST_F(OsdTest, AddTakesTheFirstFreeSlotAndSlotZeroWhenAllAreTaken) {
     struct Case {
         const char* name;
         std::vector<int32_t> clearedAfterEightAdds;  // slots freed before the last add
-        int32_t slot;                                 // the slot the last add takes
+        int32_t slot;                                // the slot the last add takes
     };
     const Case cases[] = {
         {"the ninth add reuses slot 0", {}, 0},

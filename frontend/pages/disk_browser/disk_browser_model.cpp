@@ -44,8 +44,8 @@ bool IsListedImageName(const std::string& name) {
                        [&](const char* extension) { return EndsWithNoCase(name, extension); });
 }
 
-DiskBrowserModel::DiskBrowserModel(IDiskBrowserView& view, IDiskFiles& files, CDiskDrive& drive,
-                                   IPagePrompts& prompts, IMachineActions& machine)
+DiskBrowserModel::DiskBrowserModel(IDiskBrowserView& view, IDiskFiles& files, CDiskDrive& drive, IPagePrompts& prompts,
+                                   IMachineActions& machine)
     : m_view(view), m_files(files), m_drive(drive), m_prompts(prompts), m_machine(machine) {}
 
 void DiskBrowserModel::Create() {

@@ -45,13 +45,25 @@ const RadioGroup kRadioGroups[] = {
 };
 
 constexpr const char* kKindNames[] = {"TOS ROM", "Diagnostic", "Application"};
-constexpr const char* kCountryNames[] = {
-    "USA",     "Germany", "France",  "United Kingdom", "Spain",        "Italy",   "Sweden",
-    "Switzerland - French)", "Switzerland - German)",  "Turkey",       "Finland", "Norway",
-    "Denmark", "Saudi Arabia", "Holland", "Czechoslovakia", "Hungary"};
+constexpr const char* kCountryNames[] = {"USA",
+                                         "Germany",
+                                         "France",
+                                         "United Kingdom",
+                                         "Spain",
+                                         "Italy",
+                                         "Sweden",
+                                         "Switzerland - French)",
+                                         "Switzerland - German)",
+                                         "Turkey",
+                                         "Finland",
+                                         "Norway",
+                                         "Denmark",
+                                         "Saudi Arabia",
+                                         "Holland",
+                                         "Czechoslovakia",
+                                         "Hungary"};
 constexpr int kCountryCount = static_cast<int>(sizeof kCountryNames / sizeof kCountryNames[0]);
 constexpr const char* kMessageCaption = "Kovra Message";
-
 
 }  // namespace
 
@@ -105,8 +117,7 @@ std::string RomCellText(int column, int32_t kind, const uint8_t* header, bool ac
             if (!tos) return "";
             const uint32_t code = uint32_t(header[28]) << 8 | header[29];
             const int index = static_cast<int>(code >> 1);
-            const std::string country =
-                index < kCountryCount ? kCountryNames[index] : Printf("Unknown %d", index);
+            const std::string country = index < kCountryCount ? kCountryNames[index] : Printf("Unknown %d", index);
             return country + ((code & 1) ? " (PAL)" : " (NTSC)");
         }
         case 6: return active ? "Yes" : "";
@@ -119,7 +130,7 @@ OptionsModel::OptionsModel(IOptionsView& view, const DisplayChoices& display, IP
     : m_view(view), m_display(display), m_prompts(prompts), m_machine(machine), m_joystickPresent(joystickPresent) {}
 
 OptionsState OptionsModel::State() const {
-    return {g_bFullscreen != 0,       g_ForceVBLSync != 0,        g_Machine == 1 ? 1 : 0, m_joystickPresent,
+    return {g_bFullscreen != 0,      g_ForceVBLSync != 0,        g_Machine == 1 ? 1 : 0, m_joystickPresent,
             m_display.textureUsable, m_display.backBufferUsable, g_bUseTexture != 0};
 }
 

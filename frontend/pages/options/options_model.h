@@ -36,8 +36,8 @@ std::string RomCellText(int column, int32_t kind, const uint8_t* header, bool ac
 
 class OptionsModel {
 public:
-    OptionsModel(IOptionsView& view, const DisplayChoices& display, IPagePrompts& prompts,
-                 IMachineActions& machine, bool joystickPresent);
+    OptionsModel(IOptionsView& view, const DisplayChoices& display, IPagePrompts& prompts, IMachineActions& machine,
+                 bool joystickPresent);
 
     void Create();
     void OnCommand(int id);

@@ -25,10 +25,10 @@ protected:
 
 // The display's adapters as the page shows them.
 struct DisplayChoices {
-    std::vector<std::string> adapters;   // descriptions
-    std::vector<int> refreshRates;       // of the chosen adapter
+    std::vector<std::string> adapters;        // descriptions
+    std::vector<int> refreshRates;            // of the chosen adapter
     int desktopWidth = 0, desktopHeight = 0;  // of the chosen adapter
-    bool textureUsable = false;          // the chosen adapter's flags
+    bool textureUsable = false;               // the chosen adapter's flags
     bool backBufferUsable = false;
-    bool textureReady = false;           // the texture path exists
+    bool textureReady = false;  // the texture path exists
 };

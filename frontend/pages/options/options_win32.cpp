@@ -14,7 +14,7 @@ struct RomColumn {
     const char* title;
     int width;
 };
-constexpr RomColumn kRomColumns[] = {{"Filename", 100}, {"Type", 80},    {"Base", 60},  {"Ver", 40},
+constexpr RomColumn kRomColumns[] = {{"Filename", 100}, {"Type", 80},     {"Base", 60},  {"Ver", 40},
                                      {"Date", 70},      {"Country", 100}, {"Active", 60}};
 constexpr int kRomColumnCount = static_cast<int>(sizeof kRomColumns / sizeof kRomColumns[0]);
 
@@ -102,8 +102,7 @@ void AnswerCell(OptionsShell& shell, NMHDR& header) {
     const std::string text = shell.model.RomCell(shell.view.RowId(item.iItem), item.iSubItem);
     if (header.code == LVN_GETDISPINFOW)
         MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, reinterpret_cast<LPWSTR>(item.pszText), item.cchTextMax);
-    else
-        lstrcpynA(item.pszText, text.c_str(), item.cchTextMax);
+    else lstrcpynA(item.pszText, text.c_str(), item.cchTextMax);
 }
 
 INT_PTR Notify(HWND page, OptionsShell& shell, NMHDR& header) {

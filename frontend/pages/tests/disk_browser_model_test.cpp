@@ -148,12 +148,13 @@ protected:
         g_AutoAskReset = 0;
         g_FloppyAProtected = 0;
         files.drives = {'C', 'D'};
-        files.folders["C:\\"] = {{"Games", true}, {".hidden", true}, {"pack.ZIP", false}, {"readme.txt", false},
-                                 {"boot.st", false}, {"Apps", true}};
-        files.folders["C:\\Games\\"] = {{"a.msa", false}, {"B.ST", false}, {"c.dim", false}, {"d.stx", false},
+        files.folders["C:\\"] = {{"Games", true},       {".hidden", true},  {"pack.ZIP", false},
+                                 {"readme.txt", false}, {"boot.st", false}, {"Apps", true}};
+        files.folders["C:\\Games\\"] = {{"a.msa", false}, {"B.ST", false},     {"c.dim", false}, {"d.stx", false},
                                         {"e.txt", false}, {"f.st.bak", false}, {"g.st", true}};
-        files.archives["C:\\pack.ZIP"] = {"one.msa", "TWO.MSA", "sub/three.st", "..\\four.st", "readme.txt",
-                                          "x.stx", "sub/../five.st", "/six.st", "c:seven.st", "disk..8.st", "sub/"};
+        files.archives["C:\\pack.ZIP"] = {"one.msa", "TWO.MSA",        "sub/three.st", "..\\four.st", "readme.txt",
+                                          "x.stx",   "sub/../five.st", "/six.st",      "c:seven.st",  "disk..8.st",
+                                          "sub/"};
         view.onExpanding = [this](int node) { model.OnExpanding(node); };
         view.onSelected = [this](int node) { model.OnFolderSelected(node); };
     }

@@ -46,6 +46,6 @@ void ExpectEnabling(const EnablingCase& c, Enabled enabled) {
 }
 
 inline std::string EnablingCaseName(const EnablingCase& c) {
-    return testing::PrintToString(std::vector<bool>{c.fullscreen, c.vbl, c.machine == 1, c.joystick, c.texture,
-                                                    c.backBuffer});
+    return testing::PrintToString(
+        std::vector<bool>{c.fullscreen, c.vbl, c.machine == 1, c.joystick, c.texture, c.backBuffer});
 }

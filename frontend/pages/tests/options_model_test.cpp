@@ -194,9 +194,9 @@ TEST_F(OptionsModelTest, TheControlsWriteTheirSettings) {
         int32_t value;
     };
     const Case radios[] = {
-        {IDC_OPT_RAM_4MB, &g_RAMSize, 3},   {IDC_OPT_RAM_512K, &g_RAMSize, 0},
+        {IDC_OPT_RAM_4MB, &g_RAMSize, 3},           {IDC_OPT_RAM_512K, &g_RAMSize, 0},
         {IDC_OPT_DRIVE_ULTRA_FAST, &g_FastDisk, 1}, {IDC_OPT_SPEED_ST, &g_FullSpeed, 0},
-        {IDC_OPT_MONO, &g_bSoundStereo, 0}, {IDC_OPT_STEREO, &g_bSoundStereo, 1},
+        {IDC_OPT_MONO, &g_bSoundStereo, 0},         {IDC_OPT_STEREO, &g_bSoundStereo, 1},
     };
     for (const Case& c : radios) {
         model.OnCommand(c.id);
@@ -236,15 +236,25 @@ TEST(RomCells, AreFormattedFromTheHeader) {
         std::vector<std::string> cells;  // Type, Base, Ver, Date, Country, Active
     };
     const Case cases[] = {
-        {kRomTos, TosHeader(1, 0, 0xFC0000, 0x04, 0x06, 0x1986, 0x0000), false,
+        {kRomTos,
+         TosHeader(1, 0, 0xFC0000, 0x04, 0x06, 0x1986, 0x0000),
+         false,
          {"TOS ROM", "$FC0000", "1.0", "6/4/1986", "USA (NTSC)", ""}},
-        {kRomTos, TosHeader(1, 4, 0xFC0000, 0x04, 0x22, 0x1989, 0x0003), true,
+        {kRomTos,
+         TosHeader(1, 4, 0xFC0000, 0x04, 0x22, 0x1989, 0x0003),
+         true,
          {"TOS ROM", "$FC0000", "1.4", "22/4/1989", "Germany (PAL)", "Yes"}},
-        {kRomTos, TosHeader(2, 6, 0xE00000, 0x12, 0x31, 0x1991, 16 << 1 | 1), false,
+        {kRomTos,
+         TosHeader(2, 6, 0xE00000, 0x12, 0x31, 0x1991, 16 << 1 | 1),
+         false,
          {"TOS ROM", "$E00000", "2.6", "31/12/1991", "Hungary (PAL)", ""}},
-        {kRomTos, TosHeader(1, 62, 0xE00000, 0x01, 0x01, 0x1990, 17 << 1), false,
+        {kRomTos,
+         TosHeader(1, 62, 0xE00000, 0x01, 0x01, 0x1990, 17 << 1),
+         false,
          {"TOS ROM", "$E00000", "1.3E", "1/1/1990", "Unknown 17 (NTSC)", ""}},
-        {kRomTos, TosHeader(1, 0, 0xFC0000, 0x01, 0x01, 0x1990, 0xFFFF), false,
+        {kRomTos,
+         TosHeader(1, 0, 0xFC0000, 0x01, 0x01, 0x1990, 0xFFFF),
+         false,
          {"TOS ROM", "$FC0000", "1.0", "1/1/1990", "Unknown 32767 (PAL)", ""}},
         {kRomDiagnosticCart, CartridgeHeader(), true, {"Diagnostic", "$FA0000", "", "", "", "Yes"}},
         {kRomApplicationCart, CartridgeHeader(), false, {"Application", "$FA0000", "", "", "", ""}},
@@ -310,9 +320,8 @@ TEST_F(OptionsModelTest, SetActiveLoadsAndResetsOrKeepsTheRunningTosAndSaysWhy) 
     model.Create();
 
     model.OnCommand(IDC_OPT_ROM_SET_ACTIVE);
-    EXPECT_EQ(prompts.Texts(),
-              std::vector<std::string>{
-                  "Please select a line in the ROM-List before clicking on the SET-Active button."});
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{
+                                   "Please select a line in the ROM-List before clicking on the SET-Active button."});
     EXPECT_TRUE(machine.calls.empty());
 
     view.selectedId = goodId;

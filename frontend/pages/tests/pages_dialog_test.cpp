@@ -146,7 +146,9 @@ void DoubleClick(HWND tree, HTREEITEM item) {
     SendMessageA(tree, WM_LBUTTONUP, 0, at);
 }
 
-bool Expanded(HWND tree, HTREEITEM item) { return (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; }
+bool Expanded(HWND tree, HTREEITEM item) {
+    return (TreeView_GetItemState(tree, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
 
 std::set<std::string> ListRows(HWND list) {
     std::set<std::string> rows;
@@ -172,8 +174,8 @@ protected:
     static void SetUpTestSuite() {
         ConnectFrontendHost();
         g_hInstance = GetModuleHandleA(nullptr);
-        INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES |
-                                                              ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+        INITCOMMONCONTROLSEX controls = {
+            sizeof controls, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
         InitCommonControlsEx(&controls);
         ASSERT_TRUE(DriveCreate());
     }
@@ -343,7 +345,7 @@ TEST_F(DiskBrowserPageTest, TheInformationTextsTellEachImageType) {
         {"image.dim", {"FCopy Disk Image.", "2KB", "80", "9", "2", "", "Not supported"}},
         {"bad.st", {"Unknown image format.", "", "", "", "", "", "Not supported"}},
     };
-    const int ids[] = {IDC_DISK_FILE_FORMAT, IDC_DISK_FILE_SIZE, IDC_DISK_TRACKS,     IDC_DISK_SECTORS,
+    const int ids[] = {IDC_DISK_FILE_FORMAT, IDC_DISK_FILE_SIZE,   IDC_DISK_TRACKS,     IDC_DISK_SECTORS,
                        IDC_DISK_SIDES,       IDC_DISK_COMPRESSION, IDC_DISK_WRITE_FLUSH};
     g_Directory = root;
     Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
@@ -462,9 +464,10 @@ TEST_F(DiskBrowserPageTest, ABigFolderDrawsAtOnceAndFillsItsListInBatches) {
         }
     }
     const double filledMs = ms(Clock::now() - start);
-    std::printf("big folder: %d images, page shown with %d rows after %.0f ms, %d batches, the longest %.0f ms, "
-                "all rows after %.0f ms\n",
-                kImages, static_cast<int>(kListBatchRows), shownMs, batches, longestBatchMs, filledMs);
+    std::printf(
+        "big folder: %d images, page shown with %d rows after %.0f ms, %d batches, the longest %.0f ms, "
+        "all rows after %.0f ms\n",
+        kImages, static_cast<int>(kListBatchRows), shownMs, batches, longestBatchMs, filledMs);
     EXPECT_EQ(ListView_GetItemCount(List()), kImages);
     EXPECT_EQ(batches, static_cast<int>((kImages + kListBatchRows - 1) / kListBatchRows));
     EXPECT_TRUE(clickedWhileFilling) << "the page answers while its list fills";
@@ -576,8 +579,9 @@ TEST_F(OptionsPageTest, AddedRomsShowTheirCellsAndSetActiveLoadsAndResets) {
     Open(IDD_OPTIONS, OptionsDlgProc);
     ui::ScriptedSession().Push("file " + path);
     Command(page, IDC_OPT_ROM_ADD);
-    EXPECT_EQ(Asked(), (std::vector<std::string>{
-                           "All Files|*.*", "Don't forget to activate the new ROM by clicking on the Set-Active button"}));
+    EXPECT_EQ(Asked(),
+              (std::vector<std::string>{"All Files|*.*",
+                                        "Don't forget to activate the new ROM by clicking on the Set-Active button"}));
     HWND list = GetDlgItem(page, IDC_OPT_ROM_LIST);
     ASSERT_EQ(ListView_GetItemCount(list), 1);
     const std::vector<std::string> cells = {"tos100.img", "TOS ROM", "$FC0000", "1.0", "6/4/1986", "USA (PAL)", ""};

@@ -6,7 +6,7 @@
 
 // A ROM image's first 64 bytes with the fields the page reads.
 inline std::vector<uint8_t> TosHeader(int major, int minor, uint32_t base, uint8_t month, uint8_t day, uint16_t year,
-                               uint16_t country) {
+                                      uint16_t country) {
     std::vector<uint8_t> h(64, 0);
     h[0] = 0x60;
     h[1] = 0x2E;
@@ -27,4 +27,3 @@ inline std::vector<uint8_t> CartridgeHeader() {
     h[0] = 0xAB, h[1] = 0xCD, h[2] = 0xEF, h[3] = 0x42;
     return h;
 }
-

@@ -171,8 +171,9 @@ TEST_F(ToolsModelTest, OverwriteAndEraseSayHowTheyWent) {
     model.OnCommand(IDC_TOOLS_ERASE);
     slots.writable = false;
     model.OnCommand(IDC_TOOLS_OVERWRITE);
-    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{"Slot 7 has been overwritten.", "ERROR: Unable to erase slot 7",
-                                                         "ERROR: Unable to owerwrite slot 7"}));
+    EXPECT_EQ(prompts.Texts(),
+              (std::vector<std::string>{"Slot 7 has been overwritten.", "ERROR: Unable to erase slot 7",
+                                        "ERROR: Unable to owerwrite slot 7"}));
 }
 
 TEST_F(ToolsModelTest, TheScreenshotSaveReportsInTheCaption) {

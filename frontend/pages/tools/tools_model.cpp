@@ -19,9 +19,7 @@ std::string PreviewCaption(const CapturedScreen& screen) {
            (screen.colours > 1 ? "s) :" : ") :");
 }
 
-std::string MovieTime(int seconds) {
-    return Printf("%02d:%02d", seconds / 60, seconds % 60);
-}
+std::string MovieTime(int seconds) { return Printf("%02d:%02d", seconds / 60, seconds % 60); }
 
 ToolsModel::ToolsModel(IToolsView& view, ISnapshotSlots& slots, ICapture& capture, IPagePrompts& prompts,
                        IMachineActions& machine)
@@ -52,8 +50,7 @@ void ToolsModel::UpdateStatus() {
     const bool movie = m_capture.MovieRecording();
     m_view.SetText(IDC_TOOLS_MOVIE, movie ? "Stop Recording" : "Start Recording");
     m_view.SetText(IDC_TOOLS_MOVIE_STATUS,
-                   movie ? "Recording... ( " + MovieTime(m_capture.MovieSeconds()) + " )"
-                         : std::string(36, ' '));
+                   movie ? "Recording... ( " + MovieTime(m_capture.MovieSeconds()) + " )" : std::string(36, ' '));
     m_view.Enable(IDC_TOOLS_RATE_50, !movie);
     m_view.Enable(IDC_TOOLS_RATE_25, !movie);
 }
@@ -117,7 +114,8 @@ void ToolsModel::OnCommand(int id) {
         case IDC_TOOLS_SAVE_SHOT: {
             std::string name;
             const bool saved = m_capture.SaveScreenshot(g_ToolsChoices.shotGif != 0, name);
-            m_view.SetText(IDC_TOOLS_PREVIEW_CAPTION, saved ? name + " saved." : "ERROR: Unable to create " + name + " !");
+            m_view.SetText(IDC_TOOLS_PREVIEW_CAPTION,
+                           saved ? name + " saved." : "ERROR: Unable to create " + name + " !");
             break;
         }
         case IDC_TOOLS_BMP:

@@ -40,8 +40,8 @@ struct SoundOutputTest : ::testing::Test {
 
 TEST(SoundOutputInit, EachFailedStepGivesItsMessageAndLeavesASilentUnpacedOutput) {
     const char* messages[] = {
-        "Unable to create Direct Sound device.",      "Unable to set cooperative level.",
-        "Unable to create primary audio buffer.",     "Unable to set primary audio buffer format.",
+        "Unable to create Direct Sound device.",    "Unable to set cooperative level.",
+        "Unable to create primary audio buffer.",   "Unable to set primary audio buffer format.",
         "Unable to create secondary audio buffer.",
     };
     for (int step = 0; step < kSoundSteps; ++step) {
@@ -93,15 +93,15 @@ TEST_F(SoundOutputTest, PlayedCountsWholeFramesAroundTheRing) {
         int32_t played;
     };
     const Read reads[] = {
-        {100, 0},             // the first after a start
+        {100, 0},  // the first after a start
         {100 + 3528, 882},
-        {3628 + 3, 0},        // part of a frame
+        {3628 + 3, 0},  // part of a frame
         {16380, (16380 - 3631) / 4},
         {20, (16384 - 16380 + 20) / 4},  // past the end
-        {-1, 0},              // a failed read
-        {400, 0},             // the first after it
+        {-1, 0},                         // a failed read
+        {400, 0},                        // the first after it
         {400, 0},
-        {396, 4095},          // just behind: almost the whole ring
+        {396, 4095},  // just behind: almost the whole ring
     };
     for (const Read& r : reads) {
         port.cursor = {r.cursor};
@@ -253,9 +253,14 @@ TEST_F(SoundOutputTest, ALostRingIsRestoredABoundedNumberOfTimes) {
     };
     const Case cases[] = {
         {"lost once", {L::kLost}, true, {"Lock 0 3528", "Restore", "PlayLooping", "Lock 0 3528", "Unlock"}, true},
-        {"restore fails, then works", {L::kLost, L::kLost}, false,
-         {"Lock 0 3528", "Restore", "Lock 0 3528", "Restore", "Lock 0 3528", "Unlock"}, true},
-        {"stays lost", {L::kLost, L::kLost, L::kLost, L::kLost, L::kLost}, true,
+        {"restore fails, then works",
+         {L::kLost, L::kLost},
+         false,
+         {"Lock 0 3528", "Restore", "Lock 0 3528", "Restore", "Lock 0 3528", "Unlock"},
+         true},
+        {"stays lost",
+         {L::kLost, L::kLost, L::kLost, L::kLost, L::kLost},
+         true,
          {"Lock 0 3528", "Restore", "PlayLooping", "Lock 0 3528", "Restore", "PlayLooping", "Lock 0 3528", "Restore",
           "PlayLooping", "Lock 0 3528"},
          false},

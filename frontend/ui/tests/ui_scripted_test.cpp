@@ -26,14 +26,16 @@ TEST_F(UiScripted, MessageBoxesAnswerFromTheScript) {
     EXPECT_EQ(Last().caption, "Quit...");
     EXPECT_EQ(Last().text, "Do you really want to quit Kovra?");
     EXPECT_EQ(Last().answer, "no");
-    EXPECT_EQ(UiMessageBox(nullptr, "text", "caption", MB_YESNO | MB_DEFBUTTON2), IDNO) << "nothing scripted: the default";
+    EXPECT_EQ(UiMessageBox(nullptr, "text", "caption", MB_YESNO | MB_DEFBUTTON2), IDNO)
+        << "nothing scripted: the default";
     EXPECT_EQ(ui::ScriptedSession().Questions().size(), 2u);
 }
 
 TEST_F(UiScripted, HostMessageBoxGoesThroughTheSeam) {
     ui::ScriptedSession().Push("no");
     EXPECT_FALSE(HostMessageBox("Do you want to run Kovra in fullscreen ?", "Kovra v2.10", HostMessageKind::kYesNo));
-    EXPECT_TRUE(HostMessageBox("Unable to find specified autorun file !", "Autorun path error", HostMessageKind::kWarning));
+    EXPECT_TRUE(
+        HostMessageBox("Unable to find specified autorun file !", "Autorun path error", HostMessageKind::kWarning));
     ASSERT_EQ(ui::ScriptedSession().Questions().size(), 2u);
     EXPECT_EQ(ui::ScriptedSession().Questions()[0].answer, "no");
     EXPECT_EQ(Last().caption, "Autorun path error");

@@ -11,7 +11,12 @@ using launcher::ClickAction;
 
 // Six pictures side by side, 10 pixels apart, in launcher coordinates.
 const std::array<launcher::Rect, launcher::kIconCount> kPictures = {{
-    {20, 26, 103, 54}, {113, 26, 246, 51}, {256, 26, 354, 54}, {364, 26, 456, 51}, {466, 26, 515, 51}, {525, 26, 576, 54},
+    {20, 26, 103, 54},
+    {113, 26, 246, 51},
+    {256, 26, 354, 54},
+    {364, 26, 456, 51},
+    {466, 26, 515, 51},
+    {525, 26, 576, 54},
 }};
 
 constexpr uint32_t At(uint32_t x, uint32_t y) { return x | y << 16; }
@@ -24,19 +29,15 @@ struct HitCase {
 
 TEST(LauncherModel, IconUnderThePointer) {
     const HitCase cases[] = {
-        {At(20, 26), true, 0},       // top-left corner is inside
-        {At(102, 53), true, 0},      // last pixel inside
-        {At(103, 30), true, -1},     // right edge is outside
-        {At(50, 54), true, -1},      // bottom edge is outside
-        {At(50, 30), false, -1},     // the debugger icon is not there without -debug
-        {At(113, 26), false, 1},
-        {At(300, 40), false, 2},
-        {At(400, 40), false, 3},
-        {At(490, 40), false, 4},
-        {At(575, 53), false, 5},
-        {At(0, 0), false, -1},       // where the quit puts the position
-        {At(108, 40), false, -1},    // between two icons
-        {At(0xFFFF, 0xFFFF), false, -1},  // unsigned: far right and below, not negative
+        {At(20, 26), true, 0},    // top-left corner is inside
+        {At(102, 53), true, 0},   // last pixel inside
+        {At(103, 30), true, -1},  // right edge is outside
+        {At(50, 54), true, -1},   // bottom edge is outside
+        {At(50, 30), false, -1},  // the debugger icon is not there without -debug
+        {At(113, 26), false, 1},         {At(300, 40), false, 2}, {At(400, 40), false, 3}, {At(490, 40), false, 4},
+        {At(575, 53), false, 5},         {At(0, 0), false, -1},  // where the quit puts the position
+        {At(108, 40), false, -1},                                // between two icons
+        {At(0xFFFF, 0xFFFF), false, -1},                         // unsigned: far right and below, not negative
     };
     for (const HitCase& c : cases)
         EXPECT_EQ(launcher::IconAt(kPictures, c.debug, c.position), c.icon)
@@ -64,16 +65,11 @@ struct ClickCase {
 
 TEST(LauncherModel, ClickOnTheHoveredIcon) {
     const ClickCase cases[] = {
-        {0, true, true, false, ClickAction::kShowPage, 0},
-        {0, false, true, false, ClickAction::kHover, 0},
-        {1, false, false, false, ClickAction::kShowPage, 1},
-        {2, false, false, false, ClickAction::kShowPage, 2},
-        {3, true, false, false, ClickAction::kShowPage, 3},
-        {4, false, true, false, ClickAction::kRun, 0},
-        {4, false, false, true, ClickAction::kRefuseRun, 0},
-        {5, false, false, true, ClickAction::kAskQuit, 0},
-        {5, false, true, false, ClickAction::kQuit, 0},
-        {-1, true, true, true, ClickAction::kHover, 0},
+        {0, true, true, false, ClickAction::kShowPage, 0},   {0, false, true, false, ClickAction::kHover, 0},
+        {1, false, false, false, ClickAction::kShowPage, 1}, {2, false, false, false, ClickAction::kShowPage, 2},
+        {3, true, false, false, ClickAction::kShowPage, 3},  {4, false, true, false, ClickAction::kRun, 0},
+        {4, false, false, true, ClickAction::kRefuseRun, 0}, {5, false, false, true, ClickAction::kAskQuit, 0},
+        {5, false, true, false, ClickAction::kQuit, 0},      {-1, true, true, true, ClickAction::kHover, 0},
     };
     for (const ClickCase& c : cases) {
         const launcher::Click click = launcher::OnClick(c.hover, c.debug, c.tos, c.confirmQuit);

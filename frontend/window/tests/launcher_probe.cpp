@@ -39,9 +39,9 @@ struct IconIds {
     int lit, unlit;
 };
 constexpr IconIds kIcons[6] = {
-    {IDC_ICON_DEBUG_LIT, IDC_ICON_DEBUG_UNLIT}, {IDC_ICON_DISK_LIT, IDC_ICON_DISK_UNLIT},
+    {IDC_ICON_DEBUG_LIT, IDC_ICON_DEBUG_UNLIT},     {IDC_ICON_DISK_LIT, IDC_ICON_DISK_UNLIT},
     {IDC_ICON_OPTIONS_LIT, IDC_ICON_OPTIONS_UNLIT}, {IDC_ICON_RECORD_LIT, IDC_ICON_RECORD_UNLIT},
-    {IDC_ICON_RUN_LIT, IDC_ICON_RUN_UNLIT}, {IDC_ICON_QUIT_LIT, IDC_ICON_QUIT_UNLIT},
+    {IDC_ICON_RUN_LIT, IDC_ICON_RUN_UNLIT},         {IDC_ICON_QUIT_LIT, IDC_ICON_QUIT_UNLIT},
 };
 // A control only each page has, by page index.
 constexpr int kPageMarks[4] = {IDC_DBG_BREAKPOINTS, IDC_DISK_TREE, IDC_OPT_ADAPTER, IDC_TOOLS_LOAD_RUN};
@@ -105,7 +105,8 @@ void MouseClick(HWND launcher, int icon) {
     inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(1, &inputs[0], sizeof inputs[0]);
-    if (!WaitFor(kReactMs, [&] { return Visible(launcher, kIcons[icon].lit); })) Fail("the pointer does not light the icon");
+    if (!WaitFor(kReactMs, [&] { return Visible(launcher, kIcons[icon].lit); }))
+        Fail("the pointer does not light the icon");
     SendInput(2, &inputs[1], sizeof inputs[0]);
 }
 
@@ -139,14 +140,17 @@ void CheckInsideClient(HWND main, HWND dialog, const char* name) {
     GetClientRect(main, &client);
     GetWindowRect(dialog, &r);
     MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
-    std::printf("%s: %ld,%ld - %ld,%ld in %ld x %ld\n", name, r.left, r.top, r.right, r.bottom, client.right, client.bottom);
-    if (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom) Fail("a dialog runs past the client area");
+    std::printf("%s: %ld,%ld - %ld,%ld in %ld x %ld\n", name, r.left, r.top, r.right, r.bottom, client.right,
+                client.bottom);
+    if (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom)
+        Fail("a dialog runs past the client area");
 }
 
 void Pages(HWND main, HWND launcher) {
     if (!WaitForPage(main, 1)) Fail("the disk browser is not the first page");
     if (!WaitForLit(launcher, false, "1")) Fail("the disk browser's icon is not the only one lit");
-    if (Visible(launcher, IDC_ICON_DEBUG_LIT) || Visible(launcher, IDC_ICON_DEBUG_UNLIT)) Fail("the debugger icon shows without -debug");
+    if (Visible(launcher, IDC_ICON_DEBUG_LIT) || Visible(launcher, IDC_ICON_DEBUG_UNLIT))
+        Fail("the debugger icon shows without -debug");
     Hover(launcher, 4);
     if (!WaitForLit(launcher, false, "1 4")) Fail("hovering does not light Run");
     CheckInsideClient(main, launcher, "launcher");

@@ -32,7 +32,8 @@ struct RateCase {
 };
 
 TEST(MovieModel, TheFirstTwoFramesAddNothingAndAt25EverySecondFrameGivesAPicture) {
-    for (const RateCase c : {RateCase{50, 2 + 150, 150, 3}, RateCase{25, 2 + 150, 75, 3}, RateCase{25, 2 + 99, 49, 1}}) {
+    for (const RateCase c :
+         {RateCase{50, 2 + 150, 150, 3}, RateCase{25, 2 + 150, 75, 3}, RateCase{25, 2 + 99, 49, 1}}) {
         SCOPED_TRACE(c.rate);
         CMovieTimeline timeline;
         timeline.Start(c.rate);

@@ -44,7 +44,7 @@ TEST(ScreenShot, TheCaptureIsBottomRowFirstInRgb555AndTheStImageTopRowFirst) {
 
 struct ColourCase {
     uint32_t st;
-    uint8_t palette;   // each component in an 8-bit file: 16c + 15
+    uint8_t palette;     // each component in an 8-bit file: 16c + 15
     uint8_t truecolour;  // and in a 24-bit file: 16c
 };
 
@@ -64,8 +64,9 @@ TEST(ScreenShot, ComponentsAre16cPlus15InAPaletteAnd16cInA24BitFile) {
 
         // 257 colours: one column pair per extra colour, the rest c.
         const CScreenShot full = Shot(MakeFrame([&](int32_t x, int32_t y) {
-            return y == 0 && x < 512 ? (c.st + 1 + uint32_t(x / 2)) & 0xFFF : c.st;
-        }), false);
+                                          return y == 0 && x < 512 ? (c.st + 1 + uint32_t(x / 2)) & 0xFFF : c.st;
+                                      }),
+                                      false);
         ASSERT_EQ(full.colourCount, 257);
         const std::vector<uint8_t> bmp24 = full.EncodeBmp();
         ASSERT_EQ(bmp24.size(), 400u * 274 * 3 + 54);
@@ -78,7 +79,10 @@ TEST(ScreenShot, ComponentsAre16cPlus15InAPaletteAnd16cInA24BitFile) {
 }
 
 TEST(ScreenShot, IndicesFollowTheFirstAppearanceInReadingOrder) {
-    const CScreenShot shot = Shot(MakeFrame([](int32_t x, int32_t y) { return y < 2 ? 0x123u : x < 400 ? 0x456u : 0x789u; }), false);
+    const CScreenShot shot =
+        Shot(MakeFrame([](int32_t x, int32_t y) { return y < 2     ? 0x123u
+                                                         : x < 400 ? 0x456u
+                                                                   : 0x789u; }), false);
     ASSERT_TRUE(shot.indexed);
     EXPECT_EQ(shot.colourCount, 3);
     EXPECT_EQ(shot.indexImage[0], 0);
@@ -107,7 +111,8 @@ TEST(ScreenShot, CopyPreviewTakesEverySecondPixelOfAWideCaptureAndIsBlackWithout
     for (const bool wide : {false, true}) {
         const CScreenShot shot = Shot(frame, wide);
         shot.CopyPreview(preview.data());
-        for (int32_t i : {0, 399, 400, 12345, 109599}) EXPECT_EQ(preview[i], shot.capture[size_t(i) * (wide ? 2 : 1)]) << i;
+        for (int32_t i : {0, 399, 400, 12345, 109599})
+            EXPECT_EQ(preview[i], shot.capture[size_t(i) * (wide ? 2 : 1)]) << i;
     }
 }
 

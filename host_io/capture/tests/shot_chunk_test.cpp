@@ -17,7 +17,9 @@ protected:
     }
     void TearDown() override { g_ScreenShot = CScreenShot(); }
 
-    static std::vector<uint16_t> Preview() { return std::vector<uint16_t>(g_PreviewBuffer, g_PreviewBuffer + kPreviewWidth * kPreviewHeight); }
+    static std::vector<uint16_t> Preview() {
+        return std::vector<uint16_t>(g_PreviewBuffer, g_PreviewBuffer + kPreviewWidth * kPreviewHeight);
+    }
 
     // A chunk body: the version and a packed block of `picture`, optionally damaged.
     static SnapshotStream Body(uint32_t version, const std::vector<uint8_t>& picture) {

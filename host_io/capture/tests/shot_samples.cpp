@@ -14,7 +14,8 @@ namespace {
 // RGB565 of an ST colour $0RGB, with the low bits the renderer may set filled in.
 uint16_t Rgb565(uint32_t st, uint32_t lowBits) {
     const uint32_t r = (st >> 8) & 15, g = (st >> 4) & 15, b = st & 15;
-    return static_cast<uint16_t>((r << 1 | (lowBits & 1)) << 11 | (g << 2 | (lowBits & 3)) << 5 | (b << 1 | (lowBits >> 1 & 1)));
+    return static_cast<uint16_t>((r << 1 | (lowBits & 1)) << 11 | (g << 2 | (lowBits & 3)) << 5 |
+                                 (b << 1 | (lowBits >> 1 & 1)));
 }
 
 struct Case {
@@ -84,8 +85,7 @@ int main(int argc, char** argv) {
         if (shot.indexed)
             ok = ok && WriteFile(base + ".gif", shot.EncodeGif()) && WriteFile(base + ".idx", idx) &&
                  WriteFile(base + ".pal", std::vector<uint8_t>(shot.palette, shot.palette + sizeof shot.palette));
-        else
-            ok = ok && shot.EncodeGif().empty();
+        else ok = ok && shot.EncodeGif().empty();
         if (!ok) {
             std::fprintf(stderr, "shot_samples: cannot write %s\n", base.c_str());
             return 1;

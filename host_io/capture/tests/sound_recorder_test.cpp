@@ -61,7 +61,8 @@ TEST_F(SoundRecorderTest, AMonoWavOfNFramesHolds1764NBytesAndAStereoOne3528N) {
         const std::vector<uint8_t> wav = ReadBytes(path);
         const uint32_t block = stereo ? 4 : 2;
         ASSERT_EQ(wav.size(), 44u + 3 * 882 * block);
-        EXPECT_EQ(std::vector<uint8_t>(wav.begin(), wav.begin() + 44), EncodeWavHeader(stereo ? 2 : 1, 3 * 882 * block));
+        EXPECT_EQ(std::vector<uint8_t>(wav.begin(), wav.begin() + 44),
+                  EncodeWavHeader(stereo ? 2 : 1, 3 * 882 * block));
         EXPECT_EQ(ReadLe32(wav, 40), 3 * 882 * block);
         EXPECT_EQ(ReadLe16(wav, 32), block);
         EXPECT_EQ(ReadLe32(wav, 24), 44100u);
@@ -148,7 +149,8 @@ TEST_F(SoundRecorderTest, AFileThatCannotBeCreatedIsReportedAndNothingIsSaved) {
     fs::remove("sound");
     CSoundRecorder wav(nullptr, false, true, status_);
     EXPECT_EQ(wav.state(), CSoundRecorder::kFailed);
-    EXPECT_EQ(status_.calls.back(), "add 1 'Unable to create sound/song_000.wav ! (a new file could not be written beside "
+    EXPECT_EQ(status_.calls.back(),
+              "add 1 'Unable to create sound/song_000.wav ! (a new file could not be written beside "
               "sound/song_000.wav: no such file or directory)' 2000 1");
     Frame(wav, 1, 1);
     EXPECT_FALSE(wav.Stop());
@@ -156,7 +158,8 @@ TEST_F(SoundRecorderTest, AFileThatCannotBeCreatedIsReportedAndNothingIsSaved) {
     Audible();
     Frame(ym, 0, 0);
     EXPECT_FALSE(ym.Stop());
-    EXPECT_EQ(status_.calls.back(), "add 3 'Unable to write sound/song_000.ym ! (a new file could not be written beside "
+    EXPECT_EQ(status_.calls.back(),
+              "add 3 'Unable to write sound/song_000.ym ! (a new file could not be written beside "
               "sound/song_000.ym: no such file or directory)' 2000 1");
     for (const std::string& call : status_.calls) EXPECT_EQ(call.find("saved"), std::string::npos) << call;
     EXPECT_TRUE(fs::is_empty(fs::current_path()));

@@ -67,7 +67,8 @@ Bytes BodyOf(const Bytes& file, const char (&tag)[5]) {
     std::string problem;
     EXPECT_TRUE(ParseChunkLayout(file, chunks, problem));
     for (const ChunkSpan& c : chunks)
-        if (c.tag == SnapshotTag(tag)) return Bytes(file.begin() + long(c.offset), file.begin() + long(c.offset + c.length));
+        if (c.tag == SnapshotTag(tag))
+            return Bytes(file.begin() + long(c.offset), file.begin() + long(c.offset + c.length));
     ADD_FAILURE() << "no chunk " << tag;
     return {};
 }
@@ -236,7 +237,7 @@ TEST_F(MachineChunksTest, FileHoldsTheChunksInTheirOrderEachWithItsLength) {
     ASSERT_EQ(chunks.size(), std::size(kCoreTags));
     for (size_t i = 0; i < chunks.size(); ++i) EXPECT_EQ(TagText(chunks[i].tag), '"' + std::string(kCoreTags[i]) + '"');
     EXPECT_EQ(chunks[1].length, 4u + 8 * 12 + 16 + 4 + 3 * 4);  // "68K!" with its three breakpoints
-    EXPECT_EQ(chunks[3].length, 4u * 9);                       // "IT! "
+    EXPECT_EQ(chunks[3].length, 4u * 9);                        // "IT! "
 
     // The front end's preview chunk takes the second place when it is given.
     RegisterSnapshotChunks([](SnapshotStream& f) { return SnapshotReadU32(f), true; },
@@ -346,7 +347,8 @@ TEST_F(MachineChunksTest, MainOnlyFileChangesOnlyWhatMainHolds) {
     EXPECT_EQ(BodyOf(after.chunks, "IT! "), BodyOf(before.chunks, "IT! "));
     EXPECT_EQ(BodyOf(after.chunks, "MFP!"), BodyOf(before.chunks, "MFP!"));
     EXPECT_EQ(BodyOf(after.chunks, "SHFT"), BodyOf(before.chunks, "SHFT"));
-    EXPECT_TRUE(std::equal(before.ram.begin() + 8, before.ram.end(), after.ram.begin() + 8));  // 0-7: the new TOS's vectors
+    EXPECT_TRUE(
+        std::equal(before.ram.begin() + 8, before.ram.end(), after.ram.begin() + 8));  // 0-7: the new TOS's vectors
     EXPECT_EQ(StRamReadByte(4), 0x11);
 }
 
@@ -398,9 +400,12 @@ TEST_F(MachineChunksTest, MainNeverTakesAnotherFileForARawDisk) {
         g_HostFake.recording = true;
         ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1))) << g_Snapshot.LastError();
         EXPECT_EQ(g_Drive->ImagePresent, c.inserted) << c.name;
-        EXPECT_EQ(g_HostFake.CallsStartingWith("HostMessageBox Kovra Floppy: The snapshot's disk could not be inserted: " + path +
-                                                    " is not a disk image").size(),
-                  c.inserted ? 0u : 1u) << c.name;
+        EXPECT_EQ(g_HostFake
+                      .CallsStartingWith("HostMessageBox Kovra Floppy: The snapshot's disk could not be inserted: " +
+                                         path + " is not a disk image")
+                      .size(),
+                  c.inserted ? 0u : 1u)
+            << c.name;
         DriveEjectDisk();
         std::ifstream file(path, std::ios::binary);
         EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(file), {}), thesis) << c.name;
@@ -446,8 +451,8 @@ TEST_F(MachineChunksTest, MainWhoseTosWillNotLoadFailsWithItsReason) {
         {"", "The snapshot names no TOS image."},
     };
     for (const auto& c : cases) {
-        const Bytes main = U32(2) + U32(1) + StringElement("Kovra v2.10") + StringElement("") + U32(0) +
-                           StringElement(c.tos);
+        const Bytes main =
+            U32(2) + U32(1) + StringElement("Kovra v2.10") + StringElement("") + U32(0) + StringElement(c.tos);
         EXPECT_FALSE(g_Snapshot.LoadFromBytes(WithBody(good, "MAIN", main))) << c.tos;
         EXPECT_EQ(g_Snapshot.LastError(), c.reason + " The snapshot was not loaded; the machine was left as it was.");
         MachineState::Capture().ExpectSame(before, c.tos);
@@ -479,8 +484,8 @@ TEST_F(MachineChunksTest, PathsLongerThanTheirFieldsAreRefusedNeverCut) {
     // At the limits, and the failure's text gone after the success.
     const std::string driveA(511, 'x');
     ASSERT_LE(tos.size(), 259u);
-    const Bytes main = U32(2) + U32(1) + StringElement(std::string(2000, 't')) + StringElement(driveA) + U32(0) +
-                       StringElement(tos);
+    const Bytes main =
+        U32(2) + U32(1) + StringElement(std::string(2000, 't')) + StringElement(driveA) + U32(0) + StringElement(tos);
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(good, "MAIN", main))) << g_Snapshot.LastError();
     EXPECT_EQ(g_DriveA, driveA);
     EXPECT_EQ(g_Snapshot.LastError(), "");
@@ -591,7 +596,7 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
         Bytes file;
     };
     std::vector<Case> cases;
-    auto patched = [&](const char (&tag)[5], size_t offset, const Bytes& value) {
+    auto patched = [&](const char(&tag)[5], size_t offset, const Bytes& value) {
         Bytes body = BodyOf(good, tag);
         std::copy(value.begin(), value.end(), body.begin() + long(offset));
         return WithBody(good, tag, body);
@@ -643,10 +648,12 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     std::string problem;
     ASSERT_TRUE(ParseChunkLayout(good, chunks, problem));
     for (const ChunkSpan& c : chunks) {
-        for (size_t cut : {c.offset - 8 + 2, c.offset - 1, c.offset, c.offset + c.length / 2, c.offset + c.length - 1}) {
+        for (size_t cut :
+             {c.offset - 8 + 2, c.offset - 1, c.offset, c.offset + c.length / 2, c.offset + c.length - 1}) {
             if (cut == c.offset && c.length == 0) continue;
             if (cut > 0 && cut < good.size())
-                cases.push_back({"cut at " + std::to_string(cut) + " in " + TagText(c.tag), Bytes(good.begin(), good.begin() + long(cut))});
+                cases.push_back({"cut at " + std::to_string(cut) + " in " + TagText(c.tag),
+                                 Bytes(good.begin(), good.begin() + long(cut))});
         }
     }
     for (size_t i = 0; i < chunks.size(); ++i) {

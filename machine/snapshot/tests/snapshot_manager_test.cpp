@@ -99,9 +99,7 @@ void WriteAll(const std::string& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::string UniqueSuffix() {
-    return std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-}
+std::string UniqueSuffix() { return std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()); }
 
 class SnapshotManagerTest : public ::testing::Test {
 protected:
@@ -134,7 +132,8 @@ protected:
     }
     std::vector<std::string> FolderNames() {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder_ / "MemoryShot")) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(folder_ / "MemoryShot"))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -143,9 +142,9 @@ protected:
 };
 
 TEST_F(SnapshotManagerTest, SaveWritesChunksInRegistrationOrderWithTheirLengths) {
-    const Bytes expected = Chunk("NUM1", U32(0x11223344)) +
-                           Chunk("TEXT", U32(6) + Bytes{'h', 'e', 'l', 'l', 'o', 0} +
-                                             Bytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+    const Bytes expected =
+        Chunk("NUM1", U32(0x11223344)) + Chunk("TEXT", U32(6) + Bytes{'h', 'e', 'l', 'l', 'o', 0} +
+                                                           Bytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
     EXPECT_EQ(Saved(), expected);
 }
 
@@ -183,7 +182,8 @@ TEST_F(SnapshotManagerTest, DamagedFilesFailAndChangeNothing) {
     std::vector<Case> cases = {
         {"unknown tag after a good chunk", Chunk("NUM1", U32(99)) + Chunk("WHAT", U32(1))},
         {"body longer than its loader reads", Chunk("NUM1", U32(99) + U32(0)) + Chunk("TEXT", Bytes(4 + 4 + 16, 0))},
-        {"body shorter than its loader reads", Chunk("NUM1", U32(99)) + Chunk("TEXT", U32(4) + Bytes{'n', 'e', 'w', 0})},
+        {"body shorter than its loader reads",
+         Chunk("NUM1", U32(99)) + Chunk("TEXT", U32(4) + Bytes{'n', 'e', 'w', 0})},
         {"inner string running past its body", Chunk("NUM1", U32(99)) + Chunk("TEXT", U32(60) + Bytes(20, 1))},
         {"length beyond the file", Chunk("NUM1", U32(99)) + Bytes{'T', 'E', 'X', 'T', 0xFF, 0xFF, 0xFF, 0x7F}},
     };

@@ -6,27 +6,22 @@
 
 #include "tools/machine_run/key_script.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KeyScript script;
     std::string error;
     if (!ParseKeyScript(std::string(reinterpret_cast<const char*>(data), size), script, error)) {
-        if (error.empty())
-            std::abort();
+        if (error.empty()) std::abort();
         return 0;
     }
     int64_t last = 0;
     for (const KeyEvent& event : script.events) {
-        if (event.frame < last || event.frame > script.frames)
-            std::abort();
+        if (event.frame < last || event.frame > script.frames) std::abort();
         last = event.frame;
     }
     uint8_t keyboard[256] = {};
     KeyScriptPlayer player(script);
     // Frames with events only: a script may wait far longer than a run here can take.
-    for (const KeyEvent& event : script.events)
-        player.BeforeFrame(event.frame + 1, keyboard);
-    if (!player.Done())
-        std::abort();
+    for (const KeyEvent& event : script.events) player.BeforeFrame(event.frame + 1, keyboard);
+    if (!player.Done()) std::abort();
     return 0;
 }

@@ -13,15 +13,18 @@ namespace {
 TEST(KeyScript, KeyPressesHoldThenReleaseAndLeaveAGap) {
     KeyScript s;
     std::string error;
-    ASSERT_TRUE(ParseKeyScript("# boot\n\nwait 100\nkey a\n  key A\ndown lshift\nwait 2\nkey help\nup lshift\n",
-                               s, error))
+    ASSERT_TRUE(
+        ParseKeyScript("# boot\n\nwait 100\nkey a\n  key A\ndown lshift\nwait 2\nkey help\nup lshift\n", s, error))
         << error;
     const int64_t k = 100 + kKeyHoldFrames + kKeyGapFrames;
     const std::vector<KeyEvent> expected = {
-        {100, 0x1E, true},  {100 + kKeyHoldFrames, 0x1E, false},
-        {k, 0x1E, true},    {k + kKeyHoldFrames, 0x1E, false},
+        {100, 0x1E, true},
+        {100 + kKeyHoldFrames, 0x1E, false},
+        {k, 0x1E, true},
+        {k + kKeyHoldFrames, 0x1E, false},
         {2 * k - 100, 0x2A, true},
-        {2 * k - 98, 0xB7, true}, {2 * k - 98 + kKeyHoldFrames, 0xB7, false},
+        {2 * k - 98, 0xB7, true},
+        {2 * k - 98 + kKeyHoldFrames, 0xB7, false},
         {2 * k - 98 + kKeyHoldFrames + kKeyGapFrames, 0x2A, false},
     };
     ASSERT_EQ(s.events.size(), expected.size());

@@ -10,8 +10,8 @@
 constexpr std::uint8_t kAttributeVolumeLabel = 0x08;
 constexpr std::uint8_t kAttributeDirectory = 0x10;
 
-void WriteDirEntry(std::uint8_t* entry, const ShortName& name, std::uint8_t attribute,
-                   DosDateTime lastWrite, int firstCluster, std::uint32_t size);
+void WriteDirEntry(std::uint8_t* entry, const ShortName& name, std::uint8_t attribute, DosDateTime lastWrite,
+                   int firstCluster, std::uint32_t size);
 void WriteVolumeLabel(std::uint8_t* entry);
 // "." (dots ".") or ".." (dots "..") of a subdirectory, pointing at `cluster`.
 void WriteDotEntry(std::uint8_t* entry, std::string_view dots, int cluster);

@@ -3,8 +3,7 @@
 namespace {
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
-std::int64_t DaysFromCivil(std::int64_t year, int month, int day)
-{
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
     year -= month <= 2;
     const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
     const std::int64_t yearOfEra = year - era * 400;
@@ -19,13 +18,11 @@ struct CivilDate {
     int day;
 };
 
-CivilDate CivilFromDays(std::int64_t days)
-{
+CivilDate CivilFromDays(std::int64_t days) {
     days += 719468;
     const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
     const std::int64_t dayOfEra = days - era * 146097;
-    const std::int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
     const int day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
@@ -35,16 +32,13 @@ CivilDate CivilFromDays(std::int64_t days)
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-} // namespace
+}  // namespace
 
-DosDateTime DosDateTimeFromUnix(std::int64_t seconds)
-{
+DosDateTime DosDateTimeFromUnix(std::int64_t seconds) {
     const std::int64_t first = DaysFromCivil(1980, 1, 1) * kSecondsPerDay;
     const std::int64_t last = DaysFromCivil(2108, 1, 1) * kSecondsPerDay - 1;
-    if (seconds < first)
-        seconds = first;
-    if (seconds > last)
-        seconds = last;
+    if (seconds < first) seconds = first;
+    if (seconds > last) seconds = last;
 
     const std::int64_t days = seconds / kSecondsPerDay;
     const int secondOfDay = static_cast<int>(seconds % kSecondsPerDay);

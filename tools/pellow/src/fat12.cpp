@@ -1,7 +1,6 @@
 #include "tools/pellow/src/fat12.h"
 
-void PackFat12(const std::vector<std::int32_t>& table, std::uint8_t mediaByte, std::uint8_t* fat)
-{
+void PackFat12(const std::vector<std::int32_t>& table, std::uint8_t mediaByte, std::uint8_t* fat) {
     fat[0] = mediaByte;
     fat[1] = 0xFF;
     fat[2] = 0xFF;

@@ -6,8 +6,7 @@
 #include "tools/pellow/src/boot_sector.h"
 #include "tools/pellow/src/fat12.h"
 
-bool FloppyImage::Format(int sidesCount, int sectorsPerTrackCount, int trackCount)
-{
+bool FloppyImage::Format(int sidesCount, int sectorsPerTrackCount, int trackCount) {
     Release();
     sides = sidesCount;
     sectorsPerTrack = sectorsPerTrackCount;
@@ -28,31 +27,25 @@ bool FloppyImage::Format(int sidesCount, int sectorsPerTrackCount, int trackCoun
     return true;
 }
 
-void FloppyImage::Release()
-{
+void FloppyImage::Release() {
     data = {};
     clusterTable = {};
 }
 
-std::uint8_t* FloppyImage::ClusterAddress(int cluster)
-{
-    return data.data() + kSectorsBeforeData * kSectorSize +
-           static_cast<std::size_t>(cluster - 2) * kClusterSize;
+std::uint8_t* FloppyImage::ClusterAddress(int cluster) {
+    return data.data() + kSectorsBeforeData * kSectorSize + static_cast<std::size_t>(cluster - 2) * kClusterSize;
 }
 
-int FloppyImage::TakeClusters(int count)
-{
+int FloppyImage::TakeClusters(int count) {
     const int first = nextCluster;
-    for (int i = 0; i < count - 1; ++i)
-        clusterTable[first + i] = first + i + 1;
+    for (int i = 0; i < count - 1; ++i) clusterTable[first + i] = first + i + 1;
     clusterTable[first + count - 1] = kEndOfChain;
     nextCluster += count;
     freeClusters -= count;
     return first;
 }
 
-void FloppyImage::WriteFat()
-{
+void FloppyImage::WriteFat() {
     std::uint8_t* fat = data.data() + kFatOffset;
     std::fill(fat, fat + kFatSize, 0);
     PackFat12(clusterTable, kMediaByte, fat);

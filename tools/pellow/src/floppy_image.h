@@ -58,8 +58,8 @@ public:
     std::vector<std::int32_t> clusterTable;
 
 private:
-    bool WriteDirectory(std::uint8_t* directory, const HostNodeList& list, int ownCluster,
-                        int parentCluster, int size, int depth);
+    bool WriteDirectory(std::uint8_t* directory, const HostNodeList& list, int ownCluster, int parentCluster, int size,
+                        int depth);
     // Hands out the next `count` clusters as one chain and returns the first.
     int TakeClusters(int count);
 };

@@ -11,8 +11,8 @@ struct HostEntry {
     enum class Kind {
         File,
         Directory,
-        DirectoryLink, // symbolic link, junction or other reparse point to a folder
-        Other,         // device, pipe, socket, dangling link: nothing to copy
+        DirectoryLink,  // symbolic link, junction or other reparse point to a folder
+        Other,          // device, pipe, socket, dangling link: nothing to copy
     };
 
     std::string name;            // as the host spells it, in the host's narrow character set

@@ -6,19 +6,15 @@
 
 namespace {
 
-HostEntry::Kind KindOf(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return HostEntry::Kind::File;
-    if (S_ISDIR(mode))
-        return HostEntry::Kind::Directory;
+HostEntry::Kind KindOf(mode_t mode) {
+    if (S_ISREG(mode)) return HostEntry::Kind::File;
+    if (S_ISDIR(mode)) return HostEntry::Kind::Directory;
     return HostEntry::Kind::Other;
 }
 
-} // namespace
+}  // namespace
 
-bool ListHostDirectory(const std::filesystem::path& folder, std::vector<HostEntry>& entries)
-{
+bool ListHostDirectory(const std::filesystem::path& folder, std::vector<HostEntry>& entries) {
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
@@ -27,16 +23,12 @@ bool ListHostDirectory(const std::filesystem::path& folder, std::vector<HostEntr
         entry.name = entry.path.filename().string();
 
         struct stat info;
-        if (::lstat(entry.path.c_str(), &info) != 0)
-            return false;
+        if (::lstat(entry.path.c_str(), &info) != 0) return false;
         if (S_ISLNK(info.st_mode)) {
             // A link is taken as what it points to; links to folders are not followed.
-            if (::stat(entry.path.c_str(), &info) != 0)
-                entry.kind = HostEntry::Kind::Other;
-            else if (S_ISDIR(info.st_mode))
-                entry.kind = HostEntry::Kind::DirectoryLink;
-            else
-                entry.kind = KindOf(info.st_mode);
+            if (::stat(entry.path.c_str(), &info) != 0) entry.kind = HostEntry::Kind::Other;
+            else if (S_ISDIR(info.st_mode)) entry.kind = HostEntry::Kind::DirectoryLink;
+            else entry.kind = KindOf(info.st_mode);
         } else {
             entry.kind = KindOf(info.st_mode);
         }

@@ -5,48 +5,38 @@
 
 namespace {
 
-bool BelongsOnDisk(const HostEntry& entry)
-{
-    if (entry.hidden || entry.system)
-        return false;
+bool BelongsOnDisk(const HostEntry& entry) {
+    if (entry.hidden || entry.system) return false;
     switch (entry.kind) {
-    case HostEntry::Kind::File:
-        return true;
-    case HostEntry::Kind::Directory:
-        return entry.name.empty() || entry.name[0] != '.';
-    case HostEntry::Kind::DirectoryLink:
-    case HostEntry::Kind::Other:
-        return false;
+        case HostEntry::Kind::File: return true;
+        case HostEntry::Kind::Directory: return entry.name.empty() || entry.name[0] != '.';
+        case HostEntry::Kind::DirectoryLink:
+        case HostEntry::Kind::Other: return false;
     }
     return false;
 }
 
-std::string ChildPath(const std::string& parent, const std::string& name)
-{
+std::string ChildPath(const std::string& parent, const std::string& name) {
     const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
-    if (!parent.empty() && (parent.back() == separator || parent.back() == '/'))
-        return parent + name;
+    if (!parent.empty() && (parent.back() == separator || parent.back() == '/')) return parent + name;
     return parent + separator + name;
 }
 
-bool ScanDirectory(const std::filesystem::path& folder, const std::string& shownPath, HostNodeList& list)
-{
+bool ScanDirectory(const std::filesystem::path& folder, const std::string& shownPath, HostNodeList& list) {
     std::vector<HostEntry> entries;
     if (!ListHostDirectory(folder, entries)) {
         std::printf("ERROR: Could not read host directory \"%s\"\n", shownPath.c_str());
         return false;
     }
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const HostEntry& entry) { return !BelongsOnDisk(entry); }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(), [](const HostEntry& entry) { return !BelongsOnDisk(entry); }),
+        entries.end());
     // Name order on every host, so one folder always gives the same disk.
-    std::sort(entries.begin(), entries.end(),
-              [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
 
     std::vector<std::string> names;
     names.reserve(entries.size());
-    for (const HostEntry& entry : entries)
-        names.push_back(entry.name);
+    for (const HostEntry& entry : entries) names.push_back(entry.name);
     const std::vector<ShortName> shortNames = AssignShortNames(names);
 
     list.nodes.resize(entries.size());
@@ -55,18 +45,15 @@ bool ScanDirectory(const std::filesystem::path& folder, const std::string& shown
         node.hostPath = ChildPath(shownPath, entries[i].name);
         node.shortName = shortNames[i];
         node.entry = std::move(entries[i]);
-        if (node.IsDirectory() && !ScanDirectory(node.entry.path, node.hostPath, node.children))
-            return false;
+        if (node.IsDirectory() && !ScanDirectory(node.entry.path, node.hostPath, node.children)) return false;
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
-std::unique_ptr<HostNodeList> BuildHostTree(const std::filesystem::path& folder, const std::string& shownPath)
-{
+std::unique_ptr<HostNodeList> BuildHostTree(const std::filesystem::path& folder, const std::string& shownPath) {
     auto root = std::make_unique<HostNodeList>();
-    if (!ScanDirectory(folder, shownPath, *root))
-        return nullptr;
+    if (!ScanDirectory(folder, shownPath, *root)) return nullptr;
     return root;
 }

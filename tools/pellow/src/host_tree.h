@@ -18,9 +18,9 @@ struct HostNodeList {
 
 struct HostNode {
     HostEntry entry;
-    std::string hostPath;  // the path as printed: the parent's, a separator and the name
-    ShortName shortName;   // the 8.3 name, distinct within its folder
-    HostNodeList children; // a folder's entries; empty for a file
+    std::string hostPath;   // the path as printed: the parent's, a separator and the name
+    ShortName shortName;    // the 8.3 name, distinct within its folder
+    HostNodeList children;  // a folder's entries; empty for a file
 
     bool IsDirectory() const { return entry.kind == HostEntry::Kind::Directory; }
 };

@@ -6,7 +6,7 @@
 
 struct ImagePath {
     std::filesystem::path path;
-    std::string shown; // as printed
+    std::string shown;  // as printed
 };
 
 // Where the image of the folder named by `argument` goes: beside the folder, named after it

@@ -6,26 +6,22 @@
 namespace {
 
 constexpr std::uint8_t kEscape = 0xE5;
-constexpr std::size_t kShortestCodedRun = 5; // shorter runs cost no less than the plain bytes
+constexpr std::size_t kShortestCodedRun = 5;  // shorter runs cost no less than the plain bytes
 
-void AppendBig16(std::vector<std::uint8_t>& out, std::size_t value)
-{
+void AppendBig16(std::vector<std::uint8_t>& out, std::size_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> 8));
     out.push_back(static_cast<std::uint8_t>(value));
 }
 
-} // namespace
+}  // namespace
 
-std::size_t CountRun(const std::uint8_t* at, std::uint8_t value, std::size_t limit)
-{
+std::size_t CountRun(const std::uint8_t* at, std::uint8_t value, std::size_t limit) {
     std::size_t run = 0;
-    while (run < limit && at[run] == value)
-        ++run;
+    while (run < limit && at[run] == value) ++run;
     return run;
 }
 
-void AppendTrackRecord(const std::uint8_t* track, std::size_t size, std::vector<std::uint8_t>& out)
-{
+void AppendTrackRecord(const std::uint8_t* track, std::size_t size, std::vector<std::uint8_t>& out) {
     std::vector<std::uint8_t> coded;
     coded.reserve(size);
     std::size_t position = 0;
@@ -51,13 +47,12 @@ void AppendTrackRecord(const std::uint8_t* track, std::size_t size, std::vector<
     }
 }
 
-std::vector<std::uint8_t> EncodeMsa(const FloppyImage& image)
-{
+std::vector<std::uint8_t> EncodeMsa(const FloppyImage& image) {
     std::vector<std::uint8_t> file;
     AppendBig16(file, 0x0E0F);
     AppendBig16(file, static_cast<std::size_t>(image.sectorsPerTrack));
     AppendBig16(file, static_cast<std::size_t>(image.sides - 1));
-    AppendBig16(file, 0); // first track
+    AppendBig16(file, 0);  // first track
     AppendBig16(file, static_cast<std::size_t>(image.tracks - 1));
     const std::size_t recordSize = static_cast<std::size_t>(image.TrackRecordSize());
     for (int record = 0; record < image.TrackRecordCount(); ++record)
@@ -65,8 +60,7 @@ std::vector<std::uint8_t> EncodeMsa(const FloppyImage& image)
     return file;
 }
 
-bool FloppyImage::WriteMsa(const std::filesystem::path& path, std::string& error)
-{
+bool FloppyImage::WriteMsa(const std::filesystem::path& path, std::string& error) {
     WriteFat();
     return ReplaceFileSafely(path.string(), EncodeMsa(*this), error);
 }

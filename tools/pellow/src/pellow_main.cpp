@@ -14,15 +14,15 @@ namespace {
 constexpr int kFailure = -1;
 
 constexpr char kBanner[] = "Pellow v1.0\nMake an ATARI floppy disk image using a windows directory.\n";
-constexpr char kUsage[] = "Usage: pellow <directory path>\n"
-                          "ex: quenby c:\\harddisk\\demo1\n"
-                          "    copy every files and folders from c:\\harddisk\\demo1\\*.* to\n"
-                          "    c:\\harddisk\\demo1.msa file.\n";
+constexpr char kUsage[] =
+    "Usage: pellow <directory path>\n"
+    "ex: quenby c:\\harddisk\\demo1\n"
+    "    copy every files and folders from c:\\harddisk\\demo1\\*.* to\n"
+    "    c:\\harddisk\\demo1.msa file.\n";
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     FailWritesBeyondFileSizeLimit();
     std::fputs(kBanner, stdout);
     std::fputs("\n", stdout);
@@ -50,16 +50,14 @@ int main(int argc, char** argv)
 
     std::fputs("Parsing directory tree...\n", stdout);
     const std::unique_ptr<HostNodeList> tree = BuildHostTree(argument, argument);
-    if (!tree)
-        return kFailure;
+    if (!tree) return kFailure;
 
     FloppyImage disk;
     if (!disk.Format(2, 10, 81)) {
         std::fputs("ERROR: Not enough memory for the disk image.\n", stdout);
         return kFailure;
     }
-    if (!disk.WriteRootDirectory(*tree))
-        return kFailure;
+    if (!disk.WriteRootDirectory(*tree)) return kFailure;
 
     std::printf("\nWriting file \"%s\"\n", image->shown.c_str());
     std::string reason;

@@ -12,52 +12,41 @@
 
 namespace {
 
-void PrintListingLine(const HostNode& node, int depth)
-{
-    for (int i = 0; i < depth; ++i)
-        std::fputs("  ", stdout);
+void PrintListingLine(const HostNode& node, int depth) {
+    for (int i = 0; i < depth; ++i) std::fputs("  ", stdout);
     std::printf(node.IsDirectory() ? "[%s]\n" : "%s\n", node.entry.name.c_str());
 }
 
-void PrintNoSpace()
-{
-    std::fputs("ERROR: No more space on the disk.\n", stdout);
-}
+void PrintNoSpace() { std::fputs("ERROR: No more space on the disk.\n", stdout); }
 
 // Reads exactly `size` bytes of the file; a file that cannot be opened or has shrunk fails.
-bool LoadHostFile(const std::filesystem::path& path, std::uint8_t* destination, std::uint64_t size)
-{
+bool LoadHostFile(const std::filesystem::path& path, std::uint8_t* destination, std::uint64_t size) {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
+    if (!file) return false;
     file.read(reinterpret_cast<char*>(destination), static_cast<std::streamsize>(size));
     return static_cast<std::uint64_t>(file.gcount()) == size;
 }
 
-void WriteNodeEntry(std::uint8_t* entry, const HostNode& node, int firstCluster)
-{
+void WriteNodeEntry(std::uint8_t* entry, const HostNode& node, int firstCluster) {
     WriteDirEntry(entry, node.shortName, node.IsDirectory() ? kAttributeDirectory : 0,
                   DosDateTimeFromUnix(node.entry.lastWrite), firstCluster,
                   node.IsDirectory() ? 0 : static_cast<std::uint32_t>(node.entry.size));
 }
 
-} // namespace
+}  // namespace
 
-bool FloppyImage::WriteRootDirectory(const HostNodeList& root)
-{
-    if (root.count() + 1 > kRootEntries) { // the label takes one entry
+bool FloppyImage::WriteRootDirectory(const HostNodeList& root) {
+    if (root.count() + 1 > kRootEntries) {  // the label takes one entry
         std::printf("ERROR: Too much files in root directory (%d > %d)\n", root.count() + 1, kRootEntries);
         return false;
     }
-    if (!WriteDirectory(data.data() + kRootOffset, root, 0, 0, kRootSize, 0))
-        return false;
+    if (!WriteDirectory(data.data() + kRootOffset, root, 0, 0, kRootSize, 0)) return false;
     std::printf("Free data cluster: %d\n", freeClusters);
     return true;
 }
 
-bool FloppyImage::WriteDirectory(std::uint8_t* directory, const HostNodeList& list, int ownCluster,
-                                 int parentCluster, int size, int depth)
-{
+bool FloppyImage::WriteDirectory(std::uint8_t* directory, const HostNodeList& list, int ownCluster, int parentCluster,
+                                 int size, int depth) {
     std::memset(directory, 0, static_cast<std::size_t>(size));
     std::uint8_t* entry = directory;
     if (ownCluster <= 0) {
@@ -73,9 +62,9 @@ bool FloppyImage::WriteDirectory(std::uint8_t* directory, const HostNodeList& li
         PrintListingLine(node, depth);
         if (node.IsDirectory()) {
             // Room for its entries plus "." and "..", in whole clusters.
-            const std::int64_t clusters =
-                (static_cast<std::int64_t>(node.children.count()) * kDirEntrySize + 2 * kDirEntrySize +
-                 kClusterSize - 1) / kClusterSize;
+            const std::int64_t clusters = (static_cast<std::int64_t>(node.children.count()) * kDirEntrySize +
+                                           2 * kDirEntrySize + kClusterSize - 1) /
+                                          kClusterSize;
             if (clusters > freeClusters) {
                 PrintNoSpace();
                 return false;
@@ -83,8 +72,8 @@ bool FloppyImage::WriteDirectory(std::uint8_t* directory, const HostNodeList& li
             const int count = static_cast<int>(clusters);
             const int first = TakeClusters(count);
             WriteNodeEntry(entry, node, first);
-            if (!WriteDirectory(ClusterAddress(first), node.children, first, ownCluster,
-                                count * kClusterSize, depth + 1))
+            if (!WriteDirectory(ClusterAddress(first), node.children, first, ownCluster, count * kClusterSize,
+                                depth + 1))
                 return false;
         } else {
             const std::uint64_t clusters = (node.entry.size + kClusterSize - 1) / kClusterSize;

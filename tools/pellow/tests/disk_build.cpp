@@ -7,16 +7,14 @@
 #include "tools/pellow/tests/msa_decoder.h"
 #include "tools/pellow/src/msa_writer.h"
 
-DiskBuild BuildDisk(const std::filesystem::path& folder)
-{
+DiskBuild BuildDisk(const std::filesystem::path& folder) {
     DiskBuild build;
     testing::internal::CaptureStdout();
     const std::unique_ptr<HostNodeList> tree = BuildHostTree(folder, folder.string());
     FloppyImage image;
     build.ok = tree && image.Format(2, 10, 81) && image.WriteRootDirectory(*tree);
     build.output = testing::internal::GetCapturedStdout();
-    if (!build.ok)
-        return build;
+    if (!build.ok) return build;
     image.WriteFat();
     build.freeClusters = image.freeClusters;
     build.msa = EncodeMsa(image);

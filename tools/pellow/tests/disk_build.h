@@ -13,7 +13,7 @@ struct DiskBuild {
     bool ok = false;
     std::string output;
     std::vector<std::uint8_t> msa;
-    std::vector<std::uint8_t> disk; // decoded from `msa`
+    std::vector<std::uint8_t> disk;  // decoded from `msa`
     FatVolume volume;
     int freeClusters = 0;
 };

@@ -4,17 +4,16 @@
 
 namespace {
 
-TEST(DosTime, UnixSecondsBecomeFatDateAndTime)
-{
+TEST(DosTime, UnixSecondsBecomeFatDateAndTime) {
     struct Case {
         std::int64_t seconds;
-        int year, month, day, hour, minute, second; // second already halved and doubled
+        int year, month, day, hour, minute, second;  // second already halved and doubled
     };
     const Case cases[] = {
         {315532800, 1980, 1, 1, 0, 0, 0},
         {981173106, 2001, 2, 3, 4, 5, 6},
-        {981173107, 2001, 2, 3, 4, 5, 6},        // odd seconds round down
-        {951868799, 2000, 2, 29, 23, 59, 58},    // leap day
+        {981173107, 2001, 2, 3, 4, 5, 6},      // odd seconds round down
+        {951868799, 2000, 2, 29, 23, 59, 58},  // leap day
         {1735689599, 2024, 12, 31, 23, 59, 58},
         {4354819199, 2107, 12, 31, 23, 59, 58},  // the last moment FAT holds
         {0, 1980, 1, 1, 0, 0, 0},                // before 1980: the first
@@ -28,4 +27,4 @@ TEST(DosTime, UnixSecondsBecomeFatDateAndTime)
     }
 }
 
-} // namespace
+}  // namespace

@@ -15,12 +15,12 @@ struct FatFile {
     int firstCluster = 0;
     std::uint32_t size = 0;
     std::vector<int> clusters;
-    std::vector<std::uint8_t> contents; // a file's bytes
+    std::vector<std::uint8_t> contents;  // a file's bytes
 };
 
 struct FatVolume {
     std::string label;
-    std::vector<std::string> order; // paths in directory order, pre-order
+    std::vector<std::string> order;  // paths in directory order, pre-order
     std::map<std::string, FatFile> files;
     std::vector<std::string> problems;
     int usedClusters = 0;

@@ -9,30 +9,27 @@
 
 namespace {
 
-FloppyImage FormattedDisk()
-{
+FloppyImage FormattedDisk() {
     FloppyImage image;
     EXPECT_TRUE(image.Format(2, 10, 81));
     return image;
 }
 
-TEST(FloppyImage, BootSectorHoldsTheFormatFields)
-{
+TEST(FloppyImage, BootSectorHoldsTheFormatFields) {
     const FloppyImage image = FormattedDisk();
     std::vector<std::uint8_t> expected(512, 0xE5);
     const std::vector<std::uint8_t> fields = {
-        0xE9, 0x00,                                                // jump
-        0xE5, 0xE5, 0xE5, 0xE5, 0xE5, 0xE5, 0xE5, 0xE5, 0xE5,      // not written
-        0x00, 0x02, 0x02, 0x01, 0x00, 0x02, 0x70, 0x00, 0x54, 0x06, // 512, 2, 1, 2, 112, 1620
-        0xF7, 0x05, 0x00, 0x0A, 0x00, 0x02, 0x00, 0x00, 0x00,      // media, 5, 10, 2, 0
+        0xE9, 0x00,                                                  // jump
+        0xE5, 0xE5, 0xE5, 0xE5, 0xE5, 0xE5, 0xE5, 0xE5, 0xE5,        // not written
+        0x00, 0x02, 0x02, 0x01, 0x00, 0x02, 0x70, 0x00, 0x54, 0x06,  // 512, 2, 1, 2, 112, 1620
+        0xF7, 0x05, 0x00, 0x0A, 0x00, 0x02, 0x00, 0x00, 0x00,        // media, 5, 10, 2, 0
     };
     std::copy(fields.begin(), fields.end(), expected.begin());
     std::fill(expected.begin() + 0x1E, expected.begin() + 0x3C, 0x4E);
     EXPECT_EQ(std::vector<std::uint8_t>(image.data.begin(), image.data.begin() + 512), expected);
 }
 
-TEST(FloppyImage, FreshDiskIsFillBytesWithNothingAllocated)
-{
+TEST(FloppyImage, FreshDiskIsFillBytesWithNothingAllocated) {
     FloppyImage image = FormattedDisk();
     EXPECT_EQ(image.imageSize, 829440);
     ASSERT_EQ(image.data.size(), 829440u);
@@ -43,15 +40,13 @@ TEST(FloppyImage, FreshDiskIsFillBytesWithNothingAllocated)
     EXPECT_EQ(image.clusterTable, std::vector<std::int32_t>(803, 0));
 }
 
-TEST(FloppyImage, ClustersSpanTheDataArea)
-{
+TEST(FloppyImage, ClustersSpanTheDataArea) {
     FloppyImage image = FormattedDisk();
     EXPECT_EQ(image.ClusterAddress(2) - image.data.data(), 9216);
     EXPECT_EQ(image.ClusterAddress(802) + 1024 - image.data.data(), 829440);
 }
 
-TEST(FloppyImage, ReleaseEmptiesTheDisk)
-{
+TEST(FloppyImage, ReleaseEmptiesTheDisk) {
     FloppyImage image = FormattedDisk();
     image.Release();
     EXPECT_TRUE(image.data.empty());
@@ -59,8 +54,7 @@ TEST(FloppyImage, ReleaseEmptiesTheDisk)
 }
 
 // Logical sectors go to the MSA records in track, side, sector order.
-TEST(FloppyImage, LogicalSectorsLieOnTheirTrackSideAndSector)
-{
+TEST(FloppyImage, LogicalSectorsLieOnTheirTrackSideAndSector) {
     struct Case {
         int logical, track, side, sector;
     };
@@ -76,23 +70,21 @@ TEST(FloppyImage, LogicalSectorsLieOnTheirTrackSideAndSector)
     }
 }
 
-TEST(Fat12, PacksTwelveBitEntriesInPairs)
-{
+TEST(Fat12, PacksTwelveBitEntriesInPairs) {
     std::vector<std::int32_t> table(8, 0);
     table[2] = 3;
     table[3] = -1;
     table[4] = 0xABC;
     table[5] = -1;
-    table[7] = 0x123; // odd last entry pairs with nothing
+    table[7] = 0x123;  // odd last entry pairs with nothing
     std::vector<std::uint8_t> fat(16, 0);
     PackFat12(table, 0xF7, fat.data());
-    const std::vector<std::uint8_t> expected = {0xF7, 0xFF, 0xFF, 0x03, 0xF0, 0xFF, 0xBC,
-                                                0xFA, 0xFF, 0x00, 0x30, 0x12, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> expected = {0xF7, 0xFF, 0xFF, 0x03, 0xF0, 0xFF, 0xBC, 0xFA,
+                                                0xFF, 0x00, 0x30, 0x12, 0,    0,    0,    0};
     EXPECT_EQ(fat, expected);
 }
 
-TEST(Fat12, WriteFatFillsBothCopiesOverTheirWholeSize)
-{
+TEST(Fat12, WriteFatFillsBothCopiesOverTheirWholeSize) {
     FloppyImage image = FormattedDisk();
     image.clusterTable[802] = -1;
     image.WriteFat();
@@ -101,9 +93,9 @@ TEST(Fat12, WriteFatFillsBothCopiesOverTheirWholeSize)
     EXPECT_TRUE(std::equal(first, first + 2560, second));
     EXPECT_EQ(first[0], 0xF7);
     EXPECT_EQ(first[1202], 0x00);
-    EXPECT_EQ(first[1203], 0xFF); // entry 802 opens the last pair, which has no partner
+    EXPECT_EQ(first[1203], 0xFF);  // entry 802 opens the last pair, which has no partner
     EXPECT_EQ(first[1204], 0x0F);
     EXPECT_TRUE(std::all_of(first + 1205, first + 2560, [](std::uint8_t b) { return b == 0; }));
 }
 
-} // namespace
+}  // namespace

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(HostDirWin32, HiddenAndSystemEntriesStayOffTheDisk)
-{
+TEST(HostDirWin32, HiddenAndSystemEntriesStayOffTheDisk) {
     FixtureFolder fixture;
     fixture.File("shown.txt", {1});
     const std::filesystem::path hidden = fixture.File("hidden.txt", {2});
@@ -33,8 +32,7 @@ TEST(HostDirWin32, HiddenAndSystemEntriesStayOffTheDisk)
     EXPECT_EQ(build.volume.order, (std::vector<std::string>{"SHOWN.TXT", "PLAIN", "PLAIN/INNER.TXT"}));
 }
 
-TEST(HostDirWin32, ReportsSizesAndUtcTimes)
-{
+TEST(HostDirWin32, ReportsSizesAndUtcTimes) {
     FixtureFolder fixture;
     const std::filesystem::path file = fixture.File("file.bin", PatternBytes(1500, 1));
     HANDLE handle = CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -53,4 +51,4 @@ TEST(HostDirWin32, ReportsSizesAndUtcTimes)
     EXPECT_EQ(entries[0].lastWrite, 981173106);
 }
 
-} // namespace
+}  // namespace

@@ -5,18 +5,14 @@
 
 namespace {
 
-TEST(ImagePath, FolderSpeltByNameKeepsTheSpellingWithoutTrailingSeparators)
-{
+TEST(ImagePath, FolderSpeltByNameKeepsTheSpellingWithoutTrailingSeparators) {
     struct Case {
         const char* argument;
         const char* shown;
     };
     const Case cases[] = {
-        {"dir", "dir.msa"},
-        {"dir/", "dir.msa"},
-        {"dir//", "dir.msa"},
-        {"./dir", "./dir.msa"},
-        {"a/b/dir/", "a/b/dir.msa"},
+        {"dir", "dir.msa"},     {"dir/", "dir.msa"},         {"dir//", "dir.msa"},
+        {"./dir", "./dir.msa"}, {"a/b/dir/", "a/b/dir.msa"},
     };
     for (const Case& c : cases) {
         const std::optional<ImagePath> image = ImagePathFor(c.argument);
@@ -25,8 +21,7 @@ TEST(ImagePath, FolderSpeltByNameKeepsTheSpellingWithoutTrailingSeparators)
     }
 }
 
-TEST(ImagePath, DotsResolveToTheRealFolderAndTheImageGoesBesideIt)
-{
+TEST(ImagePath, DotsResolveToTheRealFolderAndTheImageGoesBesideIt) {
     FixtureFolder fixture;
     const std::filesystem::path folder = fixture.Folder("outer/inner");
     const std::filesystem::path real = std::filesystem::canonical(folder);
@@ -49,10 +44,9 @@ TEST(ImagePath, DotsResolveToTheRealFolderAndTheImageGoesBesideIt)
     }
 }
 
-TEST(ImagePath, RootHasNoPlaceBesideIt)
-{
+TEST(ImagePath, RootHasNoPlaceBesideIt) {
     const std::filesystem::path root = std::filesystem::temp_directory_path().root_path();
     EXPECT_FALSE(ImagePathFor(root.string()));
 }
 
-} // namespace
+}  // namespace

@@ -5,18 +5,14 @@ namespace {
 class Reader {
 public:
     explicit Reader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-    bool Byte(std::uint8_t& value)
-    {
-        if (at_ >= bytes_.size())
-            return false;
+    bool Byte(std::uint8_t& value) {
+        if (at_ >= bytes_.size()) return false;
         value = bytes_[at_++];
         return true;
     }
-    bool Word(unsigned& value)
-    {
+    bool Word(unsigned& value) {
         std::uint8_t high, low;
-        if (!Byte(high) || !Byte(low))
-            return false;
+        if (!Byte(high) || !Byte(low)) return false;
         value = high << 8 | low;
         return true;
     }
@@ -28,17 +24,14 @@ private:
     std::size_t at_ = 0;
 };
 
-} // namespace
+}  // namespace
 
-std::optional<DecodedMsa> DecodeMsa(const std::vector<std::uint8_t>& file)
-{
+std::optional<DecodedMsa> DecodeMsa(const std::vector<std::uint8_t>& file) {
     Reader in(file);
     unsigned magic, sectors, sidesMinusOne, firstTrack, lastTrack;
-    if (!in.Word(magic) || !in.Word(sectors) || !in.Word(sidesMinusOne) || !in.Word(firstTrack) ||
-        !in.Word(lastTrack))
+    if (!in.Word(magic) || !in.Word(sectors) || !in.Word(sidesMinusOne) || !in.Word(firstTrack) || !in.Word(lastTrack))
         return std::nullopt;
-    if (magic != 0x0E0F || firstTrack != 0 || sectors == 0 || lastTrack < firstTrack)
-        return std::nullopt;
+    if (magic != 0x0E0F || firstTrack != 0 || sectors == 0 || lastTrack < firstTrack) return std::nullopt;
 
     DecodedMsa result;
     result.sectorsPerTrack = static_cast<int>(sectors);
@@ -47,14 +40,12 @@ std::optional<DecodedMsa> DecodeMsa(const std::vector<std::uint8_t>& file)
     const std::size_t trackBytes = sectors * 512;
     for (int record = 0; record < result.sides * result.tracks; ++record) {
         unsigned length;
-        if (!in.Word(length))
-            return std::nullopt;
+        if (!in.Word(length)) return std::nullopt;
         const std::size_t start = in.Position();
         std::size_t produced = 0;
         while (produced < trackBytes) {
             std::uint8_t byte;
-            if (!in.Byte(byte))
-                return std::nullopt;
+            if (!in.Byte(byte)) return std::nullopt;
             if (length != trackBytes && byte == 0xE5) {
                 std::uint8_t value;
                 unsigned count;
@@ -68,10 +59,8 @@ std::optional<DecodedMsa> DecodeMsa(const std::vector<std::uint8_t>& file)
             }
         }
         // The record must be exactly as long as it says.
-        if (in.Position() - start != length)
-            return std::nullopt;
+        if (in.Position() - start != length) return std::nullopt;
     }
-    if (!in.AtEnd())
-        return std::nullopt;
+    if (!in.AtEnd()) return std::nullopt;
     return result;
 }

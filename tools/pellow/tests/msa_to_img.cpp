@@ -5,8 +5,7 @@
 
 #include "tools/pellow/tests/msa_decoder.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: pellow_msa_to_img <in.msa> <out.img>\n");
         return 2;

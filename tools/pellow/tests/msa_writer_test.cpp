@@ -10,8 +10,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Record(const Bytes& track)
-{
+Bytes Record(const Bytes& track) {
     Bytes out;
     AppendTrackRecord(track.data(), track.size(), out);
     return out;
@@ -20,30 +19,25 @@ Bytes Record(const Bytes& track)
 Bytes Prefix(const Bytes& bytes, std::size_t count) { return Bytes(bytes.begin(), bytes.begin() + count); }
 
 // A track of distinct neighbours: nothing to code.
-Bytes TextTrack()
-{
+Bytes TextTrack() {
     Bytes track(5120);
-    for (std::size_t i = 0; i < track.size(); ++i)
-        track[i] = static_cast<std::uint8_t>('a' + i % 26);
+    for (std::size_t i = 0; i < track.size(); ++i) track[i] = static_cast<std::uint8_t>('a' + i % 26);
     return track;
 }
 
-TEST(MsaWriter, CountRunStopsAtTheLimitAndAtAnotherByte)
-{
+TEST(MsaWriter, CountRunStopsAtTheLimitAndAtAnotherByte) {
     const Bytes bytes = {7, 7, 7, 8};
     EXPECT_EQ(CountRun(bytes.data(), 7, 4), 3u);
     EXPECT_EQ(CountRun(bytes.data(), 7, 2), 2u);
     EXPECT_EQ(CountRun(bytes.data(), 8, 4), 0u);
 }
 
-TEST(MsaWriter, UniformTracksBecomeOneRun)
-{
+TEST(MsaWriter, UniformTracksBecomeOneRun) {
     EXPECT_EQ(Record(Bytes(5120, 0xE5)), (Bytes{0x00, 0x04, 0xE5, 0xE5, 0x14, 0x00}));
     EXPECT_EQ(Record(Bytes(5120, 0x00)), (Bytes{0x00, 0x04, 0xE5, 0x00, 0x14, 0x00}));
 }
 
-TEST(MsaWriter, RunsOfFiveOrMoreAndEveryE5AreEscaped)
-{
+TEST(MsaWriter, RunsOfFiveOrMoreAndEveryE5AreEscaped) {
     struct Case {
         Bytes head;   // the track's first bytes; the rest is text
         Bytes coded;  // how they come out
@@ -56,7 +50,7 @@ TEST(MsaWriter, RunsOfFiveOrMoreAndEveryE5AreEscaped)
     };
     for (const Case& c : cases) {
         Bytes track = TextTrack();
-        std::fill(track.begin(), track.begin() + 2000, 0); // make coding pay off
+        std::fill(track.begin(), track.begin() + 2000, 0);  // make coding pay off
         std::copy(c.head.begin(), c.head.end(), track.begin() + 2000);
         track[2000 + c.head.size()] = 'z';
         const Bytes record = Record(track);
@@ -67,8 +61,7 @@ TEST(MsaWriter, RunsOfFiveOrMoreAndEveryE5AreEscaped)
     }
 }
 
-TEST(MsaWriter, TrackThatCodingDoesNotShortenIsWrittenRaw)
-{
+TEST(MsaWriter, TrackThatCodingDoesNotShortenIsWrittenRaw) {
     const Bytes text = TextTrack();
     Bytes expected = {0x14, 0x00};
     expected.insert(expected.end(), text.begin(), text.end());
@@ -84,12 +77,11 @@ TEST(MsaWriter, TrackThatCodingDoesNotShortenIsWrittenRaw)
     EXPECT_EQ(Bytes(record.begin() + 2, record.end()), exact);
 }
 
-TEST(MsaWriter, HeaderThenRecordsThatDecodeToTheDisk)
-{
+TEST(MsaWriter, HeaderThenRecordsThatDecodeToTheDisk) {
     FloppyImage image;
     ASSERT_TRUE(image.Format(2, 10, 81));
     const Bytes text = TextTrack();
-    std::copy(text.begin(), text.end(), image.data.begin() + 7 * 5120); // one raw record
+    std::copy(text.begin(), text.end(), image.data.begin() + 7 * 5120);  // one raw record
     image.data[100000] = 0;
     image.WriteFat();
     const Bytes msa = EncodeMsa(image);
@@ -102,4 +94,4 @@ TEST(MsaWriter, HeaderThenRecordsThatDecodeToTheDisk)
     EXPECT_EQ(decoded->sectorsPerTrack, 10);
 }
 
-} // namespace
+}  // namespace

@@ -20,16 +20,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-bool HostHidesDotFiles(const std::filesystem::path& folder)
-{
+bool HostHidesDotFiles(const std::filesystem::path& folder) {
     std::vector<HostEntry> entries;
     ListHostDirectory(folder, entries);
-    return std::any_of(entries.begin(), entries.end(),
-                       [](const HostEntry& e) { return e.name[0] == '.' && e.hidden; });
+    return std::any_of(entries.begin(), entries.end(), [](const HostEntry& e) { return e.name[0] == '.' && e.hidden; });
 }
 
-void ExpectSoundVolume(const DiskBuild& build)
-{
+void ExpectSoundVolume(const DiskBuild& build) {
     EXPECT_TRUE(build.ok) << build.output;
     EXPECT_EQ(build.volume.problems, std::vector<std::string>{});
     EXPECT_EQ(build.volume.label, "VORLANE");
@@ -37,16 +34,13 @@ void ExpectSoundVolume(const DiskBuild& build)
 }
 
 // Clusters in the order directories and files appear, pre-order: 2, 3, 4, ... with no gap.
-void ExpectClustersInTreeOrder(const FatVolume& volume)
-{
+void ExpectClustersInTreeOrder(const FatVolume& volume) {
     int next = 2;
     for (const std::string& path : volume.order)
-        for (int cluster : volume.files.at(path).clusters)
-            EXPECT_EQ(cluster, next++) << path;
+        for (int cluster : volume.files.at(path).clusters) EXPECT_EQ(cluster, next++) << path;
 }
 
-TEST(TreeLayout, EveryFileComesBackByteForByteUnderItsShortName)
-{
+TEST(TreeLayout, EveryFileComesBackByteForByteUnderItsShortName) {
     FixtureFolder fixture;
     struct Entry {
         const char* host;
@@ -67,11 +61,10 @@ TEST(TreeLayout, EveryFileComesBackByteForByteUnderItsShortName)
         {"Sub Folder/deeper/Nothing.txt", "SUB_FOLD/DEEPER/NOTHING.TXT", 0},
     };
     unsigned seed = 0;
-    for (const Entry& file : files)
-        fixture.File(file.host, PatternBytes(file.size, ++seed));
+    for (const Entry& file : files) fixture.File(file.host, PatternBytes(file.size, ++seed));
     fixture.Folder("Sub Folder/deeper/emptydir");
     fixture.Folder("music");
-    fixture.File(".git/config", PatternBytes(100, 99)); // a dot folder stays off the disk
+    fixture.File(".git/config", PatternBytes(100, 99));  // a dot folder stays off the disk
 
     const DiskBuild build = BuildDisk(fixture.Root());
     ExpectSoundVolume(build);
@@ -98,40 +91,37 @@ TEST(TreeLayout, EveryFileComesBackByteForByteUnderItsShortName)
     EXPECT_EQ(build.freeClusters, 801 - 17);
 }
 
-TEST(TreeLayout, FilesWhoseNameBeginsWithADotAreKept)
-{
+TEST(TreeLayout, FilesWhoseNameBeginsWithADotAreKept) {
     FixtureFolder fixture;
     fixture.File(".profile", PatternBytes(12, 1));
-    if (HostHidesDotFiles(fixture.Root()))
-        GTEST_SKIP() << "this host marks dot files hidden";
+    if (HostHidesDotFiles(fixture.Root())) GTEST_SKIP() << "this host marks dot files hidden";
     const DiskBuild build = BuildDisk(fixture.Root());
     ExpectSoundVolume(build);
     ASSERT_TRUE(build.volume.files.count("PROFILE"));
     EXPECT_EQ(build.volume.files.at("PROFILE").contents, PatternBytes(12, 1));
 }
 
-TEST(TreeLayout, ListingShowsHostNamesInDiskOrderIndentedByDepth)
-{
+TEST(TreeLayout, ListingShowsHostNamesInDiskOrderIndentedByDepth) {
     FixtureFolder fixture;
     fixture.File("alpha.txt", {1});
     fixture.File("beta/gamma/delta.txt", {2});
     fixture.File("beta/epsilon.txt", {});
     fixture.Folder("zeta");
     const DiskBuild build = BuildDisk(fixture.Root());
-    EXPECT_EQ(build.output, "[zeta]\n"
-                            "[beta]\n"
-                            "  [gamma]\n"
-                            "    delta.txt\n"
-                            "  epsilon.txt\n"
-                            "alpha.txt\n"
-                            "Free data cluster: 796\n");
+    EXPECT_EQ(build.output,
+              "[zeta]\n"
+              "[beta]\n"
+              "  [gamma]\n"
+              "    delta.txt\n"
+              "  epsilon.txt\n"
+              "alpha.txt\n"
+              "Free data cluster: 796\n");
     ExpectSoundVolume(build);
     EXPECT_EQ(build.volume.order, (std::vector<std::string>{"ZETA", "BETA", "BETA/GAMMA", "BETA/GAMMA/DELTA.TXT",
                                                             "BETA/EPSILON.TXT", "ALPHA.TXT"}));
 }
 
-TEST(TreeLayout, EmptyFolderGivesTheSmallestImage)
-{
+TEST(TreeLayout, EmptyFolderGivesTheSmallestImage) {
     FixtureFolder fixture;
     const DiskBuild build = BuildDisk(fixture.Root());
     ExpectSoundVolume(build);
@@ -146,12 +136,10 @@ TEST(TreeLayout, EmptyFolderGivesTheSmallestImage)
     }
 }
 
-TEST(TreeLayout, RootHolds111EntriesBesideTheLabel)
-{
+TEST(TreeLayout, RootHolds111EntriesBesideTheLabel) {
     for (int entries : {111, 112}) {
         FixtureFolder fixture;
-        for (int i = 0; i < entries; ++i)
-            fixture.File("f" + std::to_string(i), {});
+        for (int i = 0; i < entries; ++i) fixture.File("f" + std::to_string(i), {});
         const DiskBuild build = BuildDisk(fixture.Root());
         if (entries == 111) {
             ExpectSoundVolume(build);
@@ -163,13 +151,11 @@ TEST(TreeLayout, RootHolds111EntriesBesideTheLabel)
     }
 }
 
-TEST(TreeLayout, SubdirectoryTakesClustersForItsEntriesAndDots)
-{
+TEST(TreeLayout, SubdirectoryTakesClustersForItsEntriesAndDots) {
     for (const auto& [entries, clusters] : {std::pair{0, 1u}, {30, 1u}, {31, 2u}, {62, 2u}, {63, 3u}}) {
         FixtureFolder fixture;
         fixture.Folder("dir");
-        for (int i = 0; i < entries; ++i)
-            fixture.File("dir/f" + std::to_string(i), {});
+        for (int i = 0; i < entries; ++i) fixture.File("dir/f" + std::to_string(i), {});
         const DiskBuild build = BuildDisk(fixture.Root());
         ExpectSoundVolume(build);
         EXPECT_EQ(build.volume.files.at("DIR").clusters.size(), clusters) << entries << " entries";
@@ -177,8 +163,7 @@ TEST(TreeLayout, SubdirectoryTakesClustersForItsEntriesAndDots)
     }
 }
 
-TEST(TreeLayout, ContentFillsTheDiskToItsLastCluster)
-{
+TEST(TreeLayout, ContentFillsTheDiskToItsLastCluster) {
     FixtureFolder fixture;
     fixture.File("big.bin", PatternBytes(800 * 1024, 1));
     fixture.File("after.bin", PatternBytes(1024, 2));
@@ -195,8 +180,7 @@ TEST(TreeLayout, ContentFillsTheDiskToItsLastCluster)
     EXPECT_EQ(over.output, "big.bin\nafter.bin\nERROR: No more space on the disk.\n");
 }
 
-TEST(TreeLayout, FolderThatNeedsMoreClustersThanAreFreeDoesNotFit)
-{
+TEST(TreeLayout, FolderThatNeedsMoreClustersThanAreFreeDoesNotFit) {
     FixtureFolder fixture;
     fixture.File("big.bin", PatternBytes(801 * 1024, 1));
     fixture.Folder("a folder");
@@ -205,8 +189,7 @@ TEST(TreeLayout, FolderThatNeedsMoreClustersThanAreFreeDoesNotFit)
     EXPECT_EQ(build.output, "big.bin\n[a folder]\nERROR: No more space on the disk.\n");
 }
 
-TEST(TreeLayout, FilesOfTwoGigabytesOrMoreDoNotFit)
-{
+TEST(TreeLayout, FilesOfTwoGigabytesOrMoreDoNotFit) {
     // Sparse files: nothing of them is read.
     for (const std::uintmax_t size : {std::uintmax_t{1} << 31, (std::uintmax_t{1} << 32) + 1024}) {
         FixtureFolder fixture;
@@ -219,11 +202,10 @@ TEST(TreeLayout, FilesOfTwoGigabytesOrMoreDoNotFit)
 }
 
 #ifndef _WIN32
-TEST(TreeLayout, FileWrittenAfter2038KeepsItsDate)
-{
+TEST(TreeLayout, FileWrittenAfter2038KeepsItsDate) {
     FixtureFolder fixture;
     const std::filesystem::path late = fixture.File("late.txt", PatternBytes(10, 3));
-    const timespec noon{2224756800, 0}; // 2040-07-01 12:00 UTC, past a 32-bit time_t
+    const timespec noon{2224756800, 0};  // 2040-07-01 12:00 UTC, past a 32-bit time_t
     const timespec times[2] = {noon, noon};
     ASSERT_EQ(utimensat(AT_FDCWD, late.c_str(), times, 0), 0) << std::strerror(errno);
     const DiskBuild build = BuildDisk(fixture.Root());
@@ -235,8 +217,7 @@ TEST(TreeLayout, FileWrittenAfter2038KeepsItsDate)
 }
 #endif
 
-TEST(TreeLayout, FileThatShrankSinceTheScanIsAnError)
-{
+TEST(TreeLayout, FileThatShrankSinceTheScanIsAnError) {
     FixtureFolder fixture;
     const std::filesystem::path file = fixture.File("shrinks.bin", PatternBytes(3000, 1));
     testing::internal::CaptureStdout();
@@ -251,8 +232,7 @@ TEST(TreeLayout, FileThatShrankSinceTheScanIsAnError)
               std::string("shrinks.bin\nERROR: Could not load host file \"root") + separator + "shrinks.bin\"\n");
 }
 
-TEST(TreeLayout, FileThatVanishedSinceTheScanIsAnError)
-{
+TEST(TreeLayout, FileThatVanishedSinceTheScanIsAnError) {
     FixtureFolder fixture;
     const std::filesystem::path file = fixture.File("gone.bin", PatternBytes(10, 1));
     testing::internal::CaptureStdout();
@@ -265,30 +245,27 @@ TEST(TreeLayout, FileThatVanishedSinceTheScanIsAnError)
     EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: Could not load host file"), std::string::npos);
 }
 
-TEST(TreeLayout, FolderThatCannotBeListedIsAnError)
-{
+TEST(TreeLayout, FolderThatCannotBeListedIsAnError) {
     FixtureFolder fixture;
     const std::filesystem::path notAFolder = fixture.File("plain.txt", {1});
     testing::internal::CaptureStdout();
     EXPECT_FALSE(BuildHostTree(notAFolder, "plain.txt"));
     EXPECT_FALSE(BuildHostTree(fixture.Root() / "missing", "missing"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: Could not read host directory \"plain.txt\"\n"
-                                                      "ERROR: Could not read host directory \"missing\"\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "ERROR: Could not read host directory \"plain.txt\"\n"
+              "ERROR: Could not read host directory \"missing\"\n");
 }
 
-TEST(TreeLayout, LinkedFoldersAreNotFollowed)
-{
+TEST(TreeLayout, LinkedFoldersAreNotFollowed) {
     FixtureFolder fixture;
     fixture.File("real/file.txt", {1, 2, 3});
     std::error_code error;
     std::filesystem::create_directory_symlink(fixture.Root(), fixture.Root() / "real" / "loop", error);
-    if (!error)
-        std::filesystem::create_directory_symlink(fixture.Root() / "real", fixture.Root() / "alias", error);
-    if (error)
-        GTEST_SKIP() << "this host cannot make folder links: " << error.message();
+    if (!error) std::filesystem::create_directory_symlink(fixture.Root() / "real", fixture.Root() / "alias", error);
+    if (error) GTEST_SKIP() << "this host cannot make folder links: " << error.message();
     const DiskBuild build = BuildDisk(fixture.Root());
     ExpectSoundVolume(build);
     EXPECT_EQ(build.volume.order, (std::vector<std::string>{"REAL", "REAL/FILE.TXT"}));
 }
 
-} // namespace
+}  // namespace

@@ -3,8 +3,7 @@
 // instead of each starting and stopping its own.
 #include <cstdio>
 
-int main()
-{
+int main() {
     while (std::getchar() != EOF) {
     }
     return 0;
