@@ -2,14 +2,17 @@
 
 #include <cstring>
 
+#include "board/chip_settings.h"
 #include "board/st_memory.h"
 #include "cpu/cpu.h"
 #include "machine/devices.h"
 #include "machine/host.h"
 #include "machine/io_dispatch.h"
+#include "machine/memory_maps.h"
 
 int32_t g_RunState = kRunShutDown;
 int32_t g_RunStateSeen = -1;
+BootedMachine g_BootedMachine = {false, 0};
 
 namespace {
 
@@ -29,6 +32,16 @@ void ResetMachine(bool cold) {
     MfpReset();
     BlitterReset();
     g_Cpu.elapsedCycles = 0;
+    if (cold) NoteMachineBooted();
+}
+
+void NoteMachineBooted() { g_BootedMachine = {IsSte(), g_RamBytes}; }
+
+bool MachineChangedSinceBoot() { return g_BootedMachine.ste != IsSte() || g_BootedMachine.ramBytes != g_RamBytes; }
+
+void RunFromPages() {
+    if (MachineChangedSinceBoot()) ResetMachine(true);
+    SetRunState(kRunRunning);
 }
 
 void SetRunState(int32_t state) {

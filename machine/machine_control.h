@@ -16,9 +16,24 @@ extern int32_t g_RunState;
 extern int32_t g_RunStateSeen;  // the state whose entry actions ran last; -1 after a change
 
 // Warm or cold (RAM cleared): the CPU, IoReset, then each part's own reset, once each; the
-// keyboard processor, the scheduler's times, the disk, the maps and the ROMs stay.
+// keyboard processor, the scheduler's times, the disk, the maps and the ROMs stay. A cold reset
+// is TOS's boot: the machine type and RAM size in force are the ones it will find.
 void ResetMachine(bool cold);
 void SetRunState(int32_t state);
+
+// The machine type and the RAM size TOS found at its boot: it learns them only then.
+struct BootedMachine {
+    bool ste;
+    uint32_t ramBytes;
+};
+extern BootedMachine g_BootedMachine;
+// The machine type and RAM size in force become those TOS booted with (a cold reset, a loaded
+// snapshot's machine).
+void NoteMachineBooted();
+// The machine type or the RAM size in force is not the one TOS booted with.
+bool MachineChangedSinceBoot();
+// Runs the machine from the pages, after a cold reset when the machine changed since TOS booted.
+void RunFromPages();
 // Leaves state 3 or 6 for 0 with the sound stopped and the input unacquired.
 void StopToPages();
 void ShutdownHost();

@@ -37,8 +37,11 @@ protected:
 class IMachineActions {
 public:
     virtual void Reset(bool cold) = 0;
-    // Hides the pages and runs the machine.
+    // Hides the pages and runs the machine, from a cold reset when RunStartsCold.
     virtual void Run() = 0;
+    // The machine type or RAM size changed since TOS booted (it learns them only then), so the
+    // next Run starts from a cold reset.
+    virtual bool RunStartsCold() = 0;
     virtual void ApplyRamSize(int code) = 0;
     // The arrow keys as joystick, after the setting changed.
     virtual void MapArrowKeys() = 0;

@@ -29,8 +29,9 @@ public:
     void Run() override {
         g_HoverIcon = -1;
         ShowPage(-1);
-        SetRunState(kRunRunning);
+        RunFromPages();
     }
+    bool RunStartsCold() override { return MachineChangedSinceBoot(); }
     void ApplyRamSize(int code) override { ::ApplyRamSize(code); }
     void MapArrowKeys() override { HostInputMapArrowKeys(); }
     bool LoadTos(const std::string& path) override { return LoadTosImage(path.c_str()); }

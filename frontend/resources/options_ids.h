@@ -23,6 +23,7 @@
 #define IDC_OPT_RAM_1MB 1146
 #define IDC_OPT_RAM_2MB 1147
 #define IDC_OPT_RAM_4MB 1148
+#define IDC_OPT_COLD_RESET_NOTE 1208  // shown while a machine type or RAM size change waits for Run
 #define IDC_OPT_DRIVE_REAL_TIME 1153
 #define IDC_OPT_DRIVE_ULTRA_FAST 1154
 #define IDC_OPT_SPEED_ST 1157

@@ -1,5 +1,7 @@
 #include "frontend/tests/program_watch.h"
 
+#include <psapi.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +76,15 @@ bool StartProgram(int argc, char** argv, int first, PROCESS_INFORMATION* process
         return true;
     std::printf("cannot start %s (error %lu)\n", argv[first], GetLastError());
     return false;
+}
+
+bool ReadProgramGlobal(HANDLE process, uintptr_t rva, void* out, size_t bytes) {
+    HMODULE modules[1] = {};
+    DWORD needed = 0;
+    if (!EnumProcessModules(process, modules, sizeof modules, &needed) || needed == 0) return false;
+    SIZE_T read = 0;
+    return ReadProcessMemory(process, reinterpret_cast<const char*>(modules[0]) + rva, out, bytes, &read) &&
+           read == bytes;
 }
 
 HWND ChildWith(HWND main, int control) {

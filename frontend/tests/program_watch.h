@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include <functional>
 #include <string>
 
@@ -27,6 +30,10 @@ bool WaitFor(DWORD ms, Check check) {
         Sleep(kPollMs);
     }
 }
+
+// Bytes of the program's memory at an address relative to its image base (a global's, from the
+// test's symbol_rva); false when they cannot be read.
+bool ReadProgramGlobal(HANDLE process, uintptr_t rva, void* out, size_t bytes);
 
 // The main window's child dialog that holds the control, or null.
 HWND ChildWith(HWND main, int control);

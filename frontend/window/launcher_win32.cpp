@@ -51,7 +51,7 @@ void OnClick(HWND launcher, const MSG& message) {
         case launcher::ClickAction::kRun:  // destroys this dialog
             g_HoverIcon = -1;
             ShowPage(-1);
-            SetRunState(kRunRunning);
+            RunFromPages();
             return;
         case launcher::ClickAction::kRefuseRun:
             UiMessageBox(launcher, "Unable to run, no TOS ROM selected!\nPlease select a TOS ROM in the options.",

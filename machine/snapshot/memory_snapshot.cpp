@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "machine/machine_control.h"
 #include "machine/snapshot/machine_keeper.h"
 #include "machine/snapshot/snapshot_file_layout.h"
 #include "host_files/regular_file.h"
@@ -115,6 +116,8 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
         return Fail(what + (restored ? "the machine was left as it was."
                                      : "the machine's previous state could not be fully put back."));
     }
+    // The snapshot's TOS booted on the snapshot's machine.
+    NoteMachineBooted();
     return true;
 }
 

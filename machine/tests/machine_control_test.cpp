@@ -121,6 +121,39 @@ TEST_F(MachineTest, RunStateChangesStartAndStopTheHost) {
     EXPECT_EQ(g_RunStateSeen, -1);
 }
 
+// TOS learns the machine type and the RAM size only at boot: a run from the pages after either
+// changed starts cold, any other run goes on with the RAM as it was.
+TEST_F(MachineTest, ARunFromThePagesStartsColdOnlyAfterTheMachineTypeOrRamSizeChanged) {
+    struct Case {
+        const char* what;
+        void (*change)();
+        bool cold;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"STE", [] { g_Machine = 1; }, true},
+        {"RAM 512 KB", [] { ApplyRamSize(0); }, true},
+        {"RAM 4 MB, which gives the 2 MB in force", [] { ApplyRamSize(3); }, false},
+        {"STE and back to ST", [] { g_Machine = 1, g_Machine = 0; }, false},
+        {"STE, then a warm reset", [] { g_Machine = 1, ResetMachine(false); }, true},
+        {"STE, then a cold reset", [] { g_Machine = 1, ResetMachine(true); }, false},
+    };
+    constexpr uint32_t kMark = 0x1000;
+    for (const Case& c : cases) {
+        g_Machine = 0;
+        ApplyRamSize(2);
+        ResetMachine(true);
+        g_RunState = kRunStopped;
+        c.change();
+        StRamWriteByte(kMark, 0x5A);
+        EXPECT_EQ(MachineChangedSinceBoot(), c.cold) << c.what;
+        RunFromPages();
+        EXPECT_EQ(g_RunState, kRunRunning) << c.what;
+        EXPECT_EQ(StRamReadByte(kMark), c.cold ? 0 : 0x5A) << c.what;
+        EXPECT_FALSE(MachineChangedSinceBoot()) << c.what;
+    }
+}
+
 TEST_F(MachineTest, LoadFileSwappedPlacesWordsInHostOrder) {
     const std::string path = TempPath("three.bin");
     WriteFile(path, {1, 2, 3});

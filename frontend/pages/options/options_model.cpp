@@ -159,6 +159,7 @@ void OptionsModel::Create() {
     }
 
     ShowFrameSkip();
+    ShowColdResetNote();
     m_view.SetText(IDC_OPT_DESKTOP_SIZE, Printf("( %d*%d )", m_display.desktopWidth, m_display.desktopHeight));
     ApplyEnabling();
     UpdateRenderControls();
@@ -195,6 +196,9 @@ void OptionsModel::RestartNotice() {
     m_prompts.Message("You must restart Kovra to validate that change.", kMessageCaption, PromptKind::kNote);
 }
 
+// TOS learns the machine type and RAM size only at boot.
+void OptionsModel::ShowColdResetNote() { m_view.Show(IDC_OPT_COLD_RESET_NOTE, m_machine.RunStartsCold()); }
+
 void OptionsModel::OnAdapterSelected(int index) {
     if (index < 0 || index == g_VideoAdapter) return;
     g_VideoAdapter = index;
@@ -230,7 +234,10 @@ void OptionsModel::OnCommand(int id) {
     for (const RadioGroup& group : kRadioGroups) {
         if (id < group.first || id >= group.first + group.count) continue;
         *group.setting = id - group.first;
-        if (group.setting == &g_RAMSize) m_machine.ApplyRamSize(g_RAMSize);
+        if (group.setting == &g_RAMSize) {
+            m_machine.ApplyRamSize(g_RAMSize);
+            ShowColdResetNote();
+        }
         return;
     }
     switch (id) {
@@ -267,6 +274,7 @@ void OptionsModel::OnCommand(int id) {
         case IDC_OPT_STFM:
             g_Machine = 0;
             m_view.Enable(IDC_OPT_STE_DAC, false);
+            ShowColdResetNote();
             break;
         case IDC_OPT_STE:
             m_prompts.Message(
@@ -275,6 +283,7 @@ void OptionsModel::OnCommand(int id) {
                 "Warning !", PromptKind::kWarning);
             g_Machine = 1;
             m_view.Enable(IDC_OPT_STE_DAC, true);
+            ShowColdResetNote();
             break;
         case IDC_OPT_ARROW_JOYSTICK:
             g_bArrowForJoystick = m_view.IsChecked(id);

@@ -54,6 +54,7 @@ private:
     void FillAdapterCombos();
     void ShowFrameSkip();
     void RestartNotice();
+    void ShowColdResetNote();
     void AddRoms();
     void SetActiveRom();
 

@@ -228,6 +228,34 @@ TEST_F(OptionsModelTest, TheControlsWriteTheirSettings) {
     EXPECT_TRUE(g_bUseTexture == 0 && !view.Checked(IDC_OPT_GPU_TEXTURE) && view.Checked(IDC_OPT_CPU_RENDERING));
 }
 
+// The note stays while the choices differ from what TOS booted with; the page changes the
+// settings only, the cold reset is Run's.
+TEST_F(OptionsModelTest, TheColdResetNoteShowsWhileTheMachineTypeOrRamSizeDiffersFromTheBoot) {
+    machine.Boot();
+    model.Create();
+    EXPECT_FALSE(view.Shown(IDC_OPT_COLD_RESET_NOTE));
+    struct Step {
+        int id;
+        bool noteShown;
+    };
+    const Step steps[] = {
+        {IDC_OPT_STE, true},     {IDC_OPT_STFM, false}, {IDC_OPT_RAM_2MB, true},  {IDC_OPT_STE, true},
+        {IDC_OPT_RAM_1MB, true}, {IDC_OPT_STFM, false}, {IDC_OPT_RAM_512K, true}, {IDC_OPT_DRIVE_ULTRA_FAST, true},
+    };
+    for (const Step& step : steps) {
+        model.OnCommand(step.id);
+        EXPECT_EQ(view.Shown(IDC_OPT_COLD_RESET_NOTE), step.noteShown) << step.id;
+    }
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"ram 2", "ram 1", "ram 0"}));
+
+    FakeOptionsView again;  // the page made again before the Run
+    OptionsModel(again, display, prompts, machine, false).Create();
+    EXPECT_TRUE(again.Shown(IDC_OPT_COLD_RESET_NOTE));
+    machine.Reset(true);  // the Run's cold reset
+    OptionsModel(again, display, prompts, machine, false).Create();
+    EXPECT_FALSE(again.Shown(IDC_OPT_COLD_RESET_NOTE));
+}
+
 TEST(RomCells, AreFormattedFromTheHeader) {
     struct Case {
         int32_t kind;

@@ -9,6 +9,7 @@
 
 #include "frontend/pages/page_port.h"
 #include "machine/rom_list.h"
+#include "machine/settings.h"
 
 struct FakeControl {
     std::string text;
@@ -68,8 +69,17 @@ public:
 
 class FakeMachine : public IMachineActions {
 public:
-    void Reset(bool cold) override { calls.push_back(cold ? "reset cold" : "reset warm"); }
+    void Reset(bool cold) override {
+        calls.push_back(cold ? "reset cold" : "reset warm");
+        if (cold) Boot();
+    }
     void Run() override { calls.push_back("run"); }
+    // TOS boots on the machine type and RAM size of the settings.
+    void Boot() {
+        bootedMachine = g_Machine;
+        bootedRamSize = g_RAMSize;
+    }
+    bool RunStartsCold() override { return g_Machine != bootedMachine || g_RAMSize != bootedRamSize; }
     void ApplyRamSize(int code) override { calls.push_back("ram " + std::to_string(code)); }
     void MapArrowKeys() override { calls.push_back("arrow keys"); }
     // A path holding "bad" does not load; a load that fails unloads the TOS, as the real one does.
@@ -85,4 +95,5 @@ public:
     }
 
     std::vector<std::string> calls;
+    int32_t bootedMachine = 0, bootedRamSize = 2;
 };

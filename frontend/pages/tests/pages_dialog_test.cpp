@@ -599,6 +599,45 @@ TEST_F(OptionsPageTest, AddedRomsShowTheirCellsAndSetActiveLoadsAndResets) {
     EXPECT_STREQ(text, "Yes");
 }
 
+// The note lies in the emulation column under the machine and RAM choices, its text whole.
+TEST_F(OptionsPageTest, TheColdResetNoteShowsBesideTheChoicesWhileTheyDifferFromTheBoot) {
+    g_RAMSize = 2;
+    machine.Boot();
+    Open(IDD_OPTIONS, OptionsDlgProc);
+    EXPECT_FALSE(Shown(page, IDC_OPT_COLD_RESET_NOTE));
+    Click(page, IDC_OPT_STE, true);
+    ASSERT_TRUE(Shown(page, IDC_OPT_COLD_RESET_NOTE));
+    const std::string note = Text(page, IDC_OPT_COLD_RESET_NOTE);
+    EXPECT_EQ(note, "The next Run cold resets the ST.");
+
+    const auto screenRect = [&](int id) {
+        RECT r = {};
+        GetWindowRect(GetDlgItem(page, id), &r);
+        return r;
+    };
+    const RECT noteRect = screenRect(IDC_OPT_COLD_RESET_NOTE), ram = screenRect(IDC_OPT_RAM_4MB),
+               stfm = screenRect(IDC_OPT_STFM), below = screenRect(IDC_OPT_DRIVE_REAL_TIME);
+    EXPECT_GE(noteRect.top, ram.bottom);
+    EXPECT_LE(noteRect.bottom, below.top);
+    EXPECT_LT(noteRect.left, stfm.left);
+    EXPECT_GE(noteRect.right, ram.right);
+    HWND noteWindow = GetDlgItem(page, IDC_OPT_COLD_RESET_NOTE);
+    HDC dc = GetDC(noteWindow);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(noteWindow, WM_GETFONT, 0, 0)));
+    SIZE extent = {};
+    GetTextExtentPoint32A(dc, note.c_str(), static_cast<int>(note.size()), &extent);
+    ReleaseDC(noteWindow, dc);
+    EXPECT_LE(extent.cx, noteRect.right - noteRect.left) << "the text shows whole";
+
+    Click(page, IDC_OPT_STFM, true);
+    EXPECT_FALSE(Shown(page, IDC_OPT_COLD_RESET_NOTE));
+    Click(page, IDC_OPT_RAM_1MB, true);
+    EXPECT_TRUE(Shown(page, IDC_OPT_COLD_RESET_NOTE));
+    Click(page, IDC_OPT_RAM_2MB, true);
+    EXPECT_FALSE(Shown(page, IDC_OPT_COLD_RESET_NOTE));
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"ram 1", "ram 2"})) << "the page itself resets nothing";
+}
+
 std::vector<std::string> ComboEntries(HWND page, int id) {
     std::vector<std::string> entries;
     char text[512];

@@ -9,6 +9,8 @@
 //            inside the client area; without -debug the debugger icon is hidden
 //     debug  (with -debug) the debugger icon is shown and opens the debugger page
 //     run    Run is clicked; the page stays (the test checks the warning in the record)
+//     machine=RVA  on the options page STE is chosen: the cold-reset note shows; Run boots TOS
+//            again on the STE (g_BootedMachine, at RVA, tells the type of the last boot)
 //     quit   Quit is clicked twice: the program must survive the first (answered No) and end
 //            after the second (answered Yes)
 //     close  the window is closed as the caption button does
@@ -17,7 +19,9 @@
 // exits with 0 when every check passed and the program ended by itself.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -187,6 +191,28 @@ void Debug(HWND main, HWND launcher) {
     CheckInsideClient(main, page, "debugger");
 }
 
+bool BootedSte(HANDLE process, uintptr_t bootedRva) {
+    uint8_t ste = 0;  // BootedMachine::ste comes first
+    return ReadProgramGlobal(process, bootedRva, &ste, sizeof ste) && ste != 0;
+}
+
+void Machine(HWND main, HWND launcher, HANDLE process, uintptr_t bootedRva) {
+    WaitForPage(main, 1);
+    Click(launcher, 2);
+    HWND page = nullptr;
+    if (!WaitForPage(main, 2) || ShownPage(main, &page) != 2) return Fail("the options page did not show");
+    if (BootedSte(process, bootedRva)) Fail("TOS booted on the STE already");
+    HWND note = GetDlgItem(page, IDC_OPT_COLD_RESET_NOTE);
+    if (IsWindowVisible(note)) Fail("the cold-reset note shows before any change");
+    CheckDlgButton(page, IDC_OPT_STE, BST_CHECKED);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_OPT_STE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_OPT_STE)));
+    if (!IsWindowVisible(note)) Fail("no cold-reset note after choosing STE");
+    Click(launcher, 4);
+    if (!WaitFor(kReactMs, [&] { return BootedSte(process, bootedRva); })) Fail("Run did not boot TOS on the STE");
+    std::printf("booted: %s\n", BootedSte(process, bootedRva) ? "STE" : "ST");
+}
+
 // The program survived the first Quit: its window stays and the launcher answers a hover.
 void Quit(HWND main, HWND launcher) {
     WaitForPage(main, 1);
@@ -202,7 +228,7 @@ void Quit(HWND main, HWND launcher) {
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: launcher_probe pages|debug|run|quit|close PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: launcher_probe pages|debug|run|machine=RVA|quit|close PROGRAM [ARGS...]\n");
         return 2;
     }
     const std::string scenario = argv[1];
@@ -228,6 +254,8 @@ int main(int argc, char** argv) {
         if (ShownPage(window, nullptr) != 1) Fail("the page went away after a refused Run");
     } else if (scenario == "quit") {
         Quit(window, launcher);
+    } else if (scenario.rfind("machine=", 0) == 0) {
+        Machine(window, launcher, process.hProcess, std::strtoull(scenario.c_str() + 8, nullptr, 16));
     }
     if (window && scenario != "quit") PostMessageA(window, WM_CLOSE, 0, 0);
     const bool ended = WaitForEnd(process);

@@ -4,14 +4,15 @@
 #   pages  the page icons switch pages, hovering lights icons, pages fit the client, no question
 #   debug  with -debug the debugger icon opens the debugger page
 #   run    Run without a TOS asks the "Can't run..." warning and the machine stays stopped
+#   machine  STE chosen on the options page shows the cold-reset note, and Run boots TOS on the STE
 #   quit   with "bConfirmQuit" the quit question, declined once, then accepted: the program ends
 #   close  WM_CLOSE ends the program without a question even with "bConfirmQuit"
 #
-#   launcher_test.sh --kovra EXE --probe EXE --rom IMG --work DIR -- RUNNER...
+#   launcher_test.sh --kovra EXE --probe EXE --rom IMG --nm NM --objdump OBJDUMP --work DIR -- RUNNER...
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../tests/program_test.sh"
-read_test_options "kovra probe rom work" "$@"
+read_test_options "kovra probe rom nm objdump work" "$@"
 
 # scenario NAME INI SCRIPT [ARGS...]: runs the probe in a fresh folder; leaves the probe's
 # output in $out and the questions asked in $record.
@@ -49,6 +50,10 @@ scenario debug "$tos$quiet" "" debug -debug
 scenario run "$no_tos$quiet" "" run
 grep -qxF "message${tab}Can't run...${tab}Unable to run, no TOS ROM selected!\\nPlease select a TOS ROM in the options.${tab}ok" \
   <<<"$record" || fail "run: no warning"
+
+scenario machine "$tos$quiet" "" "machine=$(symbol_rva "$kovra" g_BootedMachine)"
+grep -qx 'booted: STE' <<<"$out" || fail "machine: Run did not boot TOS on the STE"
+grep -qF "message${tab}Warning !${tab}Kovra STE mode is far to be perfect." <<<"$record" || fail "machine: no STE warning"
 
 scenario quit "$tos$confirm" $'no\nyes\n' quit
 [[ "$record" == "message${tab}Quit...${tab}Do you really want to quit Kovra?${tab}no"$'\n'"message${tab}Quit...${tab}Do you really want to quit Kovra?${tab}yes" ]] ||

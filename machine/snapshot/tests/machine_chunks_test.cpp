@@ -676,6 +676,27 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     EXPECT_TRUE(g_Snapshot.LoadFromBytes(good)) << g_Snapshot.LastError();
 }
 
+// A snapshot's TOS booted on the snapshot's machine type and RAM size: a run from the pages goes
+// on from the loaded state. A load that fails leaves what TOS booted with as it was.
+TEST_F(MachineChunksTest, TheLoadedMachineIsTheOneItsTosBootedWith) {
+    MakeStateOne();  // STE, 2 MB
+    const Bytes file = Saved();
+    MakeStateTwo();  // ST, 1 MB
+    ResetMachine(true);
+    Bytes acia = BodyOf(file, "ACIA");  // loaded after "MAIN" and "RAM!"
+    const Bytes tooLarge = U32(29);     // its input block
+    std::copy(tooLarge.begin(), tooLarge.end(), acia.begin() + 4);
+    EXPECT_FALSE(g_Snapshot.LoadFromBytes(WithBody(file, "ACIA", acia)));
+    EXPECT_FALSE(MachineChangedSinceBoot());
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_Machine, 1);
+    EXPECT_FALSE(MachineChangedSinceBoot());
+    const Bytes loaded = Saved();
+    g_RunState = kRunStopped;
+    RunFromPages();
+    EXPECT_EQ(Saved(), loaded) << "no reset";
+}
+
 TEST_F(MachineChunksTest, FileEndingRightAfterAChunkLoads) {
     MakeStateOne();
     const Bytes good = Saved();
