@@ -599,6 +599,15 @@ TEST_F(OptionsPageTest, AddedRomsShowTheirCellsAndSetActiveLoadsAndResets) {
     EXPECT_STREQ(text, "Yes");
 }
 
+int TextWidth(HWND control, const std::string& text) {
+    HDC dc = GetDC(control);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    SIZE extent = {};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    ReleaseDC(control, dc);
+    return extent.cx;
+}
+
 // The note lies in the emulation column under the machine and RAM choices, its text whole.
 TEST_F(OptionsPageTest, TheColdResetNoteShowsBesideTheChoicesWhileTheyDifferFromTheBoot) {
     g_RAMSize = 2;
@@ -621,13 +630,12 @@ TEST_F(OptionsPageTest, TheColdResetNoteShowsBesideTheChoicesWhileTheyDifferFrom
     EXPECT_LE(noteRect.bottom, below.top);
     EXPECT_LT(noteRect.left, stfm.left);
     EXPECT_GE(noteRect.right, ram.right);
-    HWND noteWindow = GetDlgItem(page, IDC_OPT_COLD_RESET_NOTE);
-    HDC dc = GetDC(noteWindow);
-    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(noteWindow, WM_GETFONT, 0, 0)));
-    SIZE extent = {};
-    GetTextExtentPoint32A(dc, note.c_str(), static_cast<int>(note.size()), &extent);
-    ReleaseDC(noteWindow, dc);
-    EXPECT_LE(extent.cx, noteRect.right - noteRect.left) << "the text shows whole";
+    // The note's text, and the RAM choices' beside their marks in the one row they share, show whole.
+    for (int id : {IDC_OPT_COLD_RESET_NOTE, IDC_OPT_RAM_512K, IDC_OPT_RAM_1MB, IDC_OPT_RAM_2MB, IDC_OPT_RAM_4MB}) {
+        const std::string text = Text(page, id);
+        const int mark = id == IDC_OPT_COLD_RESET_NOTE ? 0 : GetSystemMetrics(SM_CXMENUCHECK) + 4;
+        EXPECT_LE(TextWidth(GetDlgItem(page, id), text) + mark, screenRect(id).right - screenRect(id).left) << text;
+    }
 
     Click(page, IDC_OPT_STFM, true);
     EXPECT_FALSE(Shown(page, IDC_OPT_COLD_RESET_NOTE));
