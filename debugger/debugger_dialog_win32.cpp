@@ -6,6 +6,7 @@
 #include "debugger/input_dialogs_win32.h"
 #include "debugger/debugger_page.h"
 #include "frontend/resources/resource.h"
+#include "frontend/ui/ui_win32.h"
 #include "frontend/window/gui_win32.h"
 #include "debugger/panes.h"
 
@@ -74,6 +75,9 @@ public:
     void FocusMainWindow() override { SetFocus(g_hMainWnd); }
     bool AskAddress(int32_t* value) override { return DebuggerAskAddress(g_hMainWnd, value); }
     bool AskNopCount(int32_t* value) override { return DebuggerAskNopCount(g_hMainWnd, value); }
+    void Warn(const char* text, const char* caption) override {
+        UiMessageBox(g_hMainWnd, text, caption, MB_OK | MB_ICONWARNING);
+    }
 
 private:
     HDC Context() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "cpu/cpu.h"
 #include "frontend/resources/debugger_ids.h"
@@ -41,12 +42,17 @@ void SetListing() {
     g_DebuggerListEnd = DisasmGetAddress();
 }
 
-// After a question: its edit field took the caret, and the focus must come back to the main window.
+// After a question or a warning: its window took the caret, and the focus must come back to the
+// main window.
+void RestoreAfterModal(IDebuggerView& view) {
+    view.CreateCaret();
+    view.FocusMainWindow();
+}
+
 template <typename Ask>
 bool AskAndRestore(IDebuggerView& view, Ask ask) {
     const bool confirmed = ask();
-    view.CreateCaret();
-    view.FocusMainWindow();
+    RestoreAfterModal(view);
     return confirmed;
 }
 
@@ -68,8 +74,11 @@ void DumpMemory(IDebuggerView& view) {
     int32_t start = 0, length = 0;
     if (!AskAndRestore(view, [&] { return view.AskAddress(&start); })) return;
     if (!AskAndRestore(view, [&] { return view.AskAddress(&length); })) return;
-    if (const auto range = ClampDumpRange(uint32_t(start), uint32_t(length), kStMemoryBytes))
-        DumpMemorySwapped(kMemoryDumpFile, range->start, range->length);
+    const auto range = ClampDumpRange(uint32_t(start), uint32_t(length), kStMemoryBytes);
+    std::string error;
+    if (!range || DumpMemorySwapped(kMemoryDumpFile, range->start, range->length, error)) return;
+    view.Warn((kMemoryDumpNotWritten + error).c_str(), kMemoryDumpCaption);
+    RestoreAfterModal(view);
 }
 
 DumpView CurrentDumpView() { return {g_DebuggerDumpTop, g_DebuggerCaret, g_DebuggerCaretLowNibble}; }

@@ -22,6 +22,8 @@ public:
     // The two modal questions; false when cancelled or the text was no number in range.
     virtual bool AskAddress(int32_t* value) = 0;
     virtual bool AskNopCount(int32_t* value) = 0;
+    // A modal warning with an OK button.
+    virtual void Warn(const char* text, const char* caption) = 0;
 
 protected:
     ~IDebuggerView() = default;
@@ -38,6 +40,9 @@ constexpr int kBack = 0x08, kTab = 0x09, kPageUp = 0x21, kPageDown = 0x22, kHome
 enum class PaneMouse { kMove, kPress, kDoubleClick, kRelease };
 
 constexpr const char* kMemoryDumpFile = "out.bin";
+// The warning of a dump not written: its caption, and its text before the reason.
+constexpr const char* kMemoryDumpCaption = "Memory Dump";
+constexpr const char* kMemoryDumpNotWritten = "The memory dump was not written: ";
 
 // The event kind (0-7) of each break-on-interrupt box.
 extern const int g_BreakOnIrqBoxIds[8];

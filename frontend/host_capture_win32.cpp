@@ -33,8 +33,8 @@ bool ScreenShotHasFrame() { return g_ScreenShot.HasCapture(); }
 namespace frontend {
 
 void ScreenShotCapture() { g_ScreenShot.Capture(GetFrameBuffer(), g_FrameHasMediumRes != 0); }
-bool ScreenShotSave(const char* name, bool preferGif) {
-    return name ? g_ScreenShot.SaveAs(name) : g_ScreenShot.Save(nullptr, preferGif, g_DriveA);
+bool ScreenShotSave(const char* name, bool preferGif, std::string& error) {
+    return name ? g_ScreenShot.SaveAs(name, error) : g_ScreenShot.Save(nullptr, preferGif, g_DriveA, error);
 }
 bool ScreenShotLoadChunk(SnapshotStream& file) { return LoadShotChunk(file); }
 bool ScreenShotSaveChunk(SnapshotStream& file) { return SaveShotChunk(file); }

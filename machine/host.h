@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // ---- display ------------------------------------------------------------------------------
 
@@ -92,9 +93,10 @@ void HostNotice(const char* text);
 
 // ---- capture and recorders ----------------------------------------------------------------
 
-// CScreenShot::Capture and CScreenShot::Save (null name: the next free one).
+// CScreenShot::Capture and CScreenShot::Save (null name: the next free one); false with a
+// reason for the user.
 void ScreenShotCapture();
-bool ScreenShotSave(const char* name, bool preferGif);
+bool ScreenShotSave(const char* name, bool preferGif, std::string& error);
 // The "SHOT" snapshot chunk's body: the screen preview the snapshots carry.
 class SnapshotStream;
 bool ScreenShotLoadChunk(SnapshotStream& file);
@@ -167,7 +169,7 @@ struct MachineHostLink {
     void (*notice)(const char* text);
 
     void (*screenShotCapture)();
-    bool (*screenShotSave)(const char* name, bool preferGif);
+    bool (*screenShotSave)(const char* name, bool preferGif, std::string& error);
     bool (*screenShotLoadChunk)(SnapshotStream& file);
     bool (*screenShotSaveChunk)(SnapshotStream& file);
     bool (*soundRecorderRunning)();

@@ -65,8 +65,8 @@ void OsdTakeStartupLines() { CallHost<&MachineHostLink::osdTakeStartupLines>("Os
 void HostNotice(const char* text) { CallHost<&MachineHostLink::notice>("HostNotice", text); }
 
 void ScreenShotCapture() { CallHost<&MachineHostLink::screenShotCapture>("ScreenShotCapture"); }
-bool ScreenShotSave(const char* name, bool preferGif) {
-    return CallHost<&MachineHostLink::screenShotSave>("ScreenShotSave", name, preferGif);
+bool ScreenShotSave(const char* name, bool preferGif, std::string& error) {
+    return CallHost<&MachineHostLink::screenShotSave>("ScreenShotSave", name, preferGif, error);
 }
 bool ScreenShotLoadChunk(SnapshotStream& file) {
     return CallHost<&MachineHostLink::screenShotLoadChunk>("ScreenShotLoadChunk", file);

@@ -25,15 +25,20 @@ void CopySwapped(const std::vector<uint8_t>& bytes, uint8_t* destination) {
     if (bytes.size() & 1) destination[bytes.size()] = bytes.back();  // odd host byte of the last word
 }
 
-bool DumpMemorySwapped(const char* path, uint32_t start, uint32_t size) {
-    if (!g_StMemory || start > kStMemoryBytes || size > kStMemoryBytes - start) return false;
+bool DumpMemorySwapped(const char* path, uint32_t start, uint32_t size, std::string& error) {
+    if (!g_StMemory || start > kStMemoryBytes || size > kStMemoryBytes - start) {
+        char text[96];
+        std::snprintf(text, sizeof text, ": $%x bytes from $%x lie outside the emulated memory", unsigned(size),
+                      unsigned(start));
+        error = path + std::string(text);
+        return false;
+    }
     std::vector<uint8_t> bytes(size);
     for (uint32_t i = 0; i < size; ++i) bytes[i] = g_StMemory[(start + i) ^ 1];
-    std::string error;
     return ReplaceFileSafely(path, bytes, error);
 }
 
-void WriteCrashLog(const char* path) {
+bool WriteCrashLog(const char* path, std::string& error) {
     std::string log;
     const auto line = [&log](const char* format, auto... values) {
         char text[64];
@@ -45,6 +50,5 @@ void WriteCrashLog(const char* path) {
     line("ASP: $%08x\n", g_Cpu.otherSp);
     line("Odometer: $%08x\n", static_cast<uint32_t>(g_Cpu.elapsedCycles));
     line("$466 = $%08x\n", StRamReadLong(0x466));
-    std::string error;
-    ReplaceFileSafely(path, std::vector<uint8_t>(log.begin(), log.end()), error);
+    return ReplaceFileSafely(path, std::vector<uint8_t>(log.begin(), log.end()), error);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Loads a file into host memory in the word-swapped layout. The size of the file, or -1 when the
@@ -13,9 +14,10 @@ void CopySwapped(const std::vector<uint8_t>& bytes, uint8_t* destination);
 
 // Writes size bytes of g_StMemory from block offset start on (RAM from 0, the TOS ROM area from
 // $400000, the cartridge area from $440000) in 68000 byte order, replacing the file safely; the
-// block is not changed. A range not wholly inside the block is refused. False when refused or
-// the file is not replaced.
-bool DumpMemorySwapped(const char* path, uint32_t start, uint32_t size);
+// block is not changed. A range not wholly inside the block is refused. False with a reason for
+// the user when refused or the file is not replaced.
+bool DumpMemorySwapped(const char* path, uint32_t start, uint32_t size, std::string& error);
 
-// The registers at a crash as text, replacing the file safely (nothing is written when that fails).
-void WriteCrashLog(const char* path);
+// The registers at a crash as text, replacing the file safely. False with a reason for the user
+// when the file is not replaced (nothing is written then).
+bool WriteCrashLog(const char* path, std::string& error);

@@ -38,6 +38,7 @@ void AnswerHalt() {
     ++g_Halts.count;
     g_Halts.pc = g_Cpu.pc;
     g_Halts.stopped = g_haltAnswered && g_haltFrame == g_FrameCount;
+    g_Halts.crashLogError.clear();
     if (g_Halts.stopped) {
         HostNotice(kHaltStopNotice);
         StopToPages();
@@ -45,7 +46,8 @@ void AnswerHalt() {
     }
     g_haltAnswered = true;
     g_haltFrame = g_FrameCount;
-    WriteCrashLog("crashLog.txt");
+    if (!WriteCrashLog("crashLog.txt", g_Halts.crashLogError))
+        HostNotice((kCrashLogNotWritten + g_Halts.crashLogError).c_str());
     ResetMachine(true);
 }
 
@@ -76,7 +78,8 @@ bool PassRunning() {
     }
     if (IsKeyDown(kKeyPause)) {
         ScreenShotCapture();
-        ScreenShotSave(nullptr, true);
+        std::string error;
+        if (!ScreenShotSave(nullptr, true, error)) HostNotice((kScreenshotNotWritten + error).c_str());
     }
     if (!RunFrame()) AnswerHalt();
     return true;

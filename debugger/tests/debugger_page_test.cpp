@@ -1,5 +1,6 @@
 // The page's creation, commands, keys and mouse over a whole machine, through the recording view.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -306,6 +307,24 @@ TEST_F(DebuggerPage, TheDumpWritesTheRangeAskedInsideTheBlock) {
     view.answers = {0x45FFFE, 0x7FFFFFFF};
     DebuggerPageKey(view, 'S');
     EXPECT_EQ(ReadFile(kMemoryDumpFile).size(), 2u) << "the length clipped to the block";
+    std::remove(kMemoryDumpFile);
+}
+
+// A dump that cannot be written says why in a warning, after which the caret and the focus are back.
+TEST_F(DebuggerPage, ADumpNotWrittenIsToldWithItsReason) {
+    std::remove(kMemoryDumpFile);
+    ASSERT_TRUE(std::filesystem::create_directory(kMemoryDumpFile));
+    view.answers = {0x100, 2};
+    DebuggerPageKey(view, 'S');
+    std::filesystem::remove(kMemoryDumpFile);
+    EXPECT_EQ(view.warnings,
+              std::vector<std::string>{"Memory Dump: The memory dump was not written: out.bin is not a regular file"});
+    EXPECT_EQ(view.caretsCreated, 3) << "after each question and the warning";
+    EXPECT_TRUE(view.caretShown);
+    EXPECT_EQ(view.focusCalls, 3);
+    view.answers = {0x100, 2};
+    DebuggerPageKey(view, 'S');
+    EXPECT_EQ(view.warnings.size(), 1u) << "a dump written warns of nothing";
     std::remove(kMemoryDumpFile);
 }
 

@@ -36,6 +36,7 @@ public:
     std::map<int, bool> checks;
     std::deque<std::optional<int32_t>> answers;  // none: cancelled
     std::vector<std::string> questions;
+    std::vector<std::string> warnings;  // "caption: text"
 
     PanePoint Anchor(int control) override { return anchors.at(control); }
     void Text(int32_t x, int32_t y, const char* text, int32_t length, PaneFont font, PaneColour ink,
@@ -66,6 +67,10 @@ public:
     void FocusMainWindow() override { ++focusCalls; }
     bool AskAddress(int32_t* value) override { return Answer("address", value); }
     bool AskNopCount(int32_t* value) override { return Answer("nops", value); }
+    void Warn(const char* text, const char* caption) override {
+        warnings.push_back(std::string(caption) + ": " + text);
+        caretShown = false;  // as the question's, the box's button takes the focus
+    }
 
     // The last text drawn at the position, or empty.
     std::string TextAt(int32_t x, int32_t y) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/osd/osd_font.h"
@@ -31,6 +32,14 @@ void CopyText(OsdLine& line, const char* text) {
 uint32_t NowMs() {
     const uint64_t frequency = HostCounterFrequency();
     return frequency ? static_cast<uint32_t>(HostCounterNow() * 1000 / frequency) : 0;
+}
+
+// Where the first line of a text ends: all of it when it fits, else at the last space that lets
+// the line fit, else where the line is full.
+size_t LineEnd(std::string_view text) {
+    if (text.size() <= size_t(kOsdDrawnChars)) return text.size();
+    const size_t space = text.rfind(' ', size_t(kOsdDrawnChars));
+    return space == std::string_view::npos || space == 0 ? size_t(kOsdDrawnChars) : space;
 }
 
 void DrawGlyph(const OsdGlyph& glyph, uint16_t* topLeft) {
@@ -109,13 +118,19 @@ void OsdTakeStartupLines() {
 }
 
 // Before the lines are taken the notices wait, each once, as many as there are lines (the latest
-// kept); afterwards a notice takes the first line.
+// kept); afterwards a notice takes the lines, broken at spaces where it is longer than one.
 void HostNotice(const char* text) {
+    const std::string notice = text ? text : "";
     if (g_startupLines[0] >= 0) {
-        OsdSetNotice(g_startupLines[0], text, kNoticeMs);
+        std::string_view rest = notice;
+        for (const int32_t line : g_startupLines) {
+            const size_t end = LineEnd(rest);
+            OsdSetNotice(line, std::string(rest.substr(0, end)).c_str(), kNoticeMs);
+            rest.remove_prefix(end);
+            while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        }
         return;
     }
-    const std::string notice = text ? text : "";
     if (std::find(g_waitingNotices.begin(), g_waitingNotices.end(), notice) != g_waitingNotices.end()) return;
     g_waitingNotices.push_back(notice);
     if (g_waitingNotices.size() > kStartupLines) g_waitingNotices.erase(g_waitingNotices.begin());

@@ -83,8 +83,8 @@ public:
         g_ScreenShot.CopyPreview(g_PreviewBuffer);
         picture = PreviewBufferPicture();
     }
-    bool SaveScreenshot(bool gif, std::string& fileName) override {
-        return g_ScreenShot.Save(&fileName, gif, g_DriveA);
+    bool SaveScreenshot(bool gif, std::string& fileName, std::string& error) override {
+        return g_ScreenShot.Save(&fileName, gif, g_DriveA, error);
     }
     bool MovieRecording() override { return g_Movie.recording(); }
     int MovieSeconds() override { return g_Movie.Seconds(); }

@@ -145,20 +145,24 @@ Bytes CScreenShot::EncodeGif() const {
     return out;
 }
 
-bool CScreenShot::Save(std::string* pathOut, bool preferGif, const std::string& driveAPath) {
+bool CScreenShot::Save(std::string* pathOut, bool preferGif, const std::string& driveAPath, std::string& error) {
     const bool gif = preferGif && colourCount <= 256;
     g_ShotPath = MakeShotFileName(driveAPath, gif ? "gif" : "bmp");
     if (pathOut) *pathOut = g_ShotPath;
-    if (!HasCapture()) return false;
-    std::string error;
-    return ReplaceFileSafely(g_ShotPath, gif ? EncodeGif() : EncodeBmp(), error);
+    return SaveAs(g_ShotPath, error);
 }
 
-bool CScreenShot::SaveAs(const std::string& path) {
-    if (!HasCapture()) return false;
-    const Bytes file = EndsWithNoCase(path, ".gif") ? EncodeGif() : EncodeBmp();
-    std::string error;
-    return !file.empty() && ReplaceFileSafely(path, file, error);
+bool CScreenShot::SaveAs(const std::string& path, std::string& error) {
+    if (!HasCapture()) {
+        error = path + ": no screen has been captured";
+        return false;
+    }
+    const bool gif = EndsWithNoCase(path, ".gif");
+    if (gif && !indexed) {
+        error = path + ": the picture has " + std::to_string(colourCount) + " colours, a GIF holds 256";
+        return false;
+    }
+    return ReplaceFileSafely(path, gif ? EncodeGif() : EncodeBmp(), error);
 }
 
 void CScreenShot::CopyPreview(uint16_t* dst) const {

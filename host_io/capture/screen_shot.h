@@ -23,12 +23,14 @@ public:
 
     // Writes the capture to the next free "shot/<base>_NNN.gif|bmp" (GIF only when asked and
     // at most 256 colours), <base> taken from the drive A image path. The name is stored
-    // through pathOut (when given) and in g_ShotPath whether or not writing worked; false with
-    // nothing captured, or when the file cannot be written (no file is left then).
-    bool Save(std::string* pathOut, bool preferGif, const std::string& driveAPath);
-    // Writes the capture to `path`, as a GIF when it ends in ".gif" (false above 256 colours),
-    // else as a BMP; an existing file is replaced only once the new one is written.
-    bool SaveAs(const std::string& path);
+    // through pathOut (when given) and in g_ShotPath whether or not writing worked; false with a
+    // reason for the user with nothing captured, or when the file cannot be written (no file is
+    // left then).
+    bool Save(std::string* pathOut, bool preferGif, const std::string& driveAPath, std::string& error);
+    // Writes the capture to `path`, as a GIF when it ends in ".gif" (refused above 256 colours),
+    // else as a BMP; an existing file is replaced only once the new one is written. False with a
+    // reason for the user.
+    bool SaveAs(const std::string& path, std::string& error);
 
     // 219,200 bytes of 400 × 274 RGB555, bottom row first; zeros without a capture.
     void CopyPreview(uint16_t* dst) const;

@@ -185,7 +185,8 @@ TEST_F(MachineTest, CrashLogFormat) {
     StRamWriteByte(0x466, 0x12);
     StRamWriteByte(0x469, 0x34);
     const std::string path = TempPath("crash.txt");
-    WriteCrashLog(path.c_str());
+    std::string error;
+    ASSERT_TRUE(WriteCrashLog(path.c_str(), error)) << error;
     const std::string log = ReadText(path);
     EXPECT_NE(log.find("PC: $00fc1234  SR: $2700\n"), std::string::npos);
     EXPECT_NE(log.find("D3: $deadbeef  A3: $00001000\n"), std::string::npos);
@@ -196,15 +197,17 @@ TEST_F(MachineTest, DumpMemoryWritesSt68000Order) {
     StRamWriteByte(0x100, 0xAA);
     StRamWriteByte(0x101, 0xBB);
     const std::string path = TempPath("out.bin");
-    ASSERT_TRUE(DumpMemorySwapped(path.c_str(), 0x100, 2));
+    std::string error;
+    ASSERT_TRUE(DumpMemorySwapped(path.c_str(), 0x100, 2, error)) << error;
     EXPECT_EQ(ReadText(path), "\xAA\xBB");
     EXPECT_EQ(StRamReadByte(0x100), 0xAA) << "the block is not swapped in place";
     g_StRomHost[1] = 0x4E;  // the first ROM byte in ST order
-    ASSERT_TRUE(DumpMemorySwapped(path.c_str(), 0x3FFFFF, 2)) << "RAM's last byte and the ROM's first";
+    ASSERT_TRUE(DumpMemorySwapped(path.c_str(), 0x3FFFFF, 2, error)) << "RAM's last byte and the ROM's first";
     EXPECT_EQ(ReadText(path), std::string("\0\x4E", 2));
-    EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x45FFFF, 2)) << "past the end of the block";
-    EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0xFFFFFFFF, 2)) << "a start far outside, no overflow";
-    EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x100, 0xFFFFFFFF));
+    EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x45FFFF, 2, error)) << "past the end of the block";
+    EXPECT_EQ(error, path + ": $2 bytes from $45ffff lie outside the emulated memory");
+    EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0xFFFFFFFF, 2, error)) << "a start far outside, no overflow";
+    EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x100, 0xFFFFFFFF, error));
     EXPECT_EQ(ReadText(path), std::string("\0\x4E", 2)) << "a refused dump leaves the file";
 }
 

@@ -1,5 +1,7 @@
 // The run-state loop's passes: hot keys, the reset-key wait, the answer to the CPU's halts.
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "machine/debug_stops.h"
@@ -141,6 +143,39 @@ TEST_F(RunLoopTest, HaltsWithFramesBetweenThemAreEachAnswered) {
     EXPECT_EQ(logs, g_Halts.count) << "one crash log per halt";
     EXPECT_EQ(g_FrameCount - frame + g_Halts.count, 20) << "each pass a frame or a halt";
     EXPECT_TRUE(g_HostFake.CallsStartingWith("HostNotice").empty());
+}
+
+// A crash log that cannot be written is told with its reason at each halt, and the machine runs on.
+TEST_F(RunLoopTest, ACrashLogNotWrittenIsToldWithItsReason) {
+    StartHaltingProgram(0xFC0600);
+    CrashLogTaken();
+    ASSERT_TRUE(std::filesystem::create_directory("crashLog.txt"));
+    g_Halts = {};
+    for (int32_t i = 0; i < 20 && g_RunState == kRunRunning; ++i) EXPECT_TRUE(RunLoopPass());
+    std::filesystem::remove("crashLog.txt");
+    EXPECT_EQ(g_RunState, kRunRunning);
+    EXPECT_GE(g_Halts.count, 5);
+    EXPECT_EQ(g_Halts.crashLogError, "crashLog.txt is not a regular file");
+    const std::vector<std::string> told(size_t(g_Halts.count),
+                                        std::string("HostNotice ") + kCrashLogNotWritten + g_Halts.crashLogError);
+    EXPECT_EQ(g_HostFake.CallsStartingWith("HostNotice"), told);
+}
+
+// Pause saves a screenshot each pass it is down, and the frame still runs; one not written is told.
+TEST_F(RunLoopTest, PauseSavesAScreenshotAndTellsOneNotWritten) {
+    g_KeyState[kKeyPause] = 0x80;
+    const int32_t frame = g_FrameCount;
+    ASSERT_TRUE(RunLoopPass());
+    g_HostFake.shotError = "shot/blank_000.gif is write-protected";
+    ASSERT_TRUE(RunLoopPass());
+    g_KeyState[kKeyPause] = 0;
+    EXPECT_EQ(g_FrameCount, frame + 2);
+    EXPECT_EQ(g_HostFake.CallsStartingWith("ScreenShotSave"),
+              (std::vector<std::string>{"ScreenShotSave gif", "ScreenShotSave gif"}));
+    EXPECT_EQ(g_HostFake.CallsStartingWith("HostNotice"),
+              std::vector<std::string>{std::string("HostNotice ") + kScreenshotNotWritten +
+                                       "shot/blank_000.gif is write-protected"});
+    g_HostFake.shotError.clear();
 }
 
 TEST_F(RunLoopTest, DebugRunningStopsAtABreakpoint) {

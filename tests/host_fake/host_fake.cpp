@@ -81,9 +81,10 @@ void OsdTakeStartupLines() { g_HostFake.Record("OsdTakeStartupLines"); }
 void HostNotice(const char* text) { g_HostFake.Record(std::string("HostNotice ") + text); }
 
 void ScreenShotCapture() { g_HostFake.Record("ScreenShotCapture"); }
-bool ScreenShotSave(const char*, bool preferGif) {
+bool ScreenShotSave(const char*, bool preferGif, std::string& error) {
     g_HostFake.Record(preferGif ? "ScreenShotSave gif" : "ScreenShotSave");
-    return true;
+    error = g_HostFake.shotError;
+    return error.empty();
 }
 // A "SHOT" body of its own: a version word, nothing else.
 bool ScreenShotLoadChunk(SnapshotStream& file) {

@@ -23,6 +23,7 @@ struct HostFake {
     bool quit = false;        // PumpMessages' answer
     bool soundRecorder = false;
     bool movieRecorder = false;
+    std::string shotError;  // ScreenShotSave fails with it when not empty
     uint32_t sleptMs = 0;
     uint64_t counts[2] = {0, 0};  // AudioOutWrite calls, sample frames written
     // The host keyboard: while typing, each keyboard poll reads it into g_KeyState (otherwise

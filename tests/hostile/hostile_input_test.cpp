@@ -151,6 +151,13 @@ std::vector<std::string> With(std::vector<std::string> args, const std::string& 
     return args;
 }
 
+// The halting TOS image with the reset PC that starts one of its bad programs.
+Bytes HaltingTos(uint32_t resetPc) {
+    Bytes tos = ReadBytes(kHaltingTos);
+    for (int i = 0; i < 4; ++i) tos[4 + i] = uint8_t(resetPc >> (24 - 8 * i));
+    return tos;
+}
+
 // The bad programs of halting_tos.s, each started by its address written as the reset PC into a
 // copy of the image: every halt is said, the run ends with 1, and the crash log is the one file
 // written.
@@ -188,9 +195,7 @@ const BadProgram kBadPrograms[] = {
 Case BadProgramCase(const BadProgram& program) {
     return {program.what,
             [resetPc = program.resetPc](TempTree& tree) {
-                Bytes tos = ReadBytes(kHaltingTos);
-                for (int i = 0; i < 4; ++i) tos[4 + i] = uint8_t(resetPc >> (24 - 8 * i));
-                return MachineIn(tree, {"--rom", tree.Write("tos.img", tos), "--frames", "5"});
+                return MachineIn(tree, {"--rom", tree.Write("tos.img", HaltingTos(resetPc)), "--frames", "5"});
             },
             1, program.says,
             [](TempTree& tree, Picture& picture) {
@@ -199,6 +204,44 @@ Case BadProgramCase(const BadProgram& program) {
                                           std::to_string(static_cast<unsigned>(fs::status(log).permissions()) & 0777) +
                                           " " + ContentsMark(ReadBytes(log));
             }};
+}
+
+// The crash log's place taken by something it cannot replace: each halt says that the log was not
+// written and why, the run goes on, and nothing in the folder changes.
+struct UnwritableLog {
+    const char* what;
+    std::function<void(TempTree& tree)> make;
+    const char* reason;
+};
+
+void ProtectedFile(TempTree& tree, const std::string& name) {
+    tree.Write(name, {'o', 'l', 'd'});
+    fs::permissions(tree.Path(name), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+const UnwritableLog kUnwritableLogs[] = {
+    {"a halting TOS with a folder as the crash log",
+     [](TempTree& tree) { fs::create_directory(tree.Path("crashLog.txt")); }, "crashLog.txt is not a regular file"},
+    {"a halting TOS with a FIFO as the crash log", [](TempTree& tree) { Fifo(tree, "crashLog.txt"); },
+     "crashLog.txt is not a regular file"},
+    {"a halting TOS with a write-protected crash log", [](TempTree& tree) { ProtectedFile(tree, "crashLog.txt"); },
+     "crashLog.txt is write-protected"},
+    {"a halting TOS with the crash log a link into a folder not there",
+     [](TempTree& tree) { fs::create_symlink("gone/crashLog.txt", tree.Path("crashLog.txt")); },
+     "a new file could not be written beside crashLog.txt: no such file or directory"},
+};
+
+Case UnwritableLogCase(const UnwritableLog& log) {
+    std::string says;
+    for (const char* frame : {"2", "4"})
+        says += std::string("halted: the CPU halted at PC $00fc060f in frame ") + frame +
+                " (crash log not written: " + log.reason + "; machine reset cold)\n";
+    return {log.what,
+            [make = log.make](TempTree& tree) {
+                make(tree);
+                return MachineIn(tree, {"--rom", tree.Write("tos.img", HaltingTos(0xFC0600)), "--frames", "5"});
+            },
+            1, says + "machine: ST, 2048 KB RAM\nframes run: 5\n"};
 }
 
 class HostileInput : public MachineTest {};
@@ -284,6 +327,24 @@ TEST_F(HostileInput, EachHasItsCleanOutcomeAndTheFilesStayAsTheyWere) {
              return Machine({"--rom", kTinyTos, "--frames", "2", "--screenshot", Fifo(tree, "shot.png")});
          },
          1, "shot.png is not a regular file"},
+        {"a folder as the BMP screenshot",
+         [](TempTree& tree) {
+             fs::create_directory(tree.Path("shot.bmp"));
+             return Machine({"--rom", kTinyTos, "--frames", "2", "--screenshot", tree.Path("shot.bmp")});
+         },
+         1, "shot.bmp is not a regular file"},
+        {"a write-protected GIF screenshot",
+         [](TempTree& tree) {
+             ProtectedFile(tree, "shot.gif");
+             return Machine({"--rom", kTinyTos, "--frames", "2", "--screenshot", tree.Path("shot.gif")});
+         },
+         1, "/shot.gif is write-protected"},
+        {"a GIF screenshot through a link into a folder not there",
+         [](TempTree& tree) {
+             fs::create_symlink("gone/shot.gif", tree.Path("shot.gif"));
+             return Machine({"--rom", kTinyTos, "--frames", "2", "--screenshot", tree.Path("shot.gif")});
+         },
+         1, "/shot.gif: no such file or directory"},
         {"a device as the screenshot",
          [](TempTree&) {
              return Machine({"--rom", kTinyTos, "--frames", "2", "--screenshot", "/dev/null"});
@@ -332,6 +393,7 @@ TEST_F(HostileInput, EachHasItsCleanOutcomeAndTheFilesStayAsTheyWere) {
          2, "--cycles needs a number from 1 to"},
     };
     for (const BadProgram& program : kBadPrograms) cases.push_back(BadProgramCase(program));
+    for (const UnwritableLog& log : kUnwritableLogs) cases.push_back(UnwritableLogCase(log));
     const TempTree output;
     const std::string log = output.Path("log.txt");
     for (const Case& c : cases) {

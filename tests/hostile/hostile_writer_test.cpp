@@ -24,6 +24,7 @@
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/tests/machine_fixture.h"
 #include "machine/user_profile.h"
+#include "host_files/tests/file_size_limit.h"
 #include "host_files/tests/temp_tree.h"
 
 namespace fs = std::filesystem;
@@ -49,11 +50,32 @@ bool RecordSound(const std::string& path, bool ym) {
     return recorder.Stop();
 }
 
+// The writers that say why they failed, in one form.
+using ReasonedWrite = bool (*)(const std::string& path, std::string& error);
+
+bool SaveScreenshot(const std::string& path, std::string& error) {
+    CScreenShot shot;
+    const std::vector<uint16_t> frame(kShotFrameWidth * kShotFrameHeight, 0x1234);
+    shot.Capture(frame.data(), false);
+    return shot.SaveAs(path, error);
+}
+
+bool WriteCrashLogTo(const std::string& path, std::string& error) { return WriteCrashLog(path.c_str(), error); }
+
+bool DumpMemory(const std::string& path, std::string& error) { return DumpMemorySwapped(path.c_str(), 0, 1024, error); }
+
+// A writer's result; its reason must be given exactly when it fails.
+bool Reasoned(ReasonedWrite write, const std::string& path) {
+    std::string error;
+    const bool wrote = write(path, error);
+    EXPECT_EQ(error.empty(), wrote) << error;
+    return wrote;
+}
+
 struct Writer {
     const char* what;
     const char* name;  // the file's name in the folder
     std::function<bool(const std::string& path)> write;
-    bool reports = true;  // says whether it wrote
 };
 
 const Writer kWriters[] = {
@@ -70,22 +92,12 @@ const Writer kWriters[] = {
          return WriteBackDiskImage(path, image, message);
      }},
     {"a snapshot", "slot.Kovra", [](const std::string& path) { return g_Snapshot.Serialize(path, false); }},
-    {"a screenshot", "shot.bmp",
-     [](const std::string& path) {
-         CScreenShot shot;
-         const std::vector<uint16_t> frame(kShotFrameWidth * kShotFrameHeight, 0x1234);
-         shot.Capture(frame.data(), false);
-         return shot.SaveAs(path);
-     }},
+    {"a BMP screenshot", "shot.bmp", [](const std::string& path) { return Reasoned(SaveScreenshot, path); }},
+    {"a GIF screenshot", "shot.gif", [](const std::string& path) { return Reasoned(SaveScreenshot, path); }},
     {"a WAV recording", "song.wav", [](const std::string& path) { return RecordSound(path, false); }},
     {"a YM recording", "song.ym", [](const std::string& path) { return RecordSound(path, true); }},
-    {"the crash log", "crashLog.txt",
-     [](const std::string& path) {
-         WriteCrashLog(path.c_str());
-         return true;
-     },
-     false},
-    {"a memory dump", "out.bin", [](const std::string& path) { return DumpMemorySwapped(path.c_str(), 0, 1024); }},
+    {"the crash log", "crashLog.txt", [](const std::string& path) { return Reasoned(WriteCrashLogTo, path); }},
+    {"a memory dump", "out.bin", [](const std::string& path) { return Reasoned(DumpMemory, path); }},
     {"a Pellow image", "pellow.msa",
      [](const std::string& path) {
          FloppyImage disk;
@@ -208,9 +220,7 @@ TEST_F(HostileWriter, EveryWriterRefusesOrHandlesEveryTargetAndTouchesNothingEls
             const bool wrote = writer.write(tree.Path(name));
             const Picture after = tree.Picture();
             const std::string written = Replace(target.written, name);
-            if (writer.reports) {
-                EXPECT_EQ(wrote, !written.empty());
-            }
+            EXPECT_EQ(wrote, !written.empty());
             if (!written.empty()) {
                 ASSERT_EQ(after.count(written), 1u);
                 const std::string entry = after.at(written);
@@ -223,6 +233,61 @@ TEST_F(HostileWriter, EveryWriterRefusesOrHandlesEveryTargetAndTouchesNothingEls
                 expected[written] = entry;
             }
             EXPECT_EQ(after, expected);
+        }
+    }
+}
+
+// Each writer that says why it failed, against each way its file cannot be written: it fails,
+// names the file and the reason (the host's own where the host refused), and leaves the folder
+// as it was.
+TEST_F(HostileWriter, EachFailureNamesItsFileAndReason) {
+    struct Named {
+        const char* what;
+        const char* name;
+        ReasonedWrite write;
+    };
+    const Named writers[] = {
+        {"the crash log", "crashLog.txt", WriteCrashLogTo},
+        {"a BMP screenshot", "shot.bmp", SaveScreenshot},
+        {"a GIF screenshot", "shot.gif", SaveScreenshot},
+        {"a memory dump", "out.bin", DumpMemory},
+    };
+    struct Failure {
+        const char* what;
+        std::function<void(TempTree& tree, const std::string& name)> make;
+        const char* reason;  // "%" for the path
+        rlim_t fileLimit = RLIM_INFINITY;
+    };
+    const Failure failures[] = {
+        {"a folder", [](TempTree& tree, const std::string& name) { fs::create_directory(tree.Path(name)); },
+         "% is not a regular file"},
+        {"a FIFO", Fifo, "% is not a regular file"},
+        {"a write-protected file", Protected, "% is write-protected"},
+        {"a link into a folder not there",
+         [](TempTree& tree, const std::string& name) { fs::create_symlink("gone/" + name, tree.Path(name)); },
+         "a new file could not be written beside %: no such file or directory"},
+        {"a link that loops",
+         [](TempTree& tree, const std::string& name) { fs::create_symlink(name, tree.Path(name)); },
+         "% is a symbolic link that leads nowhere usable"},
+        {"a full disk", [](TempTree&, const std::string&) {},
+         "a new file could not be written beside %: file too large", 100},
+    };
+    for (const Named& writer : writers) {
+        for (const Failure& failure : failures) {
+            SCOPED_TRACE(std::string(writer.what) + " into " + failure.what);
+            TempTree tree;
+            failure.make(tree, writer.name);
+            const Picture before = tree.Picture();
+            const std::string path = tree.Path(writer.name);
+            std::string error;
+            bool wrote = false;
+            {
+                const FileSizeLimit limit(failure.fileLimit);
+                wrote = writer.write(path, error);
+            }
+            EXPECT_FALSE(wrote);
+            EXPECT_EQ(error, Replace(failure.reason, path));
+            EXPECT_EQ(tree.Picture(), before);
         }
     }
 }

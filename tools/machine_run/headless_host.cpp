@@ -38,8 +38,8 @@ void NoMouse(MouseState* out) { *out = {}; }
 uint8_t NoJoystick() { return 0; }
 
 void CaptureScreen() { g_ScreenShot.Capture(g_FrameBuffer, g_FrameHasMediumRes != 0); }
-bool SaveScreen(const char* name, bool preferGif) {
-    return name ? g_ScreenShot.SaveAs(name) : g_ScreenShot.Save(nullptr, preferGif, g_DriveA);
+bool SaveScreen(const char* name, bool preferGif, std::string& error) {
+    return name ? g_ScreenShot.SaveAs(name, error) : g_ScreenShot.Save(nullptr, preferGif, g_DriveA, error);
 }
 bool SoundRecording() { return g_SoundRecorder != nullptr; }
 void RecordSound(const int16_t* samples, int32_t count) {

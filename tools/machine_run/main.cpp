@@ -59,15 +59,11 @@ constexpr size_t kMaxKeyScriptBytes = 1 << 20;
 // The last frame: a BMP or GIF through the emulator's screenshot, else a PNG of the frame buffer.
 bool WriteScreenshot(const std::string& path) {
     std::string error;
-    if (EndsWithNoCase(path, ".bmp") || EndsWithNoCase(path, ".gif")) {
-        g_ScreenShot.Capture(g_FrameBuffer, g_FrameHasMediumRes != 0);
-        if (g_ScreenShot.SaveAs(path)) return true;
-        error = EndsWithNoCase(path, ".gif") && !g_ScreenShot.indexed
-                    ? path + ": the frame has " + std::to_string(g_ScreenShot.colourCount) + " colours, a GIF holds 256"
-                    : path;
-    } else if (ReplaceFileSafely(path, EncodePngRgb565(g_FrameBuffer, kFrameWidth, kFrameHeight), error)) {
+    const bool shot = EndsWithNoCase(path, ".bmp") || EndsWithNoCase(path, ".gif");
+    if (shot) g_ScreenShot.Capture(g_FrameBuffer, g_FrameHasMediumRes != 0);
+    if (shot ? g_ScreenShot.SaveAs(path, error)
+             : ReplaceFileSafely(path, EncodePngRgb565(g_FrameBuffer, kFrameWidth, kFrameHeight), error))
         return true;
-    }
     std::fprintf(stderr, "machine_run: cannot write the screenshot: %s\n", error.c_str());
     return false;
 }
@@ -220,9 +216,13 @@ void StartRecorder(const Options& o) {
 void ReportHalt(int64_t frame) {
     if (g_Halts.stopped)
         std::printf("stopped: the CPU halted at PC $%08x again before a frame completed\n", g_Halts.pc);
-    else
+    else if (g_Halts.crashLogError.empty())
         std::printf("halted: the CPU halted at PC $%08x in frame %lld (crash log written, machine reset cold)\n",
                     g_Halts.pc, static_cast<long long>(frame));
+    else
+        std::printf(
+            "halted: the CPU halted at PC $%08x in frame %lld (crash log not written: %s; machine reset cold)\n",
+            g_Halts.pc, static_cast<long long>(frame), g_Halts.crashLogError.c_str());
 }
 
 }  // namespace

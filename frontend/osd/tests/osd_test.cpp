@@ -189,6 +189,26 @@ TEST_F(OsdTest, TheStartupLinesCarryTheNotices) {
     EXPECT_EQ(OsdAdd("next", -1, 0), 2) << "the two lines stay taken";
 }
 
+// A notice longer than a line goes on on the second, broken at a space; a shorter one after it
+// leaves the second empty.
+TEST_F(OsdTest, ALongNoticeIsBrokenOverTheTwoLines) {
+    OsdTakeStartupLines();
+    HostNotice("No crash log: a new file could not be written beside crashLog.txt: no such file or directory");
+    EXPECT_STREQ(g_OsdLines[0].text, "No crash log: a new file could not be written");
+    EXPECT_STREQ(g_OsdLines[1].text, "beside crashLog.txt: no such file or directory");
+    EXPECT_EQ(g_OsdLines[1].expiry, static_cast<uint32_t>(kNoticeMs));
+    HostNotice(std::string(60, 'x').c_str());
+    EXPECT_EQ(g_OsdLines[0].text, std::string(kOsdDrawnChars, 'x')) << "no space: cut where the line is full";
+    EXPECT_EQ(g_OsdLines[1].text, std::string(60 - kOsdDrawnChars, 'x'));
+    HostNotice("short");
+    EXPECT_STREQ(g_OsdLines[0].text, "short");
+    EXPECT_STREQ(g_OsdLines[1].text, "");
+    OsdDrawNotices();
+    int32_t bits = 0;
+    for (const char c : std::string("short")) bits += GlyphBits(c);
+    EXPECT_EQ(WhitePixels(), 2 * bits) << "the first line only";
+}
+
 TEST(OsdFontTest, SpaceIsBlankAndEveryOtherGlyphIsItsOwn) {
     std::set<OsdGlyph> seen;
     for (int32_t c = kOsdFirstChar; c <= kOsdLastChar; ++c) {

@@ -42,8 +42,9 @@ class FakeCapture : public ICapture {
 public:
     CapturedScreen Captured() override { return screen; }
     void CopyPreview(PreviewPicture& picture) override { picture.assign(kPreviewPixels, screen.present ? 0x1234 : 0); }
-    bool SaveScreenshot(bool gif, std::string& fileName) override {
+    bool SaveScreenshot(bool gif, std::string& fileName, std::string& error) override {
         fileName = gif ? "shot\\grab0001.gif" : "shot\\grab0001.bmp";
+        if (!shotWritten) error = "the disk is full";
         return shotWritten;
     }
     bool MovieRecording() override { return movie; }
@@ -185,7 +186,7 @@ TEST_F(ToolsModelTest, TheScreenshotSaveReportsInTheCaption) {
     EXPECT_EQ(g_ToolsChoices.shotGif, 0);
     capture.shotWritten = false;
     model.OnCommand(IDC_TOOLS_SAVE_SHOT);
-    EXPECT_EQ(view.Text(IDC_TOOLS_PREVIEW_CAPTION), "ERROR: Unable to create shot\\grab0001.bmp !");
+    EXPECT_EQ(view.Text(IDC_TOOLS_PREVIEW_CAPTION), "ERROR: Unable to create shot\\grab0001.bmp ! (the disk is full)");
     EXPECT_TRUE(prompts.asked.empty());
 }
 

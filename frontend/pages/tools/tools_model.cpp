@@ -112,10 +112,10 @@ void ToolsModel::OnCommand(int id) {
             }
             break;
         case IDC_TOOLS_SAVE_SHOT: {
-            std::string name;
-            const bool saved = m_capture.SaveScreenshot(g_ToolsChoices.shotGif != 0, name);
+            std::string name, error;
+            const bool saved = m_capture.SaveScreenshot(g_ToolsChoices.shotGif != 0, name, error);
             m_view.SetText(IDC_TOOLS_PREVIEW_CAPTION,
-                           saved ? name + " saved." : "ERROR: Unable to create " + name + " !");
+                           saved ? name + " saved." : "ERROR: Unable to create " + name + " ! (" + error + ")");
             break;
         }
         case IDC_TOOLS_BMP:

@@ -45,7 +45,7 @@ public:
     virtual CapturedScreen Captured() = 0;
     virtual void CopyPreview(PreviewPicture& picture) = 0;
     // True when written; fileName is the file it wrote or tried.
-    virtual bool SaveScreenshot(bool gif, std::string& fileName) = 0;
+    virtual bool SaveScreenshot(bool gif, std::string& fileName, std::string& error) = 0;
 
     virtual bool MovieRecording() = 0;
     // The recorded length: pictures written divided by the rate.

@@ -125,17 +125,17 @@ TEST(ScreenShot, FileNamesTakeTheDiskNameAndTheFirstFreeNumber) {
     EXPECT_EQ(MakeShotFileName("plain", "bmp"), "shot/plain_000.bmp");
 
     CScreenShot shot = Shot(MakeFrame([](int32_t, int32_t) { return 0x777u; }), false);
-    std::string path;
-    ASSERT_TRUE(shot.Save(&path, true, ""));
+    std::string path, error;
+    ASSERT_TRUE(shot.Save(&path, true, "", error)) << error;
     EXPECT_EQ(path, "shot/blank_000.gif");
     EXPECT_EQ(g_ShotPath, path);
     WriteTextFile("shot/blank_002.gif", "someone's");
-    ASSERT_TRUE(shot.Save(&path, true, ""));
+    ASSERT_TRUE(shot.Save(&path, true, "", error));
     EXPECT_EQ(path, "shot/blank_001.gif");
-    ASSERT_TRUE(shot.Save(&path, true, ""));
+    ASSERT_TRUE(shot.Save(&path, true, "", error));
     EXPECT_EQ(path, "shot/blank_003.gif") << "a number whose file exists is skipped";
     EXPECT_EQ(ReadTextFile("shot/blank_002.gif"), "someone's");
-    ASSERT_TRUE(shot.Save(&path, false, ""));
+    ASSERT_TRUE(shot.Save(&path, false, "", error));
     EXPECT_EQ(path, "shot/blank_000.bmp");
     EXPECT_EQ(ReadBytes(path), shot.EncodeBmp());
     EXPECT_EQ(ReadBytes("shot/blank_000.gif"), shot.EncodeGif());
@@ -145,24 +145,27 @@ TEST(ScreenShot, AGifIsRefusedAbove256ColoursAndABmpWrittenInstead) {
     WorkingFolder folder("capture");
     fs::create_directory("shot");
     CScreenShot shot = Shot(MakeFrame([](int32_t x, int32_t y) { return uint32_t(x / 2 + y) % 300; }), false);
-    std::string path;
-    ASSERT_TRUE(shot.Save(&path, true, ""));
+    std::string path, error;
+    ASSERT_TRUE(shot.Save(&path, true, "", error));
     EXPECT_EQ(path, "shot/blank_000.bmp");
-    EXPECT_FALSE(shot.SaveAs("picture.gif"));
+    EXPECT_FALSE(shot.SaveAs("picture.gif", error));
+    EXPECT_EQ(error, "picture.gif: the picture has 300 colours, a GIF holds 256");
     EXPECT_FALSE(fs::exists("picture.gif"));
-    EXPECT_TRUE(shot.SaveAs("picture.bmp"));
+    EXPECT_TRUE(shot.SaveAs("picture.bmp", error));
 }
 
 TEST(ScreenShot, AFileThatCannotBeWrittenFailsAndLeavesNothing) {
     WorkingFolder folder("capture");  // no "shot" folder
     CScreenShot shot = Shot(MakeFrame([](int32_t, int32_t) { return 0x777u; }), false);
-    std::string path;
-    EXPECT_FALSE(shot.Save(&path, true, ""));
+    std::string path, error;
+    EXPECT_FALSE(shot.Save(&path, true, "", error));
     EXPECT_EQ(path, "shot/blank_000.gif") << "the name is still reported";
+    EXPECT_EQ(error.rfind("a new file could not be written beside shot/blank_000.gif: ", 0), 0u) << error;
     EXPECT_TRUE(fs::is_empty(fs::current_path()));
     CScreenShot none;
     fs::create_directory("shot");
-    EXPECT_FALSE(none.Save(&path, true, "")) << "nothing captured";
+    EXPECT_FALSE(none.Save(&path, true, "", error)) << "nothing captured";
+    EXPECT_EQ(error, "shot/blank_000.gif: no screen has been captured");
     EXPECT_TRUE(fs::is_empty("shot"));
 }
 
@@ -170,9 +173,11 @@ TEST(ScreenShot, SaveAsReplacesAnExistingFileOnlyOnceWritten) {
     WorkingFolder folder("capture");
     WriteTextFile("old.bmp", "old");
     CScreenShot shot = Shot(MakeFrame([](int32_t, int32_t) { return 0x777u; }), false);
-    ASSERT_TRUE(shot.SaveAs("old.bmp"));
+    std::string error;
+    ASSERT_TRUE(shot.SaveAs("old.bmp", error));
     EXPECT_EQ(ReadBytes("old.bmp"), shot.EncodeBmp());
-    EXPECT_FALSE(shot.SaveAs("no folder/x.bmp"));
+    EXPECT_FALSE(shot.SaveAs("no folder/x.bmp", error));
+    EXPECT_EQ(error.rfind("a new file could not be written beside no folder/x.bmp: ", 0), 0u) << error;
 }
 
 }  // namespace
