@@ -237,4 +237,21 @@ TEST_F(DebuggerDialogTest, TypedAddressesAreReadAsHexWithRangeChecks) {
     EXPECT_EQ(ui::ScriptedSession().Questions().back().answer, "ok 100000000");
 }
 
+// A dump into a folder named out.bin: the warning through the seam, owned by the main window, then
+// the caret back on the page and the focus on the main window.
+TEST_F(DebuggerDialogTest, ADumpNotWrittenIsWarnedOfAndThePageHasItsKeysAgain) {
+    ASSERT_TRUE(CreateDirectoryA("out.bin", nullptr));
+    ui::ScriptedSession().Push("ok 100");
+    ui::ScriptedSession().Push("ok 2");
+    Key('S');
+    RemoveDirectoryA("out.bin");
+    const std::vector<ui::Question> asked = ui::ScriptedSession().Questions();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].kind, ui::AskKind::kMessage);
+    EXPECT_EQ(asked[2].caption, "Memory Dump");
+    EXPECT_EQ(asked[2].text, "The memory dump was not written: out.bin is not a regular file");
+    EXPECT_EQ(Gui().hwndCaret, page);
+    EXPECT_EQ(Gui().hwndFocus, g_hMainWnd);
+}
+
 }  // namespace

@@ -8,7 +8,10 @@
 #   3. -autorun naming a file that is not there: the message box, then the end with 0;
 #   4. -autorun on a TOS whose CPU halts again right after the reset that answered its first halt
 #      (halting_tos.img): the machine stops to the pages with the notice on the message line and
-#      no frame run, one crash log and no file beside it; closing ends it with 0.
+#      no frame run, one crash log and no file beside it; closing ends it with 0;
+#   5. -autorun on a TOS that halts every few frames with a folder named crashLog.txt: the
+#      machine runs on, the message line says the crash log was not written and why, and the
+#      folder stays as it was.
 #
 #   kovra_exe_test.sh --kovra EXE --probe EXE --rom IMG --halting IMG --nm NM --objdump OBJDUMP --work DIR -- RUNNER...
 set -euo pipefail
@@ -98,4 +101,21 @@ lines="$(grep '^lines: ' <<<"$out" | tail -1 | cut -d' ' -f2- | xxd -r -p | tr -
 [[ "$lines" == *"$notice"* ]] || fail "halting: no notice on the message line"
 [[ "$(head -1 crashLog.txt | tr -d '\r')" == 'PC: $00fc0101  SR: $2700' ]] || fail "halting: no crash log of the halt"
 [[ -z "$(ls -A | grep '^crashLog\.txt.')" ]] || fail "halting: files beside the crash log: $(ls -A)"
+echo "== -autorun on a TOS that halts with frames between, the crash log's place a folder"
+prepare unwritable_log
+cp "$halting" tos.img
+printf '\x00\xfc\x06\x00' | dd of=tos.img bs=1 seek=4 conv=notrunc status=none  # the reset PC
+printf '%s' "$rom_section" >game.ini
+mkdir crashLog.txt
+out="$(probe frames 10 "$rva" "lines=$(symbol_rva "$kovra" g_OsdLines):460" -- "$kovra" -autorun game.ini)" ||
+  fail "unwritable log: $out"
+grep -v '^lines: ' <<<"$out"
+frames="$(sed -n 's/^frames: //p' <<<"$out")"
+[[ "$frames" =~ ^[0-9]+$ && "$frames" -ge 10 ]] || fail "unwritable log: the machine did not run on"
+grep -qx 'exit code: 0' <<<"$out" || fail "unwritable log: no clean exit"
+notice="No crash log: crashLog.txt is not a regular file"
+lines="$(grep '^lines: ' <<<"$out" | tail -1 | cut -d' ' -f2- | xxd -r -p | tr -c '[:print:]' '\n')"
+[[ "$lines" == *"$notice"* ]] || fail "unwritable log: no notice on the message line: $lines"
+[[ -d crashLog.txt && -z "$(ls -A crashLog.txt)" ]] || fail "unwritable log: the folder changed"
+[[ -z "$(ls -A | grep '^crashLog\.txt.')" ]] || fail "unwritable log: files beside the crash log: $(ls -A)"
 echo "kovra_exe_test: all passed"

@@ -853,7 +853,10 @@ TEST_F(ToolsPageTest, SaveScreenshotIsEnabledByACaptureAndWritesTheChosenFormat)
         {IDC_TOOLS_GIF, true, "shot/blank_000.gif saved.", "shot/blank_000.gif", "GIF87a"},
         {IDC_TOOLS_GIF, true, "shot/blank_001.gif saved.", "shot/blank_001.gif", "GIF87a"},
         {IDC_TOOLS_BMP, true, "shot/blank_000.bmp saved.", "shot/blank_000.bmp", "BM"},
-        {IDC_TOOLS_GIF, false, "ERROR: Unable to create shot/blank_000.gif !", nullptr, nullptr},
+        {IDC_TOOLS_GIF, false,
+         "ERROR: Unable to create shot/blank_000.gif ! (a new file could not be written beside shot/blank_000.gif: "
+         "path not found)",
+         nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
