@@ -47,6 +47,7 @@ struct DiskImage {
     int sectorsPerTrack = 0;
     bool writable = false;  // from the probe: a host file of type ST or MSA
     FileIdentity file;      // the host file it was read from, as it was just before the read
+    uint32_t fileCrc = 0;   // the CRC-32 of that file's bytes (a writable image's only)
 };
 
 // Identifies the file and fills `info` (its file size even when nothing is recognised). True when

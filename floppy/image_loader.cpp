@@ -2,6 +2,7 @@
 
 #include "floppy/image_probe.h"
 #include "floppy/image_stream.h"
+#include "floppy/image_writer.h"
 #include "floppy/msa_codec.h"
 #include "host_files/replace_file.h"
 
@@ -69,6 +70,7 @@ bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& messa
     }
 
     DiskImage loaded;
+    if (info.writable != 0) loaded.fileCrc = ImageFileCrc(bytes.data(), static_cast<size_t>(fileSize));
     loaded.type = info.imageType;
     loaded.size = static_cast<int>(fileSize);
     loaded.sides = info.sides;

@@ -1,5 +1,6 @@
 #include "floppy/image_stream.h"
 
+#include "host_files/file_identity.h"
 #include "host_files/name_case.h"
 
 #include <cctype>
@@ -15,18 +16,20 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 }  // namespace
 
 bool SplitArchiveMemberPath(const std::string& path, std::string& archive, std::string& member) {
-    // The last folder of the path that ends in ".zip" is the archive: what follows may name a
-    // member in a folder of the archive.
-    for (size_t separator = path.find_last_of("\\/"); separator != std::string::npos && separator > 0;
-         separator = path.find_last_of("\\/", separator - 1)) {
-        const std::string folder = path.substr(0, separator);
-        if (EndsWithZip(folder)) {
-            archive = folder;
-            member = path.substr(separator + 1);
-            return true;
-        }
+    // The first folder ending in ".zip" that is a file on the host is the archive: what follows may
+    // name a member in a folder of the archive, one ending in ".zip" too. When no such folder is a
+    // file, the last one stands for the archive that is not there.
+    size_t split = std::string::npos;
+    for (size_t separator = path.find_first_of("\\/"); separator != std::string::npos;
+         separator = path.find_first_of("\\/", separator + 1)) {
+        if (separator == 0 || !EndsWithZip(path.substr(0, separator))) continue;
+        split = separator;
+        if (IdentityOf(path.substr(0, separator)).exists) break;
     }
-    return false;
+    if (split == std::string::npos) return false;
+    archive = path.substr(0, split);
+    member = path.substr(split + 1);
+    return true;
 }
 
 bool IsOfferedMemberName(const char* name) {

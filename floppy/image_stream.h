@@ -8,8 +8,9 @@
 
 #include <string>
 
-// Splits "<archive>.zip\<member>" (either separator; the last folder ending in ".zip" is the
-// archive, the member may have folders) into its two halves; false for any other path.
+// Splits "<archive>.zip\<member>" (either separator; the member may have folders) into its two
+// halves: the archive is the first folder ending in ".zip" that is a file on the host, or the last
+// such folder when none is. False for any other path.
 bool SplitArchiveMemberPath(const std::string& path, std::string& archive, std::string& member);
 
 // Whether a member may be offered at all: never an empty or absolute name, one with a drive

@@ -1,5 +1,6 @@
 #include "floppy/image_writer.h"
 
+#include "floppy/crc32.h"
 #include "floppy/image_stream.h"
 #include "floppy/msa_codec.h"
 #include "host_files/regular_file.h"
@@ -60,9 +61,23 @@ bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::st
 bool DiskFileIsUnchanged(const std::string& path, const DiskImage& image, std::string& reason) {
     const FileIdentity now = IdentityOf(path);
     if (now == image.file) return true;
+    // Only the file's entry changed, or a rewrite with its last write time put back: the bytes tell.
+    FileIdentity entryChanged = image.file;
+    entryChanged.changed = now.changed;
+    uint32_t crc = 0;
+    if (now == entryChanged && ReadImageFileCrc(path, crc) && crc == image.fileCrc) return true;
     reason = now.exists ? "it was replaced or changed since the disk was inserted"
                         : "it was removed since the disk was inserted";
     return false;
+}
+
+uint32_t ImageFileCrc(const uint8_t* bytes, size_t size) { return Crc32Update(0xFFFFFFFF, bytes, size) ^ 0xFFFFFFFFu; }
+
+bool ReadImageFileCrc(const std::string& path, uint32_t& crc) {
+    std::vector<uint8_t> bytes;
+    if (ReadRegularFile(path, static_cast<size_t>(kMaxImageFileBytes), bytes) != FileProblem::kNone) return false;
+    crc = ImageFileCrc(bytes.data(), bytes.size());
+    return true;
 }
 
 bool WriteDiskImageElsewhere(const std::string& path, const DiskImage& image, std::string& message) {

@@ -15,8 +15,15 @@
 bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::string& message);
 
 // Whether the file at `path` is still the one the image was read from (`image.file`): not
-// replaced, rewritten, touched or removed since. False with the reason for the user.
+// replaced, rewritten, touched or removed since. A file whose identity differs only in its change
+// time (its protection changed, or it was renamed away and back) is the one read when it still
+// holds the same bytes (`image.fileCrc`). False with the reason for the user.
 bool DiskFileIsUnchanged(const std::string& path, const DiskImage& image, std::string& reason);
+
+// The CRC-32 of an image file's bytes.
+uint32_t ImageFileCrc(const uint8_t* bytes, size_t size);
+// The CRC-32 of the image file at `path`, read whole; false when it cannot be read.
+bool ReadImageFileCrc(const std::string& path, uint32_t& crc);
 
 // When the image cannot go to its own file: writes it under a new name beside it ("disk.st":
 // "disk-changed.st"), or in the working folder when its own folder takes no new file. The message

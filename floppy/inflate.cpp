@@ -23,6 +23,8 @@ constexpr uint16_t kDistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,  
                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                         6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr int kLiteralLengthCodes = 286;
+constexpr int kDistanceCodes = 30;
 constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
 bool IsValid(const InflateState* s) {
@@ -174,6 +176,9 @@ Step ReadDynamicHeader(InflateState* s) {
     const int literalCount = static_cast<int>(TakeBits(s, 5)) + 257;
     const int distanceCount = static_cast<int>(TakeBits(s, 5)) + 1;
     const int codeLengthCount = static_cast<int>(TakeBits(s, 4)) + 4;
+    // Literal/length symbols 286 and 287 and distance symbols 30 and 31 never occur: a header that
+    // counts them is damaged.
+    if (literalCount > kLiteralLengthCodes || distanceCount > kDistanceCodes) return Step::kFailed;
 
     uint8_t codeLengthLengths[19] = {};
     for (int i = 0; i < codeLengthCount; ++i) {
@@ -218,12 +223,12 @@ Step ReadDynamicHeader(InflateState* s) {
         }
         TakeBits(s, codeBits);
         const int repeat = kBase[symbol - 16] + static_cast<int>(TakeBits(s, extra));
-        const uint8_t value = (symbol == 16 && i > 0) ? lengths[i - 1] : 0;
-        if (i + repeat > total) {
+        // Past the last code, or a repeat of the length before the first.
+        if (i + repeat > total || (symbol == 16 && i == 0)) {
             step = Step::kFailed;
             break;
         }
-        std::memset(lengths + i, value, static_cast<size_t>(repeat));
+        std::memset(lengths + i, symbol == 16 ? lengths[i - 1] : 0, static_cast<size_t>(repeat));
         i += repeat;
     }
     s->release(codeLengthTable);

@@ -376,18 +376,22 @@ int ZipClose(ZipFile* zip) {
 const char* ZipMemberName(const ZipFile* zip) { return zip != nullptr && zip->hasName ? zip->name.c_str() : nullptr; }
 
 int ZipNextMember(ZipFile* zip) {
-    if (zip == nullptr || !zip->fromHeader) return -1;
-    const int64_t next = zip->dataOffset + zip->compressedSize + zip->descriptorSize;
-    ZipCloseMember(zip);
-    if (next <= zip->headerOffset || next + kLocalHeaderSize > zip->fileLength ||
-        ++zip->membersWalked >= kZipMaxMembers) {
-        zip->fromHeader = false;
-        zip->length = zip->compressedSize = 0;
-        Fail(zip, ZipError::kDamaged);
-        return -1;
-    }
-    ZipOpenMember(zip, next);
-    return zip->hasName ? 0 : -1;
+    if (zip == nullptr) return -1;
+    // A member without a name is walked past, so that it hides none of those after it.
+    do {
+        if (!zip->fromHeader) return -1;
+        const int64_t next = zip->dataOffset + zip->compressedSize + zip->descriptorSize;
+        ZipCloseMember(zip);
+        if (next <= zip->headerOffset || next + kLocalHeaderSize > zip->fileLength ||
+            ++zip->membersWalked >= kZipMaxMembers) {
+            zip->fromHeader = false;
+            zip->length = zip->compressedSize = 0;
+            Fail(zip, ZipError::kDamaged);
+            return -1;
+        }
+        ZipOpenMember(zip, next);
+    } while (!zip->hasName);
+    return 0;
 }
 
 int ZipIsArchive(const ZipFile* zip) { return zip != nullptr && zip->fromHeader ? 1 : 0; }

@@ -57,7 +57,7 @@ int64_t ZipTell(ZipFile* zip);
 int ZipClose(ZipFile* zip);
 // The current member's name; null for a plain file or a header without a name.
 const char* ZipMemberName(const ZipFile* zip);
-// Opens the next member; -1 when there is none with a name.
+// Opens the next member with a name (members without one are walked past); -1 when there is none.
 int ZipNextMember(ZipFile* zip);
 // 1 when the current member came from a local header (the file is a zip archive).
 int ZipIsArchive(const ZipFile* zip);

@@ -36,7 +36,11 @@ FileIdentity IdentityOf(const std::string& path) {
     if (stat(path.c_str(), &information) != 0 || !S_ISREG(information.st_mode)) return identity;
     identity.exists = true;
     identity.size = static_cast<uint64_t>(information.st_size);
-    identity.modified = static_cast<int64_t>(information.st_mtim.tv_sec) * 1000000000 + information.st_mtim.tv_nsec;
+    const auto nanoseconds = [](const timespec& time) {
+        return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    identity.modified = nanoseconds(information.st_mtim);
+    identity.changed = nanoseconds(information.st_ctim);
     identity.volume = static_cast<uint64_t>(information.st_dev);
     identity.file = static_cast<uint64_t>(information.st_ino);
     return identity;

@@ -50,7 +50,9 @@ FileIdentity IdentityOf(const std::string& path) {
                     OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return identity;
     BY_HANDLE_FILE_INFORMATION information;
+    FILE_BASIC_INFO basic;
     const bool known = GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) &&
+                       GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
                        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
     CloseHandle(handle);
     if (!known) return identity;
@@ -59,6 +61,7 @@ FileIdentity IdentityOf(const std::string& path) {
     identity.size = wide(information.nFileSizeHigh, information.nFileSizeLow);
     identity.modified = static_cast<int64_t>(
         wide(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime));
+    identity.changed = basic.ChangeTime.QuadPart;
     identity.volume = information.dwVolumeSerialNumber;
     identity.file = wide(information.nFileIndexHigh, information.nFileIndexLow);
     return identity;

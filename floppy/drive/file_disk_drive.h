@@ -78,4 +78,5 @@ private:
 
     DriveRandom random_;
     FileIdentity imageFile_;  // the image's file as it was read or last written back
+    uint32_t imageCrc_ = 0;   // the CRC-32 of its bytes then
 };

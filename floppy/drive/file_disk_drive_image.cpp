@@ -49,6 +49,7 @@ bool CFileDiskDrive::LoadImage(const std::string& path) {
     ImagePresent = true;
     Writable = image.writable;
     imageFile_ = image.file;
+    imageCrc_ = image.fileCrc;
     return true;
 }
 
@@ -78,6 +79,7 @@ auto CFileDiskDrive::WithHeldImage(Write write) {
     image.sectorsPerTrack = SectorsPerTrack;
     image.writable = Writable;
     image.file = imageFile_;
+    image.fileCrc = imageCrc_;
     const auto written = write(image);
     ImageData.swap(image.data);
     return written;
@@ -87,6 +89,7 @@ CFileDiskDrive::Kept CFileDiskDrive::SaveChanges(bool elsewhereWhenUnwritable, s
     return WithHeldImage([&](const DiskImage& image) {
         if (WriteBackDiskImage(ImagePath, image, message)) {
             imageFile_ = IdentityOf(ImagePath);
+            ReadImageFileCrc(ImagePath, imageCrc_);  // unread, the old one, which these bytes hardly match
             return Kept::kInItsFile;
         }
         // A file the user put in the image's place is left as it is: the changes go beside it.

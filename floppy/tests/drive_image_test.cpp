@@ -153,10 +153,17 @@ void KeepTheTime(const std::string& path, void (*change)(const std::string&)) {
 
 const FileChange kFileChanges[] = {
     {"left alone", [](const TempFolder&, const std::string&) {}, true},
+    // A rename stamps the change time as a rewrite does; the bytes tell them apart.
     {"renamed away and back",
      [](const TempFolder& temp, const std::string& path) {
          fs::rename(path, temp.Path("away.st"));
          fs::rename(temp.Path("away.st"), path);
+     },
+     true},
+    {"made write-protected and writable again",
+     [](const TempFolder&, const std::string& path) {
+         Protect(path);
+         Unprotect(path);
      },
      true},
     // A disk rebuilt and moved over the inserted one: the same size and time, another file.
@@ -170,6 +177,14 @@ const FileChange kFileChanges[] = {
     {"rewritten in place with another size",
      [](const TempFolder&, const std::string& path) {
          KeepTheTime(path, [](const std::string& file) { fs::resize_file(file, 368640); });
+     },
+     false},
+    // Another disk written into it, its last write time put back (touch -r).
+    {"rewritten in place with the same size and time",
+     [](const TempFolder& temp, const std::string& path) {
+         const auto time = fs::last_write_time(path);
+         temp.Write("pattern.st", ReadBytes(FLOPPY_BLANK_DISK));
+         fs::last_write_time(path, time);
      },
      false},
     {"touched",
@@ -190,6 +205,7 @@ TEST_F(DriveImages, AFileReplacedDuringTheRunIsKeptAndTheChangesSavedBesideIt) {
             fake.messages.clear();
             const std::string path = InsertPatternDisk();
             WriteSectorOf(*this, fake, 0x3C);
+            temp.AwaitANewChangeTime(path);
             change.apply(temp, path);
             const bool exists = fs::exists(path);
             const std::vector<uint8_t> users = exists ? ReadBytes(path) : std::vector<uint8_t>();

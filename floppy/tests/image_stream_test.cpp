@@ -1,5 +1,6 @@
 #include "floppy/image_stream.h"
 
+#include "floppy/tests/stored_zip.h"
 #include "floppy/tests/temp_folder.h"
 
 #include <filesystem>
@@ -90,4 +91,34 @@ TEST(ImageStream, NeverFallsBackToAHostFileThroughDotZip) {
     // A plain file named like an archive has no members either.
     folder.Write("plain.zip", std::vector<uint8_t>(737280, 0));
     EXPECT_EQ(OpenImageStream(folder.Path("plain.zip/disk.st")), nullptr);
+}
+
+// The archive is the first folder named like one that is a file, so its members in folders named
+// like archives open too, through host folders named like archives.
+TEST(ImageStream, OpensMembersInFoldersNamedLikeArchives) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path("old.zip"));
+    const std::string archive = folder.Write(
+        "old.zip/pack.zip", StoredZip({{"sub.zip/", {}}, {"sub.zip/disk.st", {1}}, {"disk.st", {2}}, {"", {3}}}));
+    const struct {
+        const char* member;
+        const char* opened;  // the member opened; null: none
+    } cases[] = {
+        {"/sub.zip/disk.st", "sub.zip/disk.st"},
+        {"\\SUB.ZIP\\disk.st", "sub.zip/disk.st"},
+        {"/disk.st", "disk.st"},
+        {"/sub.zip/other.st", nullptr},
+        {"/sub.zip", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string path = archive + c.member;
+        std::string splitArchive;
+        std::string member;
+        ASSERT_TRUE(SplitArchiveMemberPath(path, splitArchive, member)) << path;
+        EXPECT_EQ(splitArchive, archive) << path;
+        EXPECT_EQ(member, std::string(c.member).substr(1)) << path;
+        ZipFile* zip = OpenImageStream(path);
+        EXPECT_STREQ(ZipMemberName(zip), c.opened) << path;
+        if (zip != nullptr) ZipClose(zip);
+    }
 }

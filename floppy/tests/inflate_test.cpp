@@ -39,24 +39,44 @@ void FixedSymbol(BitWriter& w, int symbol) {
     else w.Code(0xC0 + symbol - 280, 8);
 }
 
-// A final dynamic block: the code-length code's lengths (symbols 0-18), the literal/length and
-// distance code lengths written with it one by one, then the literal/length symbols.
-Bytes DynamicBlock(const Lengths& codeLengthLengths, const Lengths& literals, const Lengths& distances,
-                   std::initializer_list<int> symbols) {
+// One symbol of the code-length code and the value of its extra bits (the repeats 16-18 have some).
+struct LengthSymbol {
+    int symbol;
+    uint32_t extra = 0;
+};
+
+// A final dynamic block: the code-length code's lengths (symbols 0-18), the counts of literal/length
+// and distance codes, their lengths given by `lengthSymbols`, then the literal/length symbols coded
+// by `literals`.
+Bytes DynamicBlockOf(const Lengths& codeLengthLengths, size_t literalCount, size_t distanceCount,
+                     const std::vector<LengthSymbol>& lengthSymbols, const Lengths& literals,
+                     std::initializer_list<int> symbols) {
     static constexpr int kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    static constexpr int kExtraBits[3] = {2, 3, 7};
     BitWriter w;
     w.Bits(1, 1);
     w.Bits(2, 2);
-    w.Bits(static_cast<uint32_t>(literals.size() - 257), 5);
-    w.Bits(static_cast<uint32_t>(distances.size() - 1), 5);
+    w.Bits(static_cast<uint32_t>(literalCount - 257), 5);
+    w.Bits(static_cast<uint32_t>(distanceCount - 1), 5);
     w.Bits(19 - 4, 4);
     for (int symbol : kOrder) w.Bits(codeLengthLengths[symbol], 3);
     const std::vector<CanonicalCode> lengthCodes = CanonicalCodes(codeLengthLengths);
-    for (const Lengths* lengths : {&literals, &distances})
-        for (uint8_t length : *lengths) w.Code(lengthCodes[length].code, lengthCodes[length].length);
+    for (const LengthSymbol& s : lengthSymbols) {
+        w.Code(lengthCodes[s.symbol].code, lengthCodes[s.symbol].length);
+        if (s.symbol >= 16) w.Bits(s.extra, kExtraBits[s.symbol - 16]);
+    }
     const std::vector<CanonicalCode> literalCodes = CanonicalCodes(literals);
     for (int symbol : symbols) w.Code(literalCodes[symbol].code, literalCodes[symbol].length);
     return w.Done();
+}
+
+// The same, the literal/length and distance code lengths written one by one.
+Bytes DynamicBlock(const Lengths& codeLengthLengths, const Lengths& literals, const Lengths& distances,
+                   std::initializer_list<int> symbols) {
+    std::vector<LengthSymbol> lengthSymbols;
+    for (const Lengths* lengths : {&literals, &distances})
+        for (uint8_t length : *lengths) lengthSymbols.push_back({length});
+    return DynamicBlockOf(codeLengthLengths, literals.size(), distances.size(), lengthSymbols, literals, symbols);
 }
 
 const int kStrategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
@@ -251,7 +271,8 @@ TEST(Inflate, AllocationFailureFailsTheBlock) {
 }
 
 // Only complete codes, and the single one-bit code where deflate allows it (not for the code-length
-// code), are taken: the same sets zlib takes.
+// code), are taken, with no more codes than deflate has symbols and no repeat before the first
+// length: the same sets zlib takes.
 TEST(Inflate, TakesTheCodeSetsZlibTakes) {
     const Lengths fourBits = Repeated({{16, 4}, {3, 0}});   // lengths 0-15, no repeats
     const Lengths literals = Repeated({{255, 8}, {2, 9}});  // complete, with the end of block
@@ -261,6 +282,19 @@ TEST(Inflate, TakesTheCodeSetsZlibTakes) {
     fifteenCodeLengths[15] = 0;
     Lengths seventeenCodeLengths = fourBits;
     seventeenCodeLengths[16] = 4;
+    // Literals 0-3 of length 0 written as a length 0 and a repeat of it (16, three times), or as
+    // the repeat first, then 254 of length 8 and 4 of length 9; no distance code.
+    auto zerosByARepeat = [](bool repeatFirst) {
+        Lengths codeLengthLengths(19, 0);
+        for (int symbol : {0, 8, 9, 16}) codeLengthLengths[symbol] = 2;
+        const Lengths literals = Repeated({{4, 0}, {254, 8}, {4, 9}});
+        std::vector<LengthSymbol> lengthSymbols;
+        if (repeatFirst) lengthSymbols = {{16, 0}, {0}};
+        else lengthSymbols = {{0}, {16, 0}};
+        for (size_t i = 4; i < literals.size(); ++i) lengthSymbols.push_back({literals[i]});
+        lengthSymbols.push_back({0});
+        return DynamicBlockOf(codeLengthLengths, literals.size(), 1, lengthSymbols, literals, {'a', 256});
+    };
     const struct {
         const char* what;
         Bytes stream;
@@ -279,6 +313,14 @@ TEST(Inflate, TakesTheCodeSetsZlibTakes) {
          false},
         {"an incomplete code-length code", DynamicBlock(fifteenCodeLengths, literals, {0}, {'a', 256}), false},
         {"an over-subscribed code-length code", DynamicBlock(seventeenCodeLengths, literals, {0}, {'a', 256}), false},
+        // Counts of codes beyond the symbols deflate has (286 literal/length, 30 distance ones),
+        // with complete codes.
+        {"287 literal/length codes", DynamicBlock(fourBits, Repeated({{225, 8}, {62, 9}}), {1, 1}, {'a', 256}), false},
+        {"288 literal/length codes", DynamicBlock(fourBits, Repeated({{224, 8}, {64, 9}}), {1, 1}, {'a', 256}), false},
+        {"31 distance codes", DynamicBlock(fourBits, literals, Repeated({{1, 4}, {30, 5}}), {'a', 256}), false},
+        {"32 distance codes", DynamicBlock(fourBits, literals, Repeated({{32, 5}}), {'a', 256}), false},
+        {"a repeat of the previous length", zerosByARepeat(false), true},
+        {"a repeat of the previous length before the first", zerosByARepeat(true), false},
     };
     for (const auto& c : cases) {
         Bytes reference;

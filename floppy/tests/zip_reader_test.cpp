@@ -1,5 +1,6 @@
 #include "floppy/zip_reader.h"
 
+#include "floppy/tests/stored_zip.h"
 #include "floppy/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,37 @@ TEST(ZipReader, AWalkInflatesStreamedMembersWithinItsBudget) {
     ASSERT_NE(zip, nullptr);
     EXPECT_EQ(ZipLastError(zip), ZipError::kTooLarge);
     ZipClose(zip);
+}
+
+// Members without a name are walked past: they hide none of those after them.
+TEST(ZipReader, AMemberWithoutANameEndsNoWalk) {
+    const struct {
+        std::vector<std::string> names;
+        std::vector<std::string> walked;
+    } cases[] = {
+        {{"a.st", "", "b.st"}, {"a.st", "b.st"}},
+        {{"", "a.st"}, {"a.st"}},
+        {{"a.st", "", "", "b.st", ""}, {"a.st", "b.st"}},
+        {{"", ""}, {}},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        std::vector<StoredMember> members;
+        for (const std::string& name : c.names)
+            members.push_back({name, std::vector<uint8_t>(name.begin(), name.end())});
+        const std::string path = folder.Write("pack.zip", StoredZip(members));
+        ZipFile* zip = ZipOpen(path);
+        ASSERT_NE(zip, nullptr);
+        std::vector<std::string> walked;
+        do {
+            if (const char* name = ZipMemberName(zip)) {
+                walked.push_back(name);
+                EXPECT_EQ(ReadMember(zip), std::vector<uint8_t>(walked.back().begin(), walked.back().end()));
+            }
+        } while (ZipNextMember(zip) == 0);
+        EXPECT_EQ(walked, c.walked) << c.names.size() << " members";
+        ZipClose(zip);
+    }
 }
 
 TEST(ZipReader, EmptyMemberReadsNothingCleanly) {

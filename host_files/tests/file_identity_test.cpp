@@ -28,17 +28,26 @@ void ReplaceByItsTwin(const TempTree& tree, const std::string& path) {
 
 const Change kChanges[] = {
     {"nothing", [](const TempTree&, const std::string&) {}, true},
+    // The same file, but its entry changed: the host stamps its change time.
     {"renamed away and back",
      [](const TempTree& tree, const std::string& path) {
          fs::rename(path, tree.Path("away.st"));
          fs::rename(tree.Path("away.st"), path);
      },
-     true},
+     false},
     {"replaced by a file of the same size and time", ReplaceByItsTwin, false},
     {"rewritten in place with another size",
      [](const TempTree&, const std::string& path) {
          const auto time = fs::last_write_time(path);
          fs::resize_file(path, 5);
+         fs::last_write_time(path, time);
+     },
+     false},
+    // touch -r: only the change time, which no program sets, tells.
+    {"rewritten in place with the same size, its last write time put back",
+     [](const TempTree& tree, const std::string& path) {
+         const auto time = fs::last_write_time(path);
+         tree.Write("disk.st", {5, 6, 7, 8});
          fs::last_write_time(path, time);
      },
      false},
@@ -66,6 +75,7 @@ TEST(FileIdentity, TellsTheFileReadFromAnyOtherThatTookItsPlace) {
         const FileIdentity before = IdentityOf(path);
         ASSERT_TRUE(before.exists);
         EXPECT_EQ(before.size, 4u);
+        tree.AwaitANewChangeTime(path);
         change.apply(tree, path);
         const FileIdentity after = IdentityOf(path);
         EXPECT_EQ(after == before, change.sameFile);

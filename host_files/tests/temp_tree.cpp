@@ -1,11 +1,14 @@
 #include "host_files/tests/temp_tree.h"
 
+#include "host_files/file_identity.h"
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -35,6 +38,18 @@ std::string TempTree::Write(const std::string& name, const std::vector<uint8_t>&
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
+}
+
+void TempTree::AwaitANewChangeTime(const std::string& path) const {
+    const int64_t changed = IdentityOf(path).changed;
+    const std::string probe = Write(".change-clock", {});
+    // Bounded, so that a host whose change time never moves fails the test instead of hanging it.
+    for (int tries = 0; tries < 1000 && IdentityOf(probe).changed <= changed; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Write(".change-clock", {1});
+    }
+    std::error_code error;
+    fs::remove(probe, error);
 }
 
 std::map<std::string, std::string> TempTree::Picture() const {

@@ -18,6 +18,9 @@ public:
     const std::string& Root() const { return root_; }
     std::string Path(const std::string& name) const { return root_ + "/" + name; }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
+    // Waits until a change made now gets a later change time than the file at `path` has (file
+    // systems may stamp changes with a clock that steps only every few milliseconds).
+    void AwaitANewChangeTime(const std::string& path) const;
 
     // Every entry below the root, by its path from the root: "file 420 <ContentsMark>",
     // "link -> x", "folder 493", "other 384" (modes in decimal).
