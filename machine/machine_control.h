@@ -21,14 +21,15 @@ extern int32_t g_RunStateSeen;  // the state whose entry actions ran last; -1 af
 void ResetMachine(bool cold);
 void SetRunState(int32_t state);
 
-// The machine type and the RAM size TOS found at its boot: it learns them only then.
+// The machine type and the RAM size TOS found at its boot: it learns them only then. A snapshot
+// stores them beside the settings in force.
 struct BootedMachine {
     bool ste;
     uint32_t ramBytes;
 };
 extern BootedMachine g_BootedMachine;
 // The machine type and RAM size in force become those TOS booted with (a cold reset, a loaded
-// snapshot's machine).
+// snapshot that does not say which machine its TOS booted on).
 void NoteMachineBooted();
 // The machine type or the RAM size in force is not the one TOS booted with.
 bool MachineChangedSinceBoot();

@@ -103,10 +103,13 @@ MemRegion* FindMapEntry(MemRegion* map, const uint8_t* hostBase) {
     return nullptr;
 }
 
-void ApplyRamSize(int32_t code) {
+uint32_t RamBytesOfCode(int32_t code) {
     code &= 3;
-    if (code == 3) code = 2;
-    g_RamBytes = g_RamSizeTable[code];
+    return g_RamSizeTable[code == 3 ? 2 : code];
+}
+
+void ApplyRamSize(int32_t code) {
+    g_RamBytes = RamBytesOfCode(code);
     const uint32_t high = g_RamBytes - 1;
     g_FetchMap[0].high = high;
     SetHigh(g_ReadByteMap, g_StRamHost, high);

@@ -23,7 +23,9 @@ void BuildMemoryMaps();
 // First entry of a data map whose host base is hostBase; null when none.
 MemRegion* FindMapEntry(MemRegion* map, const uint8_t* hostBase);
 
-// RAM size code 0-3 (3 runs as 2 MB): the RAM bound of the fetch and read maps.
+// The RAM in bytes that size code 0-3 gives (3 runs as 2 MB).
+uint32_t RamBytesOfCode(int32_t code);
+// RAM size code 0-3: the RAM bound of the fetch and read maps.
 void ApplyRamSize(int32_t code);
 
 // Moves the ROM entries to [base, base + bytes - 1].

@@ -3,11 +3,17 @@
 // value that could index, overrun or hang, and changes the machine only when all of it is valid.
 #pragma once
 
-#include "board/snapshot_stream.h"
+#include <optional>
 
-// "MAIN": machine type, drive A, the loaded TOS.
+#include "board/snapshot_stream.h"
+#include "machine/machine_control.h"
+
+// "MAIN": machine type, drive A, the loaded TOS, the machine TOS booted with.
 bool SaveMainChunk(SnapshotStream& file);
 bool LoadMainChunk(SnapshotStream& file);
+// The machine TOS booted with, as the "MAIN" chunk loaded last holds it; none when that chunk's
+// version had no such field. The snapshot manager applies it once the whole load succeeded.
+extern std::optional<BootedMachine> g_LoadedBootedMachine;
 // "68K!": the CPU's registers, cycle counter and SR, the debugger's breakpoints.
 bool Save68kChunk(SnapshotStream& file);
 bool Load68kChunk(SnapshotStream& file);

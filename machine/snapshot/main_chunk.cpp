@@ -3,13 +3,16 @@
 
 #include "machine/devices.h"
 #include "machine/host.h"
+#include "machine/machine_control.h"
+#include "machine/memory_maps.h"
 #include "machine/rom_list.h"
 #include "machine/settings.h"
 #include "machine/snapshot/machine_chunks.h"
 
 namespace {
 
-constexpr uint32_t kMainVersion = 2;
+// Version 3 adds the machine TOS booted with; the versions before hold none.
+constexpr uint32_t kMainVersion = 3;
 constexpr const char* kTitle = "Kovra v2.10";
 constexpr size_t kDriveAChars = 511;
 constexpr size_t kTosPathChars = 259;
@@ -42,11 +45,25 @@ int32_t FindTosByPath(const char* path) {
     return -1;
 }
 
+// The RAM size in bytes of one of the size codes.
+bool IsRamSize(uint32_t bytes) {
+    for (int32_t code = 0; code < 4; ++code)
+        if (RamBytesOfCode(code) == bytes) return true;
+    return false;
+}
+
 }  // namespace
+
+std::optional<BootedMachine> g_LoadedBootedMachine;
 
 bool SaveMainChunk(SnapshotStream& file) {
     if (!PathFits(file, g_DriveA, kDriveAChars, "drive A") || !PathFits(file, g_TosPath, kTosPathChars, "TOS image"))
         return false;
+    // Only a machine whose TOS never booted has none; the load would refuse it.
+    if (!IsRamSize(g_BootedMachine.ramBytes)) {
+        file.fail("TOS has not booted on this machine yet, so a snapshot could not say which machine it booted on.");
+        return false;
+    }
     SnapshotWriteU32(file, kMainVersion);
     SnapshotWriteU32(file, uint32_t(g_Machine));
     SnapshotWriteString(file, kTitle);
@@ -54,6 +71,8 @@ bool SaveMainChunk(SnapshotStream& file) {
     const int32_t tos = g_RomList.FindActive(0);
     SnapshotWriteU32(file, tos < 0 ? kNoTos : uint32_t(tos));
     SnapshotWriteString(file, g_TosPath);
+    SnapshotWriteU32(file, g_BootedMachine.ste ? 1 : 0);
+    SnapshotWriteU32(file, g_BootedMachine.ramBytes);
     return true;
 }
 
@@ -69,7 +88,13 @@ bool LoadMainChunk(SnapshotStream& file) {
         SnapshotReadU32(file);
         tosPath = ReadPath(file, kTosPathChars, "TOS image");
     }
+    uint32_t bootedMachine = 0, bootedRam = 0;
+    if (version >= 3) {
+        bootedMachine = SnapshotReadU32(file);
+        bootedRam = SnapshotReadU32(file);
+    }
     if (SnapshotFailed(file) || machine > 1) return false;
+    if (version >= 3 && (bootedMachine > 1 || !IsRamSize(bootedRam))) return false;
 
     // The TOS first: a snapshot whose TOS will not load fails before anything changed.
     if (version >= 2) {
@@ -82,6 +107,8 @@ bool LoadMainChunk(SnapshotStream& file) {
         if (tos >= 0) g_RomList.SetActive(tos);
     }
     g_Machine = int32_t(machine);
+    g_LoadedBootedMachine.reset();
+    if (version >= 3) g_LoadedBootedMachine = BootedMachine{bootedMachine == 1, bootedRam};
     g_DriveA = driveA;
     // The same insert as the user's: a file the drive does not take stays untouched. A disk
     // that is not there is only told on the message line: the machine runs without it.

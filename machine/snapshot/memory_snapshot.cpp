@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "machine/machine_control.h"
+#include "machine/snapshot/machine_chunks.h"
 #include "machine/snapshot/machine_keeper.h"
 #include "machine/snapshot/snapshot_file_layout.h"
 #include "host_files/regular_file.h"
@@ -100,6 +101,7 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
     }
     MachineKeeper keeper;
     keeper.Keep();
+    g_LoadedBootedMachine.reset();
 
     SnapshotStream file(bytes);
     for (const ChunkSpan& span : chunks) {
@@ -116,8 +118,9 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
         return Fail(what + (restored ? "the machine was left as it was."
                                      : "the machine's previous state could not be fully put back."));
     }
-    // The snapshot's TOS booted on the snapshot's machine.
-    NoteMachineBooted();
+    // The file's TOS booted on the machine it records, or, without that record, on the one it holds.
+    if (g_LoadedBootedMachine) g_BootedMachine = *g_LoadedBootedMachine;
+    else NoteMachineBooted();
     return true;
 }
 

@@ -11,9 +11,6 @@ namespace {
 constexpr uint32_t kRamVersion = 1;
 constexpr uint32_t kResetVectorBytes = 8;
 
-// The RAM the size code gives (code 3 runs as 2 MB).
-uint32_t RamBytesOf(uint32_t code) { return g_RamSizeTable[code == 3 ? 2 : code]; }
-
 }  // namespace
 
 bool SaveRamChunk(SnapshotStream& file) {
@@ -27,7 +24,7 @@ bool LoadRamChunk(SnapshotStream& file) {
     SnapshotReadU32(file);  // the version: one layout so far
     const uint32_t code = SnapshotReadU32(file);
     if (SnapshotFailed(file) || code > 3) return false;
-    const uint32_t bytes = RamBytesOf(code);
+    const uint32_t bytes = RamBytesOfCode(int32_t(code));
     std::vector<uint8_t> ram(bytes);
     uint32_t stored = 0;
     if (!SnapshotReadPackedBlock(file, ram.data(), bytes, &stored) || stored != bytes) return false;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chips/shifter/shifter.h"
@@ -72,6 +73,10 @@ Bytes BodyOf(const Bytes& file, const char (&tag)[5]) {
     ADD_FAILURE() << "no chunk " << tag;
     return {};
 }
+
+// The machine TOS booted with: its type (STE) and RAM bytes.
+using BootedAs = std::pair<bool, uint32_t>;
+BootedAs Booted() { return {g_BootedMachine.ste, g_BootedMachine.ramBytes}; }
 
 // Everything a load may touch, to compare before and after.
 struct MachineState {
@@ -625,7 +630,7 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     }
     cases.push_back({"resolution 4", patched("SHFT", 4 + 8 + 64 + 256, U32(4))});
     cases.push_back({"video base beyond 24 bits", patched("SHFT", 8, U32(0x1000000))});
-    cases.push_back({"MAIN version 3", patched("MAIN", 0, U32(3))});
+    cases.push_back({"MAIN version 4", patched("MAIN", 0, U32(4))});
     cases.push_back({"machine type 2", patched("MAIN", 4, U32(2))});
     // After "RAM!" has loaded: the RAM (above the old size too) must come back.
     cases.push_back({"ACIA input block too large", patched("ACIA", 4, U32(29))});
@@ -676,10 +681,11 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     EXPECT_TRUE(g_Snapshot.LoadFromBytes(good)) << g_Snapshot.LastError();
 }
 
-// A snapshot's TOS booted on the snapshot's machine type and RAM size: a run from the pages goes
-// on from the loaded state. A load that fails leaves what TOS booted with as it was.
+// A snapshot of a machine whose TOS booted on its machine type and RAM size: a run from the
+// pages goes on from the loaded state. A load that fails leaves what TOS booted with as it was.
 TEST_F(MachineChunksTest, TheLoadedMachineIsTheOneItsTosBootedWith) {
     MakeStateOne();  // STE, 2 MB
+    ResetMachine(true);
     const Bytes file = Saved();
     MakeStateTwo();  // ST, 1 MB
     ResetMachine(true);
@@ -695,6 +701,109 @@ TEST_F(MachineChunksTest, TheLoadedMachineIsTheOneItsTosBootedWith) {
     g_RunState = kRunStopped;
     RunFromPages();
     EXPECT_EQ(Saved(), loaded) << "no reset";
+}
+
+// A snapshot saved between a change of machine and the next run holds RAM that TOS booted on the
+// old machine: loaded into another machine, the run from the pages still starts cold.
+TEST_F(MachineChunksTest, ASnapshotKeepsTheMachineItsTosBootedWith) {
+    const struct {
+        const char* what;
+        void (*change)();
+        bool cold;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"STE", [] { g_Machine = 1; }, true},
+        {"RAM 512 KB", [] { g_RAMSize = 0, ApplyRamSize(0); }, true},
+    };
+    constexpr uint32_t kMark = 0x1000;
+    g_RomList.SetActive(IdOf(tosA_));
+    ASSERT_TRUE(LoadTosImage(tosA_.c_str()));
+    for (const auto& c : cases) {
+        g_Machine = 0;
+        g_RAMSize = 2;
+        ApplyRamSize(2);
+        ResetMachine(true);
+        c.change();
+        const Bytes file = Saved();
+        MakeStateTwo();  // ST, 1 MB: booted on neither machine
+        ResetMachine(true);
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << c.what << ": " << g_Snapshot.LastError();
+        EXPECT_EQ(Booted(), (BootedAs{false, 0x200000u})) << c.what;
+        EXPECT_EQ(Saved(), file) << c.what;
+        StRamWriteByte(kMark, 0x5A);
+        g_RunState = kRunStopped;
+        RunFromPages();
+        EXPECT_EQ(StRamReadByte(kMark), c.cold ? 0 : 0x5A) << c.what;
+        EXPECT_FALSE(MachineChangedSinceBoot()) << c.what;
+    }
+}
+
+// A "MAIN" chunk of an older version does not say which machine its TOS booted on: that is the
+// machine the snapshot holds, as when it was saved.
+TEST_F(MachineChunksTest, OlderMainChunksBootedOnTheMachineTheyHold) {
+    MakeStateOne();  // STE, TOS A, 2 MB, booted on the ST
+    const Bytes file = Saved();
+    const struct {
+        const char* what;
+        Bytes main;
+        BootedAs booted;
+        bool cold;
+    } cases[] = {
+        {"version 3", BodyOf(file, "MAIN"), {false, 0x200000}, true},
+        {"version 2",
+         U32(2) + U32(1) + StringElement("Kovra v2.10") + StringElement("") + U32(0) + StringElement(tosA_),
+         {true, 0x200000},
+         false},
+        {"version 1", U32(1) + U32(1) + StringElement("Kovra v2.10") + StringElement(""), {true, 0x200000}, false},
+    };
+    for (const auto& c : cases) {
+        MakeStateTwo();  // ST, 1 MB
+        ResetMachine(true);
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "MAIN", c.main)))
+            << c.what << ": " << g_Snapshot.LastError();
+        EXPECT_EQ(g_Machine, 1) << c.what;
+        EXPECT_EQ(Booted(), c.booted) << c.what;
+        EXPECT_EQ(MachineChangedSinceBoot(), c.cold) << c.what;
+    }
+}
+
+// The machine TOS booted with is outside input like the rest: only a machine type and a RAM size
+// the machine runs with are taken; anything else refuses the snapshot and changes nothing.
+TEST_F(MachineChunksTest, TheBootedMachineOfASnapshotIsChecked) {
+    MakeStateOne();
+    const Bytes good = Saved();
+    Bytes main = BodyOf(good, "MAIN");
+    const size_t recordAt = main.size() - 8;
+    // 4 MB is no size in force: its code runs as 2 MB.
+    const struct {
+        uint32_t ste, ramBytes;
+        bool taken;
+    } cases[] = {
+        {0, 0x80000, true}, {1, 0x100000, true}, {1, 0x200000, true}, {2, 0x200000, false}, {~0u, 0x80000, false},
+        {0, 0, false},      {1, 0x80001, false}, {1, ~0u, false},     {0, 0x400000, false},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.ste) + ", " + std::to_string(c.ramBytes) + " bytes";
+        MakeStateTwo();
+        ResetMachine(true);
+        const MachineState before = MachineState::Capture();
+        const BootedAs booted = Booted();
+        const Bytes record = U32(c.ste) + U32(c.ramBytes);
+        std::copy(record.begin(), record.end(), main.begin() + long(recordAt));
+        EXPECT_EQ(g_Snapshot.LoadFromBytes(WithBody(good, "MAIN", main)), c.taken) << what;
+        if (c.taken) {
+            EXPECT_EQ(Booted(), (BootedAs{c.ste == 1, c.ramBytes})) << what;
+        } else {
+            EXPECT_EQ(Booted(), booted) << what;
+            MachineState::Capture().ExpectSame(before, what);
+        }
+    }
+    // Nor is a machine whose TOS never booted saved with a record its load would refuse.
+    g_BootedMachine = {false, 0};
+    Bytes refused;
+    EXPECT_FALSE(g_Snapshot.SaveToBytes(refused));
+    EXPECT_EQ(g_Snapshot.LastError(),
+              "TOS has not booted on this machine yet, so a snapshot could not say which machine it booted on.");
 }
 
 TEST_F(MachineChunksTest, FileEndingRightAfterAChunkLoads) {
