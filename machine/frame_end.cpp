@@ -79,6 +79,7 @@ void TakeScreenCopy() {
     const uint32_t first = std::min<uint32_t>(kScreenCopyBytes, kStRamBytes - base);
     std::memcpy(g_ScreenCopy, g_StRamHost + base, first);
     std::memcpy(g_ScreenCopy + first, g_StRamHost, kScreenCopyBytes - first);
+    g_ScreenCopyBase = base;
     MoveLoggedWriteWindow(base);
 }
 

@@ -39,6 +39,7 @@ void ResetLineWindows() {
     for (LineWindow& w : g_LineWindows) w = kDefaultLineWindow;
     g_DisplayEndLine = kDisplayEndLine;
     RestartVideoCounter();
+    ForgetLineRegisterWrites();
 }
 
 void SyncModeWrite(uint8_t v, int32_t now) {

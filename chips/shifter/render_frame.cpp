@@ -1,9 +1,10 @@
 // The frame renderer: one pass over the frame's 274 visible lines, replaying the video log in
-// step with the beam (one low-resolution pixel per cycle). Every fetch wraps inside the block it
-// reads, and no frame-buffer line takes more than its 400 cells, whatever the log holds.
+// step with the beam (one low-resolution pixel per cycle). Every fetch reads the screen copy or
+// ST memory, and no frame-buffer line takes more than its 400 cells, whatever the log holds.
 #include <algorithm>
 #include <cstring>
 
+#include "board/st_memory.h"
 #include "chips/shifter/shifter.h"
 
 uint16_t g_FrameBuffer[kFrameWidth * kFrameHeight];
@@ -12,7 +13,7 @@ namespace {
 
 constexpr int32_t kFirstVisibleLine = 34;  // frame-buffer line 0
 constexpr int32_t kFirstVisibleCycle = kFirstVisibleLine * kLineCycles;
-constexpr int32_t kLeftBlank = 56;  // cycles of a line before its first cell
+constexpr int32_t kLeftBlank = kLineFirstCell;  // cycles of a line before its first cell
 constexpr int32_t kTopBorderLines = 29;
 constexpr uint32_t kGroupBytes = 8;  // four plane words: 16 low-resolution pixels
 
@@ -81,15 +82,35 @@ void DrawBorderRun(int32_t cells) {
     PutCells(g_HostPalette[0], cells - 1);
 }
 
+// ---- the display line being drawn ----------------------------------------------------------
+
+int32_t g_lineScroll;      // pixels the line skips: the scroll as the line started
+int32_t g_lineExtraFetch;  // bytes it fetches beyond what it shows
+
 // ---- screen data ---------------------------------------------------------------------------
+
+// The host address of the screen word at a fetch offset: the screen copy, or ST memory past it.
+inline const uint8_t* ScreenWord(uint32_t offset) {
+    if (offset < g_RenderCopyBytes) return g_RenderCopy + (offset & ~1u);
+    return g_StRamHost + ((g_RenderOrigin + offset) & (kStRamBytes - 2));
+}
+
+// The host bytes of the screen data from a fetch offset on when they lie in one piece (all in
+// the screen copy, or all in ST memory past it without wrapping at 4 MB), else null.
+inline const uint8_t* ScreenSpan(uint32_t offset, uint32_t bytes) {
+    const uint32_t last = offset + bytes - 2;
+    if ((offset < g_RenderCopyBytes) != (last < g_RenderCopyBytes)) return nullptr;
+    const uint8_t* first = ScreenWord(offset);
+    return ScreenWord(last) == first + (bytes - 2) ? first : nullptr;
+}
 
 inline uint32_t FetchWord(uint32_t offset) {
     uint16_t w;
-    std::memcpy(&w, g_RenderScreen + (offset & g_RenderMask), 2);
+    std::memcpy(&w, ScreenWord(offset), 2);
     return w;
 }
 
-inline uint32_t FetchByte(uint32_t offset) { return g_RenderScreen[(offset & (g_RenderMask | 1)) ^ 1]; }
+inline uint32_t FetchByte(uint32_t offset) { return ScreenWord(offset)[(offset & 1) ^ 1]; }
 
 // The colour indices of a low-resolution group, one nibble per pixel, pixel 0 in the low nibble.
 // The last group decoded is kept: a repeat of the same plane words is not decoded again.
@@ -105,22 +126,22 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "four plane words are r
 
 // The four plane words at fetch, plane 0 in the low 16 bits.
 inline uint64_t FetchPlanes(uint32_t fetch) {
-    const uint32_t at = fetch & g_RenderMask;
-    if (at + 6 <= g_RenderMask) {  // no wrap inside the group: one load
-        uint64_t planes;
-        std::memcpy(&planes, g_RenderScreen + at, 8);
+    uint64_t planes;
+    if (const uint8_t* at = ScreenSpan(fetch, kGroupBytes)) {  // one load
+        std::memcpy(&planes, at, 8);
         return planes;
     }
-    uint64_t planes = 0;
+    planes = 0;
     for (int32_t k = 0; k < 4; ++k) planes |= static_cast<uint64_t>(FetchWord(fetch + 2 * k)) << (16 * k);
     return planes;
 }
 
-// The plane words of the group at fetch shifted left by g_PlaneShift bits, the next group's
-// words filling in.
-__attribute__((noinline)) uint64_t ShiftedPlanes(uint32_t fetch, uint64_t planes) {
-    const int32_t s = g_PlaneShift;
-    const uint64_t next = FetchPlanes(fetch + 8);
+// Bits by which a low-resolution line's plane words are shifted left: the medium/low switch's
+// and the scroll's pixels (up to 27: past 16 the shift starts one group further on).
+inline int32_t LowResShift() { return g_PlaneShift + g_lineScroll; }
+
+// Each plane word of a group shifted left by s (1-15) bits, the next group's word filling in.
+inline uint64_t ShiftPlanes(uint64_t planes, uint64_t next, int32_t s) {
     uint64_t shifted = 0;
     for (int32_t k = 0; k < 4; ++k) {
         const uint32_t word = static_cast<uint32_t>(planes >> (16 * k)) & 0xFFFF;
@@ -130,10 +151,16 @@ __attribute__((noinline)) uint64_t ShiftedPlanes(uint32_t fetch, uint64_t planes
     return shifted;
 }
 
+__attribute__((noinline)) uint64_t ShiftedPlanes(uint32_t fetch, int32_t shift) {
+    fetch += kGroupBytes * static_cast<uint32_t>(shift >> 4);
+    const uint64_t planes = FetchPlanes(fetch);
+    return shift & 15 ? ShiftPlanes(planes, FetchPlanes(fetch + kGroupBytes), shift & 15) : planes;
+}
+
 // The plane words the group at fetch shows.
 inline uint64_t ShownPlanes(uint32_t fetch) {
-    const uint64_t planes = FetchPlanes(fetch);
-    return g_PlaneShift ? ShiftedPlanes(fetch, planes) : planes;
+    const int32_t shift = LowResShift();
+    return shift ? ShiftedPlanes(fetch, shift) : FetchPlanes(fetch);
 }
 
 inline LowResGroup DecodePlanes(uint64_t planes) {
@@ -197,14 +224,21 @@ int32_t WholeLowResGroups(int32_t c) {
     uint16_t* at = g_row + g_rowPixel;
     std::memcpy(at, cells, sizeof cells);
     std::memcpy(at, &firstCell, 4);
-    const uint32_t start = fetch & g_RenderMask;
-    if (!g_PlaneShift && start + kGroupBytes * groups <= g_RenderMask + 2) {  // one block, no wrap
-        const uint8_t* screen = g_RenderScreen + start;
-        DrawFollowingGroups(at, groups, group, cells, [screen](int32_t i) {
-            uint64_t planes;
-            std::memcpy(&planes, screen + kGroupBytes * i, 8);
-            return planes;
-        });
+    // The groups' plane words in one block where they lie in one piece (with the group after
+    // them for a shifted line).
+    const int32_t shift = LowResShift(), s = shift & 15;
+    const uint32_t first = fetch + kGroupBytes * static_cast<uint32_t>(shift >> 4);
+    const uint8_t* const block = ScreenSpan(first, kGroupBytes * static_cast<uint32_t>(groups + (s ? 1 : 0)));
+    const auto load = [block](int32_t i) {
+        uint64_t planes;
+        std::memcpy(&planes, block + kGroupBytes * i, 8);
+        return planes;
+    };
+    if (block && !s) {
+        DrawFollowingGroups(at, groups, group, cells, load);
+    } else if (block) {
+        DrawFollowingGroups(at, groups, group, cells,
+                            [load, s](int32_t i) { return ShiftPlanes(load(i), load(i + 1), s); });
     } else {
         DrawFollowingGroups(at, groups, group, cells,
                             [fetch](int32_t i) { return ShownPlanes(fetch + kGroupBytes * i); });
@@ -215,11 +249,20 @@ int32_t WholeLowResGroups(int32_t c) {
     return c - 16 * groups;
 }
 
-// Eight medium-resolution pixels (chunk 0-3 of the group at fetch) from the plane 0 and plane 1
-// bytes as they are now.
+// Eight medium-resolution pixels, chunk 0-3 of the group at fetch (two units of 16 pixels, a
+// plane 0 and a plane 1 word each), from the plane words as they are now. A scrolled line shows
+// them from its skipped pixels on, the following unit's words filling in.
 void DrawMediumChunk(uint32_t fetch, int32_t chunk) {
-    const uint32_t at = fetch + 4 * (chunk >> 1) + (chunk & 1);
-    const uint32_t fields = g_MedResPlaneTables[0][FetchByte(at)] | g_MedResPlaneTables[1][FetchByte(at + 2)];
+    const int32_t first = 8 * chunk + g_lineScroll;  // of the pixels from the group's start
+    const uint32_t unit = fetch + 4 * static_cast<uint32_t>(first >> 4);
+    const int32_t bit = first & 15;
+    uint32_t planeBytes[2];
+    for (uint32_t plane = 0; plane < 2; ++plane) {
+        const uint32_t at = unit + 2 * plane;
+        planeBytes[plane] = (bit & 7) ? ((FetchWord(at) << 16 | FetchWord(at + 4)) >> (24 - bit)) & 0xFF
+                                      : FetchByte(at + static_cast<uint32_t>(bit >> 3));
+    }
+    const uint32_t fields = g_MedResPlaneTables[0][planeBytes[0]] | g_MedResPlaneTables[1][planeBytes[1]];
     for (int32_t i = 0; i < 8; ++i) PutMediumPixel(g_HostPalette[(fields >> (2 * i)) & 3]);
 }
 
@@ -275,7 +318,7 @@ int32_t BorderLine(int32_t c, int32_t y) {
 int32_t EndDisplayLine(int32_t c) {
     c -= kLeftBlank;
     if (g_FrameSyncMode == 0) c += 4;  // after a 60 Hz frame a display line lasts 508 cycles
-    g_RenderFetch += static_cast<uint32_t>(g_LineFetchAdjust + g_LineOffsetBytes);
+    g_RenderFetch += static_cast<uint32_t>(g_LineFetchAdjust + g_LineOffsetBytes + g_lineExtraFetch);
     if (g_BlankLine) std::memset(g_row, 0, kFrameWidth * sizeof(uint16_t));
     if (g_MedResTrick) g_RenderFetch += static_cast<uint32_t>(2 * g_MedResShift);
     g_MedResTrick = 0;
@@ -287,9 +330,10 @@ int32_t EndDisplayLine(int32_t c) {
 // Everything a display line's pixels come from when no record falls inside its cells.
 struct QuietLineInputs {
     uint32_t palette[16];
-    uint8_t screen[kGroupBytes * 21];  // its 20 groups and the next one's planes (plane shift)
+    uint8_t screen[kGroupBytes * 21];  // its 20 groups and the next one (plane shift, scroll)
     int32_t medium;
     int32_t planeShift;
+    int32_t scroll;
 };
 
 // The last quiet line drawn at each frame-buffer line, with its pixels.
@@ -301,14 +345,17 @@ struct QuietLine {
 
 QuietLine g_quietLines[kFrameHeight];
 
-// Fills the inputs of a quiet line; false when its screen data wraps (it is then drawn).
+// Fills the inputs of a quiet line; false when its screen data is not in one piece or reaches
+// past the group after its 20 (it is then drawn).
 bool TakeQuietLineInputs(QuietLineInputs& in, bool medium) {
-    const uint32_t at = g_RenderFetch & g_RenderMask;
-    if (at + sizeof in.screen > g_RenderMask + 2) return false;
+    if (LowResShift() >= 16) return false;
+    const uint8_t* screen = ScreenSpan(g_RenderFetch, sizeof in.screen);
+    if (!screen) return false;
     std::memcpy(in.palette, g_HostPalette, sizeof in.palette);
-    std::memcpy(in.screen, g_RenderScreen + at, sizeof in.screen);
+    std::memcpy(in.screen, screen, sizeof in.screen);
     in.medium = medium ? 1 : 0;
     in.planeShift = g_PlaneShift;
+    in.scroll = g_lineScroll;
     return true;
 }
 
@@ -320,6 +367,7 @@ int32_t DisplayLine(int32_t c, int32_t y) {
     g_BorderPixels = 40;
     c = ReplayVideoLog(c, kLeftBlank);
     CatchUpLinePalette();
+    g_lineScroll = g_HScroll;
 
     // A line whose cells no record reaches is drawn as it was the last time from the same inputs.
     QuietLine* quiet = nullptr;
@@ -329,6 +377,7 @@ int32_t DisplayLine(int32_t c, int32_t y) {
         if (quiet->valid && std::memcmp(&quiet->inputs, &inputs, sizeof inputs) == 0) {
             std::memcpy(g_row, quiet->pixels, sizeof quiet->pixels);
             if (inputs.medium) g_FrameHasMediumRes = 1;
+            g_lineExtraFetch = HScrollExtraBytes(g_lineScroll, inputs.medium != 0);
             g_RenderFetch += 20 * kGroupBytes;
             g_GroupsLeft = 0;
             return EndDisplayLine(c - kRowCells);
@@ -348,6 +397,7 @@ int32_t DisplayLine(int32_t c, int32_t y) {
 
     const bool medium = (g_ShifterResolution & 1) != 0;
     if (medium) g_FrameHasMediumRes = 1;
+    g_lineExtraFetch = HScrollExtraBytes(g_lineScroll, medium);
     do {
         if (!medium && c >= 16 && g_rowPixel + 32 <= kFrameWidth) {
             c = WholeLowResGroups(c);
@@ -388,8 +438,9 @@ void ShifterRenderFrame(const uint8_t* screen) {
     // Display up to frame-buffer line 229 (45 bottom border lines), up to 200 when the display
     // ended at 60 Hz, to the last line with the bottom border open.
     const int32_t displayEnd = std::min(kFrameHeight, DisplayEndLine() - kFirstVisibleLine);
-    g_RenderScreen = screen;
-    g_RenderMask = kScreenCopyBytes - 2;
+    g_RenderCopy = screen;
+    g_RenderCopyBytes = kScreenCopyBytes;
+    g_RenderOrigin = g_ScreenCopyBase & (kStRamBytes - 2);
     g_RenderFetch = 0;
     g_ReplayPos = g_VideoLogBuffer;
     g_FrameHasMediumRes = 0;

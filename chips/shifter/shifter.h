@@ -17,7 +17,7 @@ constexpr int32_t kRegVideoBaseLow = 0x0D;
 constexpr int32_t kRegLineOffset = 0x0E;  // a word: $0E high, $0F low
 constexpr int32_t kRegPalette = 0x40;     // 16 colour words
 constexpr int32_t kRegShiftMode = 0x60;
-constexpr int32_t kRegHScroll = 0x64;  // two bytes
+constexpr int32_t kRegHScroll = 0x64;  // two bytes: $65 holds the pixels to skip (STE)
 
 constexpr LineWindow kDefaultLineWindow = {96, 416};
 
@@ -28,7 +28,7 @@ void SteVideoCounterWrite(int32_t shift, uint8_t b, int32_t now);  // shift 16, 
 void SteLineOffsetWrite(uint32_t value, bool word, int32_t now);
 void PaletteWriteWord(int32_t offset, uint16_t w, int32_t now);
 void PaletteWriteByte(int32_t offset, uint8_t b, int32_t now);
-void SteHScrollWrite(int32_t offset, uint8_t b);
+void SteHScrollWrite(int32_t offset, uint8_t b, int32_t now);
 // The sync-mode and shift-mode writes also recognise the border and line-length tricks.
 void SyncModeWrite(uint8_t v, int32_t now);
 void ShiftModeWrite(uint8_t v, int32_t now);
@@ -38,6 +38,22 @@ uint32_t ShifterVideoCounter(int32_t now);
 extern uint32_t g_VideoCounter;
 // Makes the next counter read count from the frame's start.
 void RestartVideoCounter();
+// A new frame: every line counts with the line offset and scroll as the registers hold them.
+void ForgetLineRegisterWrites();
+// Before the line offset ($0F) or the scroll ($65) changes at now: the lines counted with the
+// old value keep it (the counter may reach them later).
+void NoteLineOffsetWrite(int32_t now);
+void NoteHScrollWrite(int32_t now);
+
+// A display line's first drawn cycle (its first border cell): a scroll written before it counts
+// from that line on, one written later from the next line.
+constexpr int32_t kLineFirstCell = 56;
+// What the line registers make of their bytes: the bytes the line offset ($0F) skips at a
+// line end, the pixels the scroll ($65) skips at a line start (both none on an ST), and the
+// bytes a scrolled line fetches beyond what it shows (one more 16-pixel group).
+int32_t LineOffsetBytes(uint32_t written);
+int32_t HScrollPixels(uint32_t written);
+inline int32_t HScrollExtraBytes(int32_t pixels, bool medium) { return pixels ? (medium ? 4 : 8) : 0; }
 
 // ---- register-write logs -------------------------------------------------------------------
 
@@ -56,6 +72,7 @@ enum VideoEventCode : uint32_t {
     kEventMedResEnd = 0x34,
     kEventBlankLine = 0x36,
     kEventLinePlus2 = 0x38,
+    kEventHScroll = 0x3A,  // the written $FF8265 byte in the code's high 16 bits
 };
 
 // ---- colour and bitplane tables ------------------------------------------------------------
@@ -70,14 +87,18 @@ extern uint32_t g_Rgb32Table[65536];          // RGB565 -> XRGB8888
 constexpr int32_t kRowCells = 400;  // border cycles or low-resolution pixels in a frame-buffer line
 
 extern const RegWriteRecord* g_ReplayPos;
-extern const uint8_t* g_RenderScreen;  // the screen copy, or ST RAM after a video-counter record
-extern uint32_t g_RenderMask;          // of g_RenderScreen: 64 KB or 4 MB, word aligned
-extern uint32_t g_RenderFetch;         // offset of the next group in g_RenderScreen (wraps)
+// The frame's screen data: the fetch offsets below g_RenderCopyBytes come from the screen copy,
+// the others from ST memory at g_RenderOrigin + offset (wrapping at 4 MB).
+extern const uint8_t* g_RenderCopy;
+extern uint32_t g_RenderCopyBytes;  // 64 KB; 0 from a video-counter record on
+extern uint32_t g_RenderOrigin;     // ST address of fetch offset 0, word aligned
+extern uint32_t g_RenderFetch;      // offset of the next group from g_RenderOrigin (wraps)
 extern int32_t g_LineFetchAdjust;
 extern int32_t g_GroupsLeft;
 extern int32_t g_BorderPixels;
 extern int32_t g_RightBorderDone, g_LeftBorderDone, g_LineEndDone, g_LinePlus2Done, g_BlankLine;
 extern int32_t g_LineOffsetBytes;  // skipped at every display-line end: 2 x $FF820F on an STE
+extern int32_t g_HScroll;          // pixels skipped from the next display line on: $FF8265 on an STE
 extern int32_t g_MedResTrick;
 extern int32_t g_MedResShift;
 extern int32_t g_PlaneShift;

@@ -36,6 +36,9 @@ int32_t DisplayEndLine();
 extern int32_t g_ShifterResolution;
 extern int32_t g_FrameSyncMode;  // the last rendered frame: non-zero 50 Hz, 0 60 Hz
 extern uint8_t g_ScreenCopy[kScreenCopyBytes];
+// The ST address of the screen copy's first byte (word aligned, below 4 MB), set with the copy:
+// offset k holds the byte at g_ScreenCopyBase + k (wrapping at 4 MB).
+extern uint32_t g_ScreenCopyBase;
 extern uint16_t g_FrameBuffer[kFrameWidth * kFrameHeight];
 // The RGB565 colour of each palette entry twice in 32 bits: the palette at the frame's start
 // and the palette as the line being drawn has it.
@@ -57,8 +60,9 @@ void ShifterIoReset();
 // the line offset (both bytes, and the renderer's) and the horizontal scroll 0; the STE base
 // byte, the palette, the sync and shift modes stay.
 void ShifterReset();
-// The renderer's line offset as the register page holds it (after a snapshot load).
-void ShifterRestoreLineOffset();
+// The renderer's line offset and scroll, and the video counter's, as the register page holds
+// them (after a snapshot load).
+void ShifterRestoreLineRegisters();
 void ShifterRenderFrame(const uint8_t* screen);
 uint16_t* GetFrameBuffer();
 void CopyFrameToRgb32(void* destination, int32_t pitchBytes, const uint16_t* source);

@@ -47,8 +47,14 @@ void SteVideoCounterWrite(int32_t shift, uint8_t b, int32_t now) {
     VideoLogAppend(now, kEventVideoCounter, g_FrameVideoBase & 0x3FFFFF);
 }
 
+// The STE skips the words of $FF820F at every display-line end; $FF820E plays no part.
+int32_t LineOffsetBytes(uint32_t written) { return IsSte() ? 2 * static_cast<int32_t>(written & 0xFF) : 0; }
+
+int32_t HScrollPixels(uint32_t written) { return IsSte() ? static_cast<int32_t>(written & 15) : 0; }
+
 // Logged on an ST too: the replay ignores it there.
 void SteLineOffsetWrite(uint32_t value, bool word, int32_t now) {
+    NoteLineOffsetWrite(now);
     if (word) g_ShifterRegs[kRegLineOffset] = static_cast<uint8_t>(value >> 8);
     g_ShifterRegs[kRegLineOffset + 1] = static_cast<uint8_t>(value);
     const uint32_t written = value & (word ? 0xFFFFu : 0xFFu);
@@ -68,8 +74,16 @@ void PaletteWriteByte(int32_t offset, uint8_t b, int32_t now) {
     VideoLogAppend(now, kEventPalette + static_cast<uint32_t>(entry2), StoredWord(kRegPalette + entry2));
 }
 
-void SteHScrollWrite(int32_t offset, uint8_t b) {
-    if (IsSte()) g_ShifterRegs[kRegHScroll + (offset & 1)] = b;
+// $65 is logged: the renderer skips its pixels from the next display line on. $64 is only kept.
+void SteHScrollWrite(int32_t offset, uint8_t b, int32_t now) {
+    if (!IsSte()) return;
+    if ((offset & 1) == 0) {
+        g_ShifterRegs[kRegHScroll] = b;
+        return;
+    }
+    NoteHScrollWrite(now);
+    g_ShifterRegs[kRegHScroll + 1] = b;
+    VideoLogAppend(now, kEventHScroll | static_cast<uint32_t>(b) << 16, 0);
 }
 
 namespace {
@@ -92,6 +106,7 @@ void ShifterIoReset() {
 void ShifterReset() {
     ResetVideoBaseAndLineOffset();
     g_LineOffsetBytes = 0;
+    g_HScroll = 0;
     for (int32_t o : {kRegVideoBaseHigh, kRegVideoBaseMid, kRegLineOffset, kRegHScroll, kRegHScroll + 1})
         g_ShifterRegs[o] = 0;
 }
@@ -145,7 +160,7 @@ void ShifterRegWriteByte(uint32_t address, uint32_t value, const MemRegion*, int
         case kRegLineOffset + 1: SteLineOffsetWrite(b, false, now); break;
         case kRegShiftMode: ShiftModeWrite(b, now); break;
         case kRegHScroll:
-        case kRegHScroll + 1: SteHScrollWrite(o, b); break;
+        case kRegHScroll + 1: SteHScrollWrite(o, b, now); break;
         default:
             if (o >= kRegPalette && o < kRegPalette + 32) PaletteWriteByte(o, b, now);
             break;
@@ -167,8 +182,8 @@ void ShifterRegWriteWord(uint32_t address, uint32_t value, const MemRegion*, int
         case kRegLineOffset: SteLineOffsetWrite(value & 0xFFFF, true, now); break;
         case kRegShiftMode: ShiftModeWrite(high, now); break;
         case kRegHScroll:
-            SteHScrollWrite(kRegHScroll, high);
-            SteHScrollWrite(kRegHScroll + 1, low);
+            SteHScrollWrite(kRegHScroll, high, now);
+            SteHScrollWrite(kRegHScroll + 1, low, now);
             break;
         default:
             if (o >= kRegPalette && o < kRegPalette + 32) PaletteWriteWord(o, static_cast<uint16_t>(value), now);

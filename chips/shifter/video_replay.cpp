@@ -2,27 +2,29 @@
 // log's older half taken at once.
 #include <algorithm>
 
-#include "board/chip_settings.h"
 #include "board/st_memory.h"
 #include "chips/shifter/shifter.h"
 
 int32_t g_ShifterResolution;
 int32_t g_FrameSyncMode = 1;
 uint8_t g_ScreenCopy[kScreenCopyBytes];
+uint32_t g_ScreenCopyBase;
 uint32_t g_HostPalette[16];
 uint32_t g_LinePalette[16];
 int32_t g_PaletteDirty;
 uint32_t g_PaletteChanges;
 
 const RegWriteRecord* g_ReplayPos = g_VideoLogBuffer;
-const uint8_t* g_RenderScreen = g_ScreenCopy;
-uint32_t g_RenderMask = kScreenCopyBytes - 2;
+const uint8_t* g_RenderCopy = g_ScreenCopy;
+uint32_t g_RenderCopyBytes = kScreenCopyBytes;
+uint32_t g_RenderOrigin;
 uint32_t g_RenderFetch;
 int32_t g_LineFetchAdjust;
 int32_t g_GroupsLeft;
 int32_t g_BorderPixels;
 int32_t g_RightBorderDone, g_LeftBorderDone, g_LineEndDone, g_LinePlus2Done, g_BlankLine;
 int32_t g_LineOffsetBytes;
+int32_t g_HScroll;
 int32_t g_MedResTrick;
 int32_t g_MedResShift;
 int32_t g_PlaneShift;
@@ -44,9 +46,9 @@ void ReplayPaletteEntry(const RegWriteRecord& r) {
 // From here on the frame is fetched from ST memory as it is now. The shifter fetches words: the
 // counter's bit 0 is not used.
 void ReplayVideoCounter(const RegWriteRecord& r) {
-    g_RenderScreen = g_StRamHost;
-    g_RenderMask = kStRamBytes - 2;
-    g_RenderFetch = r.value & (kStRamBytes - 2);
+    g_RenderCopyBytes = 0;
+    g_RenderOrigin = r.value & (kStRamBytes - 2);
+    g_RenderFetch = 0;
 }
 
 void ReplayShiftMode(const RegWriteRecord& r) { g_ShifterResolution = static_cast<int32_t>(r.value & 3); }
@@ -80,14 +82,13 @@ void ReplayLineEndSync(const RegWriteRecord&) {
     g_LineEndDone = 1;
 }
 
-// The STE skips the words of $FF820F at every display-line end; $FF820E plays no part.
-int32_t LineOffsetBytes(uint32_t written) { return IsSte() ? 2 * static_cast<int32_t>(written & 0xFF) : 0; }
-
 void ReplayLineOffset(const RegWriteRecord& r) { g_LineOffsetBytes = LineOffsetBytes(CodeData(r)); }
 
-// The screen copy holds the 64 KB from the frame's video base, in ST memory's byte order.
+void ReplayHScroll(const RegWriteRecord& r) { g_HScroll = HScrollPixels(CodeData(r)); }
+
+// The screen copy holds the 64 KB from its base, in ST memory's byte order.
 void StoreScreenCopyByte(uint32_t address, uint32_t b) {
-    g_ScreenCopy[((address - g_FrameVideoBase) & (kScreenCopyBytes - 1)) ^ 1] = static_cast<uint8_t>(b);
+    g_ScreenCopy[((address - g_ScreenCopyBase) & (kScreenCopyBytes - 1)) ^ 1] = static_cast<uint8_t>(b);
 }
 
 void ReplayRamByte(const RegWriteRecord& r) { StoreScreenCopyByte(r.value, CodeData(r)); }
@@ -131,16 +132,20 @@ constexpr ReplayHandler kReplayHandlers[] = {
     ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry, ReplayPaletteEntry,    ReplayPaletteEntry,
     ReplayPaletteEntry, ReplayVideoCounter, ReplayShiftMode,    ReplayRightBorderOpen, ReplayLeftBorderOpen,
     ReplayLineEndHiRes, ReplayLineEndSync,  ReplayLineOffset,   ReplayRamByte,         ReplayRamWord,
-    ReplayMedResStart,  ReplayMedResEnd,    ReplayBlankLine,    ReplayLinePlus2,
+    ReplayMedResStart,  ReplayMedResEnd,    ReplayBlankLine,    ReplayLinePlus2,       ReplayHScroll,
 };
 constexpr uint32_t kReplayHandlerCount = sizeof kReplayHandlers / sizeof kReplayHandlers[0];
-static_assert(kReplayHandlerCount == (kEventLinePlus2 >> 1) + 1);
+static_assert(kReplayHandlerCount == (kEventHScroll >> 1) + 1);
 
 const RegWriteRecord* const kLastRecord = g_VideoLogBuffer + kVideoLogRecords;
 
 }  // namespace
 
-void ShifterRestoreLineOffset() { g_LineOffsetBytes = LineOffsetBytes(g_ShifterRegs[kRegLineOffset + 1]); }
+void ShifterRestoreLineRegisters() {
+    g_LineOffsetBytes = LineOffsetBytes(g_ShifterRegs[kRegLineOffset + 1]);
+    g_HScroll = HScrollPixels(g_ShifterRegs[kRegHScroll + 1]);
+    ForgetLineRegisterWrites();
+}
 
 bool AtVideoLogEnd() { return g_ReplayPos >= kLastRecord || g_ReplayPos->delta == kVideoLogEnd; }
 

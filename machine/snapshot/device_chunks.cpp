@@ -67,7 +67,7 @@ bool LoadShftChunk(SnapshotStream& file) {
     g_VideoBase = videoBase;
     std::memcpy(g_HostPalette, palette, sizeof palette);
     std::memcpy(g_ShifterRegs, page, sizeof page);
-    ShifterRestoreLineOffset();
+    ShifterRestoreLineRegisters();
     g_ShifterResolution = int32_t(resolution);
     std::memcpy(g_LinePalette, g_HostPalette, sizeof g_LinePalette);
     return true;

@@ -57,11 +57,18 @@ TEST_F(HostileRenderTest, SideBorderRecordInsideTheLeftBorderKeepsTheLineTo400Ce
     }
 }
 
-TEST_F(HostileRenderTest, LineOffsetsWrapInsideTheScreenCopy) {
+// Lines past the screen copy's 64 KB come from ST memory after it, which wraps at 4 MB.
+TEST_F(HostileRenderTest, LongLinesRunFromTheScreenCopyIntoStMemory) {
     for (uint16_t offset : {uint16_t{0x7FFF}, uint16_t{0x8000}, uint16_t{0xA4}}) {
         SetUp();
         g_Machine = 1;
         FillScreenCopy(offset);
+        g_ScreenCopyBase = 0x3F8000;
+        uint32_t seed = offset;
+        for (uint32_t a = 0; a < 0x40000; ++a) {
+            seed = seed * 1103515245u + 12345u;
+            g_StRamHost[a] = static_cast<uint8_t>(seed >> 16);
+        }
         OpenBothBorders();
         WriteWord(kPage + 0x0E, offset, At(20, 0));
         Render();

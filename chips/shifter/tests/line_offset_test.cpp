@@ -36,7 +36,7 @@ const Case kCases[] = {
     {"STE v 1", 1, 0, {Byte(1)}, {{0, 2}}},
     {"STE v 4", 1, 0, {Byte(4)}, {{0, 8}}},
     {"STE v 80", 1, 0, {Byte(80)}, {{0, 160}}},
-    {"STE v 255 (wraps inside the screen copy)", 1, 0, {Byte(255)}, {{0, 510}}},
+    {"STE v 255 (runs past the screen copy into ST memory)", 1, 0, {Byte(255)}, {{0, 510}}},
     {"STE word write: $FF820E plays no part", 1, 0, {Word(0xFF04)}, {{0, 8}}},
     {"STE byte write to $FF820E changes nothing", 1, 0, {{0x0E, false, 0x04, At(20, 0)}}, {{0, 0}}},
     {"STE medium v 4", 1, 1, {Byte(4)}, {{0, 8}}},
@@ -98,10 +98,10 @@ TEST_F(LineOffsetTest, CarriesIntoTheNextFrameAndComesBackFromTheRegisterPage) {
         Render();
         EXPECT_TRUE(FrameMatches(model.Build())) << "frame " << frame;
         g_LineOffsetBytes = 0;
-        ShifterRestoreLineOffset();  // as a snapshot load sets it
+        ShifterRestoreLineRegisters();  // as a snapshot load sets it
     }
     g_Machine = 0;
-    ShifterRestoreLineOffset();
+    ShifterRestoreLineRegisters();
     EXPECT_EQ(g_LineOffsetBytes, 0) << "an ST skips nothing";
 }
 

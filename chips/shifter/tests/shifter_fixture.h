@@ -50,8 +50,10 @@ protected:
         g_PaletteDirty = 0;
         g_ShifterResolution = 0;
         g_LineOffsetBytes = 0;
+        g_HScroll = 0;
         g_FrameSyncMode = 2;
         std::memset(g_ScreenCopy, 0, sizeof g_ScreenCopy);
+        g_ScreenCopyBase = 0;
         std::fill(std::begin(g_FrameBuffer), std::end(g_FrameBuffer), kUndrawn);
     }
 
@@ -107,14 +109,21 @@ struct FrameModel {
     int32_t lineBytes = 160;
     // Bytes skipped after display line d (0 the frame's first display line) on top of lineBytes.
     std::function<int32_t(int32_t d)> lineSkip;
+    // Pixels display line d skips at its start (the STE's scroll): it shows its pixels from that
+    // one on and fetches one 16-pixel group more than it shows (8 bytes in low resolution, 4 in
+    // medium).
+    std::function<int32_t(int32_t d)> scroll;
     std::vector<uint16_t> palette = std::vector<uint16_t>(16, 0);
     struct Write {
         int32_t position, entry;
         uint16_t colour;
     };
     std::vector<Write> writes;  // in position order
-    // Bytes of screen data at an offset from the frame's start.
-    std::function<uint8_t(uint32_t)> screenByte = [](uint32_t o) { return g_ScreenCopy[(o & 0xFFFF) ^ 1]; };
+    // Bytes of screen data at an offset from the frame's start: the screen copy's 64 KB, then ST
+    // memory.
+    std::function<uint8_t(uint32_t)> screenByte = [](uint32_t o) {
+        return o < kScreenCopyBytes ? g_ScreenCopy[o ^ 1] : StRamReadByte((g_ScreenCopyBase + o) & 0x3FFFFF);
+    };
     // A line drawn some other way: the cells 0-399 of line y, or empty for the default.
     std::function<bool(int32_t y, std::vector<int32_t>& indexPerCell)> lineOverride;
 
@@ -152,9 +161,14 @@ struct FrameModel {
         return static_cast<int32_t>(((Word(unit) >> bit) & 1) | ((Word(unit + 2) >> bit) & 1) << 1);
     }
 
+    int32_t Scroll(int32_t d) const { return scroll ? scroll(d) : 0; }
+
     uint32_t LineData(int32_t d) const {
         int32_t data = d * lineBytes;
-        for (int32_t k = 0; lineSkip && k < d; ++k) data += lineSkip(k);
+        for (int32_t k = 0; k < d; ++k) {
+            if (lineSkip) data += lineSkip(k);
+            if (Scroll(k)) data += medium ? 4 : 8;
+        }
         return static_cast<uint32_t>(data);
     }
 
@@ -163,6 +177,7 @@ struct FrameModel {
         for (int32_t y = 0; y < kFrameHeight; ++y) {
             const int32_t start = LineStart(y) + 56;
             const uint32_t data = LineData(y - TopLines());
+            const int32_t skipped = IsDisplay(y) ? Scroll(y - TopLines()) : 0;
             std::vector<int32_t> cells;
             const bool overridden = lineOverride && lineOverride(y, cells);
             for (int32_t x = 0; x < kFrameWidth; ++x) {
@@ -172,8 +187,9 @@ struct FrameModel {
                 if (overridden) {
                     index = cells[cell];
                 } else if (IsDisplay(y) && cell >= 40 && cell < 360) {
-                    index = medium ? MediumIndex(data, x - 80)
-                                   : LowResIndex(data + 8 * static_cast<uint32_t>((cell - 40) / 16), (cell - 40) % 16);
+                    const int32_t pixel = (medium ? x - 80 : cell - 40) + skipped;
+                    index = medium ? MediumIndex(data, pixel)
+                                   : LowResIndex(data + 8 * static_cast<uint32_t>(pixel / 16), pixel % 16);
                 }
                 frame[y * kFrameWidth + x] = ColourAt(index, position);
             }

@@ -275,6 +275,7 @@ TEST_F(MachineChunksTest, WholeMachineRoundTrip) {
     EXPECT_EQ(g_VideoBase, 0x1F8000u);
     EXPECT_EQ(g_ShifterResolution, 1);
     EXPECT_EQ(g_LineOffsetBytes, 2 * (255 - 0x0F)) << "the words of $FF820F";
+    EXPECT_EQ(g_HScroll, (255 - 0x65) & 15) << "the pixels of $FF8265";
     EXPECT_EQ(0, std::memcmp(g_LinePalette, g_HostPalette, sizeof g_LinePalette));
     EXPECT_EQ(g_RAMSize, 2);
     EXPECT_EQ(g_RamBytes, 0x200000u);
@@ -515,24 +516,29 @@ TEST_F(MachineChunksTest, OlderMfpChunksSkipTheirOldTimerData) {
     EXPECT_EQ(g_MfpRegs[1], 0);
 }
 
-// The renderer's line offset is not saved: a load takes it from the register page, so snapshots
-// of every version bring it back.
-TEST_F(MachineChunksTest, ShifterChunkBringsBackTheLineOffset) {
+// The renderer's line offset and scroll are not saved: a load takes them from the register
+// page, so snapshots of every version bring them back (older ones with the scroll byte they kept,
+// 0 where nothing was written).
+TEST_F(MachineChunksTest, ShifterChunkBringsBackTheLineOffsetAndTheScroll) {
     struct Case {
         uint32_t version;
         int32_t machine;
-        uint8_t words;
-        int32_t bytes;
+        uint8_t words, scroll;
+        int32_t bytes, pixels;
     };
-    for (const Case& c : {Case{1, 1, 4, 8}, Case{2, 1, 255, 510}, Case{2, 1, 0, 0}, Case{2, 0, 4, 0}}) {
+    for (const Case& c : {Case{1, 1, 4, 0x05, 8, 5}, Case{1, 1, 0, 0, 0, 0}, Case{2, 1, 255, 0xF3, 510, 3},
+                          Case{2, 1, 0, 0, 0, 0}, Case{2, 0, 4, 0x07, 0, 0}}) {
         g_Machine = c.machine;
         g_LineOffsetBytes = 100;
+        g_HScroll = 9;
         Bytes page(256, 0);
         page[0x0F] = c.words;
+        page[0x65] = c.scroll;
         Bytes body = U32(c.version) + U32(0x10000) + U32(0x10000) + Bytes(64, 0) + page;
         if (c.version >= 2) body = body + U32(0);
         ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("SHFT", body))) << g_Snapshot.LastError();
         EXPECT_EQ(g_LineOffsetBytes, c.bytes) << "version " << c.version << " words " << int(c.words);
+        EXPECT_EQ(g_HScroll, c.pixels) << "version " << c.version << " scroll " << int(c.scroll);
     }
 }
 
