@@ -369,10 +369,11 @@ int32_t DisplayLine(int32_t c, int32_t y) {
     CatchUpLinePalette();
     g_lineScroll = g_HScroll;
 
-    // A line whose cells no record reaches is drawn as it was the last time from the same inputs.
+    // A line whose cells no record reaches is drawn as it was the last time from the same inputs;
+    // not one whose left border is open (it draws 22 groups and the end of the one before).
     QuietLine* quiet = nullptr;
     QuietLineInputs inputs;
-    if (c >= kRowCells && TakeQuietLineInputs(inputs, (g_ShifterResolution & 1) != 0)) {
+    if (c >= kRowCells && g_BorderPixels != 0 && TakeQuietLineInputs(inputs, (g_ShifterResolution & 1) != 0)) {
         quiet = &g_quietLines[y];
         if (quiet->valid && std::memcmp(&quiet->inputs, &inputs, sizeof inputs) == 0) {
             std::memcpy(g_row, quiet->pixels, sizeof quiet->pixels);

@@ -178,6 +178,39 @@ TEST_F(RenderTest, LeftAndRightBordersOpened) {
     EXPECT_TRUE(FrameMatches(model.Build()));
 }
 
+// Lines 100-150 open the left border before their first cell, and no record falls inside them:
+// 4 + 352 cells and a 44-cell right border from 186 bytes, also when the next frame draws them
+// again from the same data.
+TEST_F(RenderTest, LeftBorderOpenedLinesDrawnAgainFetchTheirWholeLength) {
+    InstallPalette(kBars);
+    FillScreenCopy(13);
+    for (int32_t line = 100; line <= 150; ++line) {
+        g_DisplayEnable = 1;
+        ShiftModeWrite(2, At(line, 12));
+        ShiftModeWrite(0, At(line, 20));
+    }
+    FrameModel model;
+    model.palette = kBars;
+    model.lineOverride = [&model](int32_t y, std::vector<int32_t>& cells) {
+        const int32_t line = 34 + y;
+        if (line < 100 || !model.IsDisplay(y)) return false;
+        cells.assign(400, 0);
+        const uint32_t data =
+            static_cast<uint32_t>(line - 63) * 160 + static_cast<uint32_t>(std::min(line, 151) - 100) * 26;
+        if (line > 150) {
+            for (int32_t x = 0; x < 320; ++x) cells[40 + x] = model.LowResIndex(data + 8 * (x / 16), x % 16);
+            return true;
+        }
+        for (int32_t x = 0; x < 4; ++x) cells[x] = model.LowResIndex(data, 12 + x);
+        for (int32_t x = 0; x < 352; ++x) cells[4 + x] = model.LowResIndex(data + 8 + 8 * (x / 16), x % 16);
+        return true;
+    };
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        Render();
+        EXPECT_TRUE(FrameMatches(model.Build())) << "frame " << frame;
+    }
+}
+
 // Medium then low resolution at the start of line 100: from there on every plane word is drawn
 // shifted by 8 pixels (taking the rest from the next group); line 100 also fetches 4 bytes early.
 TEST_F(RenderTest, MediumLowSwitchShiftsThePlanes) {
