@@ -95,13 +95,20 @@ inline const uint8_t* ScreenWord(uint32_t offset) {
     return g_StRamHost + ((g_RenderOrigin + offset) & (kStRamBytes - 2));
 }
 
-// The host bytes of the screen data from a fetch offset on when they lie in one piece (all in
-// the screen copy, or all in ST memory past it without wrapping at 4 MB), else null.
-inline const uint8_t* ScreenSpan(uint32_t offset, uint32_t bytes) {
+// Screen data past the copy in one piece: none that straddles the copy's end or wraps round into
+// it or at 4 MB.
+const uint8_t* SpanPastCopy(uint32_t offset, uint32_t bytes) {
     const uint32_t last = offset + bytes - 2;
-    if ((offset < g_RenderCopyBytes) != (last < g_RenderCopyBytes)) return nullptr;
+    if (offset < g_RenderCopyBytes || last < g_RenderCopyBytes) return nullptr;
     const uint8_t* first = ScreenWord(offset);
     return ScreenWord(last) == first + (bytes - 2) ? first : nullptr;
+}
+
+// The host bytes of the screen data from a fetch offset on when they lie in one piece (all in
+// the screen copy, or all in ST memory past it), else null.
+inline const uint8_t* ScreenSpan(uint32_t offset, uint32_t bytes) {
+    if (offset < g_RenderCopyBytes && g_RenderCopyBytes - offset >= bytes) return g_RenderCopy + offset;
+    return SpanPastCopy(offset, bytes);
 }
 
 inline uint32_t FetchWord(uint32_t offset) {
