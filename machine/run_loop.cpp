@@ -126,7 +126,12 @@ bool RunFrame() {
 }
 
 bool RunLoopPass() {
-    if (PumpMessages()) return false;
+    if (PumpMessages()) {
+        // The window closed while the machine ran: its screen is taken as F12 takes it, so the
+        // exit keeps the machine as the default snapshot.
+        if (g_RunState != kRunStopped && g_RunState != kRunShutDown) ScreenShotCapture();
+        return false;
+    }
     switch (g_RunState) {
         case kRunStopped: return PassStopped();
         case kRunRunning: return PassRunning();

@@ -30,7 +30,8 @@ constexpr const char* kScreenshotNotWritten = "No screenshot: ";
 constexpr uint32_t kStoppedSleepMs = 50;
 constexpr uint32_t kResetKeySleepMs = 10;
 
-// One pass: pumps the messages once and acts on g_RunState. False when the loop is to end.
+// One pass: pumps the messages once and acts on g_RunState. False when the loop is to end; a quit
+// message that ends it while the machine runs first captures the screen, as F12 does.
 bool RunLoopPass();
 
 // One frame of the running state; false when the CPU run ended abnormally.

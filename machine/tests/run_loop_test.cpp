@@ -65,9 +65,20 @@ TEST_F(RunLoopTest, F12StopsToThePagesOrQuitsUnderAutorun) {
     g_StopPage = 1;
 }
 
+// The window closed: the loop ends; while the machine runs its screen is captured first, so the
+// exit keeps the run as the default snapshot.
 TEST_F(RunLoopTest, QuitMessageEndsTheLoop) {
+    const struct {
+        int32_t state;
+        size_t captures;
+    } cases[] = {{kRunRunning, 1}, {kRunWaitResetKey, 1}, {kRunDebug, 1}, {kRunStopped, 0}};
     g_HostFake.quit = true;
-    EXPECT_FALSE(RunLoopPass());
+    for (const auto& c : cases) {
+        g_RunState = c.state;
+        g_HostFake.calls.clear();
+        EXPECT_FALSE(RunLoopPass()) << c.state;
+        EXPECT_EQ(g_HostFake.CallsStartingWith("ScreenShotCapture").size(), c.captures) << c.state;
+    }
 }
 
 // The bad programs of halting_tos.s, each started by writing its address as the reset PC.
