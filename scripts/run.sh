@@ -8,6 +8,15 @@
 # -floppy, -autorun FILE). Its sound is heard on the machine's sound card; without one it goes
 # into a null sink that takes it at real time, so the ST runs at real speed either way
 # (wine-run.sh --sound host). Installs what is missing first; safe to run again.
+#
+# Ctrl+C (SIGINT), SIGTERM and SIGHUP (a closed terminal) end Kovra as its window's close box does:
+# the Wine runner asks it to close and waits up to 60 s while it does what it does at every end
+# (writes the inserted disk's changes back and, unless under -autorun, saves the machine as the
+# default snapshot and the settings); then it stops the virtual display and the sound server. A Kovra that has not ended by then is killed, and so is one
+# whose run gets a second Ctrl+C; the runner says so, as what Kovra had not saved is lost then.
+# Exit code: Kovra's (0 when it was quit); 130, 143 or 129 when it ended by itself after SIGINT,
+# SIGTERM or SIGHUP; 137 when it had to be killed; 125 when Wine could not be started; non-zero when
+# the build failed.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,7 +31,7 @@ kovra="$build/win64/frontend/Kovra.exe"
 
 bash "$root/scripts/run-folder.sh" "$work"
 if [[ -z "${DISPLAY:-}" ]]; then
-  echo "run: DISPLAY is not set, so Kovra's window opens on a virtual display; stop it with Ctrl+C" >&2
+  echo "run: DISPLAY is not set, so Kovra's window opens on a virtual display; stop it with Ctrl+C (it is closed as its close box closes it, so nothing is lost)" >&2
 fi
 cd "$work"
 echo "run: starting $kovra $* in $work; it runs until it is quit (the launcher's Quit or the window's close box)"

@@ -20,12 +20,28 @@
 # stops them. The servers and Wine's own processes are started detached from
 # the program's output, so a caller reading that output (CTest) sees it end
 # when the program ends.
+#
+# SIGINT (Ctrl+C), SIGTERM and SIGHUP (a closed terminal) reach this script,
+# not the program, which runs in a session of its own: the script asks the
+# program's windows to close as their close box does (WM_DELETE_WINDOW, which
+# Wine turns into WM_CLOSE; scripts/close-windows.py), again every few
+# seconds, and waits up to 60 s for it to end by itself, so that it saves what
+# it saves at its end. One that has not ended by then is killed, and so is one
+# whose run gets a second such signal; either is said on standard error.
+#
+# Exit code: the program's; 124 when the time limit stopped it; 125 when Wine
+# could not be started; after SIGINT, SIGTERM or SIGHUP 130, 143 or 129 when
+# the program ended by itself with 0 (its own code when that is not 0), 137
+# when it had to be killed (what it had not saved is lost).
 set -euo pipefail
 
 readonly WINE_BIN=/usr/lib/wine/wine64
 readonly WINESERVER_BIN=/usr/lib/wine/wineserver64
 REPO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 readonly REPO_ROOT
+
+readonly CLOSE_WAIT_S=60    # how long a program asked to close has to end by itself
+readonly CLOSE_AGAIN_S=5    # how often its windows are asked again (one may not be up yet)
 
 state_dir="${KOVRA_WINE_STATE:-$REPO_ROOT/build/wine}"
 time_limit="${KOVRA_WINE_TIMEOUT:-600}"
@@ -160,7 +176,7 @@ create_prefix() {
   "$WINESERVER_BIN" -w 2>/dev/null || true
   rm -rf "$WINEPREFIX"
   echo "wine-run: creating the Wine prefix $WINEPREFIX" >&2
-  if ! timeout 300 "$WINE_BIN" wineboot.exe -i 7>&- 8>&- </dev/null >"$log_dir/wineboot.log" 2>&1; then
+  if ! timeout 300 setsid "$WINE_BIN" wineboot.exe -i 7>&- 8>&- </dev/null >"$log_dir/wineboot.log" 2>&1; then
     "$WINESERVER_BIN" -k 2>/dev/null || true
     die "wineboot failed (see $log_dir/wineboot.log)"
   fi
@@ -176,14 +192,16 @@ start_wineserver() {
   # A persistent server keeps Wine's own processes (services, explorer...) alive between
   # runs; they are started here with their output in the log, not the program's.
   if "$WINESERVER_BIN" -p 7>&- 8>&- </dev/null >>"$log_dir/wineserver.log" 2>&1; then
-    timeout 120 "$WINE_BIN" cmd.exe /c exit 0 7>&- 8>&- </dev/null >>"$log_dir/wineserver.log" 2>&1 ||
+    # In a session of its own, like the processes it starts: a terminal's signals never reach them.
+    timeout 120 setsid "$WINE_BIN" cmd.exe /c exit 0 7>&- 8>&- </dev/null >>"$log_dir/wineserver.log" 2>&1 ||
       die "Wine did not start in $WINEPREFIX (see $log_dir/wineserver.log)"
   fi
 }
 
 finish() {
   local rc=$?
-  trap - EXIT INT TERM
+  trap '' INT TERM HUP # the servers are stopped in any case
+  trap - EXIT
   lock_state
   flock -u 8
   if flock -n -x 8; then # no other run is using the servers or the display
@@ -196,11 +214,55 @@ finish() {
   exit "$rc"
 }
 
+# Said on standard error, which may be a closed terminal or pipe by now.
+say() { echo "wine-run: $*" >&2 2>/dev/null || true; }
+
+program=""      # the program's session: its leader's pid (timeout's, whose child is Wine)
+close_signal="" # the signal that asked the program to close
+close_code=0    # 128 + its number
+close_asked=0   # when its windows were last asked (SECONDS)
+close_by=0      # when it is killed if it has not ended (SECONDS)
+killed=""       # why it was killed
+
+# running PID: the process has not ended (a zombie not yet waited for has); its state is the
+# field after the name, which ends with the last ")".
+running() {
+  local stat
+  { read -r stat <"/proc/$1/stat"; } 2>/dev/null || return 1
+  stat="${stat##*) }"
+  [[ -n "$stat" && "${stat:0:1}" != Z ]]
+}
+
+# ask_to_close: every window of the program's session is asked to close as its close box does.
+ask_to_close() {
+  close_asked=$SECONDS
+  python3 "$REPO_ROOT/scripts/close-windows.py" "$program" >/dev/null 2>&1 || true
+}
+
+# on_signal NAME NUMBER: before the program runs, the end; then the close, or a second signal's kill.
+on_signal() {
+  [[ -n "$program" ]] || exit $((128 + $2))
+  trap '' PIPE # a closed pipe on standard error must not end the script before the program
+  if [[ -n "$close_signal" ]]; then
+    running "$program" || return 0 # it has ended by itself
+    killed="stopped at once on a second signal (SIG$1)"
+    kill -KILL -- "-$program" 2>/dev/null || true
+    return
+  fi
+  close_signal="SIG$1"
+  close_code=$((128 + $2))
+  close_by=$((SECONDS + CLOSE_WAIT_S))
+  say "$close_signal: closing $program_name as its window's close box does and waiting up to $CLOSE_WAIT_S s" \
+    "for it to save and end; a second Ctrl+C (or signal) stops it at once, losing what it has not saved"
+  ask_to_close
+}
+
 lock_state
 flock -s 8
 trap finish EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'on_signal INT 2' INT
+trap 'on_signal TERM 15' TERM
+trap 'on_signal HUP 1' HUP
 rm -f "$HOME/.asoundrc" # ALSA's own default, where Wine's ALSA driver is used
 if [[ $sound == sink ]]; then
   # Wine's PulseAudio driver and pactl reach this server only, and none starts a server of its own.
@@ -217,11 +279,38 @@ create_prefix
 start_wineserver
 flock -u 7
 
+program_name="$(basename "$1")"
 set +e
-timeout --foreground --kill-after=10 "$time_limit" "$WINE_BIN" "$@" 7>&- 8>&-
-rc=$?
+# setsid execs timeout in place (a background job leads no process group), so $! is the session's.
+setsid timeout --kill-after=10 "$time_limit" "$WINE_BIN" "$@" 7>&- 8>&- <&0 &
+program=$!
+while :; do
+  if [[ -z "$close_signal" ]]; then
+    wait "$program"
+    rc=$?
+    [[ -n "$close_signal" ]] || break # else a signal broke the wait off
+  elif ! running "$program"; then
+    wait "$program"
+    rc=$?
+    break
+  elif [[ -z "$killed" && $SECONDS -ge $close_by ]]; then
+    killed="killed: it had not ended $CLOSE_WAIT_S s after $close_signal"
+    kill -KILL -- "-$program" 2>/dev/null || true
+  else
+    if [[ -z "$killed" && $((SECONDS - close_asked)) -ge $CLOSE_AGAIN_S ]]; then ask_to_close; fi
+    sleep 0.2
+  fi
+done
 set -e
+if [[ -n "$killed" ]]; then
+  say "$program_name was $killed; what it had not saved (disks, snapshots, settings) may be lost"
+  exit 137
+fi
 if [[ $rc -eq 124 ]]; then
-  echo "wine-run: $1 was stopped after the time limit of $time_limit s" >&2
+  say "$program_name was stopped after the time limit of $time_limit s"
+fi
+if [[ -n "$close_signal" && $rc -eq 0 ]]; then
+  say "$program_name ended after $close_signal: closed as its close box closes it"
+  exit "$close_code"
 fi
 exit "$rc"
