@@ -217,7 +217,7 @@ finish() {
 # Said on standard error, which may be a closed terminal or pipe by now.
 say() { echo "wine-run: $*" >&2 2>/dev/null || true; }
 
-program=""      # the program's session: its leader's pid (timeout's, whose child is Wine)
+program=""      # the program's session: its leader's pid (timeout's, whose child is the program)
 close_signal="" # the signal that asked the program to close
 close_code=0    # 128 + its number
 close_asked=0   # when its windows were last asked (SECONDS)
@@ -233,6 +233,20 @@ running() {
   [[ -n "$stat" && "${stat:0:1}" != Z ]]
 }
 
+# kill_program: the program's own process (the leader's child) and the leader are killed; Wine's
+# own processes that the program started in its session (its desktop, which other runs may share)
+# are left to the servers' stop.
+kill_program() {
+  local stat line fields pid
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    read -r -a fields <<<"${line##*) }"
+    pid="${stat#/proc/}"
+    [[ "${fields[1]:-}" == "$program" ]] && kill -KILL "${pid%/stat}" 2>/dev/null
+  done
+  kill -KILL "$program" 2>/dev/null || true
+}
+
 # ask_to_close: every window of the program's session is asked to close as its close box does.
 ask_to_close() {
   close_asked=$SECONDS
@@ -246,7 +260,7 @@ on_signal() {
   if [[ -n "$close_signal" ]]; then
     running "$program" || return 0 # it has ended by itself
     killed="stopped at once on a second signal (SIG$1)"
-    kill -KILL -- "-$program" 2>/dev/null || true
+    kill_program
     return
   fi
   close_signal="SIG$1"
@@ -282,20 +296,20 @@ flock -u 7
 program_name="$(basename "$1")"
 set +e
 # setsid execs timeout in place (a background job leads no process group), so $! is the session's.
-setsid timeout --kill-after=10 "$time_limit" "$WINE_BIN" "$@" 7>&- 8>&- <&0 &
+setsid timeout --foreground --kill-after=10 "$time_limit" "$WINE_BIN" "$@" 7>&- 8>&- <&0 &
 program=$!
 while :; do
   if [[ -z "$close_signal" ]]; then
-    wait "$program"
+    wait "$program" 2>/dev/null # no job notice: a kill is said below
     rc=$?
     [[ -n "$close_signal" ]] || break # else a signal broke the wait off
   elif ! running "$program"; then
-    wait "$program"
+    wait "$program" 2>/dev/null # no job notice: a kill is said below
     rc=$?
     break
   elif [[ -z "$killed" && $SECONDS -ge $close_by ]]; then
     killed="killed: it had not ended $CLOSE_WAIT_S s after $close_signal"
-    kill -KILL -- "-$program" 2>/dev/null || true
+    kill_program
   else
     if [[ -z "$killed" && $((SECONDS - close_asked)) -ge $CLOSE_AGAIN_S ]]; then ask_to_close; fi
     sleep 0.2

@@ -9,8 +9,8 @@
 #      130, the image on the host holds the file, the settings are untouched (-autorun saves none);
 #   2. SIGTERM on a plain start (the disk in Kovra.ini, the launcher's Run clicked): 143, the image
 #      holds the file, the settings and the default snapshot are saved;
-#   3. SIGINT, then SIGTERM, while the full-screen question is up (which its close box cannot
-#      close): stopped at once, 137, and the command says so.
+#   3. SIGINT, then SIGTERM half a second later, while the full-screen question is up (Kovra has
+#      no main window yet, so it cannot have ended): stopped at once, 137, and the command says so.
 # After each the virtual display and the sound server are gone, and the command said what it did.
 #
 #   run_command_close_test.sh --root DIR --prg FILE --pellow EXE --decoder MSA_TO_IMG
