@@ -6,7 +6,6 @@
 #include "board/st_memory.h"
 #include "cpu/cpu.h"
 #include "machine/devices.h"
-#include "machine/frame_timer.h"
 #include "machine/host.h"
 #include "machine/memory_maps.h"
 #include "machine/profile.h"
@@ -88,8 +87,6 @@ void TakeScreenCopy() {
 void RunFrameEnd() {
     ProfileScope frameEnd(kProfileFrameEnd);
     const bool skipped = FastForwardSkips();
-    g_FrameTimer.EndFrame();
-    g_FrameTimer.StartFrame();
     EndLog(g_VideoLog, g_VideoLogBuffer, kVideoLogRecords, kVideoLogEnd);
     {
         ProfileScope video(kProfileVideo);

@@ -82,5 +82,3 @@ void OnResetInstruction() {
     IoReset();
     IkbdReset();
 }
-
-bool CpuIsHalted() { return (g_Cpu.pendingIrq & kCpuStopped) && (g_Cpu.pc & 1); }

@@ -40,5 +40,3 @@ void StopToPages();
 void ShutdownHost();
 // The CPU's reset-instruction callback: IoReset and the keyboard processor's reset, nothing else.
 void OnResetInstruction();
-// The CPU is halted (double fault, or an odd PC after reset).
-bool CpuIsHalted();

@@ -11,6 +11,7 @@
 #include "host_files/name_case.h"
 #include "host_files/regular_file.h"
 
+CRomList g_RomList;
 bool g_TosLoaded;
 std::string g_TosPath;
 
