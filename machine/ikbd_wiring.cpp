@@ -9,16 +9,12 @@
 
 namespace {
 
-constexpr int32_t kMfpGpip = 0x01;
-constexpr uint8_t kGpipAcia = 0x10;
-constexpr uint8_t kIerbAcia = 0x40;
-
 int32_t MachineElapsedCycles() { return g_Cpu.elapsedCycles; }
 
 void DriveAciaIrqLine(bool low) {
     if (low) {
         g_MfpRegs[kMfpGpip] &= static_cast<uint8_t>(~kGpipAcia);
-        if (g_MfpRegs[kMfpIerb] & kIerbAcia) g_MfpRegs[kMfpIprb] |= kIerbAcia;
+        if (g_MfpRegs[kMfpIerb] & kChannelAcia) g_MfpRegs[kMfpIprb] |= kChannelAcia;
     } else {
         g_MfpRegs[kMfpGpip] |= kGpipAcia;
     }

@@ -72,10 +72,10 @@ struct MfpSource {
     int32_t kind;
 };
 
-constexpr MfpSource kFdc = {1, 0x80, 7, 8, true, -1, kEventFdc};
+constexpr MfpSource kFdc = {1, kChannelFdc, 7, 8, true, -1, kEventFdc};
 constexpr MfpSource kTimerBSource = {0, 0x01, 8, 9, true, kTimerB, kEventTimerB};
 constexpr MfpSource kTimerASource = {0, 0x20, 13, 9, true, kTimerA, kEventTimerA};
-constexpr MfpSource kAcia = {1, 0x40, 6, 7, false, -1, kEventAcia};
+constexpr MfpSource kAcia = {1, kChannelAcia, 6, 7, false, -1, kEventAcia};
 constexpr MfpSource kTimerCSource = {1, 0x20, 5, 9, true, kTimerC, kEventTimerC};
 constexpr MfpSource kTimerDSource = {1, 0x10, 4, 9, true, kTimerD, kEventTimerD};
 

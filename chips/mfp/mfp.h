@@ -13,10 +13,6 @@
 constexpr int64_t kMfpUnitsPerCycle = 9600;
 constexpr int64_t kMfpFrameUnits = kFrameCycles * kMfpUnitsPerCycle;  // 1,538,457,600
 
-// Register offsets in g_MfpRegs not named in mfp_interface.h.
-constexpr int32_t kMfpGpip = 0x01, kMfpAer = 0x03, kMfpDdr = 0x05, kMfpTadr = 0x1F, kMfpTbdr = 0x21, kMfpTcdr = 0x23,
-                  kMfpTddr = 0x25, kMfpScr = 0x27, kMfpUcr = 0x29, kMfpRsr = 0x2B, kMfpTsr = 0x2D, kMfpUdr = 0x2F;
-
 constexpr uint8_t kMfpVrSoftwareEoi = 0x08;  // VR bit 3: in-service bits are set and kept
 
 // Time units per timer tick for the prescaler modes 0-7 (the prescale factor x 31,333).

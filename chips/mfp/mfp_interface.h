@@ -4,12 +4,10 @@
 
 #include <cstdint>
 
+#include "board/mfp_registers.h"
 #include "board/snapshot_stream.h"
 #include "cpu/cpu.h"
 
-// Offsets in g_MfpRegs (the low byte of the register address).
-constexpr int32_t kMfpIera = 0x07, kMfpIerb = 0x09, kMfpIpra = 0x0B, kMfpIprb = 0x0D, kMfpIsra = 0x0F, kMfpIsrb = 0x11,
-                  kMfpImra = 0x13, kMfpImrb = 0x15, kMfpVr = 0x17, kMfpTacr = 0x19, kMfpTbcr = 0x1B, kMfpTcdcr = 0x1D;
 constexpr int32_t kTimerA = 0, kTimerB = 1, kTimerC = 2, kTimerD = 3;
 constexpr int32_t kMfpNoEvent = 2147483647;
 

@@ -14,8 +14,6 @@ struct PowerOnImage {
     PowerOnImage() { MfpPowerOn(); }
 } g_powerOnImage;
 
-constexpr uint8_t kGpipMonochrome = 0x80;  // the monochrome-monitor input always reads 1
-constexpr uint8_t kIerbFdc = 0x80;
 constexpr uint32_t kLastRegister = 0x2F;
 constexpr uint32_t kUnansweredFrom = 0x40;  // the MFP answers the page's first 64 bytes only
 
@@ -43,7 +41,7 @@ void WriteRegister(uint32_t o, uint8_t v, int64_t t) {
             MfpTimerEnableWrite(g_MfpTimers[kTimerC], t, v);
             MfpTimerEnableWrite(g_MfpTimers[kTimerD], t, v);
             // The floppy controller's channel loses its pending bit too; the ACIA's does not.
-            if ((reg ^ v) & kIerbFdc & ~v) g_MfpRegs[kMfpIprb] &= static_cast<uint8_t>(~kIerbFdc);
+            if ((reg ^ v) & kChannelFdc & ~v) g_MfpRegs[kMfpIprb] &= static_cast<uint8_t>(~kChannelFdc);
             reg = v;
             break;
         case kMfpIpra:
@@ -82,7 +80,7 @@ void WriteRegister(uint32_t o, uint8_t v, int64_t t) {
 
 uint32_t ReadRegister(uint32_t o) {
     switch (o) {
-        case kMfpGpip: return g_MfpRegs[o] | kGpipMonochrome;
+        case kMfpGpip: return g_MfpRegs[o] | kGpipMonochrome;  // the monochrome-monitor input always reads 1
         case kMfpTadr:
         case kMfpTbdr:
         case kMfpTcdr:

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "board/mfp_registers.h"
 
-constexpr int kMfpGpip = 0x01;
-constexpr int kMfpIerb = 0x09;
-constexpr int kMfpIprb = 0x0D;
-constexpr uint8_t kGpipFdc = 0x20;
-constexpr uint8_t kChannelFdc = 0x80;
+namespace {
 
 uint8_t g_OwnRam[kDriveRamBytes];
 uint32_t g_OwnRamBytes = kDriveRamBytes;

@@ -1,5 +1,6 @@
 #include "floppy/pasti/pasti.h"
 
+#include "board/mfp_registers.h"
 #include "floppy/drive/drive_link.h"
 #include "floppy/drive/file_disk_drive.h"
 
@@ -14,9 +15,6 @@ int32_t g_PastiLastCycle = 0;
 uint8_t g_PastiLastTrack = 255;
 
 namespace {
-
-constexpr int kMfpGpip = 0x01;
-constexpr uint8_t kGpipFdc = 0x20;
 
 uint32_t NoProgramCounter() { return 0; }
 int32_t NoFrameCycle() { return 0; }
