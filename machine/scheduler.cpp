@@ -30,7 +30,7 @@ const int32_t g_LineJitter[33] = {0, 0, 0, 0, 4, 0, 4, 0, 0, 4, 0, 4, 0, 4, 0, 0
 namespace {
 
 constexpr int32_t kIrqLevelMfp = 6;
-constexpr double kCyclesPerMicrosecond = 8.021247;
+constexpr double kCyclesPerMicrosecond = kCpuCyclesPerSecond / 1e6;
 
 // Folds a modulo that may be negative (a frame count loaded from a snapshot) into 0-32.
 int32_t JitterAt(int32_t index) {

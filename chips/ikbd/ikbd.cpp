@@ -18,7 +18,7 @@ void IkbdConnect(const IkbdMachineLink& link) {
 }
 
 int32_t IkbdCyclesToUnits(int32_t cycles) {
-    return static_cast<int32_t>(static_cast<double>(cycles) * 32000000.0 / 8021247.0);
+    return static_cast<int32_t>(static_cast<double>(cycles) * kIkbdUnitsPerSecond / kCpuCyclesPerSecond);
 }
 
 namespace {

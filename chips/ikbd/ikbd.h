@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "board/timing.h"  // kIkbdFrameUnits: one frame in those units
+#include "board/timing.h"  // the CPU clock and the processor's time units
 #include "cpu/cpu.h"
 
 // ---- Wiring to the machine core (set once at start-up; defaults do nothing) ----------------
@@ -26,7 +26,7 @@ bool IkbdInit();
 void IkbdReset();
 int32_t IkbdCatchUp();  // microseconds (1-626) until the next serial event
 
-// 68000 cycles to processor time units: trunc(cycles * 32,000,000 / 8,021,247).
+// 68000 cycles to processor time units: trunc(cycles * kIkbdUnitsPerSecond / kCpuCyclesPerSecond).
 int32_t IkbdCyclesToUnits(int32_t cycles);
 
 // ---- ACIAs (byte accesses of the $FFFC00 page) ------------------------------------------------

@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr double kCpuHz = 8021247.0;
-
 struct Options {
     std::string rom;
     int32_t machine = 0;  // bit 0: STE
@@ -283,7 +281,7 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(o.keys.events.size()));
     std::printf("machine: %s, %u KB RAM\n", IsSte() ? "STE" : "ST", g_RamBytes / 1024);
     std::printf("frames run: %lld\n", static_cast<long long>(ran));
-    std::printf("emulated seconds: %.3f\n", static_cast<double>(ran) * kFrameCycles / kCpuHz);
+    std::printf("emulated seconds: %.3f\n", static_cast<double>(ran) * kFrameCycles / kCpuCyclesPerSecond);
     std::printf("host seconds: %.3f\n", hostSeconds);
     std::printf("frames per second: %.1f\n", hostSeconds > 0 ? static_cast<double>(ran) / hostSeconds : 0.0);
     std::printf("emulated MHz: %.2f\n",
