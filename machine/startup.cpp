@@ -13,6 +13,7 @@
 #include "machine/settings.h"
 #include "machine/settings_io.h"
 #include "machine/snapshot/memory_snapshot.h"
+#include "machine/version.h"
 #include "board/st_memory.h"
 #include "host_files/regular_file.h"
 

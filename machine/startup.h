@@ -8,7 +8,6 @@
 
 #include <cstdint>
 
-constexpr const char* kVersionText = "Kovra v2.10";
 constexpr const char* kDefaultRomPath = "KovraDefault.ROM";
 constexpr const char* kDefaultDiskPath = "KovraDefault.MSA";
 constexpr uint32_t kAutorunPathChars = 260;  // ".\" and the name, terminated

@@ -6,7 +6,7 @@
 #include "frontend/resources/resource.h"
 #include "frontend/window/gui_win32.h"
 #include "machine/settings.h"
-#include "machine/startup.h"
+#include "machine/version.h"
 
 HINSTANCE g_hInstance;
 HWND g_hMainWnd;

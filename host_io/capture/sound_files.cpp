@@ -1,6 +1,6 @@
 #include "host_io/capture/sound_files.h"
 
-#include "machine/startup.h"
+#include "machine/version.h"
 
 Bytes EncodeWavHeader(int32_t channels, uint32_t dataBytes) {
     const uint32_t block = uint32_t(channels) * 2;

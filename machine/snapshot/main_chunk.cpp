@@ -8,12 +8,12 @@
 #include "machine/rom_list.h"
 #include "machine/settings.h"
 #include "machine/snapshot/machine_chunks.h"
+#include "machine/version.h"
 
 namespace {
 
 // Version 3 adds the machine TOS booted with; the versions before hold none.
 constexpr uint32_t kMainVersion = 3;
-constexpr const char* kTitle = "Kovra v2.10";
 constexpr size_t kDriveAChars = 511;
 constexpr size_t kTosPathChars = 259;
 constexpr uint32_t kNoTos = 0xFFFFFFFF;
@@ -66,7 +66,7 @@ bool SaveMainChunk(SnapshotStream& file) {
     }
     SnapshotWriteU32(file, kMainVersion);
     SnapshotWriteU32(file, uint32_t(g_Machine));
-    SnapshotWriteString(file, kTitle);
+    SnapshotWriteString(file, kVersionText);
     SnapshotWriteString(file, g_DriveA);
     const int32_t tos = g_RomList.FindActive(0);
     SnapshotWriteU32(file, tos < 0 ? kNoTos : uint32_t(tos));

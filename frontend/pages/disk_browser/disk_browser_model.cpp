@@ -7,7 +7,7 @@
 #include "frontend/resources/disk_browser_ids.h"
 #include "frontend/pages/page_text.h"
 #include "machine/settings.h"
-#include "machine/startup.h"
+#include "machine/version.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "frontend/pages/page_text.h"
 #include "frontend/resources/tools_ids.h"
 #include "machine/settings.h"
-#include "machine/startup.h"
+#include "machine/version.h"
 
 ToolsChoices g_ToolsChoices;
 
