@@ -21,7 +21,7 @@ void DriveAciaIrqLine(bool low) {
     CpuEndRun();
 }
 
-int32_t CurrentRunState() { return g_RunState; }
+int32_t MachineRunning() { return IsRunning(g_RunState); }
 int32_t ArrowForJoystick() { return g_bArrowForJoystick; }
 
 void ReadMouse(IkbdMouseRead* out) {
@@ -34,7 +34,7 @@ void ReadMouse(IkbdMouseRead* out) {
 
 bool KeyboardInit() {
     IkbdConnect({MachineElapsedCycles, DriveAciaIrqLine});
-    IkbdConnectHostInput({CurrentRunState, HostInputPollKeyboard, g_KeyState, g_PrevKeyState, g_DikToStScan,
+    IkbdConnectHostInput({MachineRunning, HostInputPollKeyboard, g_KeyState, g_PrevKeyState, g_DikToStScan,
                           ArrowForJoystick, HostInputJoystickBits, ReadMouse});
     return IkbdInit();
 }

@@ -16,10 +16,11 @@ BootedMachine g_BootedMachine = {false, 0};
 
 namespace {
 
-bool IsRunning(int32_t state) { return state == kRunRunning || state == kRunDebug; }
 bool StartsRunning(int32_t state) { return state == kRunRunning || state == kRunWaitResetKey || state == kRunDebug; }
 
 }  // namespace
+
+bool IsRunning(int32_t state) { return state == kRunRunning || state == kRunDebug; }
 
 void ResetMachine(bool cold) {
     if (cold) std::memset(g_StRamHost + 8, 0, kStRamBytes - 8);

@@ -15,6 +15,9 @@ enum RunState : int32_t {
 extern int32_t g_RunState;
 extern int32_t g_RunStateSeen;  // the state whose entry actions ran last; -1 after a change
 
+// The machine runs, plainly or under the debugger: the sound plays and the input is the ST's.
+bool IsRunning(int32_t state);
+
 // Warm or cold (RAM cleared): the CPU, IoReset, then each part's own reset, once each; the
 // keyboard processor, the scheduler's times, the disk, the maps and the ROMs stay. A cold reset
 // is TOS's boot: the machine type and RAM size in force are the ones it will find.
@@ -35,7 +38,7 @@ void NoteMachineBooted();
 bool MachineChangedSinceBoot();
 // Runs the machine from the pages, after a cold reset when the machine changed since TOS booted.
 void RunFromPages();
-// Leaves state 3 or 6 for 0 with the sound stopped and the input unacquired.
+// Leaves a running state for the stopped one with the sound stopped and the input unacquired.
 void StopToPages();
 void ShutdownHost();
 // The CPU's reset-instruction callback: IoReset and the keyboard processor's reset, nothing else.

@@ -69,7 +69,7 @@ struct IkbdMouseRead {
 
 // The host layer's side of the per-frame feed (DirectInput in the Windows front end).
 struct IkbdHostInput {
-    int32_t (*runState)();
+    int32_t (*machineRunning)();    // nonzero while the machine runs (plainly or under the debugger)
     void (*pollKeyboard)();         // moves the key state to the previous state, reads anew
     const uint8_t* keyState;        // 256 bytes, bit 7 = down, by DirectInput key code
     const uint8_t* prevKeyState;    // 256 bytes

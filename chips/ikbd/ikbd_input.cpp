@@ -6,9 +6,6 @@ namespace {
 
 IkbdHostInput g_Host;
 
-constexpr int32_t kRunStateRunning = 3;
-constexpr int32_t kRunStateDebugRunning = 6;
-
 // DirectInput key codes of the keys that can stand in for the joystick.
 constexpr int kDikUp = 0xC8, kDikDown = 0xD0, kDikLeft = 0xCB, kDikRight = 0xCD, kDikLeftControl = 0x1D;
 
@@ -21,8 +18,7 @@ void IkbdConnectHostInput(const IkbdHostInput& host) { g_Host = host; }
 bool IsKeyDown(int32_t dikCode) { return Down(g_Host.keyState, dikCode & 0xFF); }
 
 void PollIkbdInput() {
-    const int32_t state = g_Host.runState ? g_Host.runState() : 0;
-    if (state != kRunStateRunning && state != kRunStateDebugRunning) return;
+    if (!g_Host.machineRunning || !g_Host.machineRunning()) return;
     if (g_Host.pollKeyboard) g_Host.pollKeyboard();
     if (g_Host.keyState && g_Host.prevKeyState && g_Host.dikToStScan) {
         for (int code = 0; code < 255; ++code) {
