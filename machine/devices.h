@@ -1,6 +1,6 @@
 // What the machine core uses of the chips and the floppy system: each part's own interface, and
 // the machine's wiring of the parts that reach back into it through their links. Each part's
-// library (KOVRA_DEVICE_LIBS in machine/CMakeLists.txt) defines its names.
+// library, one of those kovra_machine links (machine/CMakeLists.txt), defines its names.
 #pragma once
 
 #include "board/reg_write_log.h"
