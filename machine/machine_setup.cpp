@@ -7,12 +7,22 @@
 #include "machine/memory_maps.h"
 #include "machine/scheduler.h"
 
-bool CreateMachine(int32_t ramSizeCode) {
-    if (!StMemoryAllocate()) return false;
+namespace {
+
+bool Fail(MachineCreateFault* fault, MachineCreateFault what) {
+    if (fault) *fault = what;
+    return false;
+}
+
+}  // namespace
+
+bool CreateMachine(int32_t ramSizeCode, MachineCreateFault* fault) {
+    if (!StMemoryAllocate()) return Fail(fault, {"Insufficient RAM to run Kovra!", "Memory Error..."});
     BuildMemoryMaps();
     CpuBuildJumpTable();
     ApplyRamSize(ramSizeCode);
-    return KeyboardInit();
+    if (!KeyboardInit()) return Fail(fault, {"Unable to init low level keyboard emulation", "Keyboard error"});
+    return true;
 }
 
 void PowerOnMachine() {

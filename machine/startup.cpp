@@ -2,19 +2,16 @@
 
 #include <string>
 
-#include "cpu/cpu.h"
 #include "machine/devices.h"
 #include "machine/host.h"
 #include "machine/machine_control.h"
 #include "machine/machine_setup.h"
-#include "machine/memory_maps.h"
 #include "machine/rom_list.h"
 #include "machine/run_loop.h"
 #include "machine/settings.h"
 #include "machine/settings_io.h"
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/version.h"
-#include "board/st_memory.h"
 #include "host_files/regular_file.h"
 
 namespace {
@@ -62,15 +59,12 @@ bool StartupBeforeWindow() {
     if (g_bAskFullscreen)
         g_bFullscreen =
             HostMessageBox("Do you want to run Kovra in fullscreen ?", kVersionText, HostMessageKind::kYesNo);
-    if (!StMemoryAllocate()) return Refuse("Insufficient RAM to run Kovra!", "Memory Error...");
-    BuildMemoryMaps();
-    CpuBuildJumpTable();
+    MachineCreateFault fault{};
+    if (!CreateMachine(g_RAMSize, &fault)) return Refuse(fault.text, fault.caption);
     if (!CreateDrive()) return false;
     for (const char* folder : kCreatedFolders) HostCreateDirectory(folder);
-    ApplyRamSize(g_RAMSize);
     BuildRgb32Table();
     RegisterSnapshotChunks(ScreenShotLoadChunk, ScreenShotSaveChunk);
-    if (!KeyboardInit()) return Refuse("Unable to init low level keyboard emulation", "Keyboard error");
     InsertStartDisk();
     LoadRomImages();
     return true;

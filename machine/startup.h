@@ -19,9 +19,9 @@ constexpr uint32_t kAutorunPathChars = 260;  // ".\" and the name, terminated
 void ParseCommandLine(const char* commandLine);
 
 // Everything before the main window: the autorun file's check, the settings, the full-screen
-// question, the ST's memory, maps and dispatch table, the drive, the folders, the RAM size, the
-// renderer's table, the snapshot chunks, the keyboard processor, the start disk, the TOS and the
-// cartridge. False when the program is to end (the user has been told why).
+// question, CreateMachine (the ST's memory, maps and dispatch table, the RAM size, the keyboard
+// processor), the drive, the folders, the renderer's table, the snapshot chunks, the start disk,
+// the TOS and the cartridge. False when the program is to end (the user has been told why).
 bool StartupBeforeWindow();
 
 // Once the window and the host devices exist: the machine is powered on and reset cold, then

@@ -233,8 +233,9 @@ int main(int argc, char** argv) {
 
     g_Machine = o.machine;
     g_RAMSize = o.ramCode;
-    if (!CreateMachine(g_RAMSize)) {
-        std::fprintf(stderr, "machine_run: cannot allocate the ST's memory\n");
+    MachineCreateFault fault{};
+    if (!CreateMachine(g_RAMSize, &fault)) {
+        std::fprintf(stderr, "machine_run: %s\n", fault.text);
         return 1;
     }
     std::string tosError;
