@@ -30,7 +30,7 @@ void ResetMachine(bool cold) {
     YmReset();
     DmaSoundReset();
     ShifterReset();
-    MfpReset();
+    MfpTimersReset();
     BlitterReset();
     g_Cpu.elapsedCycles = 0;
     if (cold) NoteMachineBooted();

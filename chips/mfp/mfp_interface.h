@@ -22,7 +22,9 @@ void MfpPowerOn();
 // Part of IoReset: IERA, IERB $FF; IPRA, IPRB, ISRA, ISRB, IMRA, IMRB and the timer controls 0;
 // VR 8.
 void MfpIoReset();
-// Part of the machine reset: the four timers stopped at 255, and the registers as MfpIoReset.
+// Part of the machine reset, after IoReset: the four timers stopped at 255.
+void MfpTimersReset();
+// The chip's whole reset on its own (its tests'): MfpTimersReset and MfpIoReset.
 void MfpReset();
 void MfpCatchUp(int32_t cycle);
 // The catch-up after a CPU run: the same state as MfpCatchUp as far as anything can see, but a

@@ -228,7 +228,7 @@ void MfpIoReset() {
     g_MfpRegs[kMfpVr] = 8;
 }
 
-void MfpReset() {
+void MfpTimersReset() {
     for (MfpTimer& t : g_MfpTimers) {
         t.control = 0;
         t.counter = 255;
@@ -239,5 +239,9 @@ void MfpReset() {
         MfpTimerForgetDue(t);
     }
     g_lastCatchUpTime = 0;
+}
+
+void MfpReset() {
+    MfpTimersReset();
     MfpIoReset();
 }
