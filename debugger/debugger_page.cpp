@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cpu/cpu.h"
-#include "frontend/resources/debugger_ids.h"
+#include "debugger/debugger_ids.h"
 #include "debugger/debugger_state.h"
 #include "debugger/disasm.h"
 #include "machine/debug_stops.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/resources/debugger_ids.h"
+#include "debugger/debugger_ids.h"
 #include "debugger/debugger_page.h"
 
 struct DrawnText {

@@ -1,9 +1,9 @@
 // Resource ids of Kovra.exe: the dialogs, the bitmaps and the icons, and (through the control-id
-// headers beside it, which the portable models include) the controls. Plain #defines, shared by
-// kovra.rc and the Windows shells (no Windows header needed).
+// headers beside it and the debugger's in debugger/, which the portable models include) the
+// controls. Plain #defines, shared by kovra.rc and the Windows shells (no Windows header needed).
 #pragma once
 
-#include "frontend/resources/debugger_ids.h"
+#include "debugger/debugger_ids.h"
 #include "frontend/resources/disk_browser_ids.h"
 #include "frontend/resources/launcher_ids.h"
 #include "frontend/resources/options_ids.h"

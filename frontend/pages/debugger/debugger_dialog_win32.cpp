@@ -3,7 +3,7 @@
 // draws with GDI on the page window and asks through the input dialogs.
 #include <windows.h>
 
-#include "debugger/input_dialogs_win32.h"
+#include "frontend/pages/debugger/input_dialogs_win32.h"
 #include "debugger/debugger_page.h"
 #include "frontend/resources/resource.h"
 #include "frontend/ui/ui_win32.h"

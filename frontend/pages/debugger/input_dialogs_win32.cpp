@@ -1,4 +1,4 @@
-#include "debugger/input_dialogs_win32.h"
+#include "frontend/pages/debugger/input_dialogs_win32.h"
 
 #include <optional>
 

@@ -9,7 +9,7 @@
 #                         --work DIR -- RUNNER...
 set -euo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../frontend/tests/program_test.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/program_test.sh"
 read_test_options "kovra scripted probe rom nm objdump work" "$@"
 
 # run NAME EXE: the probe on the program in a fresh folder; leaves the probe's output in $out and
