@@ -1,5 +1,6 @@
-// The settings, one global per key with its default, and the command-line switches. They are
-// loaded at start-up and saved at exit by settings_io.h.
+// The settings, one global per key, and the command-line switches. Each setting's key, default
+// and rule are its row of the settings table (settings_table.h); they are loaded at start-up and
+// saved at exit by settings_io.h.
 #pragma once
 
 #include <cstdint>

@@ -35,10 +35,10 @@ namespace {
 
 struct Options {
     std::string rom;
-    int32_t machine = 0;  // bit 0: STE
-    int32_t ramCode = 2;  // 2 MB, the "RAMSize" default
-    int64_t frames = 0;   // 0: the default, or as long as the key script
-    int64_t cycles = 0;   // 0: by frames
+    int32_t machine = 0;          // bit 0: STE
+    int32_t ramCode = g_RAMSize;  // 2 MB, the setting's default
+    int64_t frames = 0;           // 0: the default, or as long as the key script
+    int64_t cycles = 0;           // 0: by frames
     KeyScript keys;
     std::string screenshot;  // empty: none
     std::string disk;        // empty: none
