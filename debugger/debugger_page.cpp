@@ -59,7 +59,7 @@ bool AskAndRestore(IDebuggerView& view, Ask ask) {
 void StartRun(uint32_t runTo) {
     DisplayClear(true);
     g_RunToAddress = runTo;
-    ShowPage(-1);
+    ShowPage(kPageNone);
     SetRunState(kRunDebug);
 }
 

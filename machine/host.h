@@ -78,7 +78,8 @@ uint8_t HostInputJoystickBits();
 
 // Pumps the window messages once; true when the application is to quit.
 bool PumpMessages();
-// Page index 0 debugger, 1 disk browser, 2 options, 3 tools; -1 hides the pages.
+// The pages shown while the machine is stopped; kPageNone hides them.
+enum PageIndex : int32_t { kPageNone = -1, kPageDebugger, kPageDiskBrowser, kPageOptions, kPageTools, kPageCount };
 void ShowPage(int32_t page);
 void DestroyGuiDialogs();
 // Draws the on-screen message lines into the frame buffer: every line (with "bProfile" on), or

@@ -10,7 +10,7 @@
 #include "machine/scheduler.h"
 #include "machine/settings.h"
 
-int32_t g_StopPage = 1;
+int32_t g_StopPage = kPageDiskBrowser;
 HaltRecord g_Halts = {};
 
 namespace {

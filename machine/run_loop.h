@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// Page shown on entering the stopped state: 0 debugger, 1 disk browser, 2 options, 3 tools.
+// Page shown on entering the stopped state (a PageIndex of host.h).
 extern int32_t g_StopPage;
 
 // The halts of the CPU the running state met since the program started. A halt is answered with

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kToolsPage = 3;
 const char* const kCreatedFolders[] = {"shot", "sound", "MemoryShot"};
 
 bool Refuse(const char* text, const char* caption) {
@@ -75,7 +74,7 @@ void StartupAfterWindow() {
     if (g_OptAutorun) {
         SetRunState(kRunRunning);
     } else if (g_Snapshot.Serialize(kDefaultSnapshotPath, true)) {
-        g_StopPage = kToolsPage;
+        g_StopPage = kPageTools;
         SetRunState(g_bDefautMemRun ? kRunRunning : kRunStopped);
     } else {
         SetRunState(kRunStopped);

@@ -28,7 +28,7 @@ public:
     void Reset(bool cold) override { ResetMachine(cold); }
     void Run() override {
         g_HoverIcon = -1;
-        ShowPage(-1);
+        ShowPage(kPageNone);
         RunFromPages();
     }
     bool RunStartsCold() override { return MachineChangedSinceBoot(); }

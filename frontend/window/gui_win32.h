@@ -1,5 +1,5 @@
 // What the launcher and the pages share: the main window and the dialogs' handles, the page
-// indices and procedures, the forwarded-message id and the pages' colours.
+// procedures, the forwarded-message id and the pages' colours.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,7 @@ extern HINSTANCE g_hInstance;
 extern HWND g_hMainWnd;
 extern HWND g_hLauncher;       // the launcher bar, or null
 extern HWND g_hPage;           // the page shown, or null
-extern int32_t g_CurrentPage;  // page shown by ShowPage, -1 while the machine runs
+extern int32_t g_CurrentPage;  // the PageIndex ShowPage shows, kPageNone while the machine runs
 extern int32_t g_HoverIcon;    // launcher icon under the pointer at the last forwarded mouse message, -1 none
 
 // Shows the emulated screen's window while the machine runs and hides it under the pages.
@@ -20,10 +20,9 @@ void ShowScreenWindow(bool shown);
 // queued message; lParam points to that MSG, wParam is 0.
 constexpr UINT WM_GUI_FORWARD = 0xDEAD;
 
-enum PageIndex : int32_t { PAGE_DEBUGGER = 0, PAGE_DISK_BROWSER = 1, PAGE_OPTIONS = 2, PAGE_TOOLS = 3 };
-
-// The pages' dialog procedures (page table rows 0 to 3) and the launcher's. A page hands every
-// message it does not handle back with FALSE, as dialog procedures do.
+// The pages' dialog procedures (the page switch's table, by PageIndex of machine/host.h) and the
+// launcher's. A page hands every message it does not handle back with FALSE, as dialog
+// procedures do.
 INT_PTR CALLBACK DebuggerDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DiskBrowserDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK OptionsDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

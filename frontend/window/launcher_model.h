@@ -5,10 +5,20 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/host.h"  // PageIndex
+
 namespace launcher {
 
 constexpr int32_t kIconCount = 6;
-enum Icon : int32_t { kDebugger = 0, kDiskBrowser = 1, kOptions = 2, kTools = 3, kRun = 4, kQuit = 5 };
+// A page's icon is the page's index.
+enum Icon : int32_t {
+    kDebugger = kPageDebugger,
+    kDiskBrowser = kPageDiskBrowser,
+    kOptions = kPageOptions,
+    kTools = kPageTools,
+    kRun,
+    kQuit
+};
 constexpr int32_t kNoIcon = -1;
 
 // The two pictures of each icon, by index (control ids of the launcher dialog).

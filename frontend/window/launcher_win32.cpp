@@ -50,7 +50,7 @@ void OnClick(HWND launcher, const MSG& message) {
             return;
         case launcher::ClickAction::kRun:  // destroys this dialog
             g_HoverIcon = -1;
-            ShowPage(-1);
+            ShowPage(kPageNone);
             RunFromPages();
             return;
         case launcher::ClickAction::kRefuseRun:

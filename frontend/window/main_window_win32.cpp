@@ -5,6 +5,7 @@
 #include "frontend/host_devices_win32.h"
 #include "frontend/resources/resource.h"
 #include "frontend/window/gui_win32.h"
+#include "machine/host.h"
 #include "machine/settings.h"
 #include "machine/version.h"
 
@@ -12,7 +13,7 @@ HINSTANCE g_hInstance;
 HWND g_hMainWnd;
 HWND g_hLauncher;
 HWND g_hPage;
-int32_t g_CurrentPage = -1;
+int32_t g_CurrentPage = kPageNone;
 
 namespace {
 

@@ -10,16 +10,24 @@
 namespace {
 
 struct PageRow {
+    int32_t page;
     int32_t dialog;
     DLGPROC procedure;
 };
 
-const std::array<PageRow, 4> kPages = {{
-    {IDD_DEBUGGER, DebuggerDlgProc},
-    {IDD_DISK_BROWSER, DiskBrowserDlgProc},
-    {IDD_OPTIONS, OptionsDlgProc},
-    {IDD_TOOLS, ToolsDlgProc},
+const std::array<PageRow, kPageCount> kPages = {{
+    {kPageDebugger, IDD_DEBUGGER, DebuggerDlgProc},
+    {kPageDiskBrowser, IDD_DISK_BROWSER, DiskBrowserDlgProc},
+    {kPageOptions, IDD_OPTIONS, OptionsDlgProc},
+    {kPageTools, IDD_TOOLS, ToolsDlgProc},
 }};
+
+// The row of the page, or null for kPageNone (and any other index).
+const PageRow* RowOf(int32_t page) {
+    for (const PageRow& row : kPages)
+        if (row.page == page) return &row;
+    return nullptr;
+}
 
 HWND ShowDialog(int32_t dialog, DLGPROC procedure) {
     HWND window = CreateDialogParamA(g_hInstance, MAKEINTRESOURCEA(dialog), g_hMainWnd, procedure, 0);
@@ -37,7 +45,8 @@ namespace frontend {
 void ShowPage(int32_t page) {
     if (page == g_CurrentPage) return;
     g_CurrentPage = page;
-    if (page < 0 || page >= static_cast<int32_t>(kPages.size())) {  // -1; no page has another index
+    const PageRow* row = RowOf(page);
+    if (!row) {
         HostInputPollKeyboard();
         DestroyGuiDialogs();
         ShowScreenWindow(true);
@@ -48,7 +57,7 @@ void ShowPage(int32_t page) {
     ShowScreenWindow(false);
     if (!g_hLauncher) g_hLauncher = ShowDialog(IDD_LAUNCHER, LauncherDlgProc);
     if (g_hPage) DestroyWindow(g_hPage);
-    g_hPage = ShowDialog(kPages[page].dialog, kPages[page].procedure);
+    g_hPage = ShowDialog(row->dialog, row->procedure);
 }
 
 void DestroyGuiDialogs() {
