@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "board/timing.h"
+#include "chips/shifter/frame_size.h"
 #include "cpu/cpu.h"
 
-constexpr int32_t kFrameWidth = 800;
-constexpr int32_t kFrameHeight = 274;
 constexpr uint32_t kScreenCopyBytes = 0x10000;
 
 struct LineWindow {

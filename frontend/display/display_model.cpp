@@ -5,13 +5,12 @@ int32_t g_AdapterCount = 0;
 
 const ModeSize g_FullscreenModes[kFullscreenModes] = {
     {800, 600, kFormatR5G6B5}, {1024, 768, kFormatR5G6B5}, {800, 600, kFormatX8R8G8B8}, {1024, 768, kFormatX8R8G8B8}};
-const TextureSize g_TextureSizes[kTextureSizes] = {{800, 274}, {800, 300}, {1024, 512}, {1024, 1024}};
+const TextureSize g_TextureSizes[kTextureSizes] = {
+    {kFrameWidth, kFrameHeight}, {kFrameWidth, 300}, {1024, 512}, {1024, 1024}};
 const uint16_t g_QuadIndices[6] = {0, 1, 3, 0, 3, 2};
 
 namespace {
 
-constexpr uint32_t kFrameWidth = 800;
-constexpr uint32_t kFrameHeight = 274;
 constexpr uint32_t kMinTextureWidth = 1024;
 constexpr uint32_t kMinTextureHeight = 512;
 

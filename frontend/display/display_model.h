@@ -5,15 +5,17 @@
 
 #include <cstdint>
 
+#include "chips/shifter/frame_size.h"
+
 #include "frontend/display/display_port.h"
 
 constexpr int32_t kMaxAdapters = 8;
 constexpr int32_t kMaxRates = 32;
 constexpr int32_t kFullscreenModes = 4;
 constexpr int32_t kTextureSizes = 4;
-// The picture on the back-buffer path: each of the frame's 274 lines twice.
-constexpr uint32_t kPictureWidth = 800;
-constexpr uint32_t kPictureHeight = 548;
+// The picture on the back-buffer path: each of the frame's lines twice.
+constexpr uint32_t kPictureWidth = kFrameWidth;
+constexpr uint32_t kPictureHeight = 2 * kFrameHeight;
 
 // One usable adapter found by the enumeration.
 struct DisplayAdapter {

@@ -21,7 +21,7 @@ int32_t g_PresentParity = 0;
 namespace {
 
 constexpr uint32_t kLostDeviceSleepMs = 10;
-constexpr uint32_t kFrameBytesPerLine = 800 * 2;  // one RGB565 line of the frame
+constexpr uint32_t kFrameBytesPerLine = kFrameWidth * 2;  // one RGB565 line of the frame
 // A vertical blank comes at least this often; a raster status that does not show one in time
 // is not waited for any longer.
 constexpr uint64_t kBlankWaitMs = 50;
@@ -92,7 +92,7 @@ void DisplayDrawQuad() {
 constexpr ScreenLock kNothingLocked = {nullptr, 0, ScreenCopyKind::kNone};
 
 ScreenLock LockTexture() {
-    const bool exact = g_TextureWidth == 800 && g_TextureHeight == 274;
+    const bool exact = g_TextureWidth == uint32_t{kFrameWidth} && g_TextureHeight == uint32_t{kFrameHeight};
     LockedRect locked = {};
     if (!g_DisplayTexture->Lock(exact, &locked)) return kNothingLocked;
     if (locked.pitch < static_cast<int32_t>(kFrameBytesPerLine)) {  // a line of the frame would not fit

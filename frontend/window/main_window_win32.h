@@ -5,8 +5,11 @@
 
 #include <cstdint>
 
-constexpr int32_t kClientWidth = 800;
-constexpr int32_t kClientHeight = 548;
+#include "chips/shifter/frame_size.h"
+
+// Each of the frame's lines twice.
+constexpr int32_t kClientWidth = kFrameWidth;
+constexpr int32_t kClientHeight = 2 * kFrameHeight;
 
 // Registers the class "KOVRA", readies the common controls for the pages, and creates, shows
 // and updates the window: in full screen a popup of 1024 x 768 shown maximised, otherwise a

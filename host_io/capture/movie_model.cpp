@@ -2,15 +2,15 @@
 
 #include <cstring>
 
+#include "chips/shifter/frame_size.h"
+
 namespace {
-constexpr int32_t kFrameWidth = 800;
-constexpr int32_t kFrameLines = 274;
 constexpr int32_t kTicksPerSecond = 50;  // emulated frames a second
 }  // namespace
 
 void ConvertMovieFrame(const uint16_t* frame, uint8_t* bits) {
     uint8_t* out = bits;
-    for (int32_t line = kFrameLines - 1; line >= 0; --line) {
+    for (int32_t line = kFrameHeight - 1; line >= 0; --line) {
         const uint16_t* row = frame + line * kFrameWidth;
         for (int32_t x = 0; x < kFrameWidth; x += 2) {
             const uint16_t p = row[x];

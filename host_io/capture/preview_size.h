@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-constexpr int32_t kPreviewWidth = 400;
-constexpr int32_t kPreviewHeight = 274;
+#include "chips/shifter/frame_size.h"
+
+// Every second column of the frame.
+constexpr int32_t kPreviewWidth = kFrameWidth / 2;
+constexpr int32_t kPreviewHeight = kFrameHeight;
 constexpr int32_t kPreviewPixels = kPreviewWidth * kPreviewHeight;
 constexpr uint32_t kPreviewBytes = kPreviewPixels * 2;  // 219,200 bytes of RGB555

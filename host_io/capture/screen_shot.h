@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "chips/shifter/frame_size.h"
 #include "host_io/capture/byte_out.h"
 #include "host_io/capture/preview_size.h"
 
-constexpr int32_t kShotFrameWidth = 800;  // the renderer's frame buffer, RGB565
-constexpr int32_t kShotFrameHeight = 274;
+// The frame a screenshot is taken of: the renderer's.
+constexpr int32_t kShotFrameWidth = kFrameWidth;
+constexpr int32_t kShotFrameHeight = kFrameHeight;
 
 class CScreenShot {
 public:

@@ -1,5 +1,6 @@
 #include "frontend/pages/tools/tools_model.h"
 
+#include "chips/shifter/frame_size.h"
 #include "frontend/pages/page_text.h"
 #include "frontend/resources/tools_ids.h"
 #include "machine/settings.h"
@@ -14,7 +15,7 @@ constexpr int kSlotButtons[] = {IDC_TOOLS_OVERWRITE, IDC_TOOLS_LOAD_RUN, IDC_TOO
 }  // namespace
 
 std::string PreviewCaption(const CapturedScreen& screen) {
-    const int height = screen.width == 800 ? screen.height * 2 : screen.height;
+    const int height = screen.width == kFrameWidth ? screen.height * 2 : screen.height;
     return Printf("Screen Shot Preview (%d*%d, %d color", screen.width, height, screen.colours) +
            (screen.colours > 1 ? "s) :" : ") :");
 }
