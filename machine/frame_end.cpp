@@ -68,7 +68,6 @@ void Rebase() {
     g_FrameVideoBase = g_VideoBase;
     RegWriteLogRestart(g_YmLog, g_YmLogBuffer);
     RegWriteLogRestart(g_VideoLog, g_VideoLogBuffer);
-    g_DisplayEnable = g_TopBorderOpen = g_BottomBorderOpen = 0;
     g_Line = 0;
 }
 

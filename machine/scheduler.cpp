@@ -208,7 +208,6 @@ void ResetScheduler() {
     g_LineStart = 0;
     g_FastForward = 0;
     g_FastForwardPhase = 0;
-    g_DisplayEnable = g_TopBorderOpen = g_BottomBorderOpen = 0;
     ResetLineWindows();
 }
 

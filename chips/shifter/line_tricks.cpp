@@ -37,6 +37,7 @@ int32_t DisplayEndLine() { return g_BottomBorderOpen ? kDisplayEndLineBottomOpen
 
 void ResetLineWindows() {
     for (LineWindow& w : g_LineWindows) w = kDefaultLineWindow;
+    g_DisplayEnable = g_TopBorderOpen = g_BottomBorderOpen = 0;
     g_DisplayEndLine = kDisplayEndLine;
     RestartVideoCounter();
     ForgetLineRegisterWrites();

@@ -65,7 +65,8 @@ void ShifterRestoreLineRegisters();
 void ShifterRenderFrame(const uint8_t* screen);
 uint16_t* GetFrameBuffer();
 void CopyFrameToRgb32(void* destination, int32_t pitchBytes, const uint16_t* source);
-// A new frame's default line windows and display end; the video counter counts from its start.
+// A new frame: the default line windows and display end, the display off and both borders
+// closed; the video counter counts from its start.
 void ResetLineWindows();
 // The renderer's colour, bitplane and RGB565-to-XRGB8888 tables; already built when the program
 // starts, building again changes nothing.
