@@ -61,8 +61,7 @@ void Rebase() {
     g_NextHbl -= kFrameCycles;
     g_IkbdNextCatchUp -= kFrameCycles;
     g_IkbdTime -= kIkbdFrameUnits;
-    const int32_t m = g_FrameCount % 33;
-    g_LineStart = g_LineJitter[m < 0 ? m + 33 : m];
+    g_LineStart = LineJitterAt(g_FrameCount);
     g_NextVbl = 80;
     g_FrameCount += 1;
     g_FrameVideoBase = g_VideoBase;

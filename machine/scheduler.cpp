@@ -27,24 +27,23 @@ int32_t g_FastForwardPhase = 0;
 const int32_t g_LineJitter[33] = {0, 0, 0, 0, 4, 0, 4, 0, 0, 4, 0, 4, 0, 4, 0, 0, 4,
                                   0, 4, 0, 4, 0, 0, 4, 0, 4, 0, 4, 0, 0, 4, 0, 4};
 
+int32_t LineJitterAt(int32_t index) {
+    const int32_t m = index % 33;
+    return g_LineJitter[m < 0 ? m + 33 : m];
+}
+
 namespace {
 
 constexpr int32_t kIrqLevelMfp = 6;
 constexpr double kCyclesPerMicrosecond = kCpuCyclesPerSecond / 1e6;
 
-// Folds a modulo that may be negative (a frame count loaded from a snapshot) into 0-32.
-int32_t JitterAt(int32_t index) {
-    const int32_t m = index % 33;
-    return g_LineJitter[m < 0 ? m + 33 : m];
-}
-
-// JitterAt for the line being run: its index only moves at a line end, and most passes ask again.
+// LineJitterAt for the line being run: its index only moves at a line end, and most passes ask again.
 int32_t LineJitter(int32_t index) {
     static int32_t lastIndex = INT32_MIN;
     static int32_t lastJitter = 0;
     if (index != lastIndex) {
         lastIndex = index;
-        lastJitter = JitterAt(index);
+        lastJitter = LineJitterAt(index);
     }
     return lastJitter;
 }

@@ -29,9 +29,12 @@ extern uint8_t g_FastForward;
 extern int32_t g_FastForwardPhase;
 
 extern const int32_t g_LineJitter[33];
+// g_LineJitter at an index that may be negative (from a frame count loaded from a snapshot),
+// folded into 0-32.
+int32_t LineJitterAt(int32_t index);
 
 // Power-on: the first frame's event times, line and count; the frame's display window and
-// borders as a frame starts.
+// borders as a frame starts (ResetLineWindows).
 void ResetScheduler();
 
 // -1: the frame ended (the frame-end sequence ran); 0: one interrupt was made pending;
