@@ -13,7 +13,7 @@ function(kovra_test_rom target name what)
     OUTPUT ${image}
     COMMAND ${KOVRA_M68K_AS} -m68000 -I ${header_dir} -o ${object} ${source}
     COMMAND ${KOVRA_M68K_OBJCOPY} -O binary --pad-to=0x30000 --gap-fill=0xFF ${object} ${image}
-    DEPENDS ${source} ${header_dir}/tos_header.inc
+    DEPENDS ${source} ${header_dir}/tos_header.inc ${header_dir}/low_res_screen.inc
     COMMENT "Assembling the ${what}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${image})

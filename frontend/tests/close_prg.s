@@ -10,10 +10,7 @@ header:
         prg_header
 
 text:
-        lea     name(%pc), %a0
-        lea     line(%pc), %a1
-        move.l  #line_end - line, %d3
-        bsr     write_file
+        write_line
         move.w  #0x0707, %d6                    | magenta: written
         tst.l   %d0
         beq.s   paint

@@ -9,10 +9,7 @@ header:
         prg_header
 
 text:
-        lea     name(%pc), %a0
-        lea     line(%pc), %a1
-        move.l  #line_end - line, %d3
-        bsr     write_file
+        write_line
         move.l  %d0, %d7
         move.l  #0x4B4F5652, %d6                | "KOVR"
         tst.l   %d7

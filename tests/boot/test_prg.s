@@ -21,10 +21,7 @@ next_key:
         move.b  %d0, (%a3)+
         dbra    %d3, next_key
 
-        lea     name(%pc), %a0
-        lea     line(%pc), %a1
-        move.l  #line_end - line, %d3
-        bsr     write_file
+        write_line
         bra     finish
 
         prg_routines

@@ -9,20 +9,10 @@
         .set    DONE, 0xF02
 
         .include "tos_header.inc"
+        .include "low_res_screen.inc"
 
 start:
-        move.w  #0x2700, %sr
-        lea     0x7000.w, %sp
-        move.b  #0x01, 0xFFFF8201.w     | video base $010000
-        move.b  #0x00, 0xFFFF8203.w
-        move.b  #0x00, 0xFFFF820D.w
-        move.b  #0x02, 0xFFFF820A.w     | 50 Hz
-        move.b  #0x00, 0xFFFF8260.w     | low resolution
-        lea     palette(%pc), %a0
-        lea     0xFFFF8240.w, %a1
-        moveq   #15, %d0
-1:      move.w  (%a0)+, (%a1)+
-        dbra    %d0, 1b
+        low_res_screen ste=1
 
         move.w  SKIP.w, %d4
         lea     SCREEN, %a1
