@@ -1,6 +1,6 @@
 #include "floppy/image_stream.h"
 
-#include "host_files/file_identity.h"
+#include "host_files/entry_kind.h"
 #include "host_files/name_case.h"
 
 #include <cctype>
@@ -16,15 +16,20 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 }  // namespace
 
 bool SplitArchiveMemberPath(const std::string& path, std::string& archive, std::string& member) {
-    // The first folder ending in ".zip" that is a file on the host is the archive: what follows may
-    // name a member in a folder of the archive, one ending in ".zip" too. When no such folder is a
-    // file, the last one stands for the archive that is not there.
+    // A path that names a regular host file is that file, and a host folder named like an archive
+    // is a folder. Of the other folders ending in ".zip", the first that is a file is the archive:
+    // what follows may name a member in a folder of the archive, one ending in ".zip" too. When none
+    // is a file, the last one stands for the archive that is not there, so that a path into a
+    // missing archive never opens a host file.
+    if (EntryKindOf(path) == EntryKind::kRegularFile) return false;
     size_t split = std::string::npos;
     for (size_t separator = path.find_first_of("\\/"); separator != std::string::npos;
          separator = path.find_first_of("\\/", separator + 1)) {
         if (separator == 0 || !EndsWithZip(path.substr(0, separator))) continue;
+        const EntryKind kind = EntryKindOf(path.substr(0, separator));
+        if (kind == EntryKind::kFolder) continue;
         split = separator;
-        if (IdentityOf(path.substr(0, separator)).exists) break;
+        if (kind == EntryKind::kRegularFile) break;
     }
     if (split == std::string::npos) return false;
     archive = path.substr(0, split);

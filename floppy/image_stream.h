@@ -9,8 +9,10 @@
 #include <string>
 
 // Splits "<archive>.zip\<member>" (either separator; the member may have folders) into its two
-// halves: the archive is the first folder ending in ".zip" that is a file on the host, or the last
-// such folder when none is. False for any other path.
+// halves: the archive is the first folder ending in ".zip" that is a file on the host, or, when
+// none is, the last such that is no host folder (an archive that is not there). False for any
+// other path: one that names a regular host file, or whose folders ending in ".zip" are all host
+// folders.
 bool SplitArchiveMemberPath(const std::string& path, std::string& archive, std::string& member);
 
 // Whether a member may be offered at all: never an empty or absolute name, one with a drive

@@ -3,6 +3,7 @@
 #include "floppy/crc32.h"
 #include "floppy/image_stream.h"
 #include "floppy/msa_codec.h"
+#include "host_files/entry_kind.h"
 #include "host_files/regular_file.h"
 #include "host_files/replace_file.h"
 
@@ -45,6 +46,19 @@ bool EncodeImageFile(const std::string& path, const DiskImage& image, std::vecto
     return true;
 }
 
+// Why no regular file is at `path` any more: what is there instead.
+std::string WhatTookItsPlace(const std::string& path) {
+    const EntryKind kind = EntryKindOf(path);
+    switch (kind) {
+        case EntryKind::kNothing: return "it was removed since the disk was inserted";
+        case EntryKind::kRegularFile: return "it was replaced or changed since the disk was inserted";  // just now
+        case EntryKind::kBrokenLink:
+        case EntryKind::kLinkLoop:
+        case EntryKind::kUnreachable: return std::string("it is now ") + EntryKindText(kind);
+        default: return std::string("it is now ") + EntryKindText(kind) + ", not a regular file";
+    }
+}
+
 }  // namespace
 
 bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::string& message) {
@@ -66,8 +80,7 @@ bool DiskFileIsUnchanged(const std::string& path, const DiskImage& image, std::s
     entryChanged.changed = now.changed;
     uint32_t crc = 0;
     if (now == entryChanged && ReadImageFileCrc(path, crc) && crc == image.fileCrc) return true;
-    reason = now.exists ? "it was replaced or changed since the disk was inserted"
-                        : "it was removed since the disk was inserted";
+    reason = now.exists ? "it was replaced or changed since the disk was inserted" : WhatTookItsPlace(path);
     return false;
 }
 

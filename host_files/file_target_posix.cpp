@@ -1,5 +1,6 @@
 #include "host_files/file_target.h"
 
+#include "host_files/entry_kind.h"
 #include "host_files/file_identity.h"
 #include "host_files/replace_file.h"
 
@@ -44,6 +45,28 @@ FileIdentity IdentityOf(const std::string& path) {
     identity.volume = static_cast<uint64_t>(information.st_dev);
     identity.file = static_cast<uint64_t>(information.st_ino);
     return identity;
+}
+
+namespace {
+
+EntryKind KindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return EntryKind::kRegularFile;
+    if (S_ISDIR(mode)) return EntryKind::kFolder;
+    if (S_ISFIFO(mode)) return EntryKind::kFifo;
+    if (S_ISSOCK(mode)) return EntryKind::kSocket;
+    return EntryKind::kDevice;
+}
+
+}  // namespace
+
+EntryKind EntryKindOf(const std::string& path) {
+    struct stat information;
+    if (stat(path.c_str(), &information) == 0) return KindOfMode(information.st_mode);
+    if (errno == ELOOP) return EntryKind::kLinkLoop;
+    if (errno != ENOENT && errno != ENOTDIR) return EntryKind::kUnreachable;
+    // Nothing at the end of the path: the name itself may be a link that leads there.
+    return lstat(path.c_str(), &information) == 0 && S_ISLNK(information.st_mode) ? EntryKind::kBrokenLink
+                                                                                  : EntryKind::kNothing;
 }
 
 bool EntryExists(const std::string& path) {

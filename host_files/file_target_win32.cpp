@@ -1,5 +1,6 @@
 #include "host_files/file_target.h"
 
+#include "host_files/entry_kind.h"
 #include "host_files/file_identity.h"
 #include "host_files/replace_file.h"
 
@@ -65,6 +66,36 @@ FileIdentity IdentityOf(const std::string& path) {
     identity.volume = information.dwVolumeSerialNumber;
     identity.file = wide(information.nFileIndexHigh, information.nFileIndexLow);
     return identity;
+}
+
+EntryKind EntryKindOf(const std::string& path) {
+    // Links followed; a folder opens only with backup semantics.
+    const HANDLE handle = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_CANT_RESOLVE_FILENAME) return EntryKind::kLinkLoop;
+        if (!Missing(error)) return EntryKind::kUnreachable;
+        // Nothing at the end of the path: the name itself may be a link that leads there.
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
+                   ? EntryKind::kBrokenLink
+                   : EntryKind::kNothing;
+    }
+    EntryKind kind = EntryKind::kDevice;
+    BY_HANDLE_FILE_INFORMATION information;
+    switch (GetFileType(handle)) {
+        case FILE_TYPE_DISK:
+            kind = GetFileInformationByHandle(handle, &information) &&
+                           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                       ? EntryKind::kFolder
+                       : EntryKind::kRegularFile;
+            break;
+        case FILE_TYPE_PIPE: kind = EntryKind::kFifo; break;
+        default: break;
+    }
+    CloseHandle(handle);
+    return kind;
 }
 
 bool EntryExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

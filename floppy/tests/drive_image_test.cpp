@@ -9,6 +9,10 @@
 #include <chrono>
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -143,6 +147,7 @@ struct FileChange {
     const char* what;
     void (*apply)(const TempFolder& temp, const std::string& path);
     bool sameFile;
+    const char* reason = "it was replaced or changed since the disk was inserted";  // when not the same file
 };
 
 void KeepTheTime(const std::string& path, void (*change)(const std::string&)) {
@@ -192,7 +197,41 @@ const FileChange kFileChanges[] = {
          fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
      },
      false},
-    {"removed", [](const TempFolder&, const std::string& path) { fs::remove(path); }, false},
+    {"removed", [](const TempFolder&, const std::string& path) { fs::remove(path); }, false,
+     "it was removed since the disk was inserted"},
+    // Something that is no regular file in its place: the message says what.
+    {"replaced by a folder",
+     [](const TempFolder&, const std::string& path) {
+         fs::remove(path);
+         fs::create_directory(path);
+     },
+     false, "it is now a folder, not a regular file"},
+#ifndef _WIN32
+    {"replaced by a FIFO",
+     [](const TempFolder&, const std::string& path) {
+         fs::remove(path);
+         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+     },
+     false, "it is now a FIFO, not a regular file"},
+    {"replaced by a link to a device",
+     [](const TempFolder&, const std::string& path) {
+         fs::remove(path);
+         fs::create_symlink("/dev/null", path);
+     },
+     false, "it is now a device, not a regular file"},
+    {"replaced by a link to nothing",
+     [](const TempFolder&, const std::string& path) {
+         fs::remove(path);
+         fs::create_symlink("gone.st", path);
+     },
+     false, "it is now a broken link"},
+    {"replaced by a link to itself",
+     [](const TempFolder&, const std::string& path) {
+         fs::remove(path);
+         fs::create_symlink("pattern.st", path);
+     },
+     false, "it is now a link loop"},
+#endif
 };
 
 // A file that is no longer the one inserted is never written over: the changes go under a new
@@ -207,8 +246,7 @@ TEST_F(DriveImages, AFileReplacedDuringTheRunIsKeptAndTheChangesSavedBesideIt) {
             WriteSectorOf(*this, fake, 0x3C);
             temp.AwaitANewChangeTime(path);
             change.apply(temp, path);
-            const bool exists = fs::exists(path);
-            const std::vector<uint8_t> users = exists ? ReadBytes(path) : std::vector<uint8_t>();
+            const auto users = temp.Picture();
             if (atExit) drive.Shutdown();
             else drive.EjectDisk();
             const std::string saved = temp.Path("pattern-changed.st");
@@ -218,19 +256,15 @@ TEST_F(DriveImages, AFileReplacedDuringTheRunIsKeptAndTheChangesSavedBesideIt) {
                 EXPECT_TRUE(fake.messages.empty());
                 EXPECT_FALSE(drive.Dirty);
             } else {
-                EXPECT_EQ(fs::exists(path), exists);
-                if (exists) {
-                    EXPECT_EQ(ReadBytes(path), users) << "the user's file is left as it is";
-                }
+                auto left = temp.Picture();
+                EXPECT_EQ(left.erase("pattern-changed.st"), 1u);
+                EXPECT_EQ(left, users) << "what the user put there is left as it is";
                 EXPECT_TRUE(SectorIs(ReadBytes(saved), 0x3C));
                 EXPECT_EQ(ReadBytes(saved)[PatternOffset(1, 0, 4)], DiskPattern(PatternOffset(1, 0, 4)));
                 ASSERT_EQ(fake.messages.size(), 1u);
                 const std::string& message = fake.messages[0];
                 EXPECT_EQ(message.rfind(kDriveMessageCaption, 0), 0u) << message;
-                EXPECT_NE(message.find(exists ? "(it was replaced or changed since the disk was inserted)"
-                                              : "(it was removed since the disk was inserted)"),
-                          std::string::npos)
-                    << message;
+                EXPECT_NE(message.find(std::string("(") + change.reason + ")"), std::string::npos) << message;
                 EXPECT_NE(message.find("Its changes were saved as " + saved + "."), std::string::npos) << message;
                 EXPECT_EQ(message.find("stays in the drive"), std::string::npos) << message;
                 EXPECT_EQ(drive.Dirty, atExit);
@@ -337,6 +371,31 @@ TEST_F(DriveImages, ImagesInZipArchivesAreNeverWrittenBack) {
     drive.EjectDisk();
     EXPECT_EQ(ReadBytes(archive), before);
     EXPECT_TRUE(fake.messages.empty());
+}
+
+// A host folder named like an archive is a folder: a disk in it is a host file like any other,
+// written back, and its changes kept beside it when it was removed.
+TEST_F(DriveImages, ADiskInAFolderNamedLikeAnArchiveIsWrittenBack) {
+    fs::create_directory(temp.Path("games.zip"));
+    const std::string path = InsertPatternDisk("games.zip/plain.st");
+    ASSERT_TRUE(drive.ImagePresent);
+    EXPECT_TRUE(drive.Writable);
+    DiskInfo info;
+    ASSERT_TRUE(drive.ProbeImage(path, info));
+    EXPECT_EQ(info.writable, 1);
+    WriteSectorOf(*this, fake, 0x3C);
+    drive.EjectDisk();
+    EXPECT_FALSE(drive.ImagePresent);
+    EXPECT_TRUE(SectorIs(ReadBytes(path), 0x3C));
+
+    ASSERT_TRUE(drive.InsertDisk(path));
+    WriteSectorOf(*this, fake, 0x5A);
+    fs::remove(path);
+    drive.EjectDisk();
+    EXPECT_TRUE(SectorIs(ReadBytes(temp.Path("games.zip/plain-changed.st")), 0x5A));
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_NE(fake.messages[0].find("(it was removed since the disk was inserted)"), std::string::npos)
+        << fake.messages[0];
 }
 
 TEST_F(DriveImages, StxImagesAreRecognisedButCannotBeInsertedWithoutTheLibrary) {

@@ -83,14 +83,55 @@ TEST(ImageStream, MissingOrUnofferedMembersGiveNothing) {
     EXPECT_EQ(OpenImageStream(Fixture("missing.zip") + "\\disk1.msa"), nullptr);
 }
 
-TEST(ImageStream, NeverFallsBackToAHostFileThroughDotZip) {
+// A host folder named like an archive is a folder: the regular files in it open as themselves.
+// A path into an archive that is not there, or into a plain file named like one, opens nothing.
+TEST(ImageStream, AHostFolderNamedLikeAnArchiveIsAFolderAndNoPathIntoAMissingArchiveOpensAHostFile) {
     TempFolder folder;
-    std::filesystem::create_directory(folder.Path("fake.zip"));
-    folder.Write("fake.zip/disk.st", std::vector<uint8_t>(737280, 0));
-    EXPECT_EQ(OpenImageStream(folder.Path("fake.zip/disk.st")), nullptr);
-    // A plain file named like an archive has no members either.
+    std::filesystem::create_directory(folder.Path("games.zip"));
+    std::filesystem::create_directory(folder.Path("games.zip/more.zip"));
+    const std::vector<uint8_t> plain(737280, 7);
+    folder.Write("games.zip/plain.st", plain);
+    folder.Write("games.zip/more.zip/deeper.st", plain);
+    folder.Write("games.zip/pack.zip", StoredZip({{"disk.st", {1}}}));
     folder.Write("plain.zip", std::vector<uint8_t>(737280, 0));
-    EXPECT_EQ(OpenImageStream(folder.Path("plain.zip/disk.st")), nullptr);
+    const struct {
+        const char* path;
+        bool split;           // a member path
+        const char* archive;  // the archive it names
+        bool opens;
+        const char* member;   // the member it opens, null for a host file
+        FileProblem problem;  // when it opens nothing
+    } cases[] = {
+        {"games.zip/plain.st", false, "", true, nullptr, FileProblem::kNone},
+        {"games.zip/more.zip/deeper.st", false, "", true, nullptr, FileProblem::kNone},
+        {"games.zip/pack.zip/disk.st", true, "games.zip/pack.zip", true, "disk.st", FileProblem::kNone},
+        {"games.zip/gone.st", false, "", false, nullptr, FileProblem::kMissing},
+        {"games.zip/gone.zip/plain.st", true, "games.zip/gone.zip", false, nullptr, FileProblem::kMissing},
+        {"missing.zip/plain.st", true, "missing.zip", false, nullptr, FileProblem::kMissing},
+        {"plain.zip/disk.st", true, "plain.zip", false, nullptr, FileProblem::kNone},  // an archive without members
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string path = folder.Path(c.path);
+        std::string archive;
+        std::string member;
+        EXPECT_EQ(SplitArchiveMemberPath(path, archive, member), c.split);
+        if (c.split) {
+            EXPECT_EQ(archive, folder.Path(c.archive));
+        }
+        FileProblem problem = FileProblem::kNone;
+        ZipFile* zip = OpenImageStream(path, &problem);
+        ASSERT_EQ(zip != nullptr, c.opens);
+        EXPECT_EQ(problem, c.problem);
+        if (zip == nullptr) continue;
+        EXPECT_STREQ(ZipMemberName(zip), c.member);
+        if (c.member == nullptr) {
+            uint8_t first = 0;
+            EXPECT_EQ(ZipRead(&first, 1, 1, zip), 1u);
+            EXPECT_EQ(first, 7);
+        }
+        ZipClose(zip);
+    }
 }
 
 // The archive is the first folder named like one that is a file, so its members in folders named

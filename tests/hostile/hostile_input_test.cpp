@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "floppy/drive/disk_drive.h"
+#include "floppy/msa_codec.h"
 #include "machine/devices.h"
 #include "tests/host_fake/host_fake.h"
 #include "machine/snapshot/machine_chunks.h"
@@ -145,6 +146,16 @@ const std::string kPellowDisk = KOVRA_PELLOW_DISK;
 const std::string kHaltingTos = KOVRA_HALTING_TOS;
 // The floppy program writes track 2, side 0, sector 5: the image is written back at the end.
 const std::vector<std::string> kWritingRun = {"--rom", kFdcProgram, "--frames", "150", "--disk"};
+
+// The Pellow disk as a raw .st image.
+Bytes PellowDiskSectors() {
+    const Bytes msa = ReadBytes(kPellowDisk);
+    DiskImage image;
+    std::string message;
+    EXPECT_TRUE(DecodeMsa(msa.data(), msa.size(), image, message)) << message;
+    image.data.resize(static_cast<size_t>(image.size));
+    return image.data;
+}
 
 std::vector<std::string> With(std::vector<std::string> args, const std::string& last) {
     args.push_back(last);
@@ -290,6 +301,35 @@ TEST_F(HostileInput, EachHasItsCleanOutcomeAndTheFilesStayAsTheyWere) {
              return Machine({"--rom", kTinyTos, "--disk", tree.Path("folder.st")});
          },
          1, "folder.st is not a regular file"},
+        // A host folder named like an archive is a folder: the disk in it is inserted and written
+        // back, and a path into an archive that is not there still opens nothing.
+        {"a plain disk in a folder named like an archive",
+         [](TempTree& tree) {
+             fs::create_directory(tree.Path("games.zip"));
+             return Machine(With(kWritingRun, tree.Write("games.zip/plain.st", PellowDiskSectors())));
+         },
+         0, "frames run: 150",
+         [](TempTree& tree, Picture& picture) {
+             const std::string disk = tree.Path("games.zip/plain.st");
+             const Bytes written = ReadBytes(disk);
+             EXPECT_NE(written, PellowDiskSectors());
+             picture["games.zip/plain.st"] =
+                 "file " + std::to_string(static_cast<unsigned>(fs::status(disk).permissions()) & 0777) + " " +
+                 ContentsMark(written);
+         }},
+        {"a missing disk in a folder named like an archive",
+         [](TempTree& tree) {
+             fs::create_directory(tree.Path("games.zip"));
+             return Machine({"--rom", kTinyTos, "--disk", tree.Path("games.zip/gone.st")});
+         },
+         1, "/games.zip/gone.st does not exist"},
+        {"a disk in an archive that is not there, in a folder named like an archive",
+         [](TempTree& tree) {
+             fs::create_directory(tree.Path("games.zip"));
+             tree.Write("games.zip/plain.st", PellowDiskSectors());
+             return Machine({"--rom", kTinyTos, "--disk", tree.Path("games.zip/gone.zip/plain.st")});
+         },
+         1, "/games.zip/gone.zip does not exist"},
         {"a TOS cut short",
          [](TempTree& tree) {
              Bytes tos = ReadBytes(kTinyTos);

@@ -134,8 +134,9 @@ void DiskBrowserModel::OnFolderSelected(int node) {
     m_view.ListClear();
     m_rows.clear();
     m_rowsAdded = 0;
-    if (EndsWithNoCase(path, ".zip\\")) ListArchiveImages(path.substr(0, path.size() - 1));
-    else ListFolderImages(path);
+    // A host folder named like an archive is listed as a folder.
+    if (m_nodes[node].opens) ListFolderImages(path);
+    else ListArchiveImages(path.substr(0, path.size() - 1));
     AddRowBatch();
 }
 

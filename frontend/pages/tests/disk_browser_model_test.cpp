@@ -220,6 +220,31 @@ TEST_F(DiskBrowserModelTest, AnArchiveListsOnlyImageMembersTheStreamCanOpen) {
     EXPECT_EQ(view.rows, (std::multiset<std::string>{"one.msa", "TWO.MSA", "sub\\three.st", "x.stx", "disk..8.st"}));
 }
 
+// A host folder whose name ends in ".zip" is a folder: it opens in the tree and lists its images;
+// an archive inside it lists its members.
+TEST_F(DiskBrowserModelTest, AFolderNamedLikeAnArchiveIsListedAsAFolder) {
+    files.folders["C:\\"].push_back({"old.zip", true});
+    files.folders["C:\\old.zip\\"] = {{"plain.st", false}, {"inner.zip", false}, {"sub", true}};
+    files.archives["C:\\old.zip\\inner.zip"] = {"disk.msa"};
+    files.archives["C:\\old.zip"] = {"never.st"};
+    SelectPath("C:\\old.zip\\");
+    ASSERT_GE(view.selected, 0);
+    EXPECT_EQ(model.NodePath(view.selected), "C:\\old.zip\\");
+    EXPECT_TRUE(view.nodes[view.selected].button);
+    EXPECT_EQ(view.rows, (std::multiset<std::string>{"plain.st"}));
+    model.OnRowSelected("plain.st");
+    EXPECT_EQ(model.SelectedImage(), "C:\\old.zip\\plain.st");
+    EXPECT_EQ(drive.probed, std::vector<std::string>{"C:\\old.zip\\plain.st"});
+
+    const int folder = view.selected;
+    model.OnExpanding(folder);
+    EXPECT_EQ(view.Children(folder), (std::vector<std::string>{"inner.zip", "sub"}));
+    view.TreeSelect(view.Find(folder, "inner.zip"));
+    EXPECT_EQ(g_Directory, "C:\\old.zip\\inner.zip\\");
+    EXPECT_EQ(view.rows, (std::multiset<std::string>{"disk.msa"}));
+    EXPECT_EQ(files.listings.count("C:\\old.zip\\inner.zip\\"), 0u);
+}
+
 TEST_F(DiskBrowserModelTest, TheDirectorySettingOpensTheTreeAsFarAsItMatches) {
     struct Case {
         const char* directory;

@@ -283,6 +283,38 @@ TEST_F(DiskBrowserPageTest, TheTreeOpensAtTheDirectoryAndListsItsImages) {
     EXPECT_EQ(ListRows(List()), (std::set<std::string>{"one.msa", "TWO.ST", "sub\\three.st"}));
 }
 
+// A host folder named like an archive opens as a folder; its plain disk probes as writable and
+// inserts as any other; an archive inside it lists its members.
+TEST_F(DiskBrowserPageTest, AFolderNamedLikeAnArchiveListsAndInsertsItsDisks) {
+    const std::string games = root + "games.zip\\";
+    ASSERT_TRUE(CreateDirectoryA(games.c_str(), nullptr));
+    ASSERT_TRUE(WriteBytes(games + "plain.st", StImage()));
+    ASSERT_TRUE(WriteBytes(games + "inner.zip", StoredZip({"member.st"})));
+    g_Directory = root;
+    Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
+    HTREEITEM selected = TreeView_GetSelection(Tree());
+    ASSERT_NE(selected, nullptr);
+    TreeView_Expand(Tree(), selected, TVE_EXPAND);
+    HTREEITEM folder = TreeChild(Tree(), selected, "games.zip");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_TRUE(HasExpandButton(Tree(), folder));
+    TreeView_SelectItem(Tree(), folder);
+    EXPECT_EQ(g_Directory, games);
+    EXPECT_EQ(ListRows(List()), (std::set<std::string>{"plain.st"}));
+    SelectRow(List(), "plain.st");
+    EXPECT_EQ(Text(page, IDC_DISK_FILE_FORMAT), "Standard ST Disk Image.");
+    EXPECT_EQ(Text(page, IDC_DISK_WRITE_FLUSH), "Supported");
+    Command(page, IDC_DISK_INSERT);
+    EXPECT_TRUE(g_Drive->ImagePresent);
+    EXPECT_EQ(g_DriveA, games + "plain.st");
+    EXPECT_EQ(Text(page, IDC_DISK_IMAGE_NAME), "plain.st");
+
+    TreeView_Expand(Tree(), folder, TVE_EXPAND);
+    EXPECT_EQ(TreeChildren(Tree(), folder), std::vector<std::string>{"inner.zip"});
+    TreeView_SelectItem(Tree(), TreeChild(Tree(), folder, "inner.zip"));
+    EXPECT_EQ(ListRows(List()), std::set<std::string>{"member.st"});
+}
+
 TEST_F(DiskBrowserPageTest, DrivesAndFoldersOpenByADoubleClickBehindAButtonAnArchiveHasNone) {
     ASSERT_TRUE(CreateDirectoryA((root + "sub\\deeper").c_str(), nullptr));
     g_Directory = root;
