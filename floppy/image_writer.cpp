@@ -46,12 +46,14 @@ bool EncodeImageFile(const std::string& path, const DiskImage& image, std::vecto
     return true;
 }
 
+constexpr const char* kReplacedReason = "it was replaced or changed since the disk was inserted";
+
 // Why no regular file is at `path` any more: what is there instead.
 std::string WhatTookItsPlace(const std::string& path) {
     const EntryKind kind = EntryKindOf(path);
     switch (kind) {
         case EntryKind::kNothing: return "it was removed since the disk was inserted";
-        case EntryKind::kRegularFile: return "it was replaced or changed since the disk was inserted";  // just now
+        case EntryKind::kRegularFile: return kReplacedReason;  // put there just now
         case EntryKind::kBrokenLink:
         case EntryKind::kLinkLoop:
         case EntryKind::kUnreachable: return std::string("it is now ") + EntryKindText(kind);
@@ -80,7 +82,7 @@ bool DiskFileIsUnchanged(const std::string& path, const DiskImage& image, std::s
     entryChanged.changed = now.changed;
     uint32_t crc = 0;
     if (now == entryChanged && ReadImageFileCrc(path, crc) && crc == image.fileCrc) return true;
-    reason = now.exists ? "it was replaced or changed since the disk was inserted" : WhatTookItsPlace(path);
+    reason = now.exists ? kReplacedReason : WhatTookItsPlace(path);
     return false;
 }
 

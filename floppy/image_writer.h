@@ -17,7 +17,8 @@ bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::st
 // Whether the file at `path` is still the one the image was read from (`image.file`): not
 // replaced, rewritten, touched or removed since. A file whose identity differs only in its change
 // time (its protection changed, or it was renamed away and back) is the one read when it still
-// holds the same bytes (`image.fileCrc`). False with the reason for the user.
+// holds the same bytes (`image.fileCrc`). False with the reason for the user, which says what is
+// there now when it is no regular file ("it is now a folder, not a regular file").
 bool DiskFileIsUnchanged(const std::string& path, const DiskImage& image, std::string& reason);
 
 // The CRC-32 of an image file's bytes.
