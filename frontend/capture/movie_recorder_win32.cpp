@@ -121,12 +121,14 @@ bool CMovieRecorder::AddFrame(const int16_t* pairs, int32_t count) {
     return recording_;
 }
 
-bool CMovieRecorder::Stop() {
+bool CMovieRecorder::Stop(std::string* failure) {
     if (!writer_) return false;
     AviWriterClose(writer_);
     writer_ = nullptr;
     recording_ = false;
     // When the chosen name cannot be taken the movie stays, whole, under its partial name.
     std::string error;
-    return partial_.Commit(error, true);
+    if (partial_.Commit(error, true)) return true;
+    if (failure) *failure = "Unable to write " + path_ + " ! (" + error + ")";
+    return false;
 }

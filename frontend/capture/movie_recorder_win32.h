@@ -28,8 +28,8 @@ public:
     // One emulated frame: its picture from the frame buffer and its sample pairs.
     bool AddFrame(const int16_t* pairs, int32_t count);
     // Closes the movie; true when it was saved under the chosen name (else it is kept whole under
-    // its partial name, "<name>.~N.avi").
-    bool Stop();
+    // its partial name, "<name>.~N.avi", and failure says so: "Unable to write NAME ! (reason)").
+    bool Stop(std::string* failure = nullptr);
 
     bool recording() const { return recording_; }
     // The recorded length: pictures written divided by the rate.

@@ -90,14 +90,15 @@ public:
     int MovieSeconds() override { return g_Movie.Seconds(); }
     // The save and codec dialogs are owned by the main window, as the page is its child.
     bool StartMovie(int rate) override { return g_Movie.Start(g_hMainWnd, rate); }
-    void StopMovie() override { g_Movie.Stop(); }
+    bool StopMovie(std::string& failure) override { return g_Movie.Stop(&failure); }
     bool SoundRecorderExists() override { return g_SoundRecorder != nullptr; }
-    std::string StartSound(bool wav, bool stereo) override {
-        return StartSoundRecording(wav ? nullptr : &g_Ym, stereo, true, RecorderStatusLines()).path();
+    std::string SoundFailure() override { return g_SoundRecorder ? g_SoundRecorder->failure() : std::string(); }
+    bool StartSound(bool wav, bool stereo, std::string& path, std::string& failure) override {
+        return StartSoundRecording(wav ? nullptr : &g_Ym, stereo, true, RecorderStatusLines(), path, failure);
     }
-    bool StopSound(std::string& path) override {
+    bool StopSound(std::string& path, std::string& failure) override {
         path = g_SoundRecorder ? g_SoundRecorder->path() : std::string();
-        return StopSoundRecording();
+        return StopSoundRecording(&failure);
     }
 };
 

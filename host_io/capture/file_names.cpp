@@ -12,3 +12,7 @@ std::string FirstFreeNumberedName(const std::string& prefix, const std::string& 
         if (!NameIsTaken(name)) return name;
     }
 }
+
+std::string UnableToCreate(const std::string& name, const std::string& reason) {
+    return "Unable to create " + name + " ! (" + reason + ")";
+}

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "chips/sound/ym2149.h"
-#include "host_files/replace_file.h"
 #include "host_io/capture/file_names.h"
 #include "host_io/capture/sound_files.h"
 #include "machine/devices.h"
@@ -23,15 +22,21 @@ bool YmSilent(const uint8_t* regs) { return (regs[7] & 0x3F) == 0x3F || ((regs[8
 
 std::unique_ptr<CSoundRecorder> g_SoundRecorder;
 
-CSoundRecorder& StartSoundRecording(CYm2149* ym, bool stereo, bool waitForSound, IStatusLines& status) {
+bool StartSoundRecording(CYm2149* ym, bool stereo, bool waitForSound, IStatusLines& status, std::string& path,
+                         std::string& failure) {
     StopSoundRecording();
     g_SoundRecorder = std::make_unique<CSoundRecorder>(ym, stereo, waitForSound, status);
-    return *g_SoundRecorder;
+    path = g_SoundRecorder->path();
+    failure = g_SoundRecorder->failure();
+    if (g_SoundRecorder->state() != CSoundRecorder::kFailed) return true;
+    g_SoundRecorder.reset();
+    return false;
 }
 
-bool StopSoundRecording() {
+bool StopSoundRecording(std::string* failure) {
     if (!g_SoundRecorder) return false;
     const bool saved = g_SoundRecorder->Stop();
+    if (failure) *failure = g_SoundRecorder->failure();
     g_SoundRecorder.reset();
     return saved;
 }
@@ -40,6 +45,13 @@ CSoundRecorder::CSoundRecorder(CYm2149* ym, bool stereo, bool waitForSound, ISta
                                const std::string& path)
     : status_(status), waitForSound_(waitForSound), path_(path), stereo_(stereo), ym_(ym) {
     if (path_.empty()) path_ = FirstFreeNumberedName("sound/song_", ym_ ? ".ym" : ".wav");
+    std::string error;
+    const uint8_t header[kWavHeaderBytes] = {};  // written at Stop, when the length is known
+    if (!file_.Begin(path_, error) || (!ym_ && !file_.Write(header, sizeof header))) {
+        if (error.empty()) error = file_.WriteError();
+        Fail(UnableToCreate(path_, error));
+        return;
+    }
     if (ym_ && waitForSound_) {
         uint32_t shape = 0;
         ym_->GetRegisters(ymCurrent_, &shape);  // forget a shape written before the start
@@ -54,13 +66,6 @@ void CSoundRecorder::Begin() {
     ClearStatus();
     statusLine_ = status_.Add("", IStatusLines::kNoExpiry, 1);
     state_ = kRecording;
-    if (ym_) return;
-    std::string error;
-    const uint8_t header[kWavHeaderBytes] = {};
-    if (!wav_.Begin(path_, error) || !wav_.Write(header, sizeof header)) {
-        if (error.empty()) error = wav_.WriteError();
-        Fail(("Unable to create " + path_ + " ! (" + error + ")").c_str());
-    }
 }
 
 void CSoundRecorder::ClearStatus() {
@@ -69,12 +74,13 @@ void CSoundRecorder::ClearStatus() {
 }
 
 // Ends the recording for good: nothing is written, a partial file is removed.
-void CSoundRecorder::Fail(const char* text) {
+void CSoundRecorder::Fail(const std::string& text) {
     ClearStatus();
-    wav_.Abandon();
+    file_.Abandon();
     std::vector<uint8_t>().swap(ymData_);
     state_ = kFailed;
-    status_.Add(text, 2000, 1);
+    failure_ = text;
+    status_.Add(text.c_str(), 2000, 1);
 }
 
 void CSoundRecorder::AddSamples(const int16_t* pairs, int32_t count) {
@@ -89,7 +95,7 @@ void CSoundRecorder::AddSamples(const int16_t* pairs, int32_t count) {
         if (!shapeWritten) ymCurrent_[13] = 0xFF;  // register 13 not written since the last frame
         AddYmFrame();
         if (state_ == kFailed) return;
-    } else if (wav_.active() && pairs && count > 0) {
+    } else if (pairs && count > 0) {
         WriteWav(pairs, count);
         if (state_ == kFailed) return;
     }
@@ -123,7 +129,7 @@ void CSoundRecorder::WriteWav(const int16_t* pairs, int32_t count) {
         data = mono;
     }
     if (bytes > kWavDataLimit - wavBytes_) return;  // the file is full: the rest is not kept
-    if (!wav_.Write(data, bytes)) return Fail(("Unable to write " + path_ + " ! (" + wav_.WriteError() + ")").c_str());
+    if (!file_.Write(data, bytes)) return Fail("Unable to write " + path_ + " ! (" + file_.WriteError() + ")");
     wavBytes_ += bytes;
 }
 
@@ -137,25 +143,29 @@ void CSoundRecorder::ShowTime() {
     lastSeconds_ = seconds;
 }
 
-bool CSoundRecorder::FinishWav(std::string& error) {
-    const Bytes header = EncodeWavHeader(stereo_ ? 2 : 1, wavBytes_);
-    wav_.WriteAt(0, header.data(), header.size());
-    return wav_.Commit(error);
+bool CSoundRecorder::Finish(std::string& error) {
+    if (ym_) {
+        const Bytes music = EncodeYm6File(path_, ymData_.data(), ymFrames_);
+        std::vector<uint8_t>().swap(ymData_);
+        file_.Write(music.data(), music.size());
+    } else {
+        const Bytes header = EncodeWavHeader(stereo_ ? 2 : 1, wavBytes_);
+        file_.WriteAt(0, header.data(), header.size());
+    }
+    return file_.Commit(error);  // reports a failed write too
 }
 
 bool CSoundRecorder::Stop() {
     ClearStatus();
     if (state_ == kWaiting) {
+        file_.Abandon();
         status_.Add("Recording canceled.", 1000, 0);
         return false;
     }
     if (state_ == kFailed) return false;
     std::string error;
-    const bool saved =
-        ym_ ? ReplaceFileSafely(path_, EncodeYm6File(path_, ymData_.data(), ymFrames_), error) : FinishWav(error);
-    std::vector<uint8_t>().swap(ymData_);
-    if (!saved) {
-        Fail(("Unable to write " + path_ + " ! (" + error + ")").c_str());
+    if (!Finish(error)) {
+        Fail("Unable to write " + path_ + " ! (" + error + ")");
         return false;
     }
     const std::string text = path_ + " is saved.";

@@ -1,9 +1,9 @@
 // The sound recorder: the mixed output of every frame into a WAV file (16-bit PCM, 44,100 Hz,
-// mono or stereo), or the YM2149's 14 registers of every frame into a YM6 music file. A WAV is
-// streamed into a partial file beside its name (host_files' PartialFile) and takes the name at
-// Stop; a YM6 is kept in memory and
-// written at Stop. A file that cannot be made or written is reported in the status lines and
-// leaves nothing behind.
+// mono or stereo), or the YM2149's 14 registers of every frame into a YM6 music file. The file
+// is begun at the start, as a partial file beside its name (host_files' PartialFile), so a name
+// that cannot be written is refused at once; a WAV is streamed into it, a YM6 kept in memory and
+// written into it at Stop, and it takes its name at Stop. A file that cannot be made or written
+// is reported in the status lines (and by failure()) and leaves nothing behind.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,9 @@ public:
     // Ends the recording: writes the file ("%s is saved."), or nothing when the chip never
     // sounded ("Recording canceled.") or the recording failed. True when a file was saved.
     bool Stop();
+    // Why the recording failed, as its status line said ("Unable to create NAME ! (reason)");
+    // empty while it has not.
+    const std::string& failure() const { return failure_; }
 
     const std::string& path() const { return path_; }
     State state() const { return state_; }
@@ -46,9 +49,9 @@ private:
     void AddYmFrame();
     void WriteWav(const int16_t* pairs, int32_t count);
     void ShowTime();
-    void Fail(const char* text);
+    void Fail(const std::string& text);
     void ClearStatus();
-    bool FinishWav(std::string& error);
+    bool Finish(std::string& error);
 
     IStatusLines& status_;
     int32_t statusLine_ = -1;
@@ -57,7 +60,8 @@ private:
     std::string path_;
     State state_ = kRecording;
     uint32_t samplesSeen_ = 0;
-    PartialFile wav_;
+    PartialFile file_;
+    std::string failure_;
     uint32_t wavBytes_ = 0;
     bool stereo_;
     CYm2149* ym_;
@@ -69,7 +73,11 @@ private:
 
 // The recording the tools page started, or none; the frame end feeds it.
 extern std::unique_ptr<CSoundRecorder> g_SoundRecorder;
-// Stops a recording still there (its file is written), then starts a new one.
-CSoundRecorder& StartSoundRecording(CYm2149* ym, bool stereo, bool waitForSound, IStatusLines& status);
+// Stops a recording still there (its file is written), then starts a new one. False when its file
+// cannot be made: no recording is then left running, and failure says why. path: the file the
+// recording writes, or tried to.
+bool StartSoundRecording(CYm2149* ym, bool stereo, bool waitForSound, IStatusLines& status, std::string& path,
+                         std::string& failure);
 // Stops and deletes the recording; true when its file was saved, false also without one.
-bool StopSoundRecording();
+// failure: why it was not saved, empty when nothing was to be saved (a chip that never sounded).
+bool StopSoundRecording(std::string* failure = nullptr);

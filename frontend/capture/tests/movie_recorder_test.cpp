@@ -104,7 +104,8 @@ TEST_F(MovieRecorder, RecordingsStillRunningAtTheExitAreSaved) {
     DeleteFileA("sound/song_000.wav");
     ui::ScriptedSession().Push("file at_exit.avi");
     ASSERT_TRUE(g_Movie.Start(nullptr, 50));
-    StartSoundRecording(nullptr, false, true, RecorderStatusLines());
+    std::string path, failure;
+    ASSERT_TRUE(StartSoundRecording(nullptr, false, true, RecorderStatusLines(), path, failure)) << failure;
     std::vector<int16_t> pairs;
     for (int32_t f = 0; f < 5; ++f) {
         FillFrame(f, pairs);

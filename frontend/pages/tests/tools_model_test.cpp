@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "frontend/pages/tests/page_fakes.h"
 #include "frontend/resources/tools_ids.h"
@@ -54,24 +55,34 @@ public:
         movie = movieStarts;
         return movie;
     }
-    void StopMovie() override { movie = false; }
-    bool SoundRecorderExists() override { return sound; }
-    std::string StartSound(bool wav, bool stereo) override {
-        sound = true;
-        soundStereo = stereo;
-        return wav ? "sound\\kovra01.wav" : "sound\\kovra01.ym";
+    bool StopMovie(std::string& failure) override {
+        movie = false;
+        failure = movieFailure;
+        return movieFailure.empty();
     }
-    bool StopSound(std::string& path) override {
-        sound = false;
+    bool SoundRecorderExists() override { return sound; }
+    std::string SoundFailure() override { return sound ? soundFailure : std::string(); }
+    bool StartSound(bool wav, bool stereo, std::string& path, std::string& failure) override {
+        path = wav ? "sound\\kovra01.wav" : "sound\\kovra01.ym";
+        failure = soundFailure;
+        sound = soundFailure.empty();
+        soundStereo = stereo;
+        return sound;
+    }
+    bool StopSound(std::string& path, std::string& failure) override {
+        ++soundStops;
         path = "sound\\kovra01.wav";
-        return soundSaved;
+        failure = std::exchange(soundFailure, std::string());
+        sound = false;
+        return soundSaved && failure.empty();
     }
 
     CapturedScreen screen;
     bool shotWritten = true;
     bool movieStarts = true, soundSaved = true;
     bool movie = false, sound = false, soundStereo = false;
-    int seconds = 0, startedRate = 0;
+    int seconds = 0, startedRate = 0, soundStops = 0;
+    std::string soundFailure, movieFailure;  // what the next start, stop or look reports
 };
 
 class ToolsModelTest : public ::testing::Test {
@@ -246,6 +257,57 @@ TEST_F(ToolsModelTest, AYmRecordingWhoseChipNeverSoundedSaysItWasCanceled) {
     model.OnCommand(IDC_TOOLS_SOUND);
     EXPECT_EQ(view.Text(IDC_TOOLS_SOUND_STATUS), "Recording canceled.");
     EXPECT_FALSE(g_ToolsChoices.soundRecording);
+}
+
+// A recording whose file cannot be made is not shown as recording: the page says why, and the
+// next click starts again.
+TEST_F(ToolsModelTest, ASoundRecordingThatCannotStartSaysWhyAndIsNotShownAsRecording) {
+    capture.soundFailure = "Unable to create sound\\kovra01.wav ! (path not found)";
+    model.OnCommand(IDC_TOOLS_SOUND);
+    EXPECT_FALSE(g_ToolsChoices.soundRecording);
+    EXPECT_EQ(view.Text(IDC_TOOLS_SOUND), "Start Recording");
+    EXPECT_EQ(view.Text(IDC_TOOLS_SOUND_STATUS), "ERROR: Unable to create sound\\kovra01.wav ! (path not found)");
+    EXPECT_FALSE(capture.sound);
+    FakeToolsView again;
+    ToolsModel(again, slots, capture, prompts, machine).Create();
+    EXPECT_EQ(again.Text(IDC_TOOLS_SOUND), "Start Recording");
+    EXPECT_EQ(again.Text(IDC_TOOLS_SOUND_STATUS), "");
+    capture.soundFailure.clear();
+    model.OnCommand(IDC_TOOLS_SOUND);
+    EXPECT_TRUE(g_ToolsChoices.soundRecording);
+    EXPECT_EQ(view.Text(IDC_TOOLS_SOUND_STATUS), "Recording music file sound\\kovra01.wav ...");
+    EXPECT_EQ(capture.soundStops, 0);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+// A recording that failed while the machine ran (a write, the YM buffer) is shown ended with its
+// reason when the page comes back, or at the stop click while the page is up.
+TEST_F(ToolsModelTest, ASoundRecordingThatFailedWhileRunningIsShownEndedWithItsReason) {
+    model.OnCommand(IDC_TOOLS_SOUND);
+    capture.soundFailure = "Unable to write sound\\kovra01.wav ! (no space left on device)";
+    FakeToolsView again;
+    ToolsModel(again, slots, capture, prompts, machine).Create();
+    EXPECT_EQ(capture.soundStops, 1);
+    EXPECT_FALSE(g_ToolsChoices.soundRecording);
+    EXPECT_EQ(again.Text(IDC_TOOLS_SOUND), "Start Recording");
+    EXPECT_EQ(again.Text(IDC_TOOLS_SOUND_STATUS),
+              "ERROR: Unable to write sound\\kovra01.wav ! (no space left on device)");
+
+    model.OnCommand(IDC_TOOLS_SOUND);
+    capture.soundFailure = "MEMORY ALLOC Error !!!";
+    model.OnCommand(IDC_TOOLS_SOUND);
+    EXPECT_EQ(view.Text(IDC_TOOLS_SOUND), "Start Recording");
+    EXPECT_EQ(view.Text(IDC_TOOLS_SOUND_STATUS), "ERROR: MEMORY ALLOC Error !!!") << "not \"Recording canceled.\"";
+}
+
+TEST_F(ToolsModelTest, AMovieThatCouldNotTakeItsNameSaysWhereItIs) {
+    model.OnCommand(IDC_TOOLS_MOVIE);
+    capture.movieFailure =
+        "Unable to write m.avi ! (m.avi could not be replaced: access denied; the file is kept "
+        "as m.avi.~0.avi)";
+    model.OnCommand(IDC_TOOLS_MOVIE);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{"ERROR: " + capture.movieFailure});
+    EXPECT_EQ(view.Text(IDC_TOOLS_MOVIE), "Start Recording");
 }
 
 TEST_F(ToolsModelTest, AMovieThatDoesNotStartLeavesTheButtonsAsTheyWere) {

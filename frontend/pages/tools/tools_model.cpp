@@ -3,6 +3,7 @@
 #include "chips/shifter/frame_size.h"
 #include "frontend/pages/page_text.h"
 #include "frontend/resources/tools_ids.h"
+#include "host_io/capture/file_names.h"
 #include "machine/settings.h"
 #include "machine/version.h"
 
@@ -27,7 +28,9 @@ ToolsModel::ToolsModel(IToolsView& view, ISnapshotSlots& slots, ICapture& captur
     : m_view(view), m_slots(slots), m_capture(capture), m_prompts(prompts), m_machine(machine) {}
 
 void ToolsModel::Create() {
+    const std::string soundFailure = EndFailedSound();
     UpdateStatus();
+    if (!soundFailure.empty()) m_view.SetText(IDC_TOOLS_SOUND_STATUS, "ERROR: " + soundFailure);
     const CapturedScreen screen = m_capture.Captured();
     m_view.SetText(IDC_TOOLS_PREVIEW_CAPTION, PreviewCaption(screen));
     m_view.SetCheck(g_ToolsChoices.shotGif ? IDC_TOOLS_GIF : IDC_TOOLS_BMP, true);
@@ -116,7 +119,7 @@ void ToolsModel::OnCommand(int id) {
             std::string name, error;
             const bool saved = m_capture.SaveScreenshot(g_ToolsChoices.shotGif != 0, name, error);
             m_view.SetText(IDC_TOOLS_PREVIEW_CAPTION,
-                           saved ? name + " saved." : "ERROR: Unable to create " + name + " ! (" + error + ")");
+                           saved ? name + " saved." : "ERROR: " + UnableToCreate(name, error));
             break;
         }
         case IDC_TOOLS_BMP:
@@ -132,26 +135,45 @@ void ToolsModel::OnCommand(int id) {
     }
 }
 
+// A recording that failed while the machine ran (a full disk) has ended: it is stopped, and the
+// page says why instead of showing it as recording.
+std::string ToolsModel::EndFailedSound() {
+    if (!g_ToolsChoices.soundRecording || !m_capture.SoundRecorderExists()) return {};
+    const std::string failure = m_capture.SoundFailure();
+    if (failure.empty()) return {};
+    std::string path, ignored;
+    m_capture.StopSound(path, ignored);
+    g_ToolsChoices.soundRecording = false;
+    return failure;
+}
+
 void ToolsModel::ToggleSound() {
-    g_ToolsChoices.soundRecording = !g_ToolsChoices.soundRecording;
-    UpdateStatus();
-    if (g_ToolsChoices.soundRecording) {
-        const std::string path = m_capture.StartSound(g_ToolsChoices.recordWav != 0, g_bSoundStereo != 0);
-        m_view.SetText(IDC_TOOLS_SOUND_STATUS, "Recording music file " + path + " ...");
-    } else if (m_capture.SoundRecorderExists()) {
-        std::string path;
-        // A YM recording whose chip never sounded writes no file.
-        const bool saved = m_capture.StopSound(path);
-        m_view.SetText(IDC_TOOLS_SOUND_STATUS, saved ? "Music file " + path + " saved." : "Recording canceled.");
+    std::string path, failure;
+    if (!g_ToolsChoices.soundRecording) {
+        g_ToolsChoices.soundRecording =
+            m_capture.StartSound(g_ToolsChoices.recordWav != 0, g_bSoundStereo != 0, path, failure);
+        UpdateStatus();
+        m_view.SetText(IDC_TOOLS_SOUND_STATUS,
+                       g_ToolsChoices.soundRecording ? "Recording music file " + path + " ..." : "ERROR: " + failure);
+        return;
     }
+    g_ToolsChoices.soundRecording = false;
+    UpdateStatus();
+    if (!m_capture.SoundRecorderExists()) return;
+    // A YM recording whose chip never sounded writes no file.
+    const bool saved = m_capture.StopSound(path, failure);
+    m_view.SetText(IDC_TOOLS_SOUND_STATUS, saved             ? "Music file " + path + " saved."
+                                           : failure.empty() ? std::string("Recording canceled.")
+                                                             : "ERROR: " + failure);
 }
 
 void ToolsModel::ToggleMovie() {
     if (m_capture.MovieRecording()) {
         const std::string time = MovieTime(m_capture.MovieSeconds());
-        m_capture.StopMovie();
+        std::string failure;
+        const bool saved = m_capture.StopMovie(failure);
         UpdateStatus();
-        Say("AVI file has been saved. ( " + time + " )");
+        Say(saved ? "AVI file has been saved. ( " + time + " )" : "ERROR: " + failure);
         return;
     }
     m_capture.StartMovie(g_VideoRate);

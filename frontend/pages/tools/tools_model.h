@@ -36,6 +36,7 @@ private:
     void ChooseSlot(int slot);
     void ShowSlotButtons(bool exists);
     void Say(const std::string& text);
+    std::string EndFailedSound();
     void ToggleSound();
     void ToggleMovie();
 

@@ -52,13 +52,21 @@ public:
     virtual int MovieSeconds() = 0;
     // Asks for the file name (and the first time the codec) itself; true when recording.
     virtual bool StartMovie(int rate) = 0;
-    virtual void StopMovie() = 0;
+    // Closes the movie; true when saved under its name, else failure says why (and where the
+    // movie is kept).
+    virtual bool StopMovie(std::string& failure) = 0;
 
     virtual bool SoundRecorderExists() = 0;
-    // Stops and deletes a recorder that still exists, then starts a new one; the path it writes.
-    virtual std::string StartSound(bool wav, bool stereo) = 0;
-    // Stops and deletes the recorder; true when its file was saved, path the one it wrote.
-    virtual bool StopSound(std::string& path) = 0;
+    // Why the recorder that exists has failed ("Unable to write NAME ! (reason)"); empty while it
+    // has not, or without one.
+    virtual std::string SoundFailure() = 0;
+    // Stops and deletes a recorder that still exists, then starts a new one; path the file it
+    // writes or tried to. False when its file cannot be made: no recorder is then left, and
+    // failure says why.
+    virtual bool StartSound(bool wav, bool stereo, std::string& path, std::string& failure) = 0;
+    // Stops and deletes the recorder; true when its file was saved, path the one it wrote. False
+    // with failure empty when there was nothing to save (a YM chip that never sounded).
+    virtual bool StopSound(std::string& path, std::string& failure) = 0;
 
 protected:
     ~ICapture() = default;

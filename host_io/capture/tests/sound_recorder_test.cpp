@@ -145,24 +145,63 @@ TEST_F(SoundRecorderTest, AFailingGrowthOfTheYmBufferStopsTheRecordingAndWritesN
     EXPECT_TRUE(fs::is_empty("sound"));
 }
 
-TEST_F(SoundRecorderTest, AFileThatCannotBeCreatedIsReportedAndNothingIsSaved) {
-    fs::remove("sound");
-    CSoundRecorder wav(nullptr, false, true, status_);
-    EXPECT_EQ(wav.state(), CSoundRecorder::kFailed);
-    EXPECT_EQ(status_.calls.back(),
-              "add 1 'Unable to create sound/song_000.wav ! (a new file could not be written beside "
-              "sound/song_000.wav: no such file or directory)' 2000 1");
-    Frame(wav, 1, 1);
-    EXPECT_FALSE(wav.Stop());
-    CSoundRecorder ym(&ym_, false, false, status_);
-    Audible();
-    Frame(ym, 0, 0);
-    EXPECT_FALSE(ym.Stop());
-    EXPECT_EQ(status_.calls.back(),
-              "add 3 'Unable to write sound/song_000.ym ! (a new file could not be written beside "
-              "sound/song_000.ym: no such file or directory)' 2000 1");
-    for (const std::string& call : status_.calls) EXPECT_EQ(call.find("saved"), std::string::npos) << call;
+// The file is begun at the start, a YM6 one too (though written only at Stop): a name that
+// cannot be written fails the recording at once, says why, and leaves nothing.
+TEST_F(SoundRecorderTest, AFileThatCannotBeCreatedFailsAtTheStartAndNothingIsSaved) {
+    struct Case {
+        const char* name;
+        bool ym, waitForSound;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"WAV", false, true, "sound/song_000.wav"},
+        {"YM6 waiting for the chip", true, true, "sound/song_000.ym"},
+        {"YM6 at once", true, false, "sound/song_000.ym"},
+    };
+    for (const bool folderIsAFile : {false, true}) {
+        fs::remove_all("sound");
+        if (folderIsAFile) WriteTextFile("sound", "not a folder");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (folderIsAFile ? ", \"sound\" a file" : ", no \"sound\""));
+            FakeStatusLines status;
+            CSoundRecorder recorder(c.ym ? &ym_ : nullptr, false, c.waitForSound, status);
+            EXPECT_EQ(recorder.state(), CSoundRecorder::kFailed);
+            const std::string reason = folderIsAFile ? std::string(c.path) + " is not a regular file"
+                                                     : std::string("a new file could not be written beside ") + c.path +
+                                                           ": no such file or directory";
+            const std::string failure = std::string("Unable to create ") + c.path + " ! (" + reason + ")";
+            EXPECT_EQ(recorder.failure(), failure);
+            EXPECT_EQ(status.calls, std::vector<std::string>{"add 0 '" + failure + "' 2000 1"});
+            Audible();
+            Frame(recorder, 1, 1);
+            EXPECT_FALSE(recorder.Stop());
+            EXPECT_EQ(status.calls.size(), 1u) << "nothing more to say";
+        }
+        EXPECT_EQ(fs::is_directory("sound"), false);
+    }
+    fs::remove_all("sound");
     EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
+// What the tools page calls: a recording that cannot start leaves none running.
+TEST_F(SoundRecorderTest, StartingARecordingThatCannotBeCreatedLeavesNoneRunning) {
+    std::string path, failure;
+    ASSERT_TRUE(StartSoundRecording(nullptr, false, true, status_, path, failure));
+    EXPECT_EQ(path, "sound/song_000.wav");
+    EXPECT_EQ(failure, "");
+    ASSERT_NE(g_SoundRecorder, nullptr);
+    Frame(*g_SoundRecorder, 1, 1);
+    EXPECT_TRUE(StopSoundRecording(&failure));
+    EXPECT_EQ(failure, "");
+    fs::remove_all("sound");
+    WriteTextFile("sound", "not a folder");
+    EXPECT_FALSE(StartSoundRecording(&ym_, false, true, status_, path, failure));
+    EXPECT_EQ(g_SoundRecorder, nullptr);
+    EXPECT_EQ(path, "sound/song_000.ym");
+    EXPECT_EQ(failure, "Unable to create sound/song_000.ym ! (sound/song_000.ym is not a regular file)");
+    std::string stopFailure = "unset";
+    EXPECT_FALSE(StopSoundRecording(&stopFailure));
+    EXPECT_EQ(stopFailure, "unset") << "nothing to stop";
 }
 
 // A full disk: the message names it, and nothing is left in the folder.
