@@ -13,6 +13,7 @@
 #include <fstream>
 #include <set>
 
+#include "chips/sound/ym2149.h"
 #include "floppy/drive/disk_drive.h"
 #include "floppy/msa_codec.h"
 #include "frontend/pages/disk_browser/disk_browser_model.h"
@@ -811,6 +812,24 @@ protected:
 
 constexpr int kSlotButtons[] = {IDC_TOOLS_OVERWRITE, IDC_TOOLS_LOAD_RUN, IDC_TOOLS_ERASE};
 
+// Whether a static text shows whole: drawn as the control draws it (broken into lines at its
+// width), it fits the control.
+bool ShowsWhole(HWND page, int id) {
+    HWND control = GetDlgItem(page, id);
+    const std::string text = Text(page, id);
+    RECT client = {}, needed = {};
+    GetClientRect(control, &client);
+    needed.right = client.right;
+    HDC dc = GetDC(control);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    const bool edit = (GetWindowLongA(control, GWL_STYLE) & SS_EDITCONTROL) != 0;
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | (edit ? DT_EDITCONTROL : 0));
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return needed.right <= client.right && needed.bottom <= client.bottom;
+}
+
 TEST_F(ToolsPageTest, AtAFreshStartTheSlotButtonsAreDisabledAndAnEmptySlotShowsBlack) {
     Open(IDD_TOOLS, ToolsDlgProc);
     for (int id : kSlotButtons) EXPECT_FALSE(Enabled(page, id)) << id;
@@ -897,11 +916,101 @@ TEST_F(ToolsPageTest, SaveScreenshotIsEnabledByACaptureAndWritesTheChosenFormat)
         Click(page, IDC_TOOLS_BMP, c.format == IDC_TOOLS_BMP);
         Command(page, IDC_TOOLS_SAVE_SHOT);
         EXPECT_EQ(Text(page, IDC_TOOLS_PREVIEW_CAPTION), c.caption);
+        EXPECT_TRUE(ShowsWhole(page, IDC_TOOLS_PREVIEW_CAPTION));
         if (c.file) {
             EXPECT_EQ(Head(c.file, std::strlen(c.signature)), c.signature);
         }
     }
     EXPECT_TRUE(Asked().empty());
+}
+
+// The caption above the preview has room for a failure's reason with a long disk name in it, and
+// the preview still lies below it.
+TEST_F(ToolsPageTest, AScreenshotFailureShowsItsWholeReasonAboveThePreview) {
+    g_DriveA = root + "A disk image whose name is rather long, as collections name them (1989).msa";
+    CaptureFrame(0x001F);
+    RemoveTree(root + "shot\\");
+    Open(IDD_TOOLS, ToolsDlgProc);
+    Command(page, IDC_TOOLS_SAVE_SHOT);
+    const std::string name = "shot/A disk image whose name is rather long, as collections name them (1989)_000.gif";
+    EXPECT_EQ(
+        Text(page, IDC_TOOLS_PREVIEW_CAPTION),
+        "ERROR: Unable to create " + name + " ! (a new file could not be written beside " + name + ": path not found)");
+    EXPECT_TRUE(ShowsWhole(page, IDC_TOOLS_PREVIEW_CAPTION));
+    RECT caption = {}, preview = {};
+    GetWindowRect(GetDlgItem(page, IDC_TOOLS_PREVIEW_CAPTION), &caption);
+    GetWindowRect(GetDlgItem(page, IDC_TOOLS_PREVIEW), &preview);
+    EXPECT_LE(caption.bottom, preview.top);
+}
+
+// With "sound" missing or a file, Start Recording (WAV or YM) records nothing and says why; nothing
+// shows it as recording, then or when the page comes back.
+TEST_F(ToolsPageTest, ASoundRecordingWhoseFileCannotBeMadeIsNotStartedAndSaysWhy) {
+    struct Case {
+        int format;
+        bool soundIsAFile;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {IDC_TOOLS_WAV, false, "a new file could not be written beside sound/song_000.wav: path not found"},
+        {IDC_TOOLS_YM, false, "a new file could not be written beside sound/song_000.ym: path not found"},
+        {IDC_TOOLS_WAV, true, "a new file could not be written beside sound/song_000.wav: path not found"},
+        {IDC_TOOLS_YM, true, "a new file could not be written beside sound/song_000.ym: path not found"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.format == IDC_TOOLS_WAV ? "sound/song_000.wav" : "sound/song_000.ym";
+        SCOPED_TRACE(name + (c.soundIsAFile ? ", \"sound\" a file" : ", no \"sound\""));
+        RemoveTree(root + "sound\\");
+        DeleteFileA("sound");
+        if (c.soundIsAFile) ASSERT_TRUE(WriteBytes(root + "sound", {'n', 'o'}));
+        Open(IDD_TOOLS, ToolsDlgProc);
+        Click(page, IDC_TOOLS_WAV, c.format == IDC_TOOLS_WAV);
+        Click(page, IDC_TOOLS_YM, c.format == IDC_TOOLS_YM);
+        Command(page, IDC_TOOLS_SOUND);
+        EXPECT_EQ(Text(page, IDC_TOOLS_SOUND), "Start Recording");
+        const std::string status = Text(page, IDC_TOOLS_SOUND_STATUS);
+        EXPECT_EQ(status.substr(0, status.find(" ! (")), "ERROR: Unable to create " + name);
+        if (!c.soundIsAFile) EXPECT_EQ(status, "ERROR: Unable to create " + name + " ! (" + c.reason + ")");
+        EXPECT_EQ(status.back(), ')');
+        EXPECT_TRUE(ShowsWhole(page, IDC_TOOLS_SOUND_STATUS)) << status;
+        EXPECT_EQ(g_SoundRecorder, nullptr);
+        EXPECT_FALSE(g_ToolsChoices.soundRecording);
+        DestroyWindow(page);
+        Open(IDD_TOOLS, ToolsDlgProc);
+        EXPECT_EQ(Text(page, IDC_TOOLS_SOUND), "Start Recording");
+        EXPECT_EQ(Text(page, IDC_TOOLS_SOUND_STATUS), "") << "not \"SOUND is actually recording !\"";
+        DestroyWindow(page);
+        page = nullptr;
+        EXPECT_EQ(GetFileAttributesA(name.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    DeleteFileA("sound");
+    EXPECT_TRUE(Asked().empty());
+}
+
+// A YM recording that fails while the machine runs (its buffer cannot grow) is shown ended, with
+// its reason, when the page comes back.
+TEST_F(ToolsPageTest, ASoundRecordingThatFailedWhileRunningIsShownEndedWithItsReason) {
+    Open(IDD_TOOLS, ToolsDlgProc);
+    Click(page, IDC_TOOLS_WAV, false);
+    Click(page, IDC_TOOLS_YM, true);
+    Command(page, IDC_TOOLS_SOUND);
+    ASSERT_NE(g_SoundRecorder, nullptr);
+    EXPECT_EQ(Text(page, IDC_TOOLS_SOUND_STATUS), "Recording music file sound/song_000.ym ...");
+    DestroyWindow(page);
+    g_SoundRecorder->LimitYmBuffer(0);
+    g_Ym.reg[7] = 0x3E;  // tone A on, loud: the chip sounds
+    g_Ym.reg[8] = 0x0F;
+    g_SoundRecorder->AddSamples(nullptr, 882);
+    g_Ym.reg[7] = 0x3F;
+    g_Ym.reg[8] = 0;
+    ASSERT_EQ(g_SoundRecorder->state(), CSoundRecorder::kFailed);
+    Open(IDD_TOOLS, ToolsDlgProc);
+    EXPECT_EQ(Text(page, IDC_TOOLS_SOUND), "Start Recording");
+    EXPECT_EQ(Text(page, IDC_TOOLS_SOUND_STATUS), "ERROR: MEMORY ALLOC Error !!!");
+    EXPECT_EQ(g_SoundRecorder, nullptr);
+    EXPECT_EQ(GetFileAttributesA("sound/song_000.ym"), INVALID_FILE_ATTRIBUTES);
+    Command(page, IDC_TOOLS_SOUND);
+    EXPECT_EQ(Text(page, IDC_TOOLS_SOUND), "Stop Recording") << "the next click starts again";
 }
 
 TEST_F(ToolsPageTest, TheSoundRecorderWritesItsFileBetweenItsTwoClicks) {
@@ -950,6 +1059,27 @@ TEST_F(ToolsPageTest, TheMovieRecorderShowsItsTimeLocksTheRateAndSavesItsFile) {
     EXPECT_EQ(Text(page, IDC_TOOLS_MOVIE), "Start Recording");
     EXPECT_TRUE(Enabled(page, IDC_TOOLS_RATE_50) && Enabled(page, IDC_TOOLS_RATE_25));
     EXPECT_EQ(Head("movie.avi", 4), "RIFF");
+}
+
+// A movie whose name was taken by a folder while it recorded is kept under its partial name, and
+// the page says so instead of "saved".
+TEST_F(ToolsPageTest, AMovieThatCannotTakeItsNameSaysWhereItIsKept) {
+    Open(IDD_TOOLS, ToolsDlgProc);
+    ui::ScriptedSession().Push("file blocked.avi");
+    ui::ScriptedSession().Push("ok DIB ");
+    Command(page, IDC_TOOLS_MOVIE);
+    ASSERT_TRUE(g_Movie.recording());
+    const std::vector<int16_t> pairs(882 * 2, 0);
+    for (int frame = 0; frame < 2 + 50; ++frame) g_Movie.AddFrame(pairs.data(), 882);
+    ASSERT_TRUE(CreateDirectoryA("blocked.avi", nullptr));
+    Command(page, IDC_TOOLS_MOVIE);
+    EXPECT_FALSE(g_Movie.recording());
+    EXPECT_EQ(Text(page, IDC_TOOLS_MOVIE), "Start Recording");
+    const std::string said = Asked().back();
+    EXPECT_EQ(said.rfind("ERROR: Unable to write blocked.avi ! (blocked.avi could not be replaced: ", 0), 0u) << said;
+    EXPECT_NE(said.find("; the file is kept as "), std::string::npos) << said;
+    EXPECT_EQ(Head("blocked.avi.~0.avi", 4), "RIFF");
+    RemoveDirectoryA("blocked.avi");
 }
 
 }  // namespace
