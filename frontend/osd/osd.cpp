@@ -34,12 +34,49 @@ uint32_t NowMs() {
     return frequency ? static_cast<uint32_t>(HostCounterNow() * 1000 / frequency) : 0;
 }
 
-// Where the first line of a text ends: all of it when it fits, else at the last space that lets
-// the line fit, else where the line is full.
-size_t LineEnd(std::string_view text) {
-    if (text.size() <= size_t(kOsdDrawnChars)) return text.size();
-    const size_t space = text.rfind(' ', size_t(kOsdDrawnChars));
-    return space == std::string_view::npos || space == 0 ? size_t(kOsdDrawnChars) : space;
+// Where the first piece of a text ends, for pieces of at most `width` characters: all of it when
+// it fits, else at the last space that lets the piece fit, else where the piece is full.
+size_t PieceEnd(std::string_view text, size_t width) {
+    if (text.size() <= width) return text.size();
+    const size_t space = text.rfind(' ', width);
+    return space == std::string_view::npos || space == 0 ? width : space;
+}
+
+// Takes the first piece off the text, and the spaces after it.
+std::string_view TakePiece(std::string_view& text, size_t width) {
+    const std::string_view piece = text.substr(0, PieceEnd(text, width));
+    text.remove_prefix(piece.size());
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return piece;
+}
+
+// A line's text in the rows it is drawn on: broken at spaces where it is wider than one.
+std::vector<std::string_view> Rows(const char* text) {
+    std::vector<std::string_view> rows;
+    std::string_view rest = text;
+    do rows.push_back(TakePiece(rest, size_t(kOsdDrawnChars)));
+    while (!rest.empty());
+    return rows;
+}
+
+// The line's first row: each line before it takes the rows of its text, a free one a row, so a
+// line wider than the window pushes the later ones down.
+int32_t TopRow(int32_t slot) {
+    int32_t row = 0;
+    for (int32_t before = 0; before < slot; ++before)
+        row += g_OsdLines[before].active ? int32_t(Rows(g_OsdLines[before].text).size()) : 1;
+    return row;
+}
+
+// The rows of a line that lie inside the frame, each with the row it is drawn on.
+template <class Draw>
+void ForEachRow(int32_t slot, Draw draw) {
+    int32_t row = TopRow(slot);
+    for (const std::string_view text : Rows(g_OsdLines[slot].text)) {
+        if ((row + 1) * 8 > kFrameHeight) return;
+        draw(g_FrameBuffer + row * 8 * kFrameWidth, text);
+        ++row;
+    }
 }
 
 void DrawGlyph(const OsdGlyph& glyph, uint16_t* topLeft) {
@@ -74,13 +111,13 @@ void OsdClear(int32_t slot) {
 
 void OsdDrawLine(int32_t slot) {
     if (!IsSlot(slot)) return;
-    const char* text = g_OsdLines[slot].text;
-    uint16_t* row = g_FrameBuffer + slot * 8 * kFrameWidth;
-    for (int32_t k = 0; k < kOsdDrawnChars && text[k]; ++k) {
-        const auto c = static_cast<unsigned char>(text[k]);
-        if (c < kOsdFirstChar || c > kOsdLastChar) continue;
-        DrawGlyph(g_OsdFont[c - kOsdFirstChar], row + kCellWidth * (k + 1));
-    }
+    ForEachRow(slot, [](uint16_t* row, std::string_view text) {
+        for (size_t k = 0; k < text.size(); ++k) {
+            const auto c = static_cast<unsigned char>(text[k]);
+            if (c < kOsdFirstChar || c > kOsdLastChar) continue;
+            DrawGlyph(g_OsdFont[c - kOsdFirstChar], row + kCellWidth * (int32_t(k) + 1));
+        }
+    });
 }
 
 void OsdSetNotice(int32_t slot, const char* text, int32_t durationMs) {
@@ -104,8 +141,7 @@ void OsdDrawNotices() {
         if (!line.active || line.expiry == kOsdNoExpiry || !line.text[0] ||
             static_cast<int32_t>(line.expiry - now) <= 0)
             continue;
-        uint16_t* band = g_FrameBuffer + slot * 8 * kFrameWidth;
-        std::fill(band, band + 8 * kFrameWidth, kBlack);
+        ForEachRow(slot, [](uint16_t* band, std::string_view) { std::fill(band, band + 8 * kFrameWidth, kBlack); });
         OsdDrawLine(slot);
     }
 }
@@ -118,17 +154,13 @@ void OsdTakeStartupLines() {
 }
 
 // Before the lines are taken the notices wait, each once, as many as there are lines (the latest
-// kept); afterwards a notice takes the lines, broken at spaces where it is longer than one.
+// kept); afterwards a notice takes the lines, broken at spaces where it is longer than one holds.
 void HostNotice(const char* text) {
     const std::string notice = text ? text : "";
     if (g_startupLines[0] >= 0) {
         std::string_view rest = notice;
-        for (const int32_t line : g_startupLines) {
-            const size_t end = LineEnd(rest);
-            OsdSetNotice(line, std::string(rest.substr(0, end)).c_str(), kNoticeMs);
-            rest.remove_prefix(end);
-            while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-        }
+        for (const int32_t line : g_startupLines)
+            OsdSetNotice(line, std::string(TakePiece(rest, size_t(kOsdTextChars))).c_str(), kNoticeMs);
         return;
     }
     if (std::find(g_waitingNotices.begin(), g_waitingNotices.end(), notice) != g_waitingNotices.end()) return;

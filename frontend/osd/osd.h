@@ -1,15 +1,16 @@
 // On-screen messages: eight lines of text drawn over the top of g_FrameBuffer with the 8x8 font
 // (OsdDrawAll and OsdDrawNotices, declared in machine/host.h, draw them; the frame end calls the
-// first with "bProfile" on, the second with it off). A line stays until its slot is cleared or
-// reused. Its expiry time matters only without "bProfile": a line given a duration is a notice
-// for the user, drawn on a black band until it expires.
+// first with "bProfile" on, the second with it off). A line wider than the window goes on on the
+// rows below it, broken at a space, and pushes the later lines down. A line stays until its slot
+// is cleared or reused. Its expiry time matters only without "bProfile": a line given a duration
+// is a notice for the user, drawn on a black band until it expires.
 #pragma once
 
 #include <cstdint>
 
 constexpr int32_t kOsdSlots = 8;
 constexpr int32_t kOsdTextChars = 127;  // longer texts are cut
-constexpr int32_t kOsdDrawnChars = 49;  // what fits on a line after its empty first cell
+constexpr int32_t kOsdDrawnChars = 49;  // what fits on a row after its empty first cell
 constexpr uint32_t kOsdNoExpiry = 0xFFFFFFFF;
 
 struct OsdLine {
@@ -27,7 +28,9 @@ int32_t OsdAdd(const char* text, int32_t durationMs, int32_t value);
 // Replaces the text of an active slot; other slots are left alone.
 void OsdSetText(int32_t slot, const char* text);
 void OsdClear(int32_t slot);
-// Draws one slot into g_FrameBuffer: line n on rows 8n to 8n + 7, white over the picture.
+// Draws one slot into g_FrameBuffer, white over the picture: each line before it takes the rows
+// of 8 pixels its text needs (a free slot one), and this one the rows below them; rows past the
+// frame's bottom are not drawn.
 void OsdDrawLine(int32_t slot);
 // Replaces the text of an active slot and makes it a notice for durationMs from now.
 void OsdSetNotice(int32_t slot, const char* text, int32_t durationMs);

@@ -40,6 +40,22 @@ protected:
     static int32_t WhitePixels() {
         return static_cast<int32_t>(std::count(std::begin(g_FrameBuffer), std::end(g_FrameBuffer), kWhite));
     }
+    // The text drawn on a row of 8 pixels, read back cell by cell (every glyph is its own; a cell
+    // with nothing drawn reads as a space), trailing spaces dropped; '?' for a cell no glyph draws.
+    static std::string DrawnRow(int32_t row) {
+        std::string text;
+        for (int32_t cell = 1; (cell + 1) * 16 <= kFrameWidth; ++cell) {
+            OsdGlyph drawn = {};
+            for (int32_t y = 0; y < 8; ++y)
+                for (int32_t bit = 0; bit < 8; ++bit)
+                    if (Pixel(cell * 16 + bit * 2, row * 8 + y) == kWhite) drawn[y] |= uint8_t(0x80 >> bit);
+            char c = '?';
+            for (int32_t code = kOsdFirstChar; code <= kOsdLastChar; ++code)
+                if (g_OsdFont[code - kOsdFirstChar] == drawn) c = char(code);
+            text += c;
+        }
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
     static int32_t GlyphBits(char c) {
         int32_t bits = 0;
         for (uint8_t row : g_OsdFont[c - kOsdFirstChar])
@@ -124,17 +140,55 @@ TEST_F(OsdTest, CharacterKOfSlotNIsDrawnInItsCell) {
     }
 }
 
-TEST_F(OsdTest, ASixtyCharacterTextShowsItsFirstFortyNine) {
-    std::string text;
-    for (int32_t i = 0; i < 60; ++i) text += static_cast<char>('A' + i % 26);
-    OsdAdd(text.c_str(), -1, 0);
-    OsdDrawLine(0);
-    int32_t bits = 0;
-    for (int32_t k = 0; k < kOsdDrawnChars; ++k) bits += GlyphBits(text[k]);
-    EXPECT_EQ(WhitePixels(), 2 * bits);
-    for (int32_t y = 0; y < 8; ++y)
+// A line wider than the window goes on on the rows below it, broken at a space where there is one
+// (else where the row is full), and pushes the later lines down; a free slot keeps its row.
+TEST_F(OsdTest, ALineWiderThanTheWindowGoesOnOnTheRowsBelowAndPushesTheLaterLinesDown) {
+    std::string letters;
+    for (int32_t i = 0; i < 60; ++i) letters += static_cast<char>('A' + i % 26);
+    const std::string words =
+        "Unable to create sound/song_000.wav ! (a new file could not be written beside "
+        "sound/song_000.wav: path not found)";
+    OsdAdd(letters.c_str(), -1, 0);
+    OsdAdd("free", -1, 0);
+    OsdAdd(words.c_str(), -1, 0);
+    OsdAdd("last", -1, 0);
+    OsdClear(1);
+    OsdDrawAll();
+    const std::vector<std::string> rows = {
+        letters.substr(0, kOsdDrawnChars),
+        letters.substr(kOsdDrawnChars),
+        "",
+        "Unable to create sound/song_000.wav ! (a new file",
+        "could not be written beside sound/song_000.wav:",
+        "path not found)",
+        "last",
+        "",
+    };
+    for (size_t row = 0; row < rows.size(); ++row) EXPECT_EQ(DrawnRow(int32_t(row)), rows[row]) << "row " << row;
+    for (int32_t y = 0; y < 16; ++y)
         for (int32_t x = 0; x < 16; ++x) EXPECT_EQ(Pixel(x, y), kPicture) << "the first cell stays empty";
-    for (int32_t x = 0; x < kFrameWidth; ++x) EXPECT_EQ(Pixel(x, 8), kPicture) << "line 1 untouched";
+    int32_t bits = 0;
+    for (const std::string& row : rows)
+        for (const char c : row) bits += GlyphBits(c);
+    EXPECT_EQ(WhitePixels(), 2 * bits) << "nothing else drawn";
+}
+
+// However many rows the eight lines take, nothing is drawn past the frame's last row.
+TEST_F(OsdTest, LinesOfManyRowsStopAtTheFramesBottom) {
+    // "x", a word that fills a row, "x", ...: five rows for 127 characters.
+    const std::string word(kOsdDrawnChars, 'w');
+    std::string text;
+    while (text.size() < size_t(kOsdTextChars)) text += "x " + word + " ";
+    text.resize(kOsdTextChars);
+    const std::vector<std::string> rows = {"x", word, "x", word, text.substr(2 * (word.size() + 3))};
+    ASSERT_EQ(rows.back().substr(0, 2), "x ");
+    for (int32_t slot = 0; slot < kOsdSlots; ++slot) OsdAdd(text.c_str(), -1, 0);
+    OsdDrawAll();
+    const int32_t lastRow = kFrameHeight / 8 - 1;
+    ASSERT_LT(lastRow, kOsdSlots * int32_t(rows.size()));
+    for (int32_t row = 0; row <= lastRow; ++row) EXPECT_EQ(DrawnRow(row), rows[row % rows.size()]) << "row " << row;
+    for (int32_t y = (lastRow + 1) * 8; y < kFrameHeight; ++y)
+        for (int32_t x = 0; x < kFrameWidth; ++x) ASSERT_EQ(Pixel(x, y), kPicture) << "below the last whole row";
 }
 
 TEST_F(OsdTest, CharactersOutsideTheFontAndInactiveSlotsDrawNothing) {
@@ -165,6 +219,13 @@ TEST_F(OsdTest, NoticesShowOnABlackBandUntilTheyExpire) {
         EXPECT_EQ(Pixel(x, 0), kPicture) << "the untimed line's row, x " << x;
     }
     SetUp();
+    const int32_t wide = OsdAdd("", -1, 0);
+    OsdSetNotice(wide, (std::string(kOsdDrawnChars, 'I') + "I").c_str(), 1000);
+    OsdDrawNotices();
+    EXPECT_EQ(DrawnRow(1), "I") << "a notice wider than a row goes on below";
+    for (int32_t y = 0; y < 16; ++y) EXPECT_NE(Pixel(0, y), kPicture) << "its band covers both rows, y " << y;
+    EXPECT_EQ(Pixel(0, 16), kPicture);
+    SetUp();
     const int32_t again = OsdAdd("", -1, 0);
     OsdSetNotice(again, "I", 1000);
     g_nowMs = 1000;
@@ -189,20 +250,46 @@ TEST_F(OsdTest, TheStartupLinesCarryTheNotices) {
     EXPECT_EQ(OsdAdd("next", -1, 0), 2) << "the two lines stay taken";
 }
 
-// A notice longer than a line goes on on the second, broken at a space; a shorter one after it
-// leaves the second empty.
-TEST_F(OsdTest, ALongNoticeIsBrokenOverTheTwoLines) {
+// A notice goes on the first line, which draws it on as many rows as it needs; one longer than a
+// line holds goes on on the second, broken at a space; a shorter one after it leaves the second
+// empty.
+TEST_F(OsdTest, ALongNoticeShowsWholeOverTheTwoLines) {
     OsdTakeStartupLines();
-    HostNotice("No crash log: a new file could not be written beside crashLog.txt: no such file or directory");
-    EXPECT_STREQ(g_OsdLines[0].text, "No crash log: a new file could not be written");
-    EXPECT_STREQ(g_OsdLines[1].text, "beside crashLog.txt: no such file or directory");
+    const std::string crashLog =
+        "No crash log: a new file could not be written beside crashLog.txt: no such file or directory";
+    HostNotice(crashLog.c_str());
+    EXPECT_EQ(g_OsdLines[0].text, crashLog);
+    EXPECT_STREQ(g_OsdLines[1].text, "");
+    OsdDrawNotices();
+    EXPECT_EQ(DrawnRow(0), "No crash log: a new file could not be written");
+    EXPECT_EQ(DrawnRow(1), "beside crashLog.txt: no such file or directory");
+
+    const std::string path =
+        "C:\\Users\\someone\\Documents\\Disk images\\Collections\\A game whose "
+        "name is long (1989) (Publisher) [cr Someone] [t +2].msa";
+    const std::string missing = "Drive A is empty: " + path + " was not found";
+    ASSERT_GT(missing.size(), size_t(kOsdTextChars));
+    HostNotice(missing.c_str());
+    const std::string first = g_OsdLines[0].text, second = g_OsdLines[1].text;
+    EXPECT_EQ(first + " " + second, missing);
     EXPECT_EQ(g_OsdLines[1].expiry, static_cast<uint32_t>(kNoticeMs));
-    HostNotice(std::string(60, 'x').c_str());
-    EXPECT_EQ(g_OsdLines[0].text, std::string(kOsdDrawnChars, 'x')) << "no space: cut where the line is full";
-    EXPECT_EQ(g_OsdLines[1].text, std::string(60 - kOsdDrawnChars, 'x'));
+    SetUp();
+    OsdTakeStartupLines();
+    HostNotice(missing.c_str());
+    OsdDrawNotices();
+    std::string drawn;
+    for (int32_t row = 0; !DrawnRow(row).empty(); ++row) drawn += (drawn.empty() ? "" : " ") + DrawnRow(row);
+    EXPECT_EQ(drawn, missing) << "the whole notice shows";
+
+    HostNotice(std::string(150, 'x').c_str());
+    EXPECT_EQ(g_OsdLines[0].text, std::string(kOsdTextChars, 'x')) << "no space: cut where the line is full";
+    EXPECT_EQ(g_OsdLines[1].text, std::string(150 - kOsdTextChars, 'x'));
     HostNotice("short");
     EXPECT_STREQ(g_OsdLines[0].text, "short");
     EXPECT_STREQ(g_OsdLines[1].text, "");
+    SetUp();
+    OsdTakeStartupLines();
+    HostNotice("short");
     OsdDrawNotices();
     int32_t bits = 0;
     for (const char c : std::string("short")) bits += GlyphBits(c);
