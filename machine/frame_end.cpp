@@ -64,7 +64,7 @@ void Rebase() {
     g_LineStart = LineJitterAt(g_FrameCount);
     g_NextVbl = 80;
     g_FrameCount += 1;
-    g_FrameVideoBase = g_VideoBase;
+    g_FrameVideoBase = NextFrameVideoBase();
     RegWriteLogRestart(g_YmLog, g_YmLogBuffer);
     RegWriteLogRestart(g_VideoLog, g_VideoLogBuffer);
     g_Line = 0;

@@ -84,8 +84,7 @@ void DrawBorderRun(int32_t cells) {
 
 // ---- the display line being drawn ----------------------------------------------------------
 
-int32_t g_lineScroll;      // pixels the line skips: the scroll as the line started
-int32_t g_lineExtraFetch;  // bytes it fetches beyond what it shows
+int32_t g_lineScroll;  // pixels the line skips: the scroll as the line started
 
 // ---- screen data ---------------------------------------------------------------------------
 
@@ -321,11 +320,12 @@ int32_t BorderLine(int32_t c, int32_t y) {
     return c - kLeftBlank;  // the line's last 56 cycles
 }
 
-// The end of a display line once its cells are drawn (c: the cycles to the next record).
+// The end of a display line once its cells are drawn (c: the cycles to the next record). Its
+// skip is added as the next line begins.
 int32_t EndDisplayLine(int32_t c) {
     c -= kLeftBlank;
     if (g_FrameSyncMode == 0) c += 4;  // after a 60 Hz frame a display line lasts 508 cycles
-    g_RenderFetch += static_cast<uint32_t>(g_LineFetchAdjust + g_LineOffsetBytes + g_lineExtraFetch);
+    g_LineFetch.skip = g_LineFetchAdjust + g_LineFetch.extraBytes;
     if (g_BlankLine) std::memset(g_row, 0, kFrameWidth * sizeof(uint16_t));
     if (g_MedResTrick) g_RenderFetch += static_cast<uint32_t>(2 * g_MedResShift);
     g_MedResTrick = 0;
@@ -366,13 +366,19 @@ bool TakeQuietLineInputs(QuietLineInputs& in, bool medium) {
     return true;
 }
 
-int32_t DisplayLine(int32_t c, int32_t y) {
+// A display line whose cycle 0 is the log cycle lineStart.
+int32_t DisplayLine(int32_t c, int32_t y, int64_t lineStart) {
     StartRow(y);
     g_LineFetchAdjust = 0;
     g_LineEndDone = g_LinePlus2Done = g_RightBorderDone = g_LeftBorderDone = g_BlankLine = 0;
     g_GroupsLeft = 20;
     g_BorderPixels = 40;
-    c = ReplayVideoLog(c, kLeftBlank);
+    // The line before ends its fetch before this line's cycle 0, after its last cell when its
+    // right border is open: the records up to there, its skip, then the rest of the left blank.
+    const int32_t toFetchEnd = g_LineFetch.open ? static_cast<int32_t>(g_LineFetch.end - lineStart) : 0;
+    c = ReplayVideoLog(c, toFetchEnd);
+    OpenLineFetch(lineStart, g_LineWindows[kFirstVisibleLine + y]);
+    c = ReplayVideoLog(c, kLeftBlank - toFetchEnd);
     CatchUpLinePalette();
     g_lineScroll = g_HScroll;
 
@@ -385,7 +391,7 @@ int32_t DisplayLine(int32_t c, int32_t y) {
         if (quiet->valid && std::memcmp(&quiet->inputs, &inputs, sizeof inputs) == 0) {
             std::memcpy(g_row, quiet->pixels, sizeof quiet->pixels);
             if (inputs.medium) g_FrameHasMediumRes = 1;
-            g_lineExtraFetch = HScrollExtraBytes(g_lineScroll, inputs.medium != 0);
+            g_LineFetch.extraBytes = HScrollExtraBytes(g_lineScroll, inputs.medium != 0);
             g_RenderFetch += 20 * kGroupBytes;
             g_GroupsLeft = 0;
             return EndDisplayLine(c - kRowCells);
@@ -405,7 +411,7 @@ int32_t DisplayLine(int32_t c, int32_t y) {
 
     const bool medium = (g_ShifterResolution & 1) != 0;
     if (medium) g_FrameHasMediumRes = 1;
-    g_lineExtraFetch = HScrollExtraBytes(g_lineScroll, medium);
+    g_LineFetch.extraBytes = HScrollExtraBytes(g_lineScroll, medium);
     do {
         if (!medium && c >= 16 && g_rowPixel + 32 <= kFrameWidth) {
             c = WholeLowResGroups(c);
@@ -451,14 +457,18 @@ void ShifterRenderFrame(const uint8_t* screen) {
     g_RenderOrigin = g_ScreenCopyBase & (kStRamBytes - 2);
     g_RenderFetch = 0;
     g_ReplayPos = g_VideoLogBuffer;
+    g_ReplayCycle = NextVideoDelta();
     g_FrameHasMediumRes = 0;
 
     int32_t c = ReplayVideoLog(NextVideoDelta(), kFirstVisibleCycle);
     int32_t y = 0;
+    int64_t lineStart = kFirstVisibleCycle + static_cast<int64_t>(topLines) * kLineCycles;
     for (; y < topLines; ++y) c = BorderLine(c, y);
-    for (; y < displayEnd; ++y) c = DisplayLine(c, y);
+    for (; y < displayEnd; ++y, lineStart += g_FrameSyncMode == 0 ? kLineCycles - 4 : kLineCycles)
+        c = DisplayLine(c, y, lineStart);
     for (; y < kFrameHeight; ++y) c = BorderLine(c, y);
     while (!AtVideoLogEnd()) ApplyNextVideoRecord();
+    CloseLineFetch();
 
     g_FrameSyncMode = g_ShifterRegs[kRegSyncMode] & 2;
     g_MedResShift = g_PlaneShift = g_MedResTrick = 0;

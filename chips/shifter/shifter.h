@@ -33,9 +33,13 @@ void SteHScrollWrite(int32_t offset, uint8_t b, int32_t now);
 void SyncModeWrite(uint8_t v, int32_t now);
 void ShiftModeWrite(uint8_t v, int32_t now);
 
-// The video counter at now + 20 (an ST address), computed from the previous call's position.
+// The video counter where a CPU access at now meets the fetch (an ST address), computed from the
+// previous call's position.
 uint32_t ShifterVideoCounter(int32_t now);
 extern uint32_t g_VideoCounter;
+// An STE counter write: byte b replaces bits shift to shift + 7 of the counter as it stands there;
+// the new counter, from which the fetch goes on.
+uint32_t VideoCounterWrite(int32_t shift, uint8_t b, int32_t now);
 // Makes the next counter read count from the frame's start.
 void RestartVideoCounter();
 // A new frame: every line counts with the line offset and scroll as the registers hold them.
@@ -105,6 +109,31 @@ extern int32_t g_PlaneShift;
 extern int32_t g_FrameHasMediumRes;
 extern int32_t g_PaletteDirty;
 extern uint32_t g_PaletteChanges;  // counts the replayed palette writes
+
+extern int64_t g_ReplayCycle;  // the log cycle of the record at g_ReplayPos
+
+// The fetch of the display line being drawn, on the fetch timeline (fetch_timeline.h): a counter
+// or line offset record from the line's fetch end on is kept for the next line, and the line's
+// skip is added once its fetch is over, as the next line begins.
+struct LineFetch {
+    bool open;  // a display line's fetch is under way or its skip is still to add
+    int64_t start;       // the log cycle of the line's cycle 0
+    int64_t end;         // the log cycle from which its fetch is over
+    LineWindow window;
+    int32_t extraBytes;  // the scrolled line's extra group
+    uint32_t origin;     // the fetch offset the line would have started from to be where it is
+    int32_t skip;        // added at its end with the line offset: its tricks' bytes and extra group
+    bool nextStartSet;   // a counter written after the fetch end: where the next line starts
+    uint32_t nextStart;
+    bool nextOffsetSet;  // a line offset written after the fetch end: from the next line on
+    int32_t nextOffset;
+};
+extern LineFetch g_LineFetch;
+// The open line's fetch over: its skip added, or the counter written after its fetch end taken;
+// a line offset written then holds from here on.
+void CloseLineFetch();
+// A display line starting at log cycle start with window w, once the open one is closed.
+void OpenLineFetch(int64_t start, const LineWindow& w);
 
 // Advances the replay by cycles; the counter holds the cycles to the record at g_ReplayPos.
 int32_t ReplayVideoLog(int32_t counter, int32_t cycles);

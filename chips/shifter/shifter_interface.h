@@ -63,6 +63,9 @@ void ShifterReset();
 // them (after a snapshot load).
 void ShifterRestoreLineRegisters();
 void ShifterRenderFrame(const uint8_t* screen);
+// Where the next frame's fetch starts: the video base, or the counter when a program wrote it
+// after the counter took the base for the next frame (line 310).
+uint32_t NextFrameVideoBase();
 uint16_t* GetFrameBuffer();
 void CopyFrameToRgb32(void* destination, int32_t pitchBytes, const uint16_t* source);
 // A new frame: the default line windows and display end, the display off and both borders

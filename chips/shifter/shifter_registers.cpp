@@ -43,8 +43,7 @@ void SteVideoBaseLowWrite(uint8_t b) {
 
 void SteVideoCounterWrite(int32_t shift, uint8_t b, int32_t now) {
     if (!IsSte()) return;
-    ReplaceByte(g_FrameVideoBase, shift, b);
-    VideoLogAppend(now, kEventVideoCounter, g_FrameVideoBase & 0x3FFFFF);
+    VideoLogAppend(now, kEventVideoCounter, VideoCounterWrite(shift, b, now) & 0x3FFFFF);
 }
 
 // The STE skips the words of $FF820F at every display-line end; $FF820E plays no part.
@@ -93,6 +92,7 @@ void ResetVideoBaseAndLineOffset() {
     g_VideoBase = 0;
     g_FrameVideoBase = 0;
     g_ShifterRegs[kRegLineOffset + 1] = 0;
+    RestartVideoCounter();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/st_memory.h"
+#include "chips/shifter/fetch_timeline.h"
 #include "chips/shifter/shifter.h"
 
 int32_t g_ShifterResolution;
@@ -15,6 +16,8 @@ int32_t g_PaletteDirty;
 uint32_t g_PaletteChanges;
 
 const RegWriteRecord* g_ReplayPos = g_VideoLogBuffer;
+int64_t g_ReplayCycle;
+LineFetch g_LineFetch;
 const uint8_t* g_RenderCopy = g_ScreenCopy;
 uint32_t g_RenderCopyBytes = kScreenCopyBytes;
 uint32_t g_RenderOrigin;
@@ -43,12 +46,36 @@ void ReplayPaletteEntry(const RegWriteRecord& r) {
     ++g_PaletteChanges;
 }
 
-// From here on the frame is fetched from ST memory as it is now. The shifter fetches words: the
-// counter's bit 0 is not used.
-void ReplayVideoCounter(const RegWriteRecord& r) {
+// From here on the frame is fetched from ST memory as it is now, at the address plus the offset.
+// The shifter fetches words: the counter's bit 0 is not used.
+void FetchFrom(uint32_t address, uint32_t offset) {
     g_RenderCopyBytes = 0;
-    g_RenderOrigin = r.value & (kStRamBytes - 2);
-    g_RenderFetch = 0;
+    g_RenderOrigin = address & (kStRamBytes - 2);
+    g_RenderFetch = offset;
+}
+
+bool AfterFetchEnd() { return g_LineFetch.open && g_ReplayCycle >= g_LineFetch.end; }
+
+// Before the display the first line starts at the counter; after a line's fetch end the next
+// line does. During the fetch it goes on from the counter where the write meets it: the groups
+// still to draw come from there, and the line's end adds its skip to it.
+void ReplayVideoCounter(const RegWriteRecord& r) {
+    LineFetch& f = g_LineFetch;
+    if (!f.open) {
+        FetchFrom(r.value, 0);
+        return;
+    }
+    if (AfterFetchEnd()) {
+        f.nextStart = r.value;
+        f.nextStartSet = true;
+        return;
+    }
+    const int64_t p = g_ReplayCycle - f.start + kCounterReadAhead;
+    const int32_t fetched = FetchedBytes(f.window, static_cast<int32_t>(std::clamp<int64_t>(p, 0, kLineCycles)),
+                                         f.extraBytes);
+    const uint32_t drawn = g_RenderFetch - f.origin;
+    f.origin = 0u - static_cast<uint32_t>(fetched);
+    FetchFrom(r.value, f.origin + drawn);
 }
 
 void ReplayShiftMode(const RegWriteRecord& r) { g_ShifterResolution = static_cast<int32_t>(r.value & 3); }
@@ -82,7 +109,16 @@ void ReplayLineEndSync(const RegWriteRecord&) {
     g_LineEndDone = 1;
 }
 
-void ReplayLineOffset(const RegWriteRecord& r) { g_LineOffsetBytes = LineOffsetBytes(CodeData(r)); }
+// Written after the line's fetch end, it counts from the next line's end.
+void ReplayLineOffset(const RegWriteRecord& r) {
+    const int32_t bytes = LineOffsetBytes(CodeData(r));
+    if (!AfterFetchEnd()) {
+        g_LineOffsetBytes = bytes;
+        return;
+    }
+    g_LineFetch.nextOffset = bytes;
+    g_LineFetch.nextOffsetSet = true;
+}
 
 void ReplayHScroll(const RegWriteRecord& r) { g_HScroll = HScrollPixels(CodeData(r)); }
 
@@ -145,6 +181,22 @@ void ShifterRestoreLineRegisters() {
     g_LineOffsetBytes = LineOffsetBytes(g_ShifterRegs[kRegLineOffset + 1]);
     g_HScroll = HScrollPixels(g_ShifterRegs[kRegHScroll + 1]);
     ForgetLineRegisterWrites();
+    RestartVideoCounter();
+}
+
+void CloseLineFetch() {
+    LineFetch& f = g_LineFetch;
+    if (f.open) {
+        if (f.nextStartSet) FetchFrom(f.nextStart, 0);
+        else g_RenderFetch += static_cast<uint32_t>(f.skip + g_LineOffsetBytes);
+        if (f.nextOffsetSet) g_LineOffsetBytes = f.nextOffset;
+    }
+    f = {};
+}
+
+void OpenLineFetch(int64_t start, const LineWindow& w) {
+    CloseLineFetch();
+    g_LineFetch = {true, start, start + CpuFetchEndCycle(w), w, 0, g_RenderFetch, 0, false, 0, false, 0};
 }
 
 bool AtVideoLogEnd() { return g_ReplayPos >= kLastRecord || g_ReplayPos->delta == kVideoLogEnd; }
@@ -160,6 +212,7 @@ void ApplyNextVideoRecord() {
     const uint32_t index = (g_ReplayPos->code & 0xFFFF) >> 1;
     if (index < kReplayHandlerCount) kReplayHandlers[index](*g_ReplayPos);
     ++g_ReplayPos;
+    g_ReplayCycle += NextVideoDelta();
 }
 
 // The end marker's delta keeps the counter positive for the rest of the frame.
