@@ -374,11 +374,15 @@ int32_t DisplayLine(int32_t c, int32_t y, int64_t lineStart) {
     g_GroupsLeft = 20;
     g_BorderPixels = 40;
     // The line before ends its fetch before this line's cycle 0, after its last cell when its
-    // right border is open: the records up to there, its skip, then the rest of the left blank.
+    // right border is open: the records before its fetch end, its skip, then the left blank's.
     const int32_t toFetchEnd = g_LineFetch.open ? static_cast<int32_t>(g_LineFetch.end - lineStart) : 0;
-    c = ReplayVideoLog(c, toFetchEnd);
+    int32_t replayed = 0;
+    if (c < toFetchEnd) {  // both negative: the replay goes back to the fetch end
+        c = ReplayVideoLog(c, toFetchEnd);
+        replayed = toFetchEnd;
+    }
     OpenLineFetch(lineStart, g_LineWindows[kFirstVisibleLine + y]);
-    c = ReplayVideoLog(c, kLeftBlank - toFetchEnd);
+    c = ReplayVideoLog(c, kLeftBlank - replayed);
     CatchUpLinePalette();
     g_lineScroll = g_HScroll;
 
