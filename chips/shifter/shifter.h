@@ -116,9 +116,9 @@ extern int64_t g_ReplayCycle;  // the log cycle of the record at g_ReplayPos
 // or line offset record from the line's fetch end on is kept for the next line, and the line's
 // skip is added once its fetch is over, as the next line begins.
 struct LineFetch {
-    bool open;  // a display line's fetch is under way or its skip is still to add
-    int64_t start;       // the log cycle of the line's cycle 0
-    int64_t end;         // the log cycle from which its fetch is over
+    bool open;      // a display line's fetch is under way or its skip is still to add
+    int64_t start;  // the log cycle of the line's cycle 0
+    int64_t end;    // the log cycle from which its fetch is over
     LineWindow window;
     int32_t extraBytes;  // the scrolled line's extra group
     uint32_t origin;     // the fetch offset the line would have started from to be where it is

@@ -32,9 +32,7 @@ struct CounterState {
 };
 
 // The count as a frame starts.
-CounterState FrameStart(int32_t now) {
-    return {0, now, g_FrameVideoBase, 0, 63, kDisplayEndLine, false, false, false};
-}
+CounterState FrameStart(int32_t now) { return {0, now, g_FrameVideoBase, 0, 63, kDisplayEndLine, false, false, false}; }
 
 CounterState g_counter = {0, 0, 0, 0, 63, kDisplayEndLine, false, false, true};
 // The count just after the frame's last counter write: a count that must start again in mid-frame
@@ -95,9 +93,7 @@ void CountTo(CounterState& s, int64_t target) {
     }
 }
 
-uint32_t CounterValue(const CounterState& s) {
-    return s.nextBase && !s.writtenAfterNextBase ? g_VideoBase : s.value;
-}
+uint32_t CounterValue(const CounterState& s) { return s.nextBase && !s.writtenAfterNextBase ? g_VideoBase : s.value; }
 
 // The count up to the fetch position a CPU access at now meets. Time that runs back (a second
 // access at an earlier position) counts again from the frame's start, or from the frame's last

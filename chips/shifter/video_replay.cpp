@@ -71,8 +71,8 @@ void ReplayVideoCounter(const RegWriteRecord& r) {
         return;
     }
     const int64_t p = g_ReplayCycle - f.start + kCounterReadAhead;
-    const int32_t fetched = FetchedBytes(f.window, static_cast<int32_t>(std::clamp<int64_t>(p, 0, kLineCycles)),
-                                         f.extraBytes);
+    const int32_t fetched =
+        FetchedBytes(f.window, static_cast<int32_t>(std::clamp<int64_t>(p, 0, kLineCycles)), f.extraBytes);
     const uint32_t drawn = g_RenderFetch - f.origin;
     f.origin = 0u - static_cast<uint32_t>(fetched);
     FetchFrom(r.value, f.origin + drawn);

@@ -24,7 +24,7 @@ struct Split {
     int32_t line;
     int32_t cycle;  // of the first counter byte
     uint32_t address;
-    uint8_t words;  // $FF820F
+    uint8_t words;   // $FF820F
     uint8_t pixels;  // $FF8265
 };
 
@@ -54,8 +54,8 @@ protected:
 
     // What the test reads of the counter, as a program would, in time order.
     struct Line {
-        uint32_t start = 0;          // the counter at the line's cycle 56 (its fetch not begun)
-        int32_t pixels = 0;          // the scroll the line starts with
+        uint32_t start = 0;           // the counter at the line's cycle 56 (its fetch not begun)
+        int32_t pixels = 0;           // the scroll the line starts with
         int32_t drawnOldBefore = 21;  // groups before this are fetched from `start` on
         int32_t newFrom = 21;         // groups from this on are fetched from `newAt` on
         uint32_t newAt = 0;
@@ -121,8 +121,9 @@ protected:
             }
             const int32_t host = medium ? 80 + x : 80 + 2 * x;
             if (row[host] != Rgb565(kColours[index]))
-                return ::testing::AssertionFailure() << "row " << y << " pixel " << x << " (group " << k << ") got "
-                                                     << row[host] << " expected " << Rgb565(kColours[index]) << " index " << index;
+                return ::testing::AssertionFailure()
+                       << "row " << y << " pixel " << x << " (group " << k << ") got " << row[host] << " expected "
+                       << Rgb565(kColours[index]) << " index " << index;
         }
         return ::testing::AssertionSuccess();
     }
@@ -131,16 +132,11 @@ protected:
 const Case kCases[] = {
     {"splits in the border after the fetch, low resolution",
      0,
-     {{80, 396, 0x40000, 0, 0},
-      {120, 420, 0x48000, 4, 5},
-      {160, 470, 0x50002, 8, 0},
-      {200, 500, 0x58010, 12, 15}}},
+     {{80, 396, 0x40000, 0, 0}, {120, 420, 0x48000, 4, 5}, {160, 470, 0x50002, 8, 0}, {200, 500, 0x58010, 12, 15}}},
     {"splits in the border after the fetch, medium resolution",
      1,
      {{70, 404, 0x40000, 12, 3}, {110, 440, 0x44440, 0, 0}, {190, 496, 0x60000, 4, 9}}},
-    {"a split in the VBL and one in the bottom lines' border",
-     0,
-     {{0, 100, 0x70000, 8, 2}, {250, 430, 0x78000, 0, 0}}},
+    {"a split in the VBL and one in the bottom lines' border", 0, {{0, 100, 0x70000, 8, 2}, {250, 430, 0x78000, 0, 0}}},
     {"writes during the fetch: it goes on from the counter",
      0,
      {{90, 200, 0x40000, 4, 0}, {130, 300, 0x48000, 0, 3}, {170, 360, 0x50000, 12, 0}}},
