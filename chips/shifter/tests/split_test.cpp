@@ -171,10 +171,12 @@ TEST_F(SplitTest, EachLineStartsWhereTheCounterSaysAndSplitsInTheBorderStartTheN
 // frame starts; before it, the base is.
 TEST_F(SplitTest, ACounterWrittenAfterLine310StartsTheNextFrame) {
     WriteByte(kPage + 0x07, 0x44, At(300, 0));
-    EXPECT_EQ(NextFrameVideoBase(), kBase);
-    WriteByte(kPage + 0x07, 0x55, At(311, 0));
-    EXPECT_EQ(ShifterVideoCounter(At(311, 8)), kBase + 0x5500 - 0x0000);
-    EXPECT_EQ(NextFrameVideoBase(), (kBase & 0xFF00FF) | 0x5500);
+    EXPECT_EQ(NextFrameVideoBase(), kBase) << "the base is taken for the next frame after it";
+    g_VideoBase = 0x60000;
+    EXPECT_EQ(ShifterVideoCounter(At(311, 0)), 0x60000u);
+    WriteByte(kPage + 0x07, 0x55, At(311, 4));
+    EXPECT_EQ(ShifterVideoCounter(At(311, 8)), 0x65500u);
+    EXPECT_EQ(NextFrameVideoBase(), 0x65500u);
 }
 
 }  // namespace
