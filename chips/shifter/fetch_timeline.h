@@ -3,8 +3,8 @@
 // every four cycles (a scrolled line's extra group as its window starts), and the skip (the line
 // offset's words, the extra group, a border trick's change of length) is added as its window
 // ends. A CPU access at cycle t meets the fetch at t + kCounterReadAhead: that is what a counter
-// read gives, and where a counter, line offset or scroll written at t takes effect. So a line's
-// fetch ends, for the CPU, at its line cycle FetchEndCycle: a counter read from then on gives
+// read gives, and where a counter or line offset written at t takes effect. So a line's
+// fetch ends, for the CPU, at its line cycle CpuFetchEndCycle: a counter read from then on gives
 // the next line's start, a counter written from then on is where the next line starts (no skip
 // added), and a line offset written from then on counts from the next line's end.
 #pragma once
