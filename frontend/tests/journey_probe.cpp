@@ -76,8 +76,7 @@ HWND VisibleWindowOf(DWORD processId, const char* className) {
 
 int ShownPage(HWND main, HWND* page) {
     for (int i = 0; i < 4; ++i) {
-        HWND dialog = ChildWith(main, kPageMarks[i]);
-        if (dialog && IsWindowVisible(dialog)) {
+        if (HWND dialog = ChildWith(main, kPageMarks[i])) {
             *page = dialog;
             return i;
         }

@@ -89,7 +89,7 @@ bool ReadProgramGlobal(HANDLE process, uintptr_t rva, void* out, size_t bytes) {
 
 HWND ChildWith(HWND main, int control) {
     for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetDlgItem(child, control)) return child;
+        if (GetDlgItem(child, control) && IsWindowVisible(child)) return child;
     return nullptr;
 }
 

@@ -35,7 +35,9 @@ bool WaitFor(DWORD ms, Check check) {
 // test's symbol_rva); false when they cannot be read.
 bool ReadProgramGlobal(HANDLE process, uintptr_t rva, void* out, size_t bytes);
 
-// The main window's child dialog that holds the control, or null.
+// The main window's shown child dialog that holds the control, or null. A page is created hidden
+// and shown once its set-up has run: before that its controls exist, but commands sent to it may
+// be lost or their effect not yet visible.
 HWND ChildWith(HWND main, int control);
 
 // A click on a dialog's picture control as the pointer makes it on the dialog: a move over the
