@@ -46,7 +46,9 @@ void DriveUpdate(int32_t cycle) {
 
 bool DriveIdleAt(int32_t cycle) {
     if (g_Drive == nullptr) return true;
-    if (!g_Drive->IdleUpdateOnlyNotes || g_Drive->TimerState != kTimerIdle || FdcStxImageInserted()) return false;
+    if (!g_Drive->IdleUpdateOnlyNotes || g_Drive->TimerState != kTimerIdle || g_Drive->DiskChangeCycles > 0 ||
+        FdcStxImageInserted())
+        return false;
     g_Drive->LastCycle = cycle;
     return true;
 }

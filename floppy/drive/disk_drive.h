@@ -7,6 +7,7 @@
 
 #include "floppy/disk_image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ constexpr int kStatusSpunUp = 0x20;
 constexpr int kStatusRecordNotFound = 0x10;
 constexpr int kStatusTrack0 = 0x04;
 constexpr int kStatusBusy = 0x01;
+
+// The drive's write-protect sensor sees the tab's hole covered while a disk slides in or out: its
+// line stays set for this long (half a second) of the time the status shows it.
+constexpr int kDiskChangeCycles = 4000000;
 
 class CDiskDrive {
 public:
@@ -80,10 +85,29 @@ public:
     int DmaToDisk = 0;   // 1: memory to disk
     int DmaDisabled = 0;
     int DmaSectorCount = 0;
+    // Cycles of the sensor's disk-change pulse still to show.
+    int DiskChangeCycles = 0;
+
+    // A disk went in or out: the sensor's line is set for a moment.
+    void SignalDiskChange() { DiskChangeCycles = kDiskChangeCycles; }
+    // The write-protect line as the sensor sees it: a protected disk, no disk, a disk sliding.
+    bool WriteProtectLine() const { return DiskChangeCycles > 0 || DiskAbsentOrProtected(); }
+    // The status as the ST reads it: a type I status (and an idle drive's) carries the line.
+    int StatusAsRead() const {
+        return StatusRegister | (StatusIsTypeOne() && WriteProtectLine() ? kStatusWriteProtect : 0);
+    }
 
 protected:
     CDiskDrive() = default;
     ~CDiskDrive() = default;  // the drive object lives as long as the program
+
+    virtual bool DiskAbsentOrProtected() const = 0;
+    // A type I command's status, a forced interrupt's or an idle drive's.
+    virtual bool StatusIsTypeOne() const = 0;
+    // The pulse runs down only while the status shows it, so the ST sees all of it.
+    void CountDiskChange(int elapsed) {
+        if (DiskChangeCycles > 0 && StatusIsTypeOne()) DiskChangeCycles = std::max(DiskChangeCycles - elapsed, 0);
+    }
 };
 
 enum DriveTimerState { kTimerIdle = 0, kTimerCommand = 1, kTimerMotorRunDown = 2 };
@@ -97,6 +121,11 @@ enum DriveCommandKind {
     kKindWriteTrack = 7,
     kKindForcedInterrupt = 8,
 };
+
+// The commands whose status is a type I status: restore, seek and the steps, a forced interrupt.
+inline bool IsTypeOneKind(int kind) {
+    return kind == kKindRestore || kind == kKindSeek || kind == kKindForcedInterrupt;
+}
 
 // The one drive object; null until start-up creates it.
 extern CDiskDrive* g_Drive;

@@ -107,7 +107,7 @@ uint32_t FdcReadWord(uint32_t address, const MemRegion* region, int32_t cycle) {
     const uint32_t offset = address & 0xFF;
     if (offset == kRegFdcAccess) {
         const CDiskDrive& drive = *g_Drive;
-        const int values[] = {drive.StatusRegister, drive.TrackRegister, drive.SectorRegister, drive.DataRegister,
+        const int values[] = {drive.StatusAsRead(), drive.TrackRegister, drive.SectorRegister, drive.DataRegister,
                               drive.DmaSectorCount};
         return static_cast<uint32_t>(values[g_FdcRegSelect]) & 0xFFFF;
     }

@@ -126,6 +126,7 @@ void CFileDiskDrive::CmdForceInterrupt(int command) {
     DrivePullIrqLine();
     Countdown = kMotorOffCycles + random_.Jitter(kMotorOffJitter);
     TimerState = kTimerMotorRunDown;
+    CommandKind = kKindForcedInterrupt;  // completes nothing: its status is a type I one
     StatusRegister = kStatusMotorOn | kStatusSpunUp;
 }
 
@@ -192,6 +193,7 @@ void CFileDiskDrive::Update(int position) {
     int elapsed = position - LastCycle;
     if (position < LastCycle) elapsed += kFrameCycles;
     LastCycle = position;
+    CountDiskChange(elapsed);
     if (TimerState == kTimerIdle) return;  // nothing counts down
     Countdown -= elapsed;
     if (Countdown > 0) return;

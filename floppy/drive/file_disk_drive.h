@@ -52,6 +52,8 @@ public:
     bool WriteBackChanges(const std::string& whatFollows = "");
 
 private:
+    bool DiskAbsentOrProtected() const override { return !ImagePresent || WriteProtected(); }
+    bool StatusIsTypeOne() const override { return TimerState == kTimerIdle || IsTypeOneKind(CommandKind); }
     void BeginCommand(int command);
     bool LoadImage(const std::string& path);
     // Hands an STX image to the outside library, loading it first.

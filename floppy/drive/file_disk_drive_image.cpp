@@ -24,8 +24,9 @@ bool CFileDiskDrive::InsertDisk(const std::string& path) {
     }
     Dirty = false;
     DrivePullIrqLine();
-    if (path.size() < 2) return false;
-    return LoadImage(path);
+    if (path.size() < 2 || !LoadImage(path)) return false;
+    SignalDiskChange();
+    return true;
 }
 
 bool CFileDiskDrive::LoadImage(const std::string& path) {
@@ -66,6 +67,7 @@ void CFileDiskDrive::EjectDisk() {
     if (!WriteBackChanges(" The disk stays in the drive with its changes.")) return;
     std::vector<uint8_t>().swap(ImageData);
     ImagePresent = false;
+    SignalDiskChange();
 }
 
 template <class Write>

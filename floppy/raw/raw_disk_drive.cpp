@@ -129,11 +129,13 @@ void CRawDiskDrive::PostSimpleCommand(int operation, int command) {
 
 void CRawDiskDrive::CmdRestore(int command) {
     BeginCommand(command);
+    CommandKind = kKindRestore;
     PostSimpleCommand(kRawRestore, command);
 }
 
 void CRawDiskDrive::CmdSeek(int target, int command) {
     BeginCommand(command);
+    CommandKind = kKindSeek;
     RawRequest request;
     request.operation = kRawSeekOp;
     request.command = command;
@@ -143,6 +145,7 @@ void CRawDiskDrive::CmdSeek(int target, int command) {
 
 void CRawDiskDrive::CmdReadSector(int command) {
     BeginCommand(command);
+    CommandKind = kKindReadSector;
     RawRequest request;
     request.operation = kRawReadSector;
     request.track = TrackRegister;
@@ -157,6 +160,7 @@ void CRawDiskDrive::CmdReadSector(int command) {
 
 void CRawDiskDrive::CmdForceInterrupt(int command) {
     BeginCommand(command);
+    CommandKind = kKindForcedInterrupt;
     PostSimpleCommand(kRawForcedInterrupt, command);
 }
 
@@ -186,6 +190,7 @@ void CRawDiskDrive::ReadTrackIntoRequest(RawRequest& request) {
         if (RawReadSectors(request.track, request.side, 1, kDiskSectorsPerTrack, kSizeCode512, TrackCache)) {
             std::fill(SectorOk, SectorOk + kDiskSectorsPerTrack, 1);
         } else {
+            NoteDiskChange(request);
             uint8_t result[7] = {};
             // The sector reached is where the read stopped: only those before it were read.
             if (port_.Control(Device, kRawGetResult, nullptr, 0, result, sizeof result)) {
@@ -194,7 +199,7 @@ void CRawDiskDrive::ReadTrackIntoRequest(RawRequest& request) {
             }
         }
         for (int i = 0; i + 1 < kRawSlotBytes; i += 2) std::swap(TrackCache[i], TrackCache[i + 1]);
-        CachedTrack = key;
+        CachedTrack = request.diskChanged ? -1 : key;  // a changed disk's track is read again next time
     }
     uint8_t* slot = g_RawRing[request.ringSlot];
     for (int i = 0; i < request.count; ++i) {
@@ -206,6 +211,13 @@ void CRawDiskDrive::ReadTrackIntoRequest(RawRequest& request) {
         }
         std::copy_n(TrackCache + (sector - 1) * kRawSectorBytes, kRawSectorBytes, slot + i * kRawSectorBytes);
     }
+}
+
+void CRawDiskDrive::NoteDiskChange(RawRequest& request) {
+    const uint32_t error = port_.LastError();
+    if (error != kRawErrorNotReady && error != kRawErrorMediaChanged) return;
+    CachedTrack = -1;
+    request.diskChanged = true;
 }
 
 void CRawDiskDrive::WorkerLoop() {
@@ -229,7 +241,7 @@ void CRawDiskDrive::WorkerLoop() {
             case kRawRestore: std::this_thread::sleep_for(kRestoreTime); break;
             case kRawSeekOp: {
                 const uint8_t cylinder = static_cast<uint8_t>(request.track);
-                port_.Control(Device, kRawSeek, &cylinder, 1, nullptr, 0);
+                if (!port_.Control(Device, kRawSeek, &cylinder, 1, nullptr, 0)) NoteDiskChange(request);
                 break;
             }
             case kRawReadSector: ReadTrackIntoRequest(request); break;
@@ -242,6 +254,7 @@ void CRawDiskDrive::WorkerLoop() {
 }
 
 void CRawDiskDrive::ApplyResult(const RawRequest& finished) {
+    if (finished.diskChanged) SignalDiskChange();
     if (finished.failed) {
         StatusRegister = finished.status & 0xFF;
     } else {
@@ -283,6 +296,7 @@ void CRawDiskDrive::Update(int position) {
     int elapsed = position - LastCycle;
     if (position < LastCycle) elapsed += kFrameCycles;
     LastCycle = position;
+    CountDiskChange(elapsed);
     if (MotorCountdown >= 0) {
         MotorCountdown -= elapsed;
         if (MotorCountdown <= 0) {

@@ -43,7 +43,8 @@ struct RawRequest {
     int32_t sectorSize = kRawSectorBytes;
     int32_t dmaAddress = 0;
     int32_t ringSlot = -1;
-    bool failed = false;  // replaced by a newer post before the worker took it
+    bool failed = false;       // replaced by a newer post before the worker took it
+    bool diskChanged = false;  // the driver failed it because the disk is out or was changed
 };
 
 class CRawDiskDrive final : public CDiskDrive {
@@ -81,6 +82,12 @@ public:
     uint8_t TrackCache[kRawSlotBytes] = {};
 
 private:
+    bool DiskAbsentOrProtected() const override { return false; }  // writes do nothing, whatever the tab
+    // The motor stopped (status 0), or a type I command's or forced interrupt's status.
+    bool StatusIsTypeOne() const override { return StatusRegister == 0 || IsTypeOneKind(CommandKind); }
+    // After a failed driver call: when the driver said the disk is out or was changed, the cached
+    // track is dropped and the request carries the change to the emulation.
+    void NoteDiskChange(RawRequest& request);
     IRawDriverPort::Device RawOpenDriver();
     bool RawReadSectors(int cylinder, int head, int firstSector, int count, int sizeCode, uint8_t* buffer);
     void PostRequest(const RawRequest& request);

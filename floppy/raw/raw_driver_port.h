@@ -31,3 +31,6 @@ constexpr uint32_t kRawSetDataRate = 0x0022E410;
 constexpr uint32_t kRawSeek = 0x0022E03C;
 constexpr uint32_t kRawReadData = 0x0022E01A;
 constexpr uint32_t kRawGetResult = 0x0022E404;
+// The system's codes with which the driver fails a request when the disk is out or was changed.
+constexpr uint32_t kRawErrorNotReady = 21;
+constexpr uint32_t kRawErrorMediaChanged = 1110;

@@ -15,6 +15,7 @@ void ExpectSectorAt(const FakeMachine& fake, uint32_t address, int track, int si
 }
 
 TEST_F(DriveCommands, RestoreAndSeekReportTrackZeroAndBusyWhileRunning) {
+    InsertSettledPatternDisk();
     drive.TrackRegister = 0;
     WriteReg(kSelData, 5);
     Command(kSeek);
@@ -35,6 +36,7 @@ TEST_F(DriveCommands, RestoreAndSeekReportTrackZeroAndBusyWhileRunning) {
 }
 
 TEST_F(DriveCommands, SeekTargetsStopAtTheDrivesLastTrackAndTrackZero) {
+    InsertSettledPatternDisk();
     WriteReg(kSelData, 0xFFFF);
     Command(kSeek);
     RunCommand();

@@ -61,3 +61,10 @@ std::string DriveTest::InsertPatternDisk(const std::string& name) {
     EXPECT_TRUE(drive.InsertDisk(path));
     return path;
 }
+
+std::string DriveTest::InsertSettledPatternDisk() {
+    const std::string path = InsertPatternDisk();
+    Advance(kDiskChangeCycles);
+    EXPECT_FALSE(drive.WriteProtectLine());
+    return path;
+}

@@ -63,6 +63,13 @@ public:
     // An ST image of 2 sides, 80 tracks, 9 sectors (the shared blank disk's boot sector) whose other
     // bytes are DiskPattern(offset); inserted, with the controller's track and sector registers set.
     std::string InsertPatternDisk(const std::string& name = "pattern.st");
+    // The same, and the time for the drive's sensor to see it in (the write-protect line clear).
+    std::string InsertSettledPatternDisk();
+    // The status as TOS reads it at a vertical blank: the DMA mode selecting it, then the word.
+    int StatusAtNextVbl() {
+        Advance(kFrameCycles);
+        return ReadReg(kSelStatus);
+    }
 
     FakeMachine fake;
     CFileDiskDrive drive;

@@ -32,6 +32,7 @@ TEST_F(FdcRegisters, ByteWritesOutsideTheDmaAddressChangeNothing) {
 }
 
 TEST_F(FdcRegisters, ModeSelectsTheRegisterThatTheAccessWordReaches) {
+    InsertSettledPatternDisk();
     WriteReg(kSelCount, 3);
     EXPECT_EQ(drive.DmaSectorCount, 3);
     WriteReg(kSelSector, 0x1FF);

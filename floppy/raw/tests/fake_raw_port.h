@@ -21,6 +21,7 @@ public:
     bool resetWorks = true;
     bool seekWorks = true;
     int failAfterSectors = -1;  // a read delivers only this many sectors, then fails
+    uint32_t lastError = 0x1F;  // the system's code of a failure: ERROR_GEN_FAILURE
     std::chrono::milliseconds delay{0};
 
     // The byte at offset i of a sector.
@@ -35,7 +36,7 @@ public:
     Device Open(const char* name) override;
     bool Control(Device device, uint32_t code, const void* in, uint32_t inBytes, void* out, uint32_t outBytes) override;
     void Close(Device device) override;
-    uint32_t LastError() override { return 0x15; }
+    uint32_t LastError() override { return lastError; }
 
 private:
     mutable std::mutex lock_;

@@ -182,6 +182,42 @@ TEST_F(RawDrive, SeeksRestoresAndForcedInterrupts) {
     EXPECT_EQ(drive->StatusRegister, 0xA0);
 }
 
+// The driver tells of a disk taken out or changed by failing a request: the write-protect line is
+// set for a moment, as the drive's sensor sets it, and the cached track is read again.
+TEST_F(RawDrive, ADiskChangeTheDriverReportsSetsTheWriteProtectLineAndDropsTheCachedTrack) {
+    Start();
+    Read(3, 1, 0, 1, 0x10000);
+    ASSERT_EQ(port.Reads(3, 0), 1);
+    EXPECT_EQ(drive->StatusAsRead(), 0x80);
+    port.seekWorks = false;
+    drive->CmdSeek(4, 0x10);
+    Complete();
+    EXPECT_EQ(drive->StatusAsRead(), 0xA0) << "a failure that is no disk change";
+    port.lastError = kRawErrorMediaChanged;
+    drive->CmdSeek(5, 0x10);
+    Complete();
+    EXPECT_EQ(drive->StatusAsRead(), 0xE0) << "the seek done, the line set";
+    port.seekWorks = true;
+    Read(3, 1, 0, 1, 0x10000);
+    EXPECT_EQ(port.Reads(3, 0), 2) << "the track is read from the new disk";
+    EXPECT_EQ(drive->StatusAsRead(), 0x80) << "a read's status does not carry the line";
+    for (int done = 0; done < kRawMotorCycles; done += 512) Advance(512);
+    EXPECT_EQ(drive->StatusAsRead(), 0x40) << "the motor stopped: the line shows again";
+    for (int done = 0; done < kDiskChangeCycles; done += 512) Advance(512);
+    EXPECT_EQ(drive->StatusAsRead(), 0) << "half a second later the line is clear";
+
+    port.failAfterSectors = 0;
+    port.lastError = kRawErrorNotReady;  // no disk in the drive
+    Read(6, 1, 0, 1, 0x10000);
+    EXPECT_EQ(drive->StatusAsRead(), 0x90);
+    drive->CmdForceInterrupt(0xD0);
+    Complete();
+    EXPECT_EQ(drive->StatusAsRead(), 0xE0);
+    port.failAfterSectors = -1;
+    Read(6, 1, 0, 1, 0x10000);
+    EXPECT_EQ(port.Reads(6, 0), 2) << "the failed track was not kept";
+}
+
 TEST_F(RawDrive, WritesAndTrackCommandsDoNothing) {
     Start();
     drive->StatusRegister = 0x42;
