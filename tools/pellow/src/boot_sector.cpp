@@ -22,3 +22,12 @@ void WriteBootSector(std::uint8_t* sector, int sides, int sectorsPerTrack, int t
     PutLittle16(sector + 0x1C, 0);  // hidden sectors
     std::memset(sector + 0x1E, 0x4E, 30);
 }
+
+void WriteSerialNumber(std::uint8_t* sector, const std::uint8_t* content, std::size_t size) {
+    // FNV-1a, 32 bits, of which the serial takes the low 24.
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ content[i]) * 16777619u;
+    sector[0x08] = static_cast<std::uint8_t>(hash);
+    sector[0x09] = static_cast<std::uint8_t>(hash >> 8);
+    sector[0x0A] = static_cast<std::uint8_t>(hash >> 16);
+}

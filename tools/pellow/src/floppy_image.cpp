@@ -51,3 +51,8 @@ void FloppyImage::WriteFat() {
     PackFat12(clusterTable, kMediaByte, fat);
     std::copy(fat, fat + kFatSize, data.data() + kSecondFatOffset);
 }
+
+void FloppyImage::Finish() {
+    WriteFat();
+    WriteSerialNumber(data.data(), data.data() + kSectorSize, data.size() - kSectorSize);
+}

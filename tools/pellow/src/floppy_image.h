@@ -38,7 +38,10 @@ public:
     bool WriteRootDirectory(const HostNodeList& root);
     // Packs the cluster table into both FAT copies.
     void WriteFat();
-    // Packs the FAT and writes the disk as an MSA file through ReplaceFileSafely (an existing
+    // Once the tree is laid out: packs the FAT and gives the boot sector the serial number of
+    // everything after it.
+    void Finish();
+    // Finishes the disk and writes it as an MSA file through ReplaceFileSafely (an existing
     // file replaced only once the whole new one is written; one that is no regular file refused).
     bool WriteMsa(const std::filesystem::path& path, std::string& error);
 

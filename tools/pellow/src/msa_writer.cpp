@@ -61,6 +61,6 @@ std::vector<std::uint8_t> EncodeMsa(const FloppyImage& image) {
 }
 
 bool FloppyImage::WriteMsa(const std::filesystem::path& path, std::string& error) {
-    WriteFat();
+    Finish();
     return ReplaceFileSafely(path.string(), EncodeMsa(*this), error);
 }

@@ -15,7 +15,7 @@ DiskBuild BuildDisk(const std::filesystem::path& folder) {
     build.ok = tree && image.Format(2, 10, 81) && image.WriteRootDirectory(*tree);
     build.output = testing::internal::GetCapturedStdout();
     if (!build.ok) return build;
-    image.WriteFat();
+    image.Finish();
     build.freeClusters = image.freeClusters;
     build.msa = EncodeMsa(image);
     const std::optional<DecodedMsa> decoded = DecodeMsa(build.msa);

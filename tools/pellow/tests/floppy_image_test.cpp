@@ -29,6 +29,30 @@ TEST(FloppyImage, BootSectorHoldsTheFormatFields) {
     EXPECT_EQ(std::vector<std::uint8_t>(image.data.begin(), image.data.begin() + 512), expected);
 }
 
+// The serial number that tells TOS one disk from another follows the content after the boot
+// sector: the same content gives the same number, a change anywhere another; the rest of the
+// boot sector stays as formatted.
+TEST(FloppyImage, FinishGivesTheBootSectorTheSerialNumberOfTheContent) {
+    using Bytes = std::vector<std::uint8_t>;
+    auto finishedBoot = [](std::size_t changedByte) {
+        FloppyImage image = FormattedDisk();
+        if (changedByte != 0) image.data[changedByte] = 0x00;
+        image.Finish();
+        return Bytes(image.data.begin(), image.data.begin() + 512);
+    };
+    auto serial = [](const Bytes& boot) { return Bytes(boot.begin() + 8, boot.begin() + 11); };
+    const Bytes blank = finishedBoot(0);
+    EXPECT_EQ(finishedBoot(0), blank);
+    const FloppyImage fresh = FormattedDisk();
+    const Bytes formatted(fresh.data.begin(), fresh.data.begin() + 512);
+    for (std::size_t i = 0; i < 512; ++i) {
+        if (i < 8 || i > 10) EXPECT_EQ(blank[i], formatted[i]) << "byte " << i;
+    }
+    EXPECT_NE(serial(blank), Bytes(3, 0xE5));
+    for (std::size_t changed : {std::size_t{0x1600}, std::size_t{0x2400}, std::size_t{829439}})
+        EXPECT_NE(serial(finishedBoot(changed)), serial(blank)) << "byte " << changed << " changed";
+}
+
 TEST(FloppyImage, FreshDiskIsFillBytesWithNothingAllocated) {
     FloppyImage image = FormattedDisk();
     EXPECT_EQ(image.imageSize, 829440);

@@ -187,7 +187,7 @@ mkdir empty
 run_pellow empty
 expect_rc 0 "empty"
 expect_output $'Parsing directory tree...\nFree data cluster: 801\n\nWriting file "empty.msa"' "empty"
-[[ "$(stat -c %s empty.msa 2>/dev/null)" == 1045 ]] || fail "empty: empty.msa is not 1,045 bytes"
+[[ "$(stat -c %s empty.msa 2>/dev/null)" == 1048 ]] || fail "empty: empty.msa is not 1,048 bytes"
 if [[ -n "$reference" ]]; then
   mkdir -p fixtures/empty && (cd fixtures && "$reference" empty >/dev/null) || true
   cmp -s empty.msa fixtures/empty.msa || fail "empty: the image differs from the reference program's"

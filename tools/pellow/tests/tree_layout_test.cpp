@@ -127,11 +127,12 @@ TEST(TreeLayout, EmptyFolderGivesTheSmallestImage) {
     ExpectSoundVolume(build);
     EXPECT_EQ(build.output, "Free data cluster: 801\n");
     EXPECT_TRUE(build.volume.files.empty());
-    ASSERT_EQ(build.msa.size(), 1045u);
-    EXPECT_EQ(Bytes(build.msa.begin() + 10, build.msa.begin() + 12), (Bytes{0x00, 47}));
-    EXPECT_EQ(Bytes(build.msa.begin() + 59, build.msa.begin() + 61), (Bytes{0x00, 24}));
+    // The boot sector's record holds the serial number's three bytes among the coded runs.
+    ASSERT_EQ(build.msa.size(), 1048u);
+    EXPECT_EQ(Bytes(build.msa.begin() + 10, build.msa.begin() + 12), (Bytes{0x00, 50}));
+    EXPECT_EQ(Bytes(build.msa.begin() + 62, build.msa.begin() + 64), (Bytes{0x00, 24}));
     for (std::size_t record = 0; record < 160; ++record) {
-        const auto at = build.msa.begin() + 85 + record * 6;
+        const auto at = build.msa.begin() + 88 + record * 6;
         EXPECT_EQ(Bytes(at, at + 6), (Bytes{0x00, 0x04, 0xE5, 0xE5, 0x14, 0x00})) << record;
     }
 }
