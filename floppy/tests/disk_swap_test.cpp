@@ -1,0 +1,241 @@
+// A disk swapped while EmuTOS runs, as a user swaps it in the disk browser without a reset: the
+// whole machine boots from disk A, whose AUTO\SWAP.PRG lists A:\ through GEMDOS; disk B goes in;
+// the program then writes a file and makes a folder. Disk B must come out holding all its files
+// byte for byte beside the new ones, and a sound file system: TOS learnt of the change from the
+// drive's write-protect line and read B's own root folder and FAT.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "floppy/drive/disk_drive.h"
+#include "floppy/msa_codec.h"
+#include "host_files/tests/temp_tree.h"
+#include "machine/machine_control.h"
+#include "machine/rom_list.h"
+#include "machine/run_loop.h"
+#include "machine/tests/machine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kMarkAddress = 0x200;  // user vector $80
+constexpr uint32_t kGoAddress = 0x204;    // user vector $81
+constexpr uint32_t kListed = 0x4C495354;  // "LIST"
+constexpr uint32_t kDone = 0x444F4E45;    // "DONE"
+constexpr uint32_t kFailed = 0x4641494C;  // "FAIL"
+constexpr uint32_t kGo = 0x474F2121;      // "GO!!"
+// Frame bounds for failures only: EmuTOS boots and runs the AUTO folder in a few hundred.
+constexpr int kBootFrames = 3000;
+constexpr int kWriteFrames = 1500;
+// What the user's swap takes in emulated time: TOS's vertical blanks see the sensor's line.
+constexpr int kSwapFrames = 100;
+
+using Bytes = std::vector<uint8_t>;
+
+// The command's standard output and error; the exit status in `status`.
+std::string Shell(const std::string& command, int& status) {
+    std::string output;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return output;
+    }
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    status = pclose(pipe);
+    return output;
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+Bytes Pattern(size_t size, unsigned seed) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * (seed * 2 + 1) + i / 251 + seed) & 0xFF);
+    return bytes;
+}
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The raw sectors of an ST or MSA image file.
+Bytes Sectors(const std::string& path) {
+    const Bytes file = ReadBytes(path);
+    if (path.size() < 4 || path.substr(path.size() - 4) != ".msa") return file;
+    DiskImage image;
+    std::string message;
+    EXPECT_TRUE(DecodeMsa(file.data(), file.size(), image, message)) << path << ": " << message;
+    image.data.resize(static_cast<size_t>(image.size));
+    return image.data;
+}
+
+void SetSerial(Bytes& sectors, const Bytes& serial) { std::copy(serial.begin(), serial.end(), sectors.begin() + 8); }
+Bytes SerialOf(const Bytes& sectors) { return Bytes(sectors.begin() + 8, sectors.begin() + 11); }
+
+// The files below `folder`, by their path from it with '/' between the names.
+std::map<std::string, Bytes> FilesIn(const fs::path& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path());
+    return files;
+}
+
+std::string PellowDisk(const fs::path& folder) {
+    int status = 0;
+    const std::string output = Shell(Quoted(KOVRA_PELLOW) + " " + Quoted(folder.string()), status);
+    EXPECT_EQ(status, 0) << output;
+    return folder.string() + ".msa";
+}
+
+// fsck.fat's findings on the image, but for its remark on a Pellow disk, whose label stands in
+// the root folder only (the one finding that may make it report an error).
+std::string FileSystemProblems(const std::string& image) {
+    int status = 0;
+    const std::string report = Shell("fsck.fat -n " + Quoted(image), status);
+    std::string problems;
+    bool labelRemark = false;
+    size_t start = 0;
+    for (size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = report.substr(start, end - start);
+        const bool label = line.rfind("Volume label 'VORLANE' stored in root directory and label '' stored", 0) == 0 ||
+                           line.find("Auto-copying volume label") != std::string::npos;
+        labelRemark = labelRemark || label;
+        const bool known = label || line.empty() || line.rfind("fsck.fat ", 0) == 0 ||
+                           line.rfind("Leaving filesystem unchanged", 0) == 0 || line.rfind(image + ":", 0) == 0;
+        if (!known) problems += line + "\n";
+    }
+    if (problems.empty() && status != 0 && !labelRemark) problems = "exit status " + std::to_string(status) + "\n";
+    return problems;
+}
+
+enum class DiskB { kHandMade, kPellow, kSameSerialAsA };
+
+struct SwapCase {
+    const char* name;
+    DiskB diskB;
+};
+
+class DiskSwap : public MachineTest, public ::testing::WithParamInterface<SwapCase> {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        static const bool driveCreated = DriveCreate();
+        ASSERT_TRUE(driveCreated);
+        g_FloppyAProtected = 0;
+    }
+    void TearDown() override {
+        DriveEjectDisk();
+        StopToPages();
+    }
+
+    // Runs frames until the mark at $200 is one of `marks`; the mark then.
+    uint32_t RunUntilMark(std::initializer_list<uint32_t> marks, int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            const uint32_t mark = StRamReadLong(kMarkAddress);
+            for (uint32_t wanted : marks)
+                if (mark == wanted) return mark;
+            if (!RunLoopPass()) break;
+        }
+        return StRamReadLong(kMarkAddress);
+    }
+    void RunFrames(int frames) {
+        for (int frame = 0; frame < frames; ++frame) ASSERT_TRUE(RunLoopPass());
+    }
+    void SetGo() {
+        for (int i = 0; i < 4; ++i) StRamWriteByte(kGoAddress + i, static_cast<uint8_t>(kGo >> (24 - 8 * i)));
+    }
+
+    TempTree temp;
+};
+
+TEST_P(DiskSwap, TheSwappedInDiskKeepsItsFilesAndTakesTheNewOnes) {
+    if (!std::ifstream(KOVRA_ETOS256)) GTEST_SKIP() << "no " << KOVRA_ETOS256;
+    const fs::path root = temp.Root();
+    WriteFile(root / "a/AUTO/SWAP.PRG", ReadBytes(KOVRA_SWAP_PRG));
+    WriteFile(root / "a/README.TXT", Text("Disk A, the boot disk.\r\n"));
+    WriteFile(root / "a/DATA/NUMBERS.BIN", Pattern(5000, 1));
+    WriteFile(root / "b/LETTER.TXT", Pattern(3000, 2));
+    WriteFile(root / "b/NOTES.TXT", Text("Disk B.\r\n"));
+    WriteFile(root / "b/PICTURES/CAT.PI1", Pattern(32034, 3));
+    WriteFile(root / "b/PICTURES/OLD/DOG.PI1", Pattern(32034, 4));
+    const std::map<std::string, Bytes> filesOfB = FilesIn(root / "b");
+
+    const std::string diskA = PellowDisk(root / "a");
+    const Bytes sectorsOfA = Sectors(diskA);
+    const std::string diskB = (root / "b.st").string();
+    switch (GetParam().diskB) {
+        case DiskB::kPellow: PellowDisk(root / "b"); break;
+        case DiskB::kSameSerialAsA: {
+            Bytes sectors = Sectors(PellowDisk(root / "b"));
+            SetSerial(sectors, SerialOf(sectorsOfA));
+            WriteFile(diskB, sectors);
+            break;
+        }
+        case DiskB::kHandMade: {
+            WriteFile(diskB, Bytes(737280, 0));
+            int status = 0;
+            std::string output = Shell("mformat -i " + Quoted(diskB) + " -f 720 ::", status);
+            ASSERT_EQ(status, 0) << output;
+            Bytes sectors = ReadBytes(diskB);
+            SetSerial(sectors, {0x12, 0x34, 0x56});
+            WriteFile(diskB, sectors);
+            output = Shell("mcopy -s -i " + Quoted(diskB) + " " + Quoted((root / "b").string()) + "/* ::", status);
+            ASSERT_EQ(status, 0) << output;
+            break;
+        }
+    }
+    const std::string inserted = GetParam().diskB == DiskB::kPellow ? (root / "b.msa").string() : diskB;
+    ASSERT_EQ(SerialOf(Sectors(inserted)) == SerialOf(sectorsOfA), GetParam().diskB == DiskB::kSameSerialAsA);
+
+    ASSERT_TRUE(DriveInsertDisk(diskA));
+    ASSERT_TRUE(LoadTosImage(KOVRA_ETOS256));
+    PowerOnMachine();
+    g_RunState = kRunStopped;
+    RunFromPages();
+    ASSERT_EQ(RunUntilMark({kListed}, kBootFrames), kListed) << "SWAP.PRG did not list A:";
+
+    StopToPages();  // the disk browser's insert, answered No: no reset
+    ASSERT_TRUE(DriveInsertDisk(inserted));
+    RunFromPages();
+    RunFrames(kSwapFrames);
+    SetGo();
+    ASSERT_EQ(RunUntilMark({kDone, kFailed}, kWriteFrames), kDone);
+    for (int frame = 0; frame < kWriteFrames && g_Drive->TimerState != kTimerIdle; ++frame) ASSERT_TRUE(RunLoopPass());
+    StopToPages();
+    DriveEjectDisk();
+    ASSERT_FALSE(g_Drive->ImagePresent) << "the changes were written back";
+
+    EXPECT_EQ(Sectors(diskA), sectorsOfA) << "disk A was not written to";
+    const std::string check = (root / "check.st").string();
+    WriteFile(check, Sectors(inserted));
+    for (const auto& [path, bytes] : filesOfB) {
+        int status = 0;
+        const std::string read = Shell("mtype -i " + Quoted(check) + " " + Quoted("::" + path), status);
+        EXPECT_EQ(status, 0) << path << ": " << read;
+        EXPECT_TRUE(Bytes(read.begin(), read.end()) == bytes) << path << " is not as it was";
+    }
+    int status = 0;
+    std::string listing = Shell("mdir -/ -a -i " + Quoted(check) + " ::", status);
+    EXPECT_EQ(status, 0) << listing;
+    const std::string written = Shell("mtype -i " + Quoted(check) + " ::NEW.TXT", status);
+    EXPECT_EQ(status, 0) << written << "\n" << listing;
+    std::string line;
+    for (int i = 0; i < 100; ++i) line += "A FILE WRITTEN AFTER THE SWAP\r\n";
+    EXPECT_EQ(written, line);
+    const std::string folder = Shell("mdir -i " + Quoted(check) + " ::NEWFOLD", status);
+    EXPECT_EQ(status, 0) << folder << "\n" << listing;
+    EXPECT_EQ(FileSystemProblems(check), "") << listing;
+}
+
+INSTANTIATE_TEST_SUITE_P(Swap, DiskSwap,
+                         ::testing::Values(SwapCase{"ForAHandMadeDisk", DiskB::kHandMade},
+                                           SwapCase{"ForAnotherPellowDisk", DiskB::kPellow},
+                                           SwapCase{"ForADiskOfTheSameSerialNumber", DiskB::kSameSerialAsA}),
+                         [](const ::testing::TestParamInfo<SwapCase>& info) { return info.param.name; });
+
+}  // namespace
