@@ -24,7 +24,7 @@ constexpr int kStatusRecordNotFound = 0x10;
 constexpr int kStatusTrack0 = 0x04;
 constexpr int kStatusBusy = 0x01;
 
-// The drive's write-protect sensor sees the tab's hole covered while a disk slides in or out: its
+// While a disk slides in or out the drive's write-protect sensor takes it for a protected one: its
 // line stays set for this long (half a second) of the time the status shows it.
 constexpr int kDiskChangeCycles = 4000000;
 

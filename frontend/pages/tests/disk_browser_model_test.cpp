@@ -125,6 +125,10 @@ public:
     std::set<std::string> refused;
     std::vector<std::string> probed;
     int inserts = 0;
+
+private:
+    bool DiskAbsentOrProtected() const override { return !ImagePresent; }
+    bool StatusIsTypeOne() const override { return true; }
 };
 
 DiskInfo Info(int type, int sides, int tracks, int sectors, int size, float fill, int writable) {
