@@ -56,14 +56,16 @@ SoundPlan PlanSound() {
     return {g_FrameSyncMode ? kSamplesAt50Hz : kSamplesAt60Hz, true};
 }
 
+// The keyboard processor and its catch-up were brought up to the frame's end by the scheduler.
 void Rebase() {
     g_Cpu.elapsedCycles -= kFrameCycles;
-    g_NextHbl -= kFrameCycles;
+    // HBLs the frame did not reach (the CPU away in a long blit) fall into one, due at once.
+    g_NextHbl = std::max(g_NextHbl - kFrameCycles, kHblLineCycle - kLineCycles);
     g_IkbdNextCatchUp -= kFrameCycles;
     g_IkbdTime -= kIkbdFrameUnits;
     g_LineStart = LineJitterAt(g_FrameCount);
     g_NextVbl = 80;
-    g_FrameCount += 1;
+    g_FrameCount = g_FrameCount >= kFrameCountWrap - 1 ? 0 : g_FrameCount + 1;
     g_FrameVideoBase = NextFrameVideoBase();
     RegWriteLogRestart(g_YmLog, g_YmLogBuffer);
     RegWriteLogRestart(g_VideoLog, g_VideoLogBuffer);

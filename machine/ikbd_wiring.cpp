@@ -9,7 +9,10 @@
 
 namespace {
 
-int32_t MachineElapsedCycles() { return g_Cpu.elapsedCycles; }
+// The keyboard processor follows the 68000's clock up to the frame's end, which the frame end
+// moves back by a frame: however far the 68000 runs past it (a long blit), the processor keeps
+// in step frame by frame.
+int32_t MachineElapsedCycles() { return g_Cpu.elapsedCycles < kFrameCycles ? g_Cpu.elapsedCycles : kFrameCycles; }
 
 void DriveAciaIrqLine(bool low) {
     if (low) {

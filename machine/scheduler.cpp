@@ -9,7 +9,7 @@ namespace {
 // The first frame's times and count: the program starts with them, and ResetScheduler sets them.
 constexpr int32_t kFirstIkbdCatchUp = 5013;
 constexpr int32_t kFirstVbl = 80;
-constexpr int32_t kFirstHbl = 16;
+constexpr int32_t kFirstHbl = kHblLineCycle;
 constexpr int32_t kFirstFrameCount = 330;
 
 }  // namespace
@@ -26,6 +26,9 @@ int32_t g_FastForwardPhase = 0;
 
 const int32_t g_LineJitter[33] = {0, 0, 0, 0, 4, 0, 4, 0, 0, 4, 0, 4, 0, 4, 0, 0, 4,
                                   0, 4, 0, 4, 0, 0, 4, 0, 4, 0, 4, 0, 0, 4, 0, 4};
+
+static_assert(kFrameCountWrap % (sizeof g_LineJitter / sizeof g_LineJitter[0]) == 0,
+              "the jitter runs on across the wrap");
 
 int32_t LineJitterAt(int32_t index) {
     const int32_t m = index % 33;
@@ -183,6 +186,16 @@ bool FloppyStep(int32_t cycle, int32_t level) {
     return false;
 }
 
+// The keyboard processor run up to cycle when its catch-up is due; the next one lies after cycle.
+void CatchUpKeyboard(int32_t cycle) {
+    if (cycle < g_IkbdNextCatchUp) return;
+    ProfileScope ikbd(kProfileIkbd);
+    const int32_t step = static_cast<int32_t>(IkbdCatchUp() * kCyclesPerMicrosecond);
+    g_IkbdNextCatchUp += step;
+    // A next time the clock has passed already (a long instruction or blit) counts from now.
+    if (g_IkbdNextCatchUp <= cycle) g_IkbdNextCatchUp = cycle + step;
+}
+
 // VBL or HBL: due → raised (true) or dropped while its level is still pending; else a candidate.
 bool AutovectorStep(int32_t cycle, int32_t& due, int32_t period, int32_t level, int32_t kind, NextEvent& next) {
     if (cycle < due) {
@@ -214,6 +227,10 @@ int32_t ScheduleNextSlice() {
     g_EventKind = kEventNone;
     CpuEndRunBelowMask(0);
     const int32_t cycle = g_Cpu.elapsedCycles;
+    // The keyboard processor keeps its own time whatever the 68000 does: it is caught up before
+    // any interrupt can end the call, and up to the frame's end however far the CPU ran past it,
+    // so that the frame end's rebase never leaves it behind.
+    CatchUpKeyboard(cycle < kFrameCycles ? cycle : kFrameCycles);
     if (cycle >= kFrameCycles) {
         RunFrameEnd();
         return -1;
@@ -229,20 +246,13 @@ int32_t ScheduleNextSlice() {
 
     if (FloppyStep(cycle, level)) return 0;
 
-    // A timer's next-event query may set its own pending bit only, after its own test; the
-    // keyboard processor's catch-up may set any, so the bits are read again after it.
-    uint32_t pending = PendingBits();
+    // A timer's next-event query may set its own pending bit only, after its own test.
+    const uint32_t pending = PendingBits();
     if (TryRaise(kTimerBSource, level, pending)) return 0;
     OfferTimer(kTimerBSource, cycle, next);
 
     if (TryRaise(kTimerASource, level, pending)) return 0;
     OfferTimer(kTimerASource, cycle, next);
-
-    if (cycle >= g_IkbdNextCatchUp) {
-        ProfileScope ikbd(kProfileIkbd);
-        g_IkbdNextCatchUp += static_cast<int32_t>(IkbdCatchUp() * kCyclesPerMicrosecond);
-        pending = PendingBits();
-    }
 
     if (TryRaise(kAcia, level, pending)) return 0;
     next.Offer(g_IkbdNextCatchUp, kEventAcia);

@@ -18,6 +18,13 @@ enum EventKind : int32_t {
     kEventNone = 8,
 };
 
+// The HBL's place in every line (the frame is a whole number of lines, so it keeps its phase).
+constexpr int32_t kHblLineCycle = 16;
+
+// The frame count runs modulo this multiple of the line jitter's 33 frames: it never overflows,
+// and the jitter runs on across the wrap.
+constexpr int32_t kFrameCountWrap = 33 * (INT32_MAX / 33);
+
 extern int32_t g_EventKind;
 extern int32_t g_IkbdNextCatchUp;
 extern int32_t g_NextVbl;

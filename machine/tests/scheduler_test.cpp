@@ -254,6 +254,31 @@ TEST_F(FrameEndTest, RebaseAndTheNextScreenCopy) {
     EXPECT_EQ(g_WriteWordMap[0].high, 0x407FFFu);
 }
 
+// The frame count wraps at a multiple of the line jitter's 33 frames; HBLs the frame did not
+// reach (the CPU away in a long blit) fall into one, due at once in the next frame.
+TEST_F(FrameEndTest, TheRebaseKeepsTheCountAndTheHblBounded) {
+    const struct {
+        const char* what;
+        int32_t frameCount, nextHbl;
+        int32_t frameCountAfter, nextHblAfter;
+    } cases[] = {
+        {"a frame as usual", 340, 160272, 341, 16},
+        {"the last count before the wrap", kFrameCountWrap - 1, 160272, 0, 16},
+        {"a count past the wrap", INT32_MAX, 160272, 0, 16},
+        {"the frame's last HBL not reached", 340, 159760, 341, -496},
+        {"a hundred lines of HBLs not reached", 340, 159760 - 100 * kLineCycles, 341, -496},
+    };
+    for (const auto& c : cases) {
+        g_FrameCount = c.frameCount;
+        g_NextHbl = c.nextHbl;
+        g_Cpu.elapsedCycles = kFrameCycles;
+        ASSERT_EQ(ScheduleNextSlice(), -1) << c.what;
+        EXPECT_EQ(g_FrameCount, c.frameCountAfter) << c.what;
+        EXPECT_EQ(g_NextHbl, c.nextHblAfter) << c.what;
+        EXPECT_EQ(g_LineStart, LineJitterAt(c.frameCount)) << c.what;
+    }
+}
+
 TEST_F(FrameEndTest, NoSurfaceCopiesNothingButPresents) {
     g_HostFake.surface.clear();
     EXPECT_EQ(ScheduleNextSlice(), -1);
