@@ -188,13 +188,12 @@ void IkbdQuadratureStep(int32_t units) {
         axis.accumulated += units;
         while (axis.accumulated >= axis.stepInterval) {
             axis.accumulated -= axis.stepInterval;
-            if (axis.increasing) {
-                ++axis.counter;
-                --axis.remaining;
-            } else {
-                --axis.counter;
-                ++axis.remaining;
-            }
+            // The counter is the lines' phase, 0-3, whatever it held (a snapshot's value): an axis
+            // moved one way for ever never overflows it. The counts still to come are held at
+            // ±INT32_MAX, as the motion's sums are.
+            axis.counter = ((axis.counter & 3) + (axis.increasing ? 1 : 3)) & 3;
+            if (axis.increasing && axis.remaining > -INT32_MAX) --axis.remaining;
+            if (!axis.increasing && axis.remaining < INT32_MAX) ++axis.remaining;
         }
     }
 }

@@ -136,4 +136,16 @@ TEST_F(Ports, HostileMotionValuesStaySafe) {
     }
 }
 
+// A mouse moved one way for ever, or an axis as a snapshot could hold it: the counter stays one of
+// the lines' four phases and the counts still to come stop at -INT32_MAX.
+TEST_F(Ports, AnAxisSteppedOneWayForEverStaysInItsFourPhases) {
+    g_MouseAxes[0] = {INT32_MAX, -INT32_MAX + 1, 1, 0, true};
+    g_MouseAxes[1] = {INT32_MIN, 0, 1, 0, false};
+    IkbdQuadratureStep(6);
+    EXPECT_EQ(g_MouseAxes[0].counter, (3 + 6) & 3);
+    EXPECT_EQ(g_MouseAxes[0].remaining, -INT32_MAX);
+    EXPECT_EQ(g_MouseAxes[1].counter, (0 + 3 * 6) & 3);
+    EXPECT_EQ(g_MouseAxes[1].remaining, 6);
+}
+
 }  // namespace
