@@ -20,18 +20,22 @@ function(kovra_test_rom target name what)
   set(${name}_image ${image} PARENT_SCOPE)
 endfunction()
 
-# kovra_auto_prg(<target> <name> <PRG>): assembles the AUTO folder program <name>.s of the calling
-# folder (built on tests/boot/prg.inc) into <PRG> in the build folder, made by <target>; the program's path
-# is returned in <name>.
+# kovra_auto_prg(<target> <name> <PRG> [<folder>]): assembles the AUTO folder program <name>.s of
+# the calling folder, or of <folder> (built on tests/boot/prg.inc), into <PRG> in the build folder,
+# made by <target>; the program's path is returned in <name>.
 function(kovra_auto_prg target name prg)
   find_program(KOVRA_M68K_AS m68k-linux-gnu-as REQUIRED)
   find_program(KOVRA_M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/${name}.s)
+  if(ARGC GREATER 3)
+    set(source ${ARGV3}/${name}.s)
+  endif()
   set(program ${CMAKE_CURRENT_BINARY_DIR}/${prg})
   add_custom_command(
     OUTPUT ${program}
-    COMMAND ${KOVRA_M68K_AS} -m68000 -I ${CMAKE_SOURCE_DIR}/tests/boot -o ${name}.o ${CMAKE_CURRENT_SOURCE_DIR}/${name}.s
+    COMMAND ${KOVRA_M68K_AS} -m68000 -I ${CMAKE_SOURCE_DIR}/tests/boot -o ${name}.o ${source}
     COMMAND ${KOVRA_M68K_OBJCOPY} -O binary ${name}.o ${program}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}.s ${CMAKE_SOURCE_DIR}/tests/boot/prg.inc
+    DEPENDS ${source} ${CMAKE_SOURCE_DIR}/tests/boot/prg.inc
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     COMMENT "Assembling AUTO\\${prg}"
     VERBATIM)

@@ -18,7 +18,6 @@
 // "fail: ..." on a failed step; exits with 0 when every step passed and the program ended by
 // itself.
 #include <windows.h>
-#include <commctrl.h>
 #include <psapi.h>
 
 #include <cstdint>
@@ -29,6 +28,7 @@
 #include <vector>
 
 #include "frontend/resources/resource.h"
+#include "frontend/tests/disk_browser_remote.h"
 #include "frontend/tests/program_watch.h"
 
 namespace {
@@ -38,111 +38,6 @@ constexpr DWORD kMarkMs = 360000;   // EmuTOS boots and runs the AUTO folder at 
 constexpr uint32_t kMarkAddress = 0x200;
 constexpr char kWrittenMark[] = "KOVR";
 constexpr char kFailedMark[] = "FAIL";
-
-std::string Text(HWND page, int control) {
-    char text[MAX_PATH] = {};
-    GetDlgItemTextA(page, control, text, sizeof text);
-    return text;
-}
-
-// A block in the program's memory for the tree's and list's messages that carry pointers.
-class RemoteBlock {
-public:
-    explicit RemoteBlock(HANDLE process)
-        : m_process(process),
-          m_base(
-              static_cast<char*>(VirtualAllocEx(process, nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))) {}
-    ~RemoteBlock() {
-        if (m_base) VirtualFreeEx(m_process, m_base, 0, MEM_RELEASE);
-    }
-    RemoteBlock(const RemoteBlock&) = delete;
-    RemoteBlock& operator=(const RemoteBlock&) = delete;
-
-    bool ok() const { return m_base != nullptr; }
-    char* text() const { return m_base + kTextOffset; }
-    // Copies the structure in, sends the message with its remote address, reads the text back.
-    template <typename Item>
-    std::string Send(HWND control, UINT message, WPARAM wParam, const Item& item) {
-        SIZE_T done = 0;
-        const char nothing = 0;
-        WriteProcessMemory(m_process, m_base, &item, sizeof item, &done);
-        WriteProcessMemory(m_process, text(), &nothing, 1, &done);
-        SendMessageA(control, message, wParam, reinterpret_cast<LPARAM>(m_base));
-        char out[kTextSize] = {};
-        ReadProcessMemory(m_process, text(), out, sizeof out - 1, &done);
-        return out;
-    }
-
-    static constexpr int kTextSize = 512;
-
-private:
-    static constexpr SIZE_T kTextOffset = 1024;
-    static constexpr SIZE_T kSize = 4096;
-    HANDLE m_process;
-    char* m_base;
-};
-
-std::string TreeItemText(RemoteBlock& remote, HWND tree, HTREEITEM item) {
-    TVITEMA query = {};
-    query.mask = TVIF_TEXT;
-    query.hItem = item;
-    query.pszText = remote.text();
-    query.cchTextMax = RemoteBlock::kTextSize;
-    return remote.Send(tree, TVM_GETITEMA, 0, query);
-}
-
-// The path of the tree's selected item as the page builds it: the names from the drive down,
-// each followed by a backslash.
-std::string SelectedFolder(RemoteBlock& remote, HWND tree) {
-    std::string path;
-    for (HTREEITEM item = TreeView_GetSelection(tree); item; item = TreeView_GetParent(tree, item))
-        path.insert(0, TreeItemText(remote, tree, item) + "\\");
-    return path;
-}
-
-int FindRow(RemoteBlock& remote, HWND list, const std::string& name) {
-    const int rows = ListView_GetItemCount(list);
-    for (int row = 0; row < rows; ++row) {
-        LVITEMA query = {};
-        query.pszText = remote.text();
-        query.cchTextMax = RemoteBlock::kTextSize;
-        if (lstrcmpiA(remote.Send(list, LVM_GETITEMTEXTA, row, query).c_str(), name.c_str()) == 0) return row;
-    }
-    return -1;
-}
-
-void SelectRow(RemoteBlock& remote, HWND list, int row) {
-    LVITEMA change = {};
-    change.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    change.state = LVIS_SELECTED | LVIS_FOCUSED;
-    remote.Send(list, LVM_SETITEMSTATE, row, change);
-}
-
-// The four bytes at the ST address: the host block holds 68000 words in host byte order.
-bool ReadMark(HANDLE process, uintptr_t memoryRva, char mark[5]) {
-    HMODULE modules[1] = {};
-    DWORD needed = 0;
-    if (!EnumProcessModules(process, modules, sizeof modules, &needed) || needed == 0) return false;
-    const char* memory = nullptr;
-    unsigned char host[4] = {};
-    SIZE_T done = 0;
-    if (!ReadProcessMemory(process, reinterpret_cast<const char*>(modules[0]) + memoryRva, &memory, sizeof memory,
-                           &done) ||
-        !memory || !ReadProcessMemory(process, memory + kMarkAddress, host, sizeof host, &done))
-        return false;
-    for (int i = 0; i < 4; ++i) mark[i] = static_cast<char>(host[i ^ 1]);
-    mark[4] = 0;
-    return true;
-}
-
-void SendF12(bool up) {
-    INPUT key = {};
-    key.type = INPUT_KEYBOARD;
-    key.ki.wVk = VK_F12;
-    key.ki.wScan = 0x58;
-    key.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &key, sizeof key);
-}
 
 struct Program {
     PROCESS_INFORMATION process;
@@ -176,11 +71,12 @@ bool InsertFromBrowser(const Program& program, const std::string& folder, const 
         return Fail("the image is not listed");
     SelectRow(remote, list, row);
     const bool inserted = WaitFor(kReactMs, [&] {
-        return Text(page, IDC_DISK_IMAGE_NAME) == image && IsWindowVisible(GetDlgItem(page, IDC_DISK_PICTURE_INSERTED));
+        return DialogText(page, IDC_DISK_IMAGE_NAME) == image &&
+               IsWindowVisible(GetDlgItem(page, IDC_DISK_PICTURE_INSERTED));
     });
-    std::printf("inserted: %s (%s, %s tracks, %s sides, %s sectors)\n", Text(page, IDC_DISK_IMAGE_NAME).c_str(),
-                Text(page, IDC_DISK_FILE_FORMAT).c_str(), Text(page, IDC_DISK_TRACKS).c_str(),
-                Text(page, IDC_DISK_SIDES).c_str(), Text(page, IDC_DISK_SECTORS).c_str());
+    std::printf("inserted: %s (%s, %s tracks, %s sides, %s sectors)\n", DialogText(page, IDC_DISK_IMAGE_NAME).c_str(),
+                DialogText(page, IDC_DISK_FILE_FORMAT).c_str(), DialogText(page, IDC_DISK_TRACKS).c_str(),
+                DialogText(page, IDC_DISK_SIDES).c_str(), DialogText(page, IDC_DISK_SECTORS).c_str());
     return inserted || Fail("selecting the row did not insert the image");
 }
 
@@ -193,7 +89,7 @@ bool RunUntilMark(const Program& program) {
     std::printf("running\n");
     char mark[5] = {};
     const bool marked = WaitFor(kMarkMs, [&] {
-        return ReadMark(program.process.hProcess, program.memoryRva, mark) &&
+        return ReadStMark(program.process.hProcess, program.memoryRva, kMarkAddress, mark) &&
                (std::strcmp(mark, kWrittenMark) == 0 || std::strcmp(mark, kFailedMark) == 0);
     });
     std::printf("mark: %s\n", marked ? mark : "(none)");
@@ -216,7 +112,7 @@ bool StopAndEject(const Program& program) {
     if (!Grab("pages-again")) return false;
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_DISK_EJECT, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DISK_EJECT)));
-    if (!Text(page, IDC_DISK_IMAGE_NAME).empty() || !IsWindowVisible(GetDlgItem(page, IDC_DISK_PICTURE_EMPTY)))
+    if (!DialogText(page, IDC_DISK_IMAGE_NAME).empty() || !IsWindowVisible(GetDlgItem(page, IDC_DISK_PICTURE_EMPTY)))
         return Fail("Eject left the image shown");
     std::printf("ejected\n");
     return true;
