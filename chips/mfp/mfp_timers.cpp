@@ -186,9 +186,33 @@ void MfpTimerCountEvent(int32_t index) {
     SetDue(t);
 }
 
+namespace {
+
+// The timeline's offset grows by a frame a frame. Once it is this large (some 250 days of frames)
+// the next slice end or catch-up moves the whole timeline back by it, so that no time on it ever
+// overflows however long the machine runs.
+constexpr int64_t kFoldOffset = kMfpFrameUnits << 30;
+
+// Returns the last catch-up's time on the moved timeline.
+int64_t FoldTimeline() {
+    const int64_t by = g_monoOffset;
+    const auto moved = [by](int64_t mono) { return mono == kNever || mono == INT64_MIN ? mono : mono - by; };
+    for (MfpTimer& t : g_MfpTimers) {
+        if (t.monoKnown) MfpTimerAdvance(t, g_lastCatchUpTime);  // nothing lags from before the move
+        t.lastMono -= by;
+        t.dueMono = moved(t.dueMono);
+    }
+    g_earliestDue = moved(g_earliestDue);
+    g_monoOffset = 0;
+    return LastMono();
+}
+
+}  // namespace
+
 void MfpCatchUp(int32_t cycle) {
     const int64_t time = MfpTime(cycle);
     for (MfpTimer& t : g_MfpTimers) MfpTimerAdvance(t, time);
+    if (g_monoOffset >= kFoldOffset) FoldTimeline();
 }
 
 namespace {
@@ -208,7 +232,8 @@ __attribute__((noinline)) void AdvanceDueTimers(int64_t time, int64_t mono) {
 
 void MfpSliceEnd(int32_t cycle) {
     const int64_t time = MfpTime(cycle);
-    const int64_t mono = CommitMono(time);
+    int64_t mono = CommitMono(time);
+    if (g_monoOffset >= kFoldOffset) mono = FoldTimeline();
     if (mono < g_earliestDue && TimerEnables() == g_earliestDueEnables) return;
     AdvanceDueTimers(time, mono);
 }

@@ -104,6 +104,36 @@ TEST_F(MfpTest, SliceEndAfterALoadCountsFromTheLoadedTimes) {
 
 // An enable bit stored straight into the register page (as the I/O reset and a snapshot's body
 // do) makes a timer that lagged with its interrupt disabled due at the next slice end.
+// The first grid cycle after `from` at which a slice end finds the timer pending; its bit cleared.
+int32_t NextExpiry(int timer, int32_t from) {
+    const MfpTimer& t = g_MfpTimers[timer];
+    for (int32_t cycle = from + 4;; cycle += 4) {
+        MfpSliceEnd(cycle);
+        if (g_MfpRegs[t.iprOffset] & t.mask) {
+            g_MfpRegs[t.iprOffset] &= static_cast<uint8_t>(~t.mask);
+            return cycle;
+        }
+    }
+}
+
+// The timeline the frame end never moves back grows by a frame a frame: more frames than 64 bits
+// of its time would hold (here in big steps, the CPU's count going back by 2^31 cycles at a time)
+// leave a running timer's next expiry within its period, and its expiries a period apart.
+TEST_F(MfpTest, AgesOfFramesLeaveATimersPeriodAsItWas) {
+    StartTimer(kTimerA, 7, 192, 0);  // 192 ticks of 200 MFP clocks: 125,332 cycles
+    const int32_t first = NextExpiry(kTimerA, 0);
+    EXPECT_EQ(NextExpiry(kTimerA, first) - first, 125332);
+    constexpr int32_t kFar = INT32_MAX & ~3;
+    for (int i = 0; i < 500000; ++i) {  // 6.7 billion frames
+        MfpSliceEnd(kFar);
+        MfpSliceEnd(0);
+        ASSERT_LE(MfpTimerNextEvent(kTimerA, 0), 125332) << "after " << i << " steps back";
+    }
+    ClearPending(kTimerA);  // its expiries over those frames
+    const int32_t later = NextExpiry(kTimerA, 0);
+    EXPECT_EQ(NextExpiry(kTimerA, later) - later, 125332);
+}
+
 TEST_F(MfpTest, SliceEndSeesAnEnableStoredDirectly) {
     auto run = [&](bool lazy) {
         SetUp();
