@@ -14,7 +14,7 @@ extern int32_t g_StopPage;
 // A crash log that cannot be written is told in a notice. Entering the running state starts
 // afresh: its first halt is answered again.
 struct HaltRecord {
-    int32_t count;
+    int64_t count;              // 64 bits: a program may halt the CPU every other frame for years
     uint32_t pc;                // the last one's, bit 0 set as the halted CPU keeps it
     bool stopped;               // the last one stopped the machine
     std::string crashLogError;  // why the last one's crash log was not written; empty when it was

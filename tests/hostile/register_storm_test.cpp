@@ -69,12 +69,13 @@ TEST_P(RegisterStormTest, TheClocksStayWithinTwoFramesOfTheCpu) {
     // Earlier tests move the 68000's clock under the keyboard processor's: put them in step.
     g_IkbdTime = IkbdCyclesToUnits(g_Cpu.elapsedCycles);
     g_IkbdNextCatchUp = g_Cpu.elapsedCycles;
-    const int32_t haltsBefore = g_Halts.count;
+    const int64_t haltsBefore = g_Halts.count;
     const InFolder inFolder(folder.Root());  // where a crash log would go, should the CPU halt
     g_RunState = kRunStopped;
     SetRunState(kRunRunning);
     for (int32_t frame = 0; frame < kFrames;) {
-        const int32_t count = g_FrameCount, halts = g_Halts.count;
+        const int32_t count = g_FrameCount;
+        const int64_t halts = g_Halts.count;
         ASSERT_TRUE(RunLoopPass());
         ASSERT_EQ(g_RunState, kRunRunning) << "frame " << frame;
         ASSERT_EQ(g_FrameCount - count + g_Halts.count - halts, 1) << "frame " << frame << ": a frame or a halt";
@@ -88,7 +89,7 @@ TEST_P(RegisterStormTest, TheClocksStayWithinTwoFramesOfTheCpu) {
     }
     // A blit over the vectors or the stack may make the CPU halt; the machine is reset cold and
     // the program starts again.
-    std::printf("%s, seed %u: %d halts\n", c.machine, c.seed, g_Halts.count - haltsBefore);
+    std::printf("%s, seed %u: %lld halts\n", c.machine, c.seed, static_cast<long long>(g_Halts.count - haltsBefore));
     g_RunState = kRunShutDown;
     g_Machine = 0;
 }

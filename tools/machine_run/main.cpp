@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     while (g_FrameCount - firstFrame < frames && g_RunState == kRunRunning) {
         keys.BeforeFrame(g_FrameCount - firstFrame, g_HeadlessKeyboard);
-        const int32_t halts = g_Halts.count;
+        const int64_t halts = g_Halts.count;
         if (!RunLoopPass()) break;
         if (g_Halts.count != halts) ReportHalt(g_FrameCount - firstFrame);
     }
