@@ -23,12 +23,14 @@ void MixFrameSound(int32_t count) {
     g_MixSampleCount = count;
 }
 
+// Stereo: the left channel around the frame's upper quarter line, the right around its lower
+// one; mono around its middle line, twice as tall.
 void DrawSoundScope(int32_t count) {
     if (g_bSoundStereo) {
-        DrawScopeTrace(g_MixOutput, 68, 9, count);
-        DrawScopeTrace(g_MixOutput + 1, 205, 9, count);
+        DrawScopeTrace(g_MixOutput, kFrameHeight / 4, 9, count);          // 68
+        DrawScopeTrace(g_MixOutput + 1, kFrameHeight * 3 / 4, 9, count);  // 205
     } else {
-        DrawScopeTrace(g_MixOutput, 137, 8, count);
+        DrawScopeTrace(g_MixOutput, kFrameHeight / 2, 8, count);  // 137
     }
 }
 

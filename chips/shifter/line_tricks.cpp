@@ -51,7 +51,7 @@ void SyncModeWrite(uint8_t v, int32_t now) {
     if (now >= 133924 && now <= 134752 && g_DisplayEndLine == kDisplayEndLine) g_DisplayEnable = g_BottomBorderOpen = 1;
     if (now >= 17184 && now <= 17424) g_DisplayEnable = g_TopBorderOpen = 1;
     const BeamPosition beam = Beam(now);
-    if (beam.line == 63) g_DisplayEnable = 1;
+    if (beam.line == kDisplayStartLine) g_DisplayEnable = 1;
     // With the external-sync bit set the borders open but no line trick is made.
     if (g_DisplayEnable != 1 || v != 0 || !beam.window) return;
     const int32_t lc = beam.lineCycle;
@@ -73,7 +73,7 @@ void ShiftModeWrite(uint8_t v, int32_t now) {
     v &= 3;
     g_ShifterRegs[kRegShiftMode] = v;
     const BeamPosition beam = Beam(now);
-    if (beam.line == 63) g_DisplayEnable = 1;
+    if (beam.line == kDisplayStartLine) g_DisplayEnable = 1;
     const int32_t lc = beam.lineCycle;
     if (g_DisplayEnable == 1 && beam.window) {
         if (v == 1 && lc == 24) {

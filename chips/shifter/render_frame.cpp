@@ -11,10 +11,10 @@ uint16_t g_FrameBuffer[kFrameWidth * kFrameHeight];
 
 namespace {
 
-constexpr int32_t kFirstVisibleLine = 34;  // frame-buffer line 0
+constexpr int32_t kFirstVisibleLine = kDisplayStartLineTopOpen;  // frame-buffer line 0
 constexpr int32_t kFirstVisibleCycle = kFirstVisibleLine * kLineCycles;
-constexpr int32_t kLeftBlank = kLineFirstCell;  // cycles of a line before its first cell
-constexpr int32_t kTopBorderLines = 29;
+constexpr int32_t kLeftBlank = kLineFirstCell;                              // cycles of a line before its first cell
+constexpr int32_t kTopBorderLines = kDisplayStartLine - kFirstVisibleLine;  // 29
 constexpr uint32_t kGroupBytes = 8;  // four plane words: 16 low-resolution pixels
 
 // ---- the frame-buffer line being drawn -----------------------------------------------------

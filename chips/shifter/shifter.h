@@ -88,7 +88,8 @@ extern uint32_t g_Rgb32Table[65536];          // RGB565 -> XRGB8888
 
 // ---- renderer ------------------------------------------------------------------------------
 
-constexpr int32_t kRowCells = 400;  // border cycles or low-resolution pixels in a frame-buffer line
+// Border cycles or low-resolution pixels in a frame-buffer line: a low-resolution pixel is two wide.
+constexpr int32_t kRowCells = kFrameWidth / 2;
 
 extern const RegWriteRecord* g_ReplayPos;
 // The frame's screen data: the fetch offsets below g_RenderCopyBytes come from the screen copy,

@@ -22,6 +22,10 @@ extern LineWindow g_LineWindows[kFrameLines];
 extern int32_t g_DisplayEnable;
 extern int32_t g_TopBorderOpen;
 extern int32_t g_BottomBorderOpen;
+// The frame's first display line: 63, or 34 with the top border open (the first line the frame
+// buffer holds).
+constexpr int32_t kDisplayStartLine = 63;
+constexpr int32_t kDisplayStartLineTopOpen = 34;
 // The first line past the frame's vertical display, not counting an opened bottom border: 263,
 // or 234 once the frame was still at 60 Hz at the end of line 233 (set by the scheduler, back to
 // 263 with ResetLineWindows).

@@ -32,9 +32,11 @@ struct CounterState {
 };
 
 // The count as a frame starts.
-CounterState FrameStart(int32_t now) { return {0, now, g_FrameVideoBase, 0, 63, kDisplayEndLine, false, false, false}; }
+CounterState FrameStart(int32_t now) {
+    return {0, now, g_FrameVideoBase, 0, kDisplayStartLine, kDisplayEndLine, false, false, false};
+}
 
-CounterState g_counter = {0, 0, 0, 0, 63, kDisplayEndLine, false, false, true};
+CounterState g_counter = {0, 0, 0, 0, kDisplayStartLine, kDisplayEndLine, false, false, true};
 // The count just after the frame's last counter write: a count that must start again in mid-frame
 // starts from there when it can.
 CounterState g_afterLastWrite;
@@ -78,7 +80,7 @@ int32_t LineBytes(int32_t line, int32_t f, int32_t h) {
 // The count taken on to target.
 void CountTo(CounterState& s, int64_t target) {
     if (s.position < target) {
-        if (g_TopBorderOpen) s.firstLine = 34;
+        if (g_TopBorderOpen) s.firstLine = kDisplayStartLineTopOpen;
         s.endLine = DisplayEndLine();
     }
     while (s.position < target) {

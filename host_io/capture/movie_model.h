@@ -5,10 +5,13 @@
 
 #include <cstdint>
 
-constexpr int32_t kMovieWidth = 400;
-constexpr int32_t kMovieHeight = 280;
+#include "chips/shifter/frame_size.h"
+
+// The frame at half its width, under black rows that make it 280 high.
+constexpr int32_t kMovieBlackRows = 6;                            // the picture's top rows above the 274 emulated lines
+constexpr int32_t kMovieWidth = kFrameWidth / 2;                  // 400
+constexpr int32_t kMovieHeight = kFrameHeight + kMovieBlackRows;  // 280
 constexpr uint32_t kMovieImageBytes = kMovieWidth * kMovieHeight * 3;  // 336,000
-constexpr int32_t kMovieBlackRows = 6;  // the picture's top rows above the 274 emulated lines
 
 // The 400 × 280 24-bit picture (blue, green, red; bottom row first) of an 800 × 274 RGB565
 // frame: every second pixel, the frame's last line in the first row, the top 6 rows black.
