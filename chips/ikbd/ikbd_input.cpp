@@ -1,13 +1,11 @@
 // The per-frame feed of the host's keyboard, mouse and joystick into the keyboard processor's
 // key matrix and input block.
+#include "chips/ikbd/dik_codes.h"
 #include "chips/ikbd/hd6301.h"
 
 namespace {
 
 IkbdHostInput g_Host;
-
-// DirectInput key codes of the keys that can stand in for the joystick.
-constexpr int kDikUp = 0xC8, kDikDown = 0xD0, kDikLeft = 0xCB, kDikRight = 0xCD, kDikLeftControl = 0x1D;
 
 bool Down(const uint8_t* state, int code) { return state && (state[code] & 0x80); }
 

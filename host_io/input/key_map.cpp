@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "chips/ikbd/dik_codes.h"
+
 namespace {
 
 struct KeyPair {
@@ -27,7 +29,7 @@ struct CodeRange {
 // Esc to right Shift, left Alt to F10, keypad minus, keypad plus.
 constexpr CodeRange kSameCodes[] = {{1, 54}, {56, 68}, {74, 74}, {78, 78}};
 
-constexpr KeyPair kArrowKeys[] = {{0xC8, 0x48}, {0xD0, 0x50}, {0xCB, 0x4B}, {0xCD, 0x4D}};
+constexpr KeyPair kArrowKeys[] = {{kDikUp, 0x48}, {kDikDown, 0x50}, {kDikLeft, 0x4B}, {kDikRight, 0x4D}};
 
 }  // namespace
 
