@@ -189,7 +189,7 @@ pace() { awk -v f="$(state frames)" -v t="$(state time)" -v f0="$2" -v t0="$1" '
 echo "== a plain start: the pages"
 start_kovra
 wait_for "the pages" shown_page 1 run
-xdotool search --sync --name '^Kovra v2.10$' windowfocus --sync >/dev/null 2>&1 || true
+xdotool search --sync --name "^$kovra_title\$" windowfocus --sync >/dev/null 2>&1 || true
 grab pages
 
 echo "== Run: the EmuTOS desktop"
@@ -257,7 +257,7 @@ wait "$kovra_pid" || status=$?
 [[ -s run/MemoryShot/DefaultSnapshot.Kovra ]] || fail "no default snapshot was saved"
 first_record="$(cat run/ui-record.txt)"
 tab=$'\t'
-[[ "$first_record" == "message${tab}Kovra v2.10${tab}Slot 1 has been overwritten.${tab}ok"$'\n'"message${tab}Quit...${tab}Do you really want to quit Kovra?${tab}yes" ]] ||
+[[ "$first_record" == "message${tab}${kovra_title}${tab}Slot 1 has been overwritten.${tab}ok"$'\n'"message${tab}Quit...${tab}Do you really want to quit Kovra?${tab}yes" ]] ||
   fail "the questions asked were: $first_record"
 
 echo "== a second start, the disk moved away: the machine resumes without a box"

@@ -190,7 +190,7 @@ clicked() { mouse_packets && [[ "$buttons" == *" fa"*" f8"*" fa"*" f8" ]]; }
 main_window() {
   local found="" try
   for try in 1 2 3 4 5; do
-    found="$(xdotool search --name '^Kovra v2.10$' 2>/dev/null | head -1)" || found=""
+    found="$(xdotool search --name "^$kovra_title\$" 2>/dev/null | head -1)" || found=""
     [[ -n "$found" ]] && break
     sleep 1
   done

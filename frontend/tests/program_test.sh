@@ -6,8 +6,10 @@
 #   fail TEXT...                       prints "TEST: TEXT" and ends the test
 #   symbol_rva EXE SYMBOL              the global's address relative to the image base (hex); needs
 #                                      $nm and $objdump
+#   $kovra_title                       the window's title (kovra_title.sh)
 
 test_name="$(basename "$0" .sh)"
+source "$(dirname "${BASH_SOURCE[0]}")/kovra_title.sh"
 
 fail() {
   echo "$test_name: $*" >&2

@@ -16,6 +16,7 @@
 #   run_command_close_test.sh --root DIR --prg FILE --pellow EXE --decoder MSA_TO_IMG
 #                             --python PYTHON_WITH_PILLOW --work DIR
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/kovra_title.sh"
 
 while [[ $# -gt 0 ]]; do
   case "$1" in
@@ -71,7 +72,7 @@ runner_display() {
 kovra_window() {
   [[ -n "$1" ]] || return 0
   DISPLAY="$1" xwininfo -root -tree 2>/dev/null |
-    awk '/"Kovra v2\.10": \("kovra\.exe"/ && / 800x548\+/ { print $NF; exit }' || true
+    awk -v title="\"$kovra_title\": (\"kovra.exe\"" 'index($0, title) && / 800x548\+/ { print $NF; exit }' || true
 }
 
 # screen NAME: what the runner's display shows ("magenta", "red" or "other").
@@ -190,7 +191,7 @@ deadline=$((SECONDS + kWaitS))
 question_shown() {
   local display
   display="$(runner_display)"
-  [[ -n "$display" ]] && DISPLAY="$display" xwininfo -root -tree 2>/dev/null | grep -q '"Kovra v2\.10"'
+  [[ -n "$display" ]] && DISPLAY="$display" xwininfo -root -tree 2>/dev/null | grep -qF "\"$kovra_title\""
 }
 until question_shown; do
   kill -0 "$run_pid" 2>/dev/null || fail "second: the run command ended early: $(tail -5 second.log)"

@@ -16,6 +16,7 @@
 #include "machine/startup.h"
 #include "machine/tests/memory_profile.h"
 #include "machine/tests/working_folder.h"
+#include "machine/version.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(StartupTest, AutorunRunsAtOnceAndItsExitWritesNothing) {
 TEST_F(StartupTest, WithoutADefaultSnapshotThePagesComeFirst) {
     WriteTextFile(".\\Kovra.ini", Settings());
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(Shown("HostMessageBox Kovra v2.10: Do you want to run Kovra in fullscreen ?"));
+    EXPECT_TRUE(Shown(std::string("HostMessageBox ") + kVersionText + ": Do you want to run Kovra in fullscreen ?"));
     EXPECT_EQ(g_bFullscreen, 1) << "the answer was not No";
     EXPECT_EQ(g_RunState, kRunStopped);
     EXPECT_EQ(RunPasses(3), 0);

@@ -27,6 +27,7 @@
 #include "machine/snapshot/snapshot_file_layout.h"
 #include "machine/tests/machine_fixture.h"
 #include "host_files/tests/temp_tree.h"
+#include "machine/version.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -94,7 +95,7 @@ Outcome LoadSnapshotNamingDisk(const std::string& disk) {
     }();
     EXPECT_TRUE(ready);
     Bytes body = U32(1);
-    for (const Bytes& part : {U32(0), String("Kovra v2.10"), String(disk)})
+    for (const Bytes& part : {U32(0), String(kVersionText), String(disk)})
         body.insert(body.end(), part.begin(), part.end());
     SnapshotStream file;
     WriteChunkHeader(file, SnapshotTag("MAIN"), uint32_t(body.size()));

@@ -6,6 +6,7 @@
 #
 #   run_command_test.sh --root DIR --probe EXE --check PY --work DIR --limit SECONDS -- RUNNER...
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/kovra_title.sh"
 
 while [[ $# -gt 0 ]]; do
   case "$1" in
@@ -53,7 +54,7 @@ for ((waited = 0; waited < limit; waited += 5)); do
   sleep 5
   kill -0 "$run_pid" 2>/dev/null || fail "the run command ended early: $(tail -5 "$work/run.log")"
   # Wine's top-level X window of the main window is its client area.
-  position="$(xwininfo -root -tree | awk '/"Kovra v2\.10": \("kovra\.exe"/ && / 800x548\+/ { print $NF; exit }')"
+  position="$(xwininfo -root -tree | awk -v title="\"$kovra_title\": (\"kovra.exe\"" 'index($0, title) && / 800x548\+/ { print $NF; exit }')"
   [[ -n "$position" ]] || continue
   IFS=+ read -r _ left top <<<"$position"
   import -window root -depth 8 "$work/grab.ppm"

@@ -10,6 +10,7 @@
 #include "frontend/resources/disk_browser_ids.h"
 #include "frontend/pages/tests/page_fakes.h"
 #include "machine/settings.h"
+#include "machine/version.h"
 
 namespace {
 
@@ -416,7 +417,7 @@ TEST_F(DiskBrowserModelTest, CreatingThePageShowsTheSettingsAndTheDrive) {
     drive.InsertDisk(g_DriveA);
     model.Create();
     EXPECT_TRUE(view.Checked(IDC_DISK_AUTO_INSERT) && !view.Checked(IDC_DISK_ASK_RESET));
-    EXPECT_EQ(view.Text(IDC_DISK_VERSION), "Kovra v2.10");
+    EXPECT_EQ(view.Text(IDC_DISK_VERSION), kVersionText);
     EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "a.msa");
     EXPECT_TRUE(view.Checked(IDC_DISK_PROTECT) && view.Enabled(IDC_DISK_PROTECT));
     EXPECT_EQ(model.SelectedImage(), "");

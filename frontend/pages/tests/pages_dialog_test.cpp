@@ -34,6 +34,7 @@
 #include "machine/devices.h"
 #include "machine/settings.h"
 #include "machine/snapshot/memory_snapshot.h"
+#include "machine/version.h"
 
 namespace {
 
@@ -274,7 +275,7 @@ TEST_F(DiskBrowserPageTest, TheTreeOpensAtTheDirectoryAndListsItsImages) {
     HTREEITEM selected = TreeView_GetSelection(Tree());
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(TreeText(Tree(), selected), folderName);
-    EXPECT_EQ(Text(page, IDC_DISK_VERSION), "Kovra v2.10");
+    EXPECT_EQ(Text(page, IDC_DISK_VERSION), kVersionText);
     EXPECT_EQ(ListRows(List()), (std::set<std::string>{"bad.st", "disk.st", "image.dim", "image.msa", "UPPER.ST"}));
 
     TreeView_Expand(Tree(), selected, TVE_EXPAND);
@@ -864,7 +865,7 @@ TEST_F(ToolsPageTest, AFailedLoadAndRunLeavesTheMachineResetAndSaysSo) {
     EXPECT_EQ(machine.calls, std::vector<std::string>{"reset cold"});
     ASSERT_EQ(ui::ScriptedSession().Questions().size(), 1u);
     EXPECT_EQ(ui::ScriptedSession().Questions()[0].text, "ERROR: Unable to load slot 3");
-    EXPECT_EQ(ui::ScriptedSession().Questions()[0].caption, "Kovra v2.10");
+    EXPECT_EQ(ui::ScriptedSession().Questions()[0].caption, kVersionText);
 }
 
 TEST_F(ToolsPageTest, ASlotFileShowsThePreviewItsShotChunkHolds) {

@@ -8,6 +8,7 @@
 #include "frontend/pages/tests/page_fakes.h"
 #include "frontend/resources/tools_ids.h"
 #include "machine/settings.h"
+#include "machine/version.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST_F(ToolsModelTest, LoadAndRunResetsColdAndRunsOrSaysTheSlotDidNotLoad) {
     EXPECT_EQ(machine.calls, std::vector<std::string>{"reset cold"});
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, "ERROR: Unable to load slot 5");
-    EXPECT_EQ(prompts.asked[0].caption, "Kovra v2.10");
+    EXPECT_EQ(prompts.asked[0].caption, kVersionText);
     machine.calls.clear();
     model.OnCommand(IDC_TOOLS_SLOT_1 + 2);
     model.OnCommand(IDC_TOOLS_LOAD_RUN);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/ui/ui_win32.h"
+#include "machine/version.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(MessageBoxText, EveryCharacterOfTheTextIsShown) {
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         g_seen = {};
-        EXPECT_EQ(UiMessageBox(nullptr, text, "Kovra v2.10", MB_OK | MB_ICONINFORMATION), IDOK);
+        EXPECT_EQ(UiMessageBox(nullptr, text, kVersionText, MB_OK | MB_ICONINFORMATION), IDOK);
         ASSERT_TRUE(g_seen.looked);
         EXPECT_GT(g_seen.whole, 0);
         EXPECT_EQ(g_seen.shown, g_seen.whole);

@@ -8,6 +8,7 @@
 #include "frontend/ui/ui_win32.h"
 #include "frontend/ui/ui_scripted.h"
 #include "machine/host.h"
+#include "machine/version.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(UiScripted, MessageBoxesAnswerFromTheScript) {
 
 TEST_F(UiScripted, HostMessageBoxGoesThroughTheSeam) {
     ui::ScriptedSession().Push("no");
-    EXPECT_FALSE(HostMessageBox("Do you want to run Kovra in fullscreen ?", "Kovra v2.10", HostMessageKind::kYesNo));
+    EXPECT_FALSE(HostMessageBox("Do you want to run Kovra in fullscreen ?", kVersionText, HostMessageKind::kYesNo));
     EXPECT_TRUE(
         HostMessageBox("Unable to find specified autorun file !", "Autorun path error", HostMessageKind::kWarning));
     ASSERT_EQ(ui::ScriptedSession().Questions().size(), 2u);

@@ -10,12 +10,15 @@ recording waits and leaves no file. The screenshots as BMP and GIF are checked w
 """
 import math
 import pathlib
+import re
 import struct
 import subprocess
 import sys
 import wave
 
 FRAMES = 100
+VERSION_TEXT = re.search(r'kVersionText = "(.*)";',
+                         (pathlib.Path(__file__).resolve().parents[3] / "machine/version.h").read_text()).group(1)
 YM_TONE = 8021248 / 4 / 16 / 284   # the chip's clock over 16 × the period
 DMA_TONE = 8021248 / 160 / 100     # a sample every 160 cycles, 100 samples a period
 failures = []
@@ -73,7 +76,7 @@ def check_ym(path):
         end = data.index(b"\0", pos)
         texts.append(data[pos:end].decode())
         pos = end + 1
-    check(texts == [str(path), "Unknown.", "Generated with Kovra v2.10"], f"ym: texts {texts}")
+    check(texts == [str(path), "Unknown.", "Generated with " + VERSION_TEXT], f"ym: texts {texts}")
     planes = [data[pos + r * frames:pos + (r + 1) * frames] for r in range(16)]
     check(len(data) == pos + 16 * frames + 4 and data[-4:] == b"End!", "ym: 16 planes then End!")
     expected = {0: 284 & 0xFF, 1: 284 >> 8, 8: 15, 13: 0xFF, 14: 0, 15: 0}

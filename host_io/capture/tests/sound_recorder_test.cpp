@@ -9,6 +9,7 @@
 #include "host_io/capture/sound_files.h"
 #include "host_io/capture/sound_recorder.h"
 #include "host_io/capture/tests/capture_fixture.h"
+#include "machine/version.h"
 
 namespace fs = std::filesystem;
 
@@ -112,7 +113,8 @@ TEST_F(SoundRecorderTest, AYmRecordingWaitsForTheChipAndStoresFfWhereRegister13W
     EXPECT_EQ(status_.calls[3], "set 1 'Recording YM file. (0:00)'");
     ASSERT_TRUE(recorder.Stop());
     const std::vector<uint8_t> ym = ReadBytes(recorder.path());
-    const std::string texts = recorder.path() + '\0' + "Unknown." + '\0' + "Generated with Kovra v2.10" + '\0';
+    const std::string texts =
+        recorder.path() + '\0' + "Unknown." + '\0' + std::string("Generated with ") + kVersionText + '\0';
     const size_t data = 34 + texts.size();
     ASSERT_EQ(ym.size(), data + 16 * 50 + 4);
     EXPECT_EQ(std::string(ym.begin() + 34, ym.begin() + long(data)), texts);

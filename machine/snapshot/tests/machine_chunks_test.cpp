@@ -20,6 +20,7 @@
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/snapshot/snapshot_file_layout.h"
 #include "machine/tests/machine_fixture.h"
+#include "machine/version.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -381,7 +382,7 @@ TEST_F(MachineChunksTest, MainFindsTheTosByItsPath) {
 
 TEST_F(MachineChunksTest, MainVersionOneLeavesTheTos) {
     MakeStateTwo();
-    const Bytes v1 = U32(1) + U32(1) + StringElement("Kovra v2.10") + StringElement("A.MSA");
+    const Bytes v1 = U32(1) + U32(1) + StringElement(kVersionText) + StringElement("A.MSA");
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1))) << g_Snapshot.LastError();
     EXPECT_EQ(g_Machine, 1);
     EXPECT_EQ(g_DriveA, "A.MSA");
@@ -401,7 +402,7 @@ TEST_F(MachineChunksTest, MainNeverTakesAnotherFileForARawDisk) {
     for (const auto& c : cases) {
         const std::string path = (folder_ / c.name).string();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(thesis.data()), long(thesis.size()));
-        const Bytes v1 = U32(1) + U32(0) + StringElement("Kovra v2.10") + StringElement(path);
+        const Bytes v1 = U32(1) + U32(0) + StringElement(kVersionText) + StringElement(path);
         g_HostFake.Reset();
         g_HostFake.recording = true;
         ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1))) << g_Snapshot.LastError();
@@ -428,7 +429,7 @@ TEST_F(MachineChunksTest, MainTellsOfAMissingDiskWithoutABox) {
                  {(folder_ / "moved.msa").string(), "moved.msa"},
                  {(folder_ / "gone.zip").string() + "\\game.st", "game.st"}};
     for (const auto& c : cases) {
-        const Bytes v1 = U32(1) + U32(0) + StringElement("Kovra v2.10") + StringElement(c.path);
+        const Bytes v1 = U32(1) + U32(0) + StringElement(kVersionText) + StringElement(c.path);
         g_HostFake.Reset();
         g_HostFake.recording = true;
         ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1))) << g_Snapshot.LastError();
@@ -458,7 +459,7 @@ TEST_F(MachineChunksTest, MainWhoseTosWillNotLoadFailsWithItsReason) {
     };
     for (const auto& c : cases) {
         const Bytes main =
-            U32(2) + U32(1) + StringElement("Kovra v2.10") + StringElement("") + U32(0) + StringElement(c.tos);
+            U32(2) + U32(1) + StringElement(kVersionText) + StringElement("") + U32(0) + StringElement(c.tos);
         EXPECT_FALSE(g_Snapshot.LoadFromBytes(WithBody(good, "MAIN", main))) << c.tos;
         EXPECT_EQ(g_Snapshot.LastError(), c.reason + " The snapshot was not loaded; the machine was left as it was.");
         MachineState::Capture().ExpectSame(before, c.tos);
@@ -757,10 +758,10 @@ TEST_F(MachineChunksTest, OlderMainChunksBootedOnTheMachineTheyHold) {
     } cases[] = {
         {"version 3", BodyOf(file, "MAIN"), {false, 0x200000}, true},
         {"version 2",
-         U32(2) + U32(1) + StringElement("Kovra v2.10") + StringElement("") + U32(0) + StringElement(tosA_),
+         U32(2) + U32(1) + StringElement(kVersionText) + StringElement("") + U32(0) + StringElement(tosA_),
          {true, 0x200000},
          false},
-        {"version 1", U32(1) + U32(1) + StringElement("Kovra v2.10") + StringElement(""), {true, 0x200000}, false},
+        {"version 1", U32(1) + U32(1) + StringElement(kVersionText) + StringElement(""), {true, 0x200000}, false},
     };
     for (const auto& c : cases) {
         MakeStateTwo();  // ST, 1 MB
