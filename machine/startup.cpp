@@ -62,7 +62,6 @@ bool StartupBeforeWindow() {
     if (!CreateMachine(g_RAMSize, &fault)) return Refuse(fault.text, fault.caption);
     if (!CreateDrive()) return false;
     for (const char* folder : kCreatedFolders) HostCreateDirectory(folder);
-    BuildRgb32Table();
     RegisterSnapshotChunks(ScreenShotLoadChunk, ScreenShotSaveChunk);
     InsertStartDisk();
     LoadRomImages();

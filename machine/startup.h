@@ -20,8 +20,9 @@ void ParseCommandLine(const char* commandLine);
 
 // Everything before the main window: the autorun file's check, the settings, the full-screen
 // question, CreateMachine (the ST's memory, maps and dispatch table, the RAM size, the keyboard
-// processor), the drive, the folders, the renderer's table, the snapshot chunks, the start disk,
-// the TOS and the cartridge. False when the program is to end (the user has been told why).
+// processor), the drive, the folders, the snapshot chunks, the start disk, the TOS and the
+// cartridge (the renderer's tables are built before the program starts). False when the program
+// is to end (the user has been told why).
 bool StartupBeforeWindow();
 
 // Once the window and the host devices exist: the machine is powered on and reset cold, then

@@ -1,13 +1,14 @@
-// The display port on Direct3D 9 and the windows, and DisplayInit: the display's start and the
-// renderer's tables. Translates calls only; the decisions are in display_output.cpp.
+// The display port on Direct3D 9 and the windows, and DisplayInit: the display's start on them.
+// Translates calls only; the decisions are in display_output.cpp.
 #include <windows.h>
 #include <d3d9.h>
 
 #include <cstring>
+#include <initializer_list>
 
+#include "chips/shifter/frame_size.h"
 #include "frontend/display/display_output.h"
 #include "frontend/host_devices_win32.h"
-#include "machine/devices.h"
 
 namespace {
 
@@ -226,12 +227,9 @@ Shell shell;  // serves the display until the program ends
 
 }  // namespace
 
+// The renderer's tables, its line windows and the video log's end marker are ready before the
+// program starts (their own files' static set-up).
 bool DisplayInit(HWND focusWindow, HWND deviceWindow, void (*useWindow)()) {
     shell = Shell(focusWindow, deviceWindow, useWindow);
-    if (!DisplayStart(shell)) return false;
-    BuildColourTable();
-    BuildPlaneTables();
-    ResetLineWindows();
-    g_VideoLogBuffer[0].delta = kVideoLogEnd;
-    return true;
+    return DisplayStart(shell);
 }
