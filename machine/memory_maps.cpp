@@ -12,7 +12,9 @@ MemRegion g_UserReadWordMap[7];
 MemRegion g_WriteByteMap[4];
 MemRegion g_WriteWordMap[4];
 
-const uint32_t g_RamSizeTable[4] = {0x80000, 0x100000, 0x200000, 0x400000};
+// The RAM of size codes 0-2. Code 3 is the options page's "4MB", a button the page never enables;
+// a setting or a snapshot may still hold it, and it runs as 2 MB, so no 4 MB size is reached.
+const uint32_t g_RamSizeTable[3] = {0x80000, 0x100000, 0x200000};
 uint32_t g_RamBytes = 0x100000;
 
 namespace {

@@ -13,7 +13,7 @@ extern MemRegion g_UserReadWordMap[7];
 extern MemRegion g_WriteByteMap[4];
 extern MemRegion g_WriteWordMap[4];
 
-extern const uint32_t g_RamSizeTable[4];
+extern const uint32_t g_RamSizeTable[3];  // by size code 0-2 (RamBytesOfCode)
 extern uint32_t g_RamBytes;
 
 // Builds the maps over g_StMemory and installs them in g_Cpu (supervisor and user sets, the
