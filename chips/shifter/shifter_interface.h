@@ -57,11 +57,11 @@ void ShifterRegWriteWord(uint32_t address, uint32_t value, const MemRegion* regi
 void LoggedRamWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void LoggedRamWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 // Part of IoReset: the video base and the frame's copy of it, the line offset's low byte, the
-// shift mode and the resolution 0.
+// shift mode and the resolution 0; the video counter counts from the frame's start.
 void ShifterIoReset();
-// Part of the machine reset: the video base, the frame's copy and the base registers $01 and $03,
-// the line offset (both bytes, and the renderer's) and the horizontal scroll 0; the STE base
-// byte, the palette, the sync and shift modes stay.
+// The rest of the machine reset, which runs IoReset first: the base registers $01 and $03, the
+// line offset's high byte and the renderer's line offset, and the horizontal scroll 0; the STE
+// base byte, the palette, the sync and shift modes stay.
 void ShifterReset();
 // The renderer's line offset and scroll, and the video counter's, as the register page holds
 // them (after a snapshot load).

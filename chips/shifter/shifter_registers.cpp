@@ -85,26 +85,16 @@ void SteHScrollWrite(int32_t offset, uint8_t b, int32_t now) {
     VideoLogAppend(now, kEventHScroll | static_cast<uint32_t>(b) << 16, 0);
 }
 
-namespace {
-
-// What both resets clear.
-void ResetVideoBaseAndLineOffset() {
+void ShifterIoReset() {
     g_VideoBase = 0;
     g_FrameVideoBase = 0;
     g_ShifterRegs[kRegLineOffset + 1] = 0;
     RestartVideoCounter();
-}
-
-}  // namespace
-
-void ShifterIoReset() {
-    ResetVideoBaseAndLineOffset();
     g_ShifterRegs[kRegShiftMode] = 0;
     g_ShifterResolution = 0;
 }
 
 void ShifterReset() {
-    ResetVideoBaseAndLineOffset();
     g_LineOffsetBytes = 0;
     g_HScroll = 0;
     for (int32_t o : {kRegVideoBaseHigh, kRegVideoBaseMid, kRegLineOffset, kRegHScroll, kRegHScroll + 1})

@@ -184,15 +184,32 @@ TEST_F(RegistersTest, WritesOutsideTheFrameChangeNoWindow) {
 
 TEST_F(RegistersTest, ShifterResetKeepsPaletteAndModes) {
     g_Machine = 1;
-    for (uint32_t o : {0x01u, 0x03u, 0x0Du, 0x0Fu, 0x41u, 0x60u, 0x65u}) WriteByte(kPage + o, 0x21, 0);
+    for (uint32_t o : {0x01u, 0x03u, 0x0Du, 0x41u, 0x60u, 0x65u}) WriteByte(kPage + o, 0x21, 0);
+    g_ShifterRegs[0x0E] = 0x21;
     g_LineOffsetBytes = 4;
     ShifterReset();
-    for (uint32_t o : {0x01u, 0x03u, 0x0Fu, 0x65u}) EXPECT_EQ(g_ShifterRegs[o], 0) << o;
+    for (uint32_t o : {0x01u, 0x03u, 0x0Eu, 0x65u}) EXPECT_EQ(g_ShifterRegs[o], 0) << o;
     EXPECT_EQ(g_ShifterRegs[0x0D], 0x21);
     EXPECT_EQ(g_ShifterRegs[0x41], 0x21);
     EXPECT_EQ(g_ShifterRegs[0x60], 0x01);
+    EXPECT_EQ(g_LineOffsetBytes, 0);
+}
+
+// The machine reset: IoReset's part, then the rest.
+TEST_F(RegistersTest, TheMachineResetClearsTheVideoBaseAndLineOffset) {
+    g_Machine = 1;
+    for (uint32_t o : {0x01u, 0x03u, 0x0Du, 0x0Fu, 0x41u, 0x60u, 0x65u}) WriteByte(kPage + o, 0x21, 0);
+    g_ShifterRegs[0x0E] = 0x21;
+    g_FrameVideoBase = 0x212120;
+    g_LineOffsetBytes = 4;
+    ShifterIoReset();
+    ShifterReset();
+    for (uint32_t o : {0x01u, 0x03u, 0x0Eu, 0x0Fu, 0x60u, 0x65u}) EXPECT_EQ(g_ShifterRegs[o], 0) << o;
+    EXPECT_EQ(g_ShifterRegs[0x0D], 0x21);
+    EXPECT_EQ(g_ShifterRegs[0x41], 0x21);
     EXPECT_EQ(g_VideoBase | g_FrameVideoBase, 0u);
     EXPECT_EQ(g_LineOffsetBytes, 0);
+    EXPECT_EQ(g_ShifterResolution, 0);
 }
 
 TEST_F(RegistersTest, VideoCounterCountsTheDisplayWindows) {
