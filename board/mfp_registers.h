@@ -1,6 +1,7 @@
 // The MFP 68901's registers as every part that reaches them names them: their offsets in the
-// chip's 256-byte register image (the low byte of the address $FFFAxx), and the bits of the
-// inputs and interrupt channels the keyboard's ACIAs and the floppy controller drive.
+// chip's 256-byte register image (the low byte of the address $FFFAxx), the bits of the inputs
+// and interrupt channels the keyboard's ACIAs, the floppy controller and the timers drive, and
+// the vector register's end-of-interrupt bit.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,15 @@ constexpr uint8_t kGpipAcia = 0x10;        // the two ACIAs' shared interrupt li
 constexpr uint8_t kGpipFdc = 0x20;         // the floppy controller's interrupt line
 constexpr uint8_t kGpipMonochrome = 0x80;  // the monochrome-monitor input
 
+// Interrupt channels by their bit in the A registers (IERA, IPRA, ISRA, IMRA).
+constexpr uint8_t kChannelTimerB = 0x01;  // channel 8
+constexpr uint8_t kChannelTimerA = 0x20;  // channel 13
 // Interrupt channels by their bit in the B registers (IERB, IPRB, ISRB, IMRB).
-constexpr uint8_t kChannelAcia = 0x40;  // channel 6
-constexpr uint8_t kChannelFdc = 0x80;   // channel 7
+constexpr uint8_t kChannelTimerD = 0x10;  // channel 4
+constexpr uint8_t kChannelTimerC = 0x20;  // channel 5
+constexpr uint8_t kChannelAcia = 0x40;    // channel 6
+constexpr uint8_t kChannelFdc = 0x80;     // channel 7
+
+// VR bit 3, software end of interrupt: an acknowledged channel's in-service bit is set and kept
+// until the program clears it.
+constexpr uint8_t kMfpVrSoftwareEoi = 0x08;

@@ -13,8 +13,6 @@
 constexpr int64_t kMfpUnitsPerCycle = 9600;
 constexpr int64_t kMfpFrameUnits = kFrameCycles * kMfpUnitsPerCycle;  // 1,538,457,600
 
-constexpr uint8_t kMfpVrSoftwareEoi = 0x08;  // VR bit 3: in-service bits are set and kept
-
 // Time units per timer tick for the prescaler modes 0-7 (the prescale factor x 31,333).
 extern const uint32_t g_MfpPrescale[8];
 constexpr uint32_t kMfpLongestTick = 6266600;  // mode 7

@@ -9,11 +9,21 @@
 
 const uint32_t g_MfpPrescale[8] = {0, 125332, 313330, 501328, 1566650, 2005312, 3133300, 6266600};
 
+namespace {
+
+// A timer on its interrupt channel (its registers, its bit) as the power-on and the reset leave
+// it: stopped, counter and data 255.
+constexpr MfpTimer TimerAtReset(uint32_t ier, uint32_t ipr, uint32_t isr, uint32_t mask) {
+    return {ier, ipr, isr, mask, 0, 255, 255, 0, 0, 0};
+}
+
+}  // namespace
+
 MfpTimer g_MfpTimers[4] = {
-    {kMfpIera, kMfpIpra, kMfpIsra, 0x20, 0, 255, 255, 0, 0, 0},
-    {kMfpIera, kMfpIpra, kMfpIsra, 0x01, 0, 255, 255, 0, 0, 0},
-    {kMfpIerb, kMfpIprb, kMfpIsrb, 0x20, 0, 255, 255, 0, 0, 0},
-    {kMfpIerb, kMfpIprb, kMfpIsrb, 0x10, 0, 255, 255, 0, 0, 0},
+    TimerAtReset(kMfpIera, kMfpIpra, kMfpIsra, kChannelTimerA),
+    TimerAtReset(kMfpIera, kMfpIpra, kMfpIsra, kChannelTimerB),
+    TimerAtReset(kMfpIerb, kMfpIprb, kMfpIsrb, kChannelTimerC),
+    TimerAtReset(kMfpIerb, kMfpIprb, kMfpIsrb, kChannelTimerD),
 };
 
 namespace {
@@ -250,17 +260,17 @@ void MfpIoReset() {
     g_MfpRegs[kMfpIerb] = 0xFF;
     for (int32_t o : {kMfpIpra, kMfpIprb, kMfpIsra, kMfpIsrb, kMfpImra, kMfpImrb, kMfpTacr, kMfpTbcr, kMfpTcdcr})
         g_MfpRegs[o] = 0;
-    g_MfpRegs[kMfpVr] = 8;
+    g_MfpRegs[kMfpVr] = kMfpVrSoftwareEoi;
 }
 
+// hitZero and the slice end's lastMono stay as they were (lastMono counts again once an advance
+// finds monoKnown false).
 void MfpTimersReset() {
     for (MfpTimer& t : g_MfpTimers) {
-        t.control = 0;
-        t.counter = 255;
-        t.data = 255;
-        t.lastTime = 0;
-        t.remainder = 0;
-        t.monoKnown = false;
+        MfpTimer reset = TimerAtReset(t.ierOffset, t.iprOffset, t.isrOffset, t.mask);
+        reset.hitZero = t.hitZero;
+        reset.lastMono = t.lastMono;
+        t = reset;
         MfpTimerForgetDue(t);
     }
     g_lastCatchUpTime = 0;
