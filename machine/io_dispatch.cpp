@@ -173,6 +173,5 @@ void IoReset() {
     MfpIoReset();
     ShifterIoReset();
     YmIoReset();
-    KeybIoReset();
     FdcReset();
 }

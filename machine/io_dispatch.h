@@ -24,5 +24,5 @@ void IoDispatchWriteByte(uint32_t address, uint32_t value, const MemRegion* regi
 void IoDispatchWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 
 // The chips' reset that the RESET instruction also makes (OnResetInstruction, ResetMachine): the
-// parts' own IoResets of the MFP, the shifter, the YM2149 and the keyboard record, and FdcReset.
+// parts' own IoResets of the MFP, the shifter and the YM2149, and FdcReset.
 void IoReset();

@@ -86,7 +86,7 @@ bool IsKeyDown(int32_t dikCode);
 // The program image placed at $F000 (generated at build time from firmware/ikbd.asm).
 extern const uint8_t g_IkbdFirmware[4096];
 
-// ---- Snapshot chunks ("ACIA" and "KEYB") ----------------------------------------------------
+// ---- Snapshot chunk ("ACIA") ----------------------------------------------------------------
 // The byte stream of a snapshot file as the snapshot helpers give it. Every operation returns
 // false on failure. readPackedBlock must decompress with a bounds-checked decompressor into at
 // most capacity bytes and return the block's stored raw size through rawSize.
@@ -104,33 +104,3 @@ struct IkbdChunkStream {
 // A load that fails changes nothing.
 bool SaveAciaChunk(const IkbdChunkStream& stream);
 bool LoadAciaChunk(const IkbdChunkStream& stream);
-
-// 17 values kept for snapshots only (the keyboard commands run in the processor's program).
-enum KeybChunkField {
-    kKeybMouseMode,
-    kKeybYOriginTop,
-    kKeybMouseEnabled,
-    kKeybMouseButtonAction,
-    kKeybAbsMaxY,
-    kKeybAbsMaxX,
-    kKeybKeycodeStepY,
-    kKeybKeycodeStepX,
-    kKeybThresholdY,
-    kKeybThresholdX,
-    kKeybScaleY,
-    kKeybScaleX,
-    kKeybAbsY,
-    kKeybAbsX,
-    kKeybJoystickMode,
-    kKeybJoystickEnabled,
-    kKeybOutputPaused,
-    kKeybFieldCount
-};
-struct KeybChunkState {
-    int32_t values[kKeybFieldCount];  // by KeybChunkField
-};
-extern KeybChunkState g_KeybChunkState;
-// Part of IoReset: the record's mouse enabled.
-void KeybIoReset();
-bool SaveKeybChunk(const IkbdChunkStream& stream);
-bool LoadKeybChunk(const IkbdChunkStream& stream);

@@ -1,13 +1,9 @@
-// The "ACIA" and "KEYB" snapshot chunks.
+// The "ACIA" snapshot chunk.
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
 #include "chips/ikbd/hd6301.h"
-
-KeybChunkState g_KeybChunkState = {{0, 1, 1, 0, 199, 319, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0}};
-
-void KeybIoReset() { g_KeybChunkState.values[kKeybMouseEnabled] = 1; }
 
 namespace {
 
@@ -238,22 +234,5 @@ bool LoadAciaChunk(const IkbdChunkStream& stream) {
     g_MouseElapsed[0] = c.elapsed[0];
     g_MouseElapsed[1] = c.elapsed[1];
     g_MidiInputWord = c.midiInput;
-    return true;
-}
-
-bool SaveKeybChunk(const IkbdChunkStream& stream) {
-    Writer w{stream};
-    w.U32(1);
-    for (int32_t v : g_KeybChunkState.values) w.U32(static_cast<uint32_t>(v));
-    return w.ok;
-}
-
-bool LoadKeybChunk(const IkbdChunkStream& stream) {
-    Reader r{stream};
-    r.U32();  // the version: every version has the same body
-    KeybChunkState loaded;
-    for (int32_t& v : loaded.values) v = r.I32();
-    if (!r.ok) return false;
-    g_KeybChunkState = loaded;
     return true;
 }

@@ -1,9 +1,18 @@
-// The keyboard subsystem's chunks ("KEYB", "ACIA") over the snapshot stream: the subsystem sees
-// the stream through its own small interface.
+// The keyboard subsystem's chunks: "ACIA" over the snapshot stream (the subsystem sees the
+// stream through its own small interface), and "KEYB".
+#include <iterator>
+
 #include "chips/ikbd/ikbd.h"
 #include "machine/snapshot/machine_chunks.h"
 
 namespace {
+
+// "KEYB" holds 17 keyboard values that no part of the machine reads (the keyboard commands run in
+// the keyboard processor's program). Every snapshot written so far holds it, and a snapshot with a
+// part this version does not know is refused, so it stays in the format: written as those files
+// hold it (its version, then the values as they stand from power-on), passed over on load.
+constexpr uint32_t kKeybVersion = 1;
+constexpr uint32_t kKeybValues[] = {0, 1, 1, 0, 199, 319, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0};
 
 SnapshotStream& Stream(void* file) { return *static_cast<SnapshotStream*>(file); }
 
@@ -37,7 +46,15 @@ IkbdChunkStream Adapt(SnapshotStream& file) {
 
 }  // namespace
 
-bool SaveKeybChunk(SnapshotStream& file) { return SaveKeybChunk(Adapt(file)); }
-bool LoadKeybChunk(SnapshotStream& file) { return LoadKeybChunk(Adapt(file)); }
+bool SaveKeybChunk(SnapshotStream& file) {
+    SnapshotWriteU32(file, kKeybVersion);
+    for (uint32_t v : kKeybValues) SnapshotWriteU32(file, v);
+    return !SnapshotFailed(file);
+}
+
+bool LoadKeybChunk(SnapshotStream& file) {
+    for (size_t i = 0; i <= std::size(kKeybValues); ++i) SnapshotReadU32(file);  // the version and the values
+    return !SnapshotFailed(file);
+}
 bool SaveAciaChunk(SnapshotStream& file) { return SaveAciaChunk(Adapt(file)); }
 bool LoadAciaChunk(SnapshotStream& file) { return LoadAciaChunk(Adapt(file)); }

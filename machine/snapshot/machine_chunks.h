@@ -32,9 +32,11 @@ bool LoadSndChunk(SnapshotStream& file);
 // "RAM!": the RAM size code and the RAM, packed.
 bool SaveRamChunk(SnapshotStream& file);
 bool LoadRamChunk(SnapshotStream& file);
-// "KEYB" and "ACIA": the keyboard subsystem's chunks over this stream.
+// "KEYB": a record of the format that nothing uses, written as it stands in every file and
+// passed over on load (a body of another length fails).
 bool SaveKeybChunk(SnapshotStream& file);
 bool LoadKeybChunk(SnapshotStream& file);
+// "ACIA": the keyboard subsystem's chunk over this stream.
 bool SaveAciaChunk(SnapshotStream& file);
 bool LoadAciaChunk(SnapshotStream& file);
 

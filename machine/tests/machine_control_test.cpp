@@ -50,7 +50,6 @@ TEST_F(MachineTest, IoResetAndTheResetInstruction) {
     g_MfpRegs[kMfpIpra] = 0xFF;
     g_YmRegs[7] = 0;
     g_VideoBase = 0x78000;
-    g_KeybChunkState.values[kKeybMouseEnabled] = 0;
     g_Cpu.d[0] = 0x1234;
     OnResetInstruction();
     EXPECT_EQ(g_MfpRegs[kMfpVr], 8);
@@ -58,7 +57,6 @@ TEST_F(MachineTest, IoResetAndTheResetInstruction) {
     EXPECT_EQ(g_MfpRegs[kMfpIpra], 0);
     EXPECT_EQ(g_YmRegs[7], 0xFF);
     EXPECT_EQ(g_VideoBase, 0u);
-    EXPECT_EQ(g_KeybChunkState.values[kKeybMouseEnabled], 1);
     EXPECT_EQ(g_Cpu.d[0], 0x1234u) << "the CPU's own registers stay";
 }
 
@@ -87,8 +85,6 @@ const ResetReach kResetReach[] = {
     {"YM2149 volume A", [] { g_YmRegs[8] = 15; }, [] { return g_YmRegs[8] == 0; }, true, true},
     {"YM2149 log", [] { g_YmLog.next = g_YmLogBuffer + 3; }, [] { return g_YmLog.next == g_YmLogBuffer; }, true, false},
     {"blitter registers", [] { g_BlitterRegs[0] = 0x12; }, [] { return g_BlitterRegs[0] == 0; }, true, false},
-    {"keyboard record's mouse", [] { g_KeybChunkState.values[kKeybMouseEnabled] = 0; },
-     [] { return g_KeybChunkState.values[kKeybMouseEnabled] == 1; }, true, true},
     {"CPU's D0", [] { g_Cpu.d[0] = 0x1234; }, [] { return g_Cpu.d[0] == 0; }, true, false},
 };
 

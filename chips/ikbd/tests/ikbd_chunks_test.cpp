@@ -1,4 +1,4 @@
-// The "ACIA" and "KEYB" chunks through an in-memory stream.
+// The "ACIA" chunk through an in-memory stream.
 #include <vector>
 
 #include "chips/ikbd/tests/ikbd_fixture.h"
@@ -132,20 +132,6 @@ TEST_F(Chunks, VersionOneKeepsTheLatches) {
     g_Hd6301Timer.statusLatch = 0xA0;
     ASSERT_TRUE(LoadAciaChunk(saved.Stream()));
     EXPECT_EQ(g_Hd6301Timer.statusLatch, 0xA0);
-}
-
-TEST(KeybChunk, RoundTripAndTruncation) {
-    MemoryStream s;
-    g_KeybChunkState.values[kKeybThresholdX] = 7;
-    ASSERT_TRUE(SaveKeybChunk(s.Stream()));
-    g_KeybChunkState.values[kKeybThresholdX] = 1;
-    ASSERT_TRUE(LoadKeybChunk(s.Stream()));
-    EXPECT_EQ(g_KeybChunkState.values[kKeybThresholdX], 7);
-    MemoryStream shortOne;
-    shortOne.bytes.assign(s.bytes.begin(), s.bytes.end() - 4);
-    g_KeybChunkState.values[kKeybThresholdX] = 3;
-    EXPECT_FALSE(LoadKeybChunk(shortOne.Stream()));
-    EXPECT_EQ(g_KeybChunkState.values[kKeybThresholdX], 3);
 }
 
 }  // namespace

@@ -517,6 +517,25 @@ TEST_F(MachineChunksTest, OlderMfpChunksSkipTheirOldTimerData) {
     EXPECT_EQ(g_MfpRegs[1], 0);
 }
 
+// "KEYB" holds values nothing uses: written as every file holds them, passed over on load.
+TEST_F(MachineChunksTest, KeybIsWrittenAsEveryFileHoldsItAndPassedOverOnLoad) {
+    Bytes record = U32(1);
+    for (uint32_t v : {0u, 1u, 1u, 0u, 199u, 319u, 1u, 1u, 1u, 1u, 1u, 1u, 0u, 0u, 0u, 1u, 0u})
+        record = record + U32(v);
+    EXPECT_EQ(Body(SaveKeybChunk), record);
+    MakeStateOne();
+    const Bytes good = Saved();
+    MakeStateTwo();
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(good, "KEYB", U32(1) + Bytes(68, 0xEE)))) << g_Snapshot.LastError();
+    EXPECT_EQ(Saved(), good) << "other values change nothing";
+    MakeStateTwo();
+    const MachineState two = MachineState::Capture();
+    for (const Bytes& body : {U32(1) + Bytes(64, 0xEE), U32(1) + Bytes(72, 0xEE)}) {
+        EXPECT_FALSE(g_Snapshot.LoadFromBytes(WithBody(good, "KEYB", body))) << body.size() << " bytes";
+        MachineState::Capture().ExpectSame(two, std::to_string(body.size()) + " bytes");
+    }
+}
+
 // The renderer's line offset and scroll are not saved: a load takes them from the register
 // page, so snapshots of every version bring them back (older ones with the scroll byte they kept,
 // 0 where nothing was written).
