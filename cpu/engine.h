@@ -19,7 +19,7 @@ union CpuFlags {
     };
     uint32_t all;
 };
-constexpr uint32_t kFlagC = 0x00000001, kFlagV = 0x00000100, kFlagZ = 0x00010000, kFlagN = 0x01000000;
+constexpr uint32_t kFlagV = 0x00000100, kFlagN = 0x01000000;
 
 // Instruction words as they stood before the last capturing write: the opcode at `pos` and the
 // word after it. pos == kLatchNone: not armed (an odd address, never a fetch position).

@@ -19,13 +19,6 @@ inline void SetFlagsLogical(uint32_t result) {
     g_CpuCc.all = (MsbBit<S>(result) << 24) | (static_cast<uint32_t>((result & S::kMask) == 0) << 16);
 }
 
-// N and Z from the result; V and C unchanged.
-template <class S>
-inline void SetFlagsNZ(uint32_t result) {
-    g_CpuCc.n = static_cast<uint8_t>(MsbBit<S>(result));
-    g_CpuCc.z = (result & S::kMask) == 0;
-}
-
 // result = dst + src (+ X): C and V of the addition, N, Z; X = C.
 template <class S>
 inline void SetFlagsAdd(uint32_t src, uint32_t dst, uint32_t result) {

@@ -1,4 +1,4 @@
-// Operand sizes: masks, sign bits, register merging and address-register steps.
+// Operand sizes: masks, sign extension, register merging and address-register steps.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@ struct Byte {
     static constexpr unsigned kBytes = 1;
     static constexpr unsigned kBits = 8;
     static constexpr uint32_t kMask = 0xFF;
-    static constexpr uint32_t kSign = 0x80;
     static constexpr bool kIsLong = false;
 };
 struct Word {
@@ -18,7 +17,6 @@ struct Word {
     static constexpr unsigned kBytes = 2;
     static constexpr unsigned kBits = 16;
     static constexpr uint32_t kMask = 0xFFFF;
-    static constexpr uint32_t kSign = 0x8000;
     static constexpr bool kIsLong = false;
 };
 struct Long {
@@ -26,7 +24,6 @@ struct Long {
     static constexpr unsigned kBytes = 4;
     static constexpr unsigned kBits = 32;
     static constexpr uint32_t kMask = 0xFFFFFFFF;
-    static constexpr uint32_t kSign = 0x80000000;
     static constexpr bool kIsLong = true;
 };
 
@@ -37,16 +34,8 @@ constexpr uint32_t AddressStep(unsigned reg) {
 }
 
 template <class S>
-inline uint32_t Truncate(uint32_t v) {
-    return v & S::kMask;
-}
-template <class S>
 inline uint32_t SignExtend(uint32_t v) {
     return static_cast<uint32_t>(static_cast<int32_t>(static_cast<typename S::Signed>(v)));
-}
-template <class S>
-inline bool IsNegative(uint32_t v) {
-    return (v & S::kSign) != 0;
 }
 // The size field of most instructions, bits 7-6: 0 byte, 1 word, 2 long.
 template <class S>
