@@ -1,30 +1,36 @@
-// The one list of instruction groups. A group adds exactly one line X(RegisterXxxHandlers) here;
-// its registration function is defined in the group's folder.
+// The one list of instruction groups. A group adds its registration function's declaration and
+// its entry in kGroups here; the function is defined in the group's folder.
 #include "cpu/opcode_groups.h"
 
 #include "cpu/opcode_table.h"
 
-#define KOVRA_CPU_OPCODE_GROUPS(X)  \
-    X(RegisterMoveByteHandlers)     \
-    X(RegisterMoveWordHandlers)     \
-    X(RegisterMoveLongLowHandlers)  \
-    X(RegisterMoveLongHighHandlers) \
-    X(RegisterControlHandlers)      \
-    X(RegisterMiscHandlers)         \
-    X(RegisterImmBitShiftHandlers)  \
-    X(RegisterQuickHandlers)        \
-    X(RegisterAddHandlers)          \
-    X(RegisterSubHandlers)          \
-    X(RegisterAndMulHandlers)       \
-    X(RegisterOrDivHandlers)        \
-    X(RegisterCmpEorHandlers)
+void RegisterMoveByteHandlers(OpcodeTableBuilder& b);
+void RegisterMoveWordHandlers(OpcodeTableBuilder& b);
+void RegisterMoveLongLowHandlers(OpcodeTableBuilder& b);
+void RegisterMoveLongHighHandlers(OpcodeTableBuilder& b);
+void RegisterControlHandlers(OpcodeTableBuilder& b);
+void RegisterMiscHandlers(OpcodeTableBuilder& b);
+void RegisterImmBitShiftHandlers(OpcodeTableBuilder& b);
+void RegisterQuickHandlers(OpcodeTableBuilder& b);
+void RegisterAddHandlers(OpcodeTableBuilder& b);
+void RegisterSubHandlers(OpcodeTableBuilder& b);
+void RegisterAndMulHandlers(OpcodeTableBuilder& b);
+void RegisterOrDivHandlers(OpcodeTableBuilder& b);
+void RegisterCmpEorHandlers(OpcodeTableBuilder& b);
 
-#define KOVRA_DECLARE_GROUP(fn) void fn(OpcodeTableBuilder&);
-KOVRA_CPU_OPCODE_GROUPS(KOVRA_DECLARE_GROUP)
-#undef KOVRA_DECLARE_GROUP
+namespace {
+
+using GroupRegistration = void (*)(OpcodeTableBuilder& b);
+
+constexpr GroupRegistration kGroups[] = {
+    RegisterMoveByteHandlers, RegisterMoveWordHandlers, RegisterMoveLongLowHandlers, RegisterMoveLongHighHandlers,
+    RegisterControlHandlers,  RegisterMiscHandlers,     RegisterImmBitShiftHandlers, RegisterQuickHandlers,
+    RegisterAddHandlers,      RegisterSubHandlers,      RegisterAndMulHandlers,      RegisterOrDivHandlers,
+    RegisterCmpEorHandlers,
+};
+
+}  // namespace
 
 void RegisterAllOpcodeGroups(OpcodeTableBuilder& builder) {
-#define KOVRA_CALL_GROUP(fn) fn(builder);
-    KOVRA_CPU_OPCODE_GROUPS(KOVRA_CALL_GROUP)
-#undef KOVRA_CALL_GROUP
+    for (GroupRegistration group : kGroups) group(builder);
 }
