@@ -87,19 +87,10 @@ int32_t CpuRaiseIrq(int32_t level, int32_t vector);
 void CpuServiceIrq();
 void CpuSignalBusError();
 
-// CpuSaveState copies the state fields of g_Cpu (never its map or callback pointers) into a
-// CpuContext-sized buffer, the pointer fields left zero; CpuLoadState copies the state fields
-// back and keeps g_Cpu's maps and callback.
-uint32_t CpuStateSize();
-int CpuSaveState(void* out);
-int CpuLoadState(const void* in);
-
-uint32_t CpuPeekWord(uint32_t address);
 // The debugger's peek: the stored word of a memory entry of the supervisor read-word map; an I/O
 // entry (no register handler runs) or no entry gives all ones. Changes nothing in the machine.
 uint32_t CpuPeekMemoryWord(uint32_t address);
 uint32_t CpuPokeByte(uint32_t address, uint32_t value);
 int32_t CpuElapsedCycles();
 int32_t CpuTakeElapsedCycles();
-int32_t CpuElapsedCyclesSelect(int32_t take);
 uint32_t CpuCurrentPc();

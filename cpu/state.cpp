@@ -1,6 +1,4 @@
 // The state block, the engine words, and the plain functions used between runs.
-#include <cstddef>
-
 #include "cpu/bus.h"
 #include "cpu/engine.h"
 #include "cpu/engine_internal.h"
@@ -32,10 +30,6 @@ uintptr_t g_CpuFetchBias;
 
 namespace {
 
-// The state fields of CpuContext, from D0 to SR; the pointer fields before them are never copied.
-constexpr size_t kStateBegin = offsetof(CpuContext, regs);
-constexpr size_t kStateEnd = offsetof(CpuContext, sr) + sizeof(CpuContext::sr);
-
 // Engine words a debugger access must leave as they were.
 struct EngineWords {
     int32_t cyclesLeft, requested, parked;
@@ -65,33 +59,6 @@ const MemRegion* WordReadRegion(uint32_t even) {
 }
 
 }  // namespace
-
-uint32_t CpuStateSize() { return sizeof(CpuContext); }
-
-int CpuSaveState(void* out) {
-    auto* bytes = static_cast<unsigned char*>(out);
-    std::memset(bytes, 0, sizeof(CpuContext));
-    std::memcpy(bytes + kStateBegin, reinterpret_cast<const unsigned char*>(&g_Cpu) + kStateBegin,
-                kStateEnd - kStateBegin);
-    return 0;
-}
-
-int CpuLoadState(const void* in) {
-    std::memcpy(reinterpret_cast<unsigned char*>(&g_Cpu) + kStateBegin,
-                static_cast<const unsigned char*>(in) + kStateBegin, kStateEnd - kStateBegin);
-    return 0;
-}
-
-uint32_t CpuPeekWord(uint32_t address) {
-    const uint32_t a = address & 0xFFFFFF;
-    const MemRegion* r = WordReadRegion(a & ~1u);
-    if (!r) return 0xFFFFFFFF;
-    if (!r->onRead) return bus_detail::LoadWord(r, a & ~1u);
-    const EngineWords saved = SaveEngineWords();
-    const uint32_t v = r->onRead(a, r, CpuElapsedCycles());
-    RestoreEngineWords(saved);
-    return v;
-}
 
 uint32_t CpuPeekMemoryWord(uint32_t address) {
     const uint32_t a = address & 0xFFFFFE;
@@ -132,8 +99,6 @@ int32_t CpuTakeElapsedCycles() {
     g_Cpu.elapsedCycles = 0;
     return elapsed;
 }
-
-int32_t CpuElapsedCyclesSelect(int32_t take) { return take ? CpuTakeElapsedCycles() : CpuElapsedCycles(); }
 
 uint32_t CpuCurrentPc() { return (g_CpuRunFlags & kRunActive) ? g_CpuPc : g_Cpu.pc; }
 

@@ -77,7 +77,7 @@ TEST_F(Bus, UnmappedReadsGiveAllOnes) {
         CpuRun(0);
         EXPECT_EQ(g_Cpu.d[0], c.expected);
     }
-    EXPECT_EQ(CpuPeekWord(0x200000), 0xFFFFFFFFu);
+    EXPECT_EQ(CpuPeekMemoryWord(0x200000), 0xFFFFFFFFu);
 }
 
 TEST_F(Bus, LongReadAtTheEndOfARegionTakesTheNextWordElsewhere) {

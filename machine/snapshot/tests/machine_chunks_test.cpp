@@ -81,8 +81,10 @@ BootedAs Booted() { return {g_BootedMachine.ste, g_BootedMachine.ramBytes}; }
 
 // Everything a load may touch, to compare before and after.
 struct MachineState {
-    Bytes chunks, ram, rom, cpu;
-    CpuMaps current;
+    Bytes chunks, ram, rom;
+    std::vector<uint32_t> cpu;  // every state field of g_Cpu
+    CpuMaps current, supervisor, user;
+    void (*resetCallback)();
     std::vector<uint32_t> maps;
     std::vector<uint32_t> breakpoints;
     std::vector<uint32_t> linePalette;
@@ -96,9 +98,14 @@ struct MachineState {
         EXPECT_TRUE(g_Snapshot.SaveToBytes(s.chunks));
         s.ram.assign(g_StRamHost, g_StRamHost + kStRamBytes);
         s.rom.assign(g_StRomHost, g_StRomHost + kStRomBytes);
-        s.cpu.resize(CpuStateSize());
-        CpuSaveState(s.cpu.data());
+        s.cpu.assign(std::begin(g_Cpu.regs), std::end(g_Cpu.regs));
+        s.cpu.insert(s.cpu.end(), {g_Cpu.otherSp, g_Cpu.pc, uint32_t(g_Cpu.elapsedCycles), g_Cpu.pendingIrq});
+        s.cpu.insert(s.cpu.end(), std::begin(g_Cpu.irqVector), std::end(g_Cpu.irqVector));
+        s.cpu.push_back(g_Cpu.sr);
         s.current = g_Cpu.current;
+        s.supervisor = g_Cpu.supervisor;
+        s.user = g_Cpu.user;
+        s.resetCallback = g_Cpu.resetCallback;
         for (const MemRegion* map : {g_ReadByteMap, g_SuperReadWordMap, g_WriteByteMap, g_WriteWordMap})
             for (const MemRegion* r = map; r->low != kMapEnd; ++r) s.maps.insert(s.maps.end(), {r->low, r->high});
         for (const FetchRegion* f = g_FetchMap; f->low != kMapEnd; ++f) s.maps.insert(s.maps.end(), {f->low, f->high});
@@ -117,6 +124,10 @@ struct MachineState {
         EXPECT_TRUE(rom == o.rom) << what << ": ROM differs";
         EXPECT_TRUE(cpu == o.cpu) << what << ": CPU differs";
         EXPECT_TRUE(std::memcmp(&current, &o.current, sizeof current) == 0) << what << ": current maps differ";
+        EXPECT_TRUE(std::memcmp(&supervisor, &o.supervisor, sizeof supervisor) == 0)
+            << what << ": supervisor maps differ";
+        EXPECT_TRUE(std::memcmp(&user, &o.user, sizeof user) == 0) << what << ": user maps differ";
+        EXPECT_EQ(resetCallback, o.resetCallback) << what;
         EXPECT_EQ(maps, o.maps) << what;
         EXPECT_EQ(breakpoints, o.breakpoints) << what;
         EXPECT_EQ(linePalette, o.linePalette) << what;
@@ -290,6 +301,9 @@ TEST_F(MachineChunksTest, WholeMachineRoundTrip) {
     EXPECT_TRUE(std::equal(one.ram.begin(), one.ram.begin() + 0x200000, back.ram.begin()));
     EXPECT_EQ(back.rom, one.rom);
     EXPECT_EQ(back.cpu, one.cpu);
+    EXPECT_TRUE(std::memcmp(&back.supervisor, &one.supervisor, sizeof one.supervisor) == 0) << "the maps are kept";
+    EXPECT_TRUE(std::memcmp(&back.user, &one.user, sizeof one.user) == 0);
+    EXPECT_EQ(back.resetCallback, one.resetCallback);
 }
 
 TEST_F(MachineChunksTest, SlotFileRoundTrip) {
