@@ -1,10 +1,17 @@
 // Table-driven 68000 disassembler (68000 set plus the 68010's MOVE from CCR, RTD and MOVEC).
-// It reads emulated memory only through CpuPeekMemoryWord (so never an I/O register) and keeps
-// all its state in the globals below; it allocates nothing and is not re-entrant.
+// It reads emulated memory only through its peek and keeps all its state in the globals below;
+// it allocates nothing and is not re-entrant.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+// The word at an even address, all ones where nothing is mapped.
+using DisasmPeek = std::uint32_t (*)(std::uint32_t address);
+// What the disassembler reads memory through: the CPU's CpuPeekMemoryWord (cpu/cpu.h), which never
+// runs an I/O register's handler, until another peek is given (the flat memory of the disasm tool
+// and the disassembler's tests, debugger/flat_memory.h).
+void DisasmReadThrough(DisasmPeek peek);
 
 // Every opcode and operand formatter: works on the globals below, no arguments, no result.
 using DisasmFormatter = void (*)();

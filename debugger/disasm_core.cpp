@@ -13,10 +13,14 @@ char g_DisasmLine[80];
 
 namespace {
 
+DisasmPeek g_DisasmPeek = CpuPeekMemoryWord;
+
 // The peek is defined for even addresses only; an odd listing address reads the word it lies in.
-std::uint16_t PeekWord(std::uint32_t address) { return static_cast<std::uint16_t>(CpuPeekMemoryWord(address & ~1u)); }
+std::uint16_t PeekWord(std::uint32_t address) { return static_cast<std::uint16_t>(g_DisasmPeek(address & ~1u)); }
 
 }  // namespace
+
+void DisasmReadThrough(DisasmPeek peek) { g_DisasmPeek = peek; }
 
 void disasm::Print(const char* format, ...) {
     va_list args;

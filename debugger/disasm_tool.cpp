@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "debugger/disasm.h"
-#include "cpu/cpu.h"
 #include "debugger/flat_memory.h"
 
 namespace {
@@ -75,7 +74,7 @@ int main(int argc, char** argv) {
         std::string words;
         for (std::uint32_t a = address; a != next; a += 2) {
             char word[6];
-            std::snprintf(word, sizeof word, a == address ? "%04X" : " %04X", CpuPeekMemoryWord(a) & 0xFFFFu);
+            std::snprintf(word, sizeof word, a == address ? "%04X" : " %04X", FlatMemoryPeekWord(a) & 0xFFFFu);
             words += word;
         }
         std::printf("%08X %s\t%s\n", static_cast<unsigned>(address), words.c_str(), g_DisasmLine);

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "cpu/cpu.h"
+#include "debugger/disasm.h"
 
 namespace {
 
@@ -18,9 +18,10 @@ std::uint32_t PeekByte(std::uint32_t address) { return Mapped(address) ? g_FlatB
 void FlatMemoryMap(std::uint32_t base, std::vector<std::uint8_t> bytes) {
     g_FlatBase = base & 0xFFFFFF;
     g_FlatBytes = std::move(bytes);
+    DisasmReadThrough(FlatMemoryPeekWord);
 }
 
-std::uint32_t CpuPeekMemoryWord(std::uint32_t address) {
+std::uint32_t FlatMemoryPeekWord(std::uint32_t address) {
     address &= 0xFFFFFF;
     if (!Mapped(address) && !Mapped(address + 1)) return 0xFFFFFFFF;
     return (PeekByte(address) << 8) | PeekByte(address + 1);
