@@ -27,7 +27,9 @@ extern uint32_t g_RomBase;
 bool StMemoryAllocate();
 void StMemoryFree();
 
-// ST-order access to RAM (address taken modulo 4 MB), for the core and the tests.
+// ST-order access to RAM, the address taken modulo 4 MB.
+// The byte helpers are a seam for the tests only, which set up and check RAM through them: the
+// machine reaches RAM through the CPU's maps and g_StRamHost.
 uint8_t StRamReadByte(uint32_t address);
 void StRamWriteByte(uint32_t address, uint8_t value);
 uint16_t StRamReadWord(uint32_t address);
