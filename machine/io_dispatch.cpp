@@ -12,7 +12,8 @@ uint32_t g_YmWaitCount;
 
 namespace {
 
-constexpr int PageIndex(uint32_t page) { return static_cast<int>((page >> 8) & 0x7F); }
+// The entry of g_IoPages that serves an address: its 256-byte page within $FF8000-$FFFFFF.
+constexpr int IoPageIndex(uint32_t address) { return static_cast<int>((address >> 8) & 0x7F); }
 inline uint32_t Offset(uint32_t address) { return address & 0xFF; }
 inline void Wait(int32_t cycles) { g_CpuCyclesLeft -= cycles; }
 
@@ -130,20 +131,20 @@ void MfpWaitWrite(uint32_t a, uint32_t v, const MemRegion* r, int32_t c) {
 constexpr std::array<IoPage, 128> BuildPages() {
     std::array<IoPage, 128> pages{};
     for (IoPage& p : pages) p = {NoPageRead, NoPageWrite, NoPageRead, NoPageWrite};
-    pages[PageIndex(0xFF8000)] = {MmuReadByte, MmuWriteByte, MmuReadWord, MmuWriteWord};
-    pages[PageIndex(0xFF8200)] = {ShifterRegReadByte, ShifterRegWriteByte, ShifterRegReadWord, ShifterRegWriteWord};
-    pages[PageIndex(0xFF8600)] = {FdcReadByte, FdcWriteByte, FdcReadWord, FdcWriteWord};
-    pages[PageIndex(0xFF8800)] = {YmWaitReadByte, YmWaitWriteByte, YmWaitReadWord, YmWaitWriteWord};
-    pages[PageIndex(0xFF8900)] = {SteOnlyRead<DmaSoundReadByte>, SteOnlyWrite<DmaSoundWriteByte>,
-                                  SteOnlyRead<DmaSoundReadWord>, SteOnlyWrite<DmaSoundWriteWord>};
-    pages[PageIndex(0xFF8A00)] = {
+    pages[IoPageIndex(0xFF8000)] = {MmuReadByte, MmuWriteByte, MmuReadWord, MmuWriteWord};
+    pages[IoPageIndex(0xFF8200)] = {ShifterRegReadByte, ShifterRegWriteByte, ShifterRegReadWord, ShifterRegWriteWord};
+    pages[IoPageIndex(0xFF8600)] = {FdcReadByte, FdcWriteByte, FdcReadWord, FdcWriteWord};
+    pages[IoPageIndex(0xFF8800)] = {YmWaitReadByte, YmWaitWriteByte, YmWaitReadWord, YmWaitWriteWord};
+    pages[IoPageIndex(0xFF8900)] = {SteOnlyRead<DmaSoundReadByte>, SteOnlyWrite<DmaSoundWriteByte>,
+                                    SteOnlyRead<DmaSoundReadWord>, SteOnlyWrite<DmaSoundWriteWord>};
+    pages[IoPageIndex(0xFF8A00)] = {
         SteOnlyRead<BlitterReadByte>, SteOnlyWrite<ProfiledWrite<kProfileBlitter, BlitterWriteByte>>,
         SteOnlyRead<BlitterReadWord>, SteOnlyWrite<ProfiledWrite<kProfileBlitter, BlitterWriteWord>>};
-    pages[PageIndex(0xFF9200)] = {SteOnlyRead<AllOnesRead>, NoPageWrite, SteOnlyRead<AllOnesRead>, NoPageWrite};
-    pages[PageIndex(0xFFFA00)] = {MfpWaitRead<MfpReadByte>, MfpWaitWrite<MfpWriteByte>, MfpWaitRead<MfpReadWord>,
-                                  MfpWaitWrite<MfpWriteWord>};
-    pages[PageIndex(0xFFFC00)] = {ProfiledRead<kProfileIkbd, AciaReadHandler>,
-                                  ProfiledWrite<kProfileIkbd, AciaWriteHandler>, AllOnesRead, IgnoredWrite};
+    pages[IoPageIndex(0xFF9200)] = {SteOnlyRead<AllOnesRead>, NoPageWrite, SteOnlyRead<AllOnesRead>, NoPageWrite};
+    pages[IoPageIndex(0xFFFA00)] = {MfpWaitRead<MfpReadByte>, MfpWaitWrite<MfpWriteByte>, MfpWaitRead<MfpReadWord>,
+                                    MfpWaitWrite<MfpWriteWord>};
+    pages[IoPageIndex(0xFFFC00)] = {ProfiledRead<kProfileIkbd, AciaReadHandler>,
+                                    ProfiledWrite<kProfileIkbd, AciaWriteHandler>, AllOnesRead, IgnoredWrite};
     return pages;
 }
 
@@ -153,7 +154,7 @@ constexpr std::array<IoPage, 128> BuildPages() {
 const std::array<IoPage, 128> g_IoPages = BuildPages();
 
 namespace {
-inline const IoPage& PageOf(uint32_t address) { return g_IoPages[(address >> 8) & 0x7F]; }
+inline const IoPage& PageOf(uint32_t address) { return g_IoPages[IoPageIndex(address)]; }
 }  // namespace
 
 uint32_t IoDispatchReadByte(uint32_t address, const MemRegion* region, int32_t cycle) {
