@@ -58,8 +58,8 @@ bool DriveSaveState(SnapshotStream& file) { return g_Drive == nullptr || g_Drive
 bool DriveLoadState(SnapshotStream& file) { return g_Drive == nullptr || g_Drive->LoadState(file); }
 
 bool DriveCreate(IRawDriverPort* realDrive) {
-    DriveConnect(
-        {g_StRamHost, &g_RamBytes, g_MfpRegs, &g_YmRegs[14], &g_FloppyAProtected, EndCpuRun, PlayNoise, ShowMessage});
+    DriveConnect({g_StRamHost, &g_RamBytes, g_MfpRegs, &g_YmRegs[kYmPortA], &g_FloppyAProtected, EndCpuRun, PlayNoise,
+                  ShowMessage});
     PastiConnect({CpuCurrentPc, CpuElapsedCycles, LoadPastiLibrary});
     if (realDrive != nullptr) {
         auto* drive = new CRawDiskDrive(*realDrive);

@@ -9,7 +9,7 @@
 #include "board/timing.h"
 
 CDcFilter g_YmDcFilter;
-CYm2149 g_Ym(8021248, 4, kSampleRate);
+CYm2149 g_Ym(kYmClock, kYmClockDivider, kSampleRate);
 
 namespace {
 
@@ -48,7 +48,6 @@ CYm2149::CYm2149(uint32_t clock, uint32_t divider, uint32_t rate) {
     std::memset(static_cast<void*>(this), 0, sizeof *this);  // every field not set below starts at 0
     nominalCyclesPerSample = static_cast<double>(clock) * kFraction / rate;
     cyclesPerSample = static_cast<uint32_t>(nominalCyclesPerSample);
-    volumeTable = g_YmSummedTable;
     if (!g_YmTablesBuilt) {
         for (uint16_t& l : g_YmLevels) l = static_cast<uint16_t>(uint32_t{l} * 32767u / 98301u);
         g_YmLevels[0] = 0;
@@ -65,12 +64,8 @@ CYm2149::CYm2149(uint32_t clock, uint32_t divider, uint32_t rate) {
         }
     outputRate = rate;
     chipClock = clock / divider;
-    sampleAge = 0;
-    for (int32_t x = 0; x < kYmChannels; ++x) volumeSource[x] = &level[x];
     Reset();
-    pendingAge = 0;
     std::fill(std::begin(pendingVolume), std::end(pendingVolume), -1);
-    volumePending = 0;
 }
 
 void CYm2149::Reset() {

@@ -6,7 +6,15 @@
 
 #include <cstdint>
 
+#include "board/timing.h"
 #include "chips/sound/ym2149_interface.h"
+
+// The clock the generator's timing is computed from (g_Ym's), one cycle a second above the
+// 68000's. The one cycle is kept: the sample step every render is built on, kYmClock × 4,096 /
+// kSampleRate cycles (745,012 with the 12 fraction bits), would be 745,011 at the 68000's clock
+// and every rendered sample would move. The chip counts this clock divided by kYmClockDivider.
+constexpr uint32_t kYmClock = kCpuCyclesPerSecond + 1;  // 8,021,248
+constexpr uint32_t kYmClockDivider = 4;
 
 constexpr int32_t kYmChannels = 3;
 constexpr int32_t kYmTableSize = 4096;  // a * 256 + b * 16 + c
@@ -48,18 +56,6 @@ public:
     void Render(const RegWriteRecord* records, int32_t* out, int32_t count);
     // Applies the logged writes from first to end at once, volumes included.
     void ApplyWritesNow(const RegWriteRecord* first, const RegWriteRecord* end);
-
-    void SetToneFineA(uint32_t v) { SetToneFine(0, v); }
-    void SetToneFineB(uint32_t v) { SetToneFine(1, v); }
-    void SetToneFineC(uint32_t v) { SetToneFine(2, v); }
-    void SetToneCoarseA(uint32_t v) { SetToneCoarse(0, v); }
-    void SetToneCoarseB(uint32_t v) { SetToneCoarse(1, v); }
-    void SetToneCoarseC(uint32_t v) { SetToneCoarse(2, v); }
-    void SetNoisePeriod(uint32_t v);
-    void SetMixer(uint32_t v);
-    void SetVolumeA(uint32_t v) { SetVolume(0, v); }
-    void SetVolumeB(uint32_t v) { SetVolume(1, v); }
-    void SetVolumeC(uint32_t v) { SetVolume(2, v); }
 
     uint32_t ToneIncrement(uint32_t coarse, uint32_t fine) const;
     uint32_t NoiseIncrement(uint32_t period) const;
@@ -104,9 +100,12 @@ public:
     int32_t lowPassPrev1;
 
 private:
+    // The register setters, each taking the written byte; ApplyRegister calls them.
     void SetToneFine(int32_t channel, uint32_t v);
     void SetToneCoarse(int32_t channel, uint32_t v);
     void UpdateTone(int32_t channel);
+    void SetNoisePeriod(uint32_t v);
+    void SetMixer(uint32_t v);
     void SetVolume(int32_t channel, uint32_t v);
     void SetEnvelopePeriod(int32_t index, uint32_t v);
     void SetEnvelopeShape(uint32_t v);

@@ -11,8 +11,6 @@ const uint8_t g_YmReadMask[16] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0x3F
 
 namespace {
 
-constexpr uint32_t kPortA = 14;
-
 // A log that fills (more writes than the CPU makes in a frame, past the YM's wait states): its
 // older half takes effect at once, as at the frame's start; the rest keeps its cycles.
 void MakeRoomInLog(int32_t) {
@@ -35,7 +33,7 @@ void YmDataWrite(uint32_t value, int32_t cycle) {
     if (g_YmSelect > 15) return;
     g_YmRegs[g_YmSelect] = static_cast<uint8_t>(value);
     // Port A selects the floppy drive and side; the drive reads it from g_YmRegs.
-    if (g_YmSelect == kPortA) SoundLink().portAWrite(static_cast<uint8_t>(value));
+    if (g_YmSelect == kYmPortA) SoundLink().portAWrite(static_cast<uint8_t>(value));
     else YmLogAppend(cycle, g_YmSelect, value & 0xFF);
 }
 

@@ -21,8 +21,7 @@ struct SoundFakes {
 };
 extern SoundFakes g_SoundFakes;
 
-constexpr uint32_t kYmClock = 8021248;
-constexpr double kCyclesPerSample882 = 881.0 / 882.0 * 8021248.0 / 44100.0;  // about 181.7
+constexpr double kCyclesPerSample882 = 881.0 / 882.0 * kYmClock / 44100.0;  // about 181.7
 
 inline void YmWrite(uint32_t reg, uint32_t value, int32_t cycle) {
     YmWriteByte(0xFF8800, reg, nullptr, cycle);
@@ -35,7 +34,7 @@ protected:
     void SetUp() override {
         g_bLowPass = 0;
         g_YmLog = {g_YmLogBuffer, 0};
-        ym = std::make_unique<CYm2149>(kYmClock, 4, 44100);
+        ym = std::make_unique<CYm2149>(kYmClock, kYmClockDivider, 44100);
     }
 
     // Renders one frame of count samples from the log, then restarts the log as the frame end does.

@@ -20,7 +20,7 @@ TEST_F(YmTest, StateRoundTripAppliesTheRegisters) {
     EXPECT_EQ(shape, 0u) << "the save has looked";
     EXPECT_EQ(before[1], 0x02) << "as applied, masked";
 
-    ym = std::make_unique<CYm2149>(kYmClock, 4, 44100);
+    ym = std::make_unique<CYm2149>(kYmClock, kYmClockDivider, 44100);
     SnapshotStream in = Reopen(saved);
     ASSERT_TRUE(ym->LoadState(in));
     uint8_t after[14];

@@ -97,7 +97,7 @@ TEST_F(YmTest, EveryEnvelopeShapeStepsThroughItsSegments) {
         {{0, 1}, {0, 1}, {0, 1}, {0, 1}}, {{0, 1}, {1, 1}, {1, 1}, {1, 1}}, {{0, 1}, {1, 0}, {0, 1}, {1, 0}},
         {{0, 1}, {0, 0}, {0, 0}, {0, 0}}};
     constexpr uint32_t kPeriod = 100;
-    const double samplesPerStep = kPeriod * 512.0 * 44100.0 / (kYmClock / 4) / 32.0;
+    const double samplesPerStep = kPeriod * 512.0 * 44100.0 / (kYmClock / kYmClockDivider) / 32.0;
     for (uint32_t shape = 0; shape < 16; ++shape) {
         SetUp();
         Start({{0, 0}, {1, 0}, {7, kMixerToneA}, {8, 0x10}, {11, kPeriod}, {12, 0}});
@@ -303,8 +303,8 @@ TEST_F(YmTest, WritesAreLoggedWithTheirCycle) {
 
 TEST_F(YmTest, PortAReachesTheFloppyAndIsNotLogged) {
     g_SoundFakes = {};
-    YmWrite(14, 0xA5, 2000);
-    EXPECT_EQ(g_YmRegs[14], 0xA5);
+    YmWrite(kYmPortA, 0xA5, 2000);
+    EXPECT_EQ(g_YmRegs[kYmPortA], 0xA5);
     EXPECT_EQ(g_SoundFakes.portAWrites, 1);
     EXPECT_EQ(g_SoundFakes.portA, 0xA5u);
     EXPECT_EQ(g_YmLog.next, g_YmLogBuffer);
