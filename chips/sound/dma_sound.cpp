@@ -16,27 +16,30 @@ uint32_t g_DmaSoundFrameEnd;
 uint32_t g_DmaSoundAddress;
 // CPU cycles per sample for the rate bits 0-3 (rate 0 is not twice rate 1).
 const uint32_t g_DmaSoundRateCycles[4] = {1227, 640, 320, 160};
-uint32_t g_DmaSoundCyclesPerSample = 160;
+uint32_t g_DmaSoundCyclesPerSample;
 uint32_t g_DmaSoundPhase;
 uint32_t g_DmaSoundCycles;
-const RegWriteRecord* g_DmaSoundReplay = g_DmaSoundLogBuffer;
+const RegWriteRecord* g_DmaSoundReplay;
 uint32_t g_DmaSoundReplayCycle;
 DmaSoundPair g_DmaSoundSamples[kDmaSoundMaxSamples];
 int32_t g_DmaSoundSampleCount;
-uint8_t g_DmaSoundFrameStarted = 1;
-int32_t g_DmaSoundVolLeft = 256;
-int32_t g_DmaSoundVolRight = 256;
-int32_t g_DmaSoundVolMaster = 256;
+uint8_t g_DmaSoundFrameStarted;
+// Only the power-on sets the Microwire volumes: no reset changes them.
+int32_t g_DmaSoundVolLeft = kDmaSoundFullVolume;
+int32_t g_DmaSoundVolRight = kDmaSoundFullVolume;
+int32_t g_DmaSoundVolMaster = kDmaSoundFullVolume;
 
 namespace {
 
-struct InitialImage {
-    InitialImage() {
+// The power-on state: what every reset sets (DmaSoundReset), then the page's image.
+struct PowerOn {
+    PowerOn() {
+        DmaSoundReset();
         std::memset(g_DmaSoundRegs, 0xFF, sizeof g_DmaSoundRegs);
         std::memset(g_DmaSoundRegs + 0x01, 0, 0x13);
         std::memset(g_DmaSoundRegs + 0x22, 0, 5);
     }
-} g_initialImage;
+} g_powerOn;
 
 int8_t SampleAt(uint32_t address) { return static_cast<int8_t>(g_StRamHost[(address & kDmaSoundAddressMask) ^ 1]); }
 

@@ -11,6 +11,7 @@
 constexpr uint32_t kDmaSoundFrameCycles = kFrameCycles;  // unsigned, as the sound counts
 constexpr int32_t kDmaSoundMaxSamples = 1001;            // sample positions in a frame at the fastest rate
 constexpr uint32_t kDmaSoundAddressMask = 0x3FFFFF;
+constexpr int32_t kDmaSoundFullVolume = 256;  // a Microwire volume factor: 0 silent, 256 full
 
 // Register offsets in the $FF89 page.
 constexpr uint32_t kDmaControl = 0x01;

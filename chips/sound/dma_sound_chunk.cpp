@@ -6,7 +6,7 @@
 namespace {
 
 constexpr uint32_t kDacVersion = 2;
-constexpr uint32_t kFullVolume = 256;
+constexpr uint32_t kFullVolume = kDmaSoundFullVolume;
 
 struct DacState {
     uint8_t regs[256];

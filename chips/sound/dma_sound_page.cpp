@@ -29,9 +29,9 @@ bool Unanswered(uint32_t offset) {
 bool IsCounter(uint32_t offset) { return offset >= 0x08 && offset <= 0x0D; }
 bool IsWordWrite(uint32_t offset) { return (offset & 1) == 0 && In(kByteWrites, offset + 1); }
 
-// Volume data 0-limit (larger counts as the limit) scaled to 0-256.
+// Volume data 0-limit (larger counts as the limit) scaled to 0-kDmaSoundFullVolume.
 int32_t VolumeFactor(uint32_t data, uint32_t limit) {
-    return static_cast<int32_t>(std::min(data, limit) * 256 / limit);
+    return static_cast<int32_t>(std::min(data, limit) * kDmaSoundFullVolume / limit);
 }
 
 // One address register byte, kept with its mask as the write takes effect.
