@@ -1,12 +1,15 @@
 #pragma once
 
-// The host's own forms of what partial_file.cpp and replace_file.cpp need: what a path names,
-// links followed, a new file made exclusively and written, a rename over a file.
-// file_target_posix.cpp and file_target_win32.cpp.
+// The host's own forms of what partial_file.cpp, replace_file.cpp and regular_file.cpp need: what
+// a path names, links followed, a new file made exclusively and written, a rename over a file, a
+// regular file opened for reading. file_target_posix.cpp and file_target_win32.cpp.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "host_files/regular_file.h"
 
 #ifdef _WIN32
 constexpr const char* kPathSeparators = "\\/";
@@ -50,6 +53,10 @@ void CloseFile(FileHandle file);
 
 bool RenameOver(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
+
+// The file at the path opened for binary reading when it is a regular file, or null with the
+// problem; the open never waits on what the path names (a FIFO, a device).
+std::FILE* OpenRegularForReading(const std::string& path, FileProblem& problem);
 
 // The host's text for why the last of these calls failed (errno, GetLastError), to end a message:
 // "no space left on device". Read it before any other call.

@@ -137,3 +137,27 @@ std::string LastFailureText() {
 }
 
 void FailWritesBeyondFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
+
+// Opened without waiting (a FIFO would block an ordinary open until a writer comes), then known
+// by its type, then made blocking again for the reads.
+std::FILE* OpenRegularForReading(const std::string& path, FileProblem& problem) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        problem = errno == ENOENT || errno == ENOTDIR ? FileProblem::kMissing : FileProblem::kUnreadable;
+        return nullptr;
+    }
+    struct stat status;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        problem = FileProblem::kNotRegular;
+        return nullptr;
+    }
+    const int flags = fcntl(descriptor, F_GETFL);
+    std::FILE* file =
+        flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0 ? nullptr : fdopen(descriptor, "rb");
+    if (file == nullptr) {
+        close(descriptor);
+        problem = FileProblem::kUnreadable;
+    }
+    return file;
+}
