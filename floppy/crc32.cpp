@@ -15,11 +15,11 @@ constexpr std::array<uint32_t, 256> MakeCrc32Table() {
 }
 
 // Built by the compiler: no first-call allocation, nothing to fail, safe from any thread.
-constexpr std::array<uint32_t, 256> g_Crc32Table = MakeCrc32Table();
+constexpr std::array<uint32_t, 256> kCrc32Table = MakeCrc32Table();
 
 }  // namespace
 
 uint32_t Crc32Update(uint32_t crc, const uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) crc = g_Crc32Table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    for (size_t i = 0; i < count; ++i) crc = kCrc32Table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
     return crc;
 }

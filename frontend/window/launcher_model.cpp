@@ -4,7 +4,7 @@
 
 namespace launcher {
 
-const std::array<IconPictures, kIconCount> kIconPictures = {{
+const std::array<IconPictures, kIconCount> g_IconPictures = {{
     {IDC_ICON_DEBUG_LIT, IDC_ICON_DEBUG_UNLIT},
     {IDC_ICON_DISK_LIT, IDC_ICON_DISK_UNLIT},
     {IDC_ICON_OPTIONS_LIT, IDC_ICON_OPTIONS_UNLIT},

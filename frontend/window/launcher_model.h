@@ -25,7 +25,7 @@ constexpr int32_t kNoIcon = -1;
 struct IconPictures {
     int32_t lit, unlit;
 };
-extern const std::array<IconPictures, kIconCount> kIconPictures;
+extern const std::array<IconPictures, kIconCount> g_IconPictures;
 
 // The debugger icon exists only with -debug.
 constexpr int32_t FirstIcon(bool debug) { return debug ? kDebugger : kDiskBrowser; }

@@ -16,7 +16,7 @@ namespace {
 
 void LightIcon(HWND launcher, int32_t icon) {
     const bool lit = launcher::IconLit(icon, g_CurrentPage, g_HoverIcon);
-    const launcher::IconPictures& pictures = launcher::kIconPictures[icon];
+    const launcher::IconPictures& pictures = launcher::g_IconPictures[icon];
     ShowWindow(GetDlgItem(launcher, pictures.lit), lit ? SW_SHOW : SW_HIDE);
     ShowWindow(GetDlgItem(launcher, pictures.unlit), lit ? SW_HIDE : SW_SHOW);
 }
@@ -29,7 +29,7 @@ void LightIcons(HWND launcher) {
 void HoverUpdate(HWND launcher, LPARAM position) {
     std::array<launcher::Rect, launcher::kIconCount> pictures = {};
     for (int32_t icon = launcher::FirstIcon(g_OptDebug); icon < launcher::kIconCount; ++icon) {
-        HWND unlit = GetDlgItem(launcher, launcher::kIconPictures[icon].unlit);
+        HWND unlit = GetDlgItem(launcher, launcher::g_IconPictures[icon].unlit);
         RECT r = {};
         GetClientRect(unlit, &r);
         MapWindowPoints(unlit, launcher, reinterpret_cast<POINT*>(&r), 2);

@@ -15,8 +15,6 @@
 
 CMemorySnapshot g_Snapshot;
 
-const char* const kDefaultSnapshotPath = "MemoryShot/DefaultSnapshot.Kovra";
-
 namespace {
 
 constexpr uint32_t kShotTag = SnapshotTag("SHOT");

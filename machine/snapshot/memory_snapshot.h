@@ -70,8 +70,8 @@ extern CMemorySnapshot g_Snapshot;
 
 // "MemoryShot/KovraMemoryShot_N.Kovra" with N = slot + 1; empty for a slot outside 0-9.
 std::string SnapshotSlotPath(int32_t slot);
-// "MemoryShot/DefaultSnapshot.Kovra", loaded at start-up and saved at exit.
-extern const char* const kDefaultSnapshotPath;
+// The default snapshot, loaded at start-up and saved at exit.
+constexpr const char* kDefaultSnapshotPath = "MemoryShot/DefaultSnapshot.Kovra";
 
 // Registers the chunks of every stateful part with g_Snapshot in their fixed file order:
 // "MAIN", "SHOT" (only when its callbacks are given: the screen preview belongs to the front

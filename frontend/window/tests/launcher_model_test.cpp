@@ -81,9 +81,9 @@ TEST(LauncherModel, ClickOnTheHoveredIcon) {
 }
 
 TEST(LauncherModel, PicturesAreTheLauncherControls) {
-    EXPECT_EQ(launcher::kIconPictures[0].lit, IDC_ICON_DEBUG_LIT);
-    EXPECT_EQ(launcher::kIconPictures[3].unlit, IDC_ICON_RECORD_UNLIT);
-    EXPECT_EQ(launcher::kIconPictures[5].lit, IDC_ICON_QUIT_LIT);
+    EXPECT_EQ(launcher::g_IconPictures[0].lit, IDC_ICON_DEBUG_LIT);
+    EXPECT_EQ(launcher::g_IconPictures[3].unlit, IDC_ICON_RECORD_UNLIT);
+    EXPECT_EQ(launcher::g_IconPictures[5].lit, IDC_ICON_QUIT_LIT);
 }
 
 }  // namespace
