@@ -19,7 +19,7 @@ int32_t g_nCurrentSlot;
 int32_t g_RAMSize;
 int32_t g_FastDisk;
 int32_t g_YMSound;
-int32_t g_bDacSound;
+int32_t g_bDACSound;
 int32_t g_bProfile;
 int32_t g_bSoundDebug;
 int32_t g_DiskSound;

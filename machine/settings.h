@@ -25,7 +25,7 @@ extern int32_t g_nCurrentSlot;
 extern int32_t g_RAMSize;
 extern int32_t g_FastDisk;
 extern int32_t g_YMSound;
-extern int32_t g_bDacSound;
+extern int32_t g_bDACSound;
 extern int32_t g_bProfile;
 extern int32_t g_bSoundDebug;
 extern int32_t g_DiskSound;

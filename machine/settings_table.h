@@ -48,7 +48,7 @@ inline constexpr SettingRow kSettingTable[] = {
     {"Machine", "RAMSize", &g_RAMSize, nullptr, 2, SettingRule::kRamSize},
     {"Machine", "FastDisk", &g_FastDisk, nullptr, 0, SettingRule::kFlag},
     {"Machine", "YMSound", &g_YMSound, nullptr, 1, SettingRule::kAsIs},
-    {"Machine", "bDACSound", &g_bDacSound, nullptr, 1, SettingRule::kAsIs},
+    {"Machine", "bDACSound", &g_bDACSound, nullptr, 1, SettingRule::kAsIs},
     {"Machine", "bLowPass", &g_bLowPass, nullptr, kLowPassDefault, SettingRule::kAsIs},
     {"Machine", "bProfile", &g_bProfile, nullptr, 0, SettingRule::kAsIs},
     {"Machine", "bSoundDebug", &g_bSoundDebug, nullptr, 0, SettingRule::kAsIs},

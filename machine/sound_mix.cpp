@@ -17,7 +17,7 @@ void MixFrameSound(int32_t count) {
     if (g_YMSound) YmRender(g_YmLogBuffer, g_MixMono, count);
     if (g_DiskSound && !g_FastDisk) MixDriveNoise(g_MixMono, count);
     MonoToStereo(g_MixMono, g_MixStereo, count);
-    if (g_bDacSound) DmaSoundMix(g_MixStereo, count);
+    if (g_bDACSound) DmaSoundMix(g_MixStereo, count);
     ClampToStereo16(g_MixStereo, g_MixOutput, count);
     if (!g_bSoundStereo) StereoToMonoInPlace(g_MixOutput, count);
     g_MixSampleCount = count;

@@ -61,7 +61,7 @@ inline void SetKnownSettings() {
     g_RAMSize = 3;
     g_FastDisk = 1;
     g_YMSound = 0;
-    g_bDacSound = 0;
+    g_bDACSound = 0;
     g_bLowPass = 0;
     g_bProfile = 1;
     g_bSoundDebug = 1;

@@ -72,7 +72,7 @@ TEST_F(SettingsTest, AnEmptyStoreGivesEveryDefault) {
     EXPECT_EQ(g_nCurrentSlot, -1);
     EXPECT_EQ(g_RAMSize, 2);
     EXPECT_EQ(g_YMSound, 1);
-    EXPECT_EQ(g_bDacSound, 1);
+    EXPECT_EQ(g_bDACSound, 1);
     EXPECT_EQ(g_bLowPass, 1);
     EXPECT_EQ(g_DiskSound, 1);
     EXPECT_EQ(g_Machine, 0);
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsRules,
                                            RuleCase{"Machine", "FullSpeed", "2", &g_FullSpeed, 1},
                                            RuleCase{"Machine", "bUseTexture", "3", &g_bUseTexture, 1},
                                            RuleCase{"Machine", "bUseTextureFiltering", "3", &g_bUseTextureFiltering, 1},
-                                           RuleCase{"Machine", "bDACSound", "0", &g_bDacSound, 0},
+                                           RuleCase{"Machine", "bDACSound", "0", &g_bDACSound, 0},
                                            RuleCase{"Machine", "YMSound", "garbage", &g_YMSound, 0},
                                            RuleCase{"Disks", "FloppyAProtected", "1", &g_FloppyAProtected, 1}));
 

@@ -7,12 +7,12 @@ namespace {
 class SoundMixTest : public MachineTest {};
 
 TEST_F(SoundMixTest, SourcesOffGiveSilence) {
-    g_YMSound = g_DiskSound = g_bDacSound = 0;
+    g_YMSound = g_DiskSound = g_bDACSound = 0;
     std::fill(std::begin(g_MixOutput), std::end(g_MixOutput), int16_t{123});
     MixFrameSound(882);
     for (int32_t i = 0; i < 2 * 882; ++i) ASSERT_EQ(g_MixOutput[i], 0);
     EXPECT_EQ(g_MixSampleCount, 882);
-    g_YMSound = g_DiskSound = g_bDacSound = 1;
+    g_YMSound = g_DiskSound = g_bDACSound = 1;
 }
 
 TEST_F(SoundMixTest, CountsAreHeldToTheBuffers) {

@@ -23,7 +23,7 @@ const CheckSetting kCheckSettings[] = {
     {IDC_OPT_CONFIRM_QUIT, &g_bConfirmQuit, false},
     {IDC_OPT_PC_JOYSTICK, &g_bUseJoystick, false},
     {IDC_OPT_YM2149, &g_YMSound, false},
-    {IDC_OPT_STE_DAC, &g_bDacSound, false},
+    {IDC_OPT_STE_DAC, &g_bDACSound, false},
     {IDC_OPT_DRIVE_SOUND, &g_DiskSound, false},
     {IDC_OPT_LOW_PASS, &g_bLowPass, false},
     {IDC_OPT_KEEP_SOUND, &g_bSoundStickyFocus, true},

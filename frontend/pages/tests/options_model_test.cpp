@@ -61,7 +61,7 @@ protected:
         g_FastDisk = 0;
         g_FullSpeed = 1;
         g_bSoundStereo = 1;
-        g_bDacSound = 1;
+        g_bDACSound = 1;
         g_bForceDesktop = 0;
         g_bArrowForJoystick = 0;
         display.adapters = {"First card", "Second card"};
@@ -216,7 +216,7 @@ TEST_F(OptionsModelTest, TheControlsWriteTheirSettings) {
     EXPECT_EQ(prompts.asked[1].caption, "Warning !");
     EXPECT_TRUE(g_Machine == 1 && view.Enabled(IDC_OPT_STE_DAC));
     model.OnCommand(IDC_OPT_STFM);
-    EXPECT_TRUE(g_Machine == 0 && !view.Enabled(IDC_OPT_STE_DAC) && g_bDacSound == 1);
+    EXPECT_TRUE(g_Machine == 0 && !view.Enabled(IDC_OPT_STE_DAC) && g_bDACSound == 1);
 
     model.OnCommand(IDC_OPT_GPU_TEXTURE);
     EXPECT_TRUE(g_bUseTexture == 1 && view.Enabled(IDC_OPT_BILINEAR) && view.Checked(IDC_OPT_GPU_TEXTURE));
