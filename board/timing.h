@@ -11,6 +11,13 @@ constexpr int32_t kLineCycles = 512;
 constexpr int32_t kFrameLines = 313;
 constexpr int32_t kFrameCycles = kFrameLines * kLineCycles;  // 160,256
 
+// Cycles from one frame position (0 to kFrameCycles - 1) to a later one: a position behind the
+// earlier one lies in the next frame.
+constexpr int32_t FrameCyclesBetween(int32_t earlier, int32_t later) {
+    const uint32_t elapsed = static_cast<uint32_t>(later) - static_cast<uint32_t>(earlier);
+    return static_cast<int32_t>(later < earlier ? elapsed + kFrameCycles : elapsed);
+}
+
 // The keyboard processor's time in 1/32 microsecond units (one HD6301 cycle is 32 units), and a
 // frame in them.
 constexpr int32_t kIkbdUnitsPerSecond = 32000000;

@@ -190,8 +190,7 @@ void CFileDiskDrive::AdvanceDma() {
 }
 
 void CFileDiskDrive::Update(int position) {
-    int elapsed = position - LastCycle;
-    if (position < LastCycle) elapsed += kFrameCycles;
+    const int elapsed = FrameCyclesBetween(LastCycle, position);
     LastCycle = position;
     CountDiskChange(elapsed);
     if (TimerState == kTimerIdle) return;  // nothing counts down

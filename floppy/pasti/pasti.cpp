@@ -76,9 +76,7 @@ bool PastiIsLoaded() { return g_PastiLoaded; }
 uint32_t PastiClock() {
     const int32_t position = g_PastiLink.frameCycle();
     if (position != g_PastiLastCycle) {
-        uint32_t elapsed = static_cast<uint32_t>(position) - static_cast<uint32_t>(g_PastiLastCycle);
-        if (position < g_PastiLastCycle) elapsed += kFrameCycles;
-        g_PastiCycles += elapsed;
+        g_PastiCycles += static_cast<uint32_t>(FrameCyclesBetween(g_PastiLastCycle, position));
         g_PastiLastCycle = position;
     }
     return g_PastiCycles;

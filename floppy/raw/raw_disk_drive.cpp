@@ -293,8 +293,7 @@ void CRawDiskDrive::Update(int position) {
         results.swap(finished_);
     }
     for (const RawRequest& finished : results) ApplyResult(finished);
-    int elapsed = position - LastCycle;
-    if (position < LastCycle) elapsed += kFrameCycles;
+    const int elapsed = FrameCyclesBetween(LastCycle, position);
     LastCycle = position;
     CountDiskChange(elapsed);
     if (MotorCountdown >= 0) {
