@@ -40,7 +40,6 @@ public:
     virtual void CmdSeek(int target, int command) = 0;
     virtual void CmdReadSector(int command) = 0;
     virtual void CmdWriteSector(int command) = 0;
-    virtual bool FlushImage() = 0;
     virtual void CmdReadAddress(int command) = 0;
     virtual void CmdForceInterrupt(int command) = 0;
     virtual void CmdReadTrack(int command) = 0;

@@ -36,7 +36,6 @@ public:
     void CmdSeek(int target, int command) override;
     void CmdReadSector(int command) override;
     void CmdWriteSector(int command) override;
-    bool FlushImage() override;
     void CmdReadAddress(int command) override;
     void CmdForceInterrupt(int command) override;
     void CmdReadTrack(int) override {}
@@ -58,7 +57,6 @@ private:
     bool LoadImage(const std::string& path);
     // Hands an STX image to the outside library, loading it first.
     bool LoadStxImage(const DiskImage& image);
-    bool Flush(const std::string& whatFollows);
     enum class Kept { kInItsFile, kUnderANewName, kNot };
     // Writes the changes to the image's file; under a new name beside it when that file is no
     // longer the one inserted, or cannot take them and `elsewhereWhenUnwritable`. `message` says

@@ -104,21 +104,15 @@ CFileDiskDrive::Kept CFileDiskDrive::SaveChanges(bool elsewhereWhenUnwritable, s
     });
 }
 
-bool CFileDiskDrive::FlushImage() { return Flush(""); }
-
-bool CFileDiskDrive::Flush(const std::string& whatFollows) {
-    if (!Writable) return false;
-    if (!Dirty) return true;
-    std::string message;
-    const Kept kept = SaveChanges(false, message);
-    if (kept == Kept::kNot) ShowMessage(message + whatFollows);
-    else if (kept == Kept::kUnderANewName) ShowMessage(message);
-    return kept != Kept::kNot;
-}
-
 bool CFileDiskDrive::WriteBackChanges(const std::string& whatFollows) {
     if (!ImagePresent || !Dirty || !Writable) return true;
-    if (!Flush(whatFollows)) return false;
+    std::string message;
+    const Kept kept = SaveChanges(false, message);
+    if (kept == Kept::kNot) {
+        ShowMessage(message + whatFollows);
+        return false;
+    }
+    if (kept == Kept::kUnderANewName) ShowMessage(message);
     Dirty = false;
     return true;
 }

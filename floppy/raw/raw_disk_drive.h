@@ -61,7 +61,6 @@ public:
     void CmdSeek(int target, int command) override;
     void CmdReadSector(int command) override;
     void CmdWriteSector(int) override {}
-    bool FlushImage() override { return false; }
     void CmdReadAddress(int) override {}
     void CmdForceInterrupt(int command) override;
     void CmdReadTrack(int) override {}

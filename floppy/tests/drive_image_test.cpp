@@ -367,7 +367,8 @@ TEST_F(DriveImages, ImagesInZipArchivesAreNeverWrittenBack) {
     EXPECT_EQ(drive.StatusRegister, 0xC0) << "the disk is write-protected";
     EXPECT_EQ(drive.ImageData, image);
     EXPECT_FALSE(drive.Dirty);
-    EXPECT_FALSE(drive.FlushImage());
+    drive.Shutdown();
+    EXPECT_EQ(temp.Names(), std::vector<std::string>{"disks.zip"}) << "nothing saved at exit";
     drive.EjectDisk();
     EXPECT_EQ(ReadBytes(archive), before);
     EXPECT_TRUE(fake.messages.empty());

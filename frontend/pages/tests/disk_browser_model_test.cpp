@@ -114,7 +114,6 @@ public:
     void CmdSeek(int, int) override {}
     void CmdReadSector(int) override {}
     void CmdWriteSector(int) override {}
-    bool FlushImage() override { return true; }
     void CmdReadAddress(int) override {}
     void CmdForceInterrupt(int) override {}
     void CmdReadTrack(int) override {}
