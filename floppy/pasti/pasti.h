@@ -53,5 +53,6 @@ int PASTI_CALL PastiDmaWrite(PastiDmaRecord* record);
 void PASTI_CALL PastiMotorSound(int on);
 void PASTI_CALL PastiIrqLine(int asserted);
 
-// Back to the state at program start (tests).
+// A test seam the program never calls (it keeps a loaded library to its end): the glue back to
+// its state at program start, no library, no image held, its clock at 0, for each test case.
 void PastiForget();
