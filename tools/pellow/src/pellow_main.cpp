@@ -16,7 +16,7 @@ constexpr int kFailure = -1;
 constexpr char kBanner[] = "Pellow v1.0\nMake an ATARI floppy disk image using a windows directory.\n";
 constexpr char kUsage[] =
     "Usage: pellow <directory path>\n"
-    "ex: quenby c:\\harddisk\\demo1\n"
+    "ex: pellow c:\\harddisk\\demo1\n"
     "    copy every files and folders from c:\\harddisk\\demo1\\*.* to\n"
     "    c:\\harddisk\\demo1.msa file.\n";
 

@@ -218,7 +218,7 @@ expect_failure() {
   [[ "$(listing)" == "$before" ]] || fail "$what: files appeared:"$'\n'"$(listing)"
 }
 
-usage=$'Usage: pellow <directory path>\nex: quenby c:\\harddisk\\demo1\n    copy every files and folders from c:\\harddisk\\demo1\\*.* to\n    c:\\harddisk\\demo1.msa file.'
+usage=$'Usage: pellow <directory path>\nex: pellow c:\\harddisk\\demo1\n    copy every files and folders from c:\\harddisk\\demo1\\*.* to\n    c:\\harddisk\\demo1.msa file.'
 expect_failure "no argument" $'windows directory.\n\n'"$usage"
 expect_failure "two arguments" "$usage" tree empty
 expect_failure "missing folder" 'ERROR: "no such" is not a valid path' "no such"
