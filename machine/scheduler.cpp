@@ -146,7 +146,7 @@ void OfferTimer(const MfpSource& s, int32_t cycle, NextEvent& next) {
 void HandleLineEnd(int32_t line) {
     ProfileScope video(kProfileVideo);
     g_LineStart += kLineCycles;
-    const bool sixtyHz = (g_ShifterRegs[0x0A] & 2) == 0;
+    const bool sixtyHz = (g_ShifterRegs[kRegSyncMode] & 2) == 0;
     if (line <= 33) g_TopBorderOpen = sixtyHz ? 1 : 0;
     // Still 60 Hz here: the display ends after line 233, as a 60 Hz frame has 200 display lines.
     if (line == kDisplayEndLine60Hz - 1 && sixtyHz && !g_BottomBorderOpen) g_DisplayEndLine = kDisplayEndLine60Hz;

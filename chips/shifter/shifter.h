@@ -12,7 +12,6 @@
 
 constexpr int32_t kRegVideoBaseHigh = 0x01;
 constexpr int32_t kRegVideoBaseMid = 0x03;
-constexpr int32_t kRegSyncMode = 0x0A;
 constexpr int32_t kRegVideoBaseLow = 0x0D;
 constexpr int32_t kRegLineOffset = 0x0E;  // a word: $0E high, $0F low
 constexpr int32_t kRegPalette = 0x40;     // 16 colour words

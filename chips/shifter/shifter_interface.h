@@ -16,6 +16,7 @@ struct LineWindow {
 };
 
 extern uint8_t g_ShifterRegs[256];
+constexpr int32_t kRegSyncMode = 0x0A;  // bit 1 set: 50 Hz
 extern uint32_t g_VideoBase;
 extern uint32_t g_FrameVideoBase;
 extern LineWindow g_LineWindows[kFrameLines];
