@@ -75,11 +75,11 @@ struct MfpSource {
 };
 
 constexpr MfpSource kFdc = {1, kChannelFdc, 7, 8, true, -1, kEventFdc};
-constexpr MfpSource kTimerBSource = {0, 0x01, 8, 9, true, kTimerB, kEventTimerB};
-constexpr MfpSource kTimerASource = {0, 0x20, 13, 9, true, kTimerA, kEventTimerA};
+constexpr MfpSource kTimerBSource = {0, kChannelTimerB, 8, 9, true, kTimerB, kEventTimerB};
+constexpr MfpSource kTimerASource = {0, kChannelTimerA, 13, 9, true, kTimerA, kEventTimerA};
 constexpr MfpSource kAcia = {1, kChannelAcia, 6, 7, false, -1, kEventAcia};
-constexpr MfpSource kTimerCSource = {1, 0x20, 5, 9, true, kTimerC, kEventTimerC};
-constexpr MfpSource kTimerDSource = {1, 0x10, 4, 9, true, kTimerD, kEventTimerD};
+constexpr MfpSource kTimerCSource = {1, kChannelTimerC, 5, 9, true, kTimerC, kEventTimerC};
+constexpr MfpSource kTimerDSource = {1, kChannelTimerD, 4, 9, true, kTimerD, kEventTimerD};
 
 int32_t Ier(const MfpSource& s) { return s.bank ? kMfpIerb : kMfpIera; }
 int32_t Ipr(const MfpSource& s) { return s.bank ? kMfpIprb : kMfpIpra; }
@@ -92,7 +92,7 @@ void Acknowledge(const MfpSource& s) {
         return;
     }
     Reg(Ipr(s)) &= static_cast<uint8_t>(~s.bit);
-    if (Reg(kMfpVr) & 0x08) Reg(Isr(s)) |= s.bit;
+    if (Reg(kMfpVr) & kMfpVrSoftwareEoi) Reg(Isr(s)) |= s.bit;
 }
 
 bool Pending(const MfpSource& s) { return Reg(Ipr(s)) & Reg(Imr(s)) & Reg(Ier(s)) & s.bit; }
@@ -147,13 +147,13 @@ void HandleLineEnd(int32_t line) {
     ProfileScope video(kProfileVideo);
     g_LineStart += kLineCycles;
     const bool sixtyHz = (g_ShifterRegs[kRegSyncMode] & 2) == 0;
-    if (line <= 33) g_TopBorderOpen = sixtyHz ? 1 : 0;
+    if (line < kDisplayStartLineTopOpen) g_TopBorderOpen = sixtyHz ? 1 : 0;
     // Still 60 Hz here: the display ends after line 233, as a 60 Hz frame has 200 display lines.
     if (line == kDisplayEndLine60Hz - 1 && sixtyHz && !g_BottomBorderOpen) g_DisplayEndLine = kDisplayEndLine60Hz;
-    if ((line == 34 && g_TopBorderOpen) || line == 63) g_DisplayEnable = 1;
+    if ((line == kDisplayStartLineTopOpen && g_TopBorderOpen) || line == kDisplayStartLine) g_DisplayEnable = 1;
     g_Line = line + 1;
     if (g_Line > DisplayEndLine()) g_DisplayEnable = 0;
-    if ((Reg(kMfpTbcr) & 0x08) && g_DisplayEnable && g_Line > 34) MfpTimerCountEvent(kTimerB);
+    if ((Reg(kMfpTbcr) & 0x08) && g_DisplayEnable && g_Line > kDisplayStartLineTopOpen) MfpTimerCountEvent(kTimerB);
 }
 
 // Floppy controller, channel 7; true when it raised.
@@ -178,7 +178,7 @@ bool FloppyStep(int32_t cycle, int32_t level) {
     g_PastiIrqPending = 0;
     if (!(Reg(kMfpIerb) & bit)) return false;  // the library's request is dropped
     if ((Reg(kMfpImrb) & bit) && level < kFdc.levelLimit && RaiseMfpChannel(kFdc.channel)) {
-        if (Reg(kMfpVr) & 0x08) Reg(kMfpIsrb) |= bit;
+        if (Reg(kMfpVr) & kMfpVrSoftwareEoi) Reg(kMfpIsrb) |= bit;
         g_EventKind = kEventFdc;
         return true;
     }
