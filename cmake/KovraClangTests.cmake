@@ -20,12 +20,14 @@
 set(KOVRA_CLANG_BUILD "" CACHE STRING "Set in the clang builds this build makes: fuzzer or thread")
 set_property(CACHE KOVRA_CLANG_BUILD PROPERTY STRINGS "" fuzzer thread)
 
+# -gline-tables-only: a report's frames need file and line only (as the gcc sanitized build's -g1),
+# and the CPU's template-heavy code compiles a tenth faster than with -g.
 if(KOVRA_CLANG_BUILD STREQUAL "fuzzer")
-  add_compile_options(-O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+  add_compile_options(-O1 -gline-tables-only -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   set(KOVRA_CLANG_PROGRAM_LINK -fsanitize=fuzzer,address,undefined)
 elseif(KOVRA_CLANG_BUILD STREQUAL "thread")
-  add_compile_options(-O1 -g -fsanitize=thread)
+  add_compile_options(-O1 -gline-tables-only -fsanitize=thread)
   set(KOVRA_CLANG_PROGRAM_LINK -fsanitize=thread)
 elseif(NOT KOVRA_CLANG_BUILD STREQUAL "")
   message(FATAL_ERROR "KOVRA_CLANG_BUILD is fuzzer, thread or empty")
@@ -105,6 +107,9 @@ function(kovra_add_clang_test name)
       list(APPEND options --seed-prefix ${prefix})
     endforeach()
     add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/run_fuzzer.sh ${options} ${program} ${ARG_SEEDS})
+    # The longest tests of the build: CTest starts them first, so that the others fill the cores
+    # beside them instead of one of them running alone at the end.
+    set_tests_properties(${name} PROPERTIES COST ${ARG_SECONDS})
   else()
     kovra_clang_build(thread clang_thread_tests)
     add_test(NAME ${name} COMMAND ${program})

@@ -35,5 +35,6 @@ done
 cd "$work"
 # An input that loads a disk image allocates the drive's megabyte buffer: a small quarantine keeps
 # the runs fast. A path in an input may name a file the program opens: nothing waits on a terminal.
-ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}" exec "$fuzzer" -max_total_time="$seconds" \
+# Options already set come after it and win.
+ASAN_OPTIONS="quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}" exec "$fuzzer" -max_total_time="$seconds" \
   -max_len="$max_len" -rss_limit_mb=2048 -print_final_stats=1 corpus </dev/null
