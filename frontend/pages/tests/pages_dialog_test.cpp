@@ -963,7 +963,9 @@ TEST_F(ToolsPageTest, ASoundRecordingWhoseFileCannotBeMadeIsNotStartedAndSaysWhy
         SCOPED_TRACE(name + (c.soundIsAFile ? ", \"sound\" a file" : ", no \"sound\""));
         RemoveTree(root + "sound\\");
         DeleteFileA("sound");
-        if (c.soundIsAFile) ASSERT_TRUE(WriteBytes(root + "sound", {'n', 'o'}));
+        if (c.soundIsAFile) {
+            ASSERT_TRUE(WriteBytes(root + "sound", {'n', 'o'}));
+        }
         Open(IDD_TOOLS, ToolsDlgProc);
         Click(page, IDC_TOOLS_WAV, c.format == IDC_TOOLS_WAV);
         Click(page, IDC_TOOLS_YM, c.format == IDC_TOOLS_YM);
@@ -971,7 +973,9 @@ TEST_F(ToolsPageTest, ASoundRecordingWhoseFileCannotBeMadeIsNotStartedAndSaysWhy
         EXPECT_EQ(Text(page, IDC_TOOLS_SOUND), "Start Recording");
         const std::string status = Text(page, IDC_TOOLS_SOUND_STATUS);
         EXPECT_EQ(status.substr(0, status.find(" ! (")), "ERROR: Unable to create " + name);
-        if (!c.soundIsAFile) EXPECT_EQ(status, "ERROR: Unable to create " + name + " ! (" + c.reason + ")");
+        if (!c.soundIsAFile) {
+            EXPECT_EQ(status, "ERROR: Unable to create " + name + " ! (" + c.reason + ")");
+        }
         EXPECT_EQ(status.back(), ')');
         EXPECT_TRUE(ShowsWhole(page, IDC_TOOLS_SOUND_STATUS)) << status;
         EXPECT_EQ(g_SoundRecorder, nullptr);

@@ -46,7 +46,9 @@ TEST(FloppyImage, FinishGivesTheBootSectorTheSerialNumberOfTheContent) {
     const FloppyImage fresh = FormattedDisk();
     const Bytes formatted(fresh.data.begin(), fresh.data.begin() + 512);
     for (std::size_t i = 0; i < 512; ++i) {
-        if (i < 8 || i > 10) EXPECT_EQ(blank[i], formatted[i]) << "byte " << i;
+        if (i < 8 || i > 10) {
+            EXPECT_EQ(blank[i], formatted[i]) << "byte " << i;
+        }
     }
     EXPECT_NE(serial(blank), Bytes(3, 0xE5));
     for (std::size_t changed : {std::size_t{0x1600}, std::size_t{0x2400}, std::size_t{829439}})
