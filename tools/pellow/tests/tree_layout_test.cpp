@@ -191,11 +191,14 @@ TEST(TreeLayout, FolderThatNeedsMoreClustersThanAreFreeDoesNotFit) {
 }
 
 TEST(TreeLayout, FilesOfTwoGigabytesOrMoreDoNotFit) {
-    // Sparse files: nothing of them is read.
+    // Sparse files: nothing of them is read. A file system that cannot hold a file this large (seen
+    // under Wine on a CI machine) cannot show the case.
     for (const std::uintmax_t size : {std::uintmax_t{1} << 31, (std::uintmax_t{1} << 32) + 1024}) {
         FixtureFolder fixture;
         const std::filesystem::path huge = fixture.File("huge.bin", {});
-        std::filesystem::resize_file(huge, size);
+        std::error_code error;
+        std::filesystem::resize_file(huge, size, error);
+        if (error) GTEST_SKIP() << "this host cannot make a sparse file of " << size << " bytes: " << error.message();
         const DiskBuild build = BuildDisk(fixture.Root());
         EXPECT_FALSE(build.ok) << size;
         EXPECT_EQ(build.output, "huge.bin\nERROR: No more space on the disk.\n") << size;
