@@ -27,7 +27,7 @@ if(CMAKE_CROSSCOMPILING)
   set(BUILD_GMOCK ON)
   add_subdirectory("${KOVRA_GTEST_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/_deps/googletest" EXCLUDE_FROM_ALL SYSTEM)
   foreach(library gtest gtest_main gmock gmock_main)
-    target_compile_options(${library} PRIVATE -Og)  # as the tests' own sources (kovra_add_gtest)
+    target_compile_options(${library} PRIVATE -O0)  # as the tests' own sources (kovra_add_gtest)
   endforeach()
 else()
   find_package(GTest REQUIRED)
@@ -70,10 +70,10 @@ function(kovra_add_gtest name)
     add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES} ${ARG_UNPARSED_ARGUMENTS})
   endif()
   target_link_libraries(${name} PRIVATE GTest::gtest_main ${ARG_LIBS})
-  # The test's own sources at -Og: they compile in half the time or less (GoogleTest's templates
-  # and the sanitizers make them the bulk of each build), and the code under test keeps the
-  # build's optimisation.
-  target_compile_options(${name} PRIVATE -Og)
+  # The test's own sources unoptimised: they compile in half the time of the build's level or less
+  # (GoogleTest's macros and the sanitizers make them the bulk of each build; -O0 takes 10-30% less
+  # than -Og), and the code under test keeps the build's optimisation.
+  target_compile_options(${name} PRIVATE -O0)
   if(KOVRA_TESTS_RUN)
     add_test(NAME ${name} COMMAND ${name})
   endif()
