@@ -6,8 +6,10 @@
 #   build/win32     i686-w64-mingw32; the users' programs, built and linked only (nothing runs
 #                   Windows 32-bit code here)
 # Installs what is missing first. Incremental: a second run rebuilds only what changed.
-# Each build's and test run's output goes to the terminal and to build/logs/. Exits non-zero when a
-# configuration, a build or a test fails; the last lines name what failed and its log.
+# Order: native, win64, then the win64 tests with the native32 and win32 builds beside them, then
+# the native and native32 tests. Each build's and test run's output goes to build/logs/, and to the
+# terminal but for the two builds beside the tests. Exits non-zero when a configuration, a build or
+# a test fails; the last lines name what failed and its log.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -54,25 +56,57 @@ report_failures() {
 }
 report_failures
 
-# Each build uses every core, so they run one after another. A failed build stops the run.
-for target in "${targets[@]}"; do
-  echo "test: building build/$target"
-  what=()
+# build TARGET: builds it with every core, its output also on standard output.
+build() {
+  local what=()
   # shellcheck disable=SC2206 # build_targets[] holds separate words
-  [[ -n "${build_targets[$target]:-}" ]] && what=(--target ${build_targets[$target]})
-  log="$logs/build-$target.log"
-  cmake --build "$build/$target" --parallel "$jobs" "${what[@]}" 2>&1 | tee "$log" ||
-    failed+=("building build/$target (log: ${log#"$root"/})")
+  [[ -n "${build_targets[$1]:-}" ]] && what=(--target ${build_targets[$1]})
+  cmake --build "$build/$1" --parallel "$jobs" "${what[@]}" 2>&1 | tee "$logs/build-$1.log"
+}
+# run_tests TARGET: its CTest tests, their output also on standard output.
+run_tests() {
+  echo "test: running the tests of build/$1"
+  ctest --test-dir "$build/$1" --parallel "$jobs" --output-on-failure --timeout 900 2>&1 | tee "$logs/test-$1.log"
+}
+build_failed() { failed+=("building build/$1 (log: ${logs#"$root"/}/build-$1.log)"); }
+tests_failed() { failed+=("the tests of build/$1 (log: ${logs#"$root"/}/test-$1.log)"); }
+
+# The native build comes first: the Windows tests use its host tools and fixtures. A failed build
+# stops the run.
+for target in native win64; do
+  echo "test: building build/$target"
+  build "$target" || build_failed "$target"
   report_failures
 done
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-for target in native native32 win64; do
-  echo "test: running the tests of build/$target"
-  log="$logs/test-$target.log"
-  ctest --test-dir "$build/$target" --parallel "$jobs" --output-on-failure --timeout 900 2>&1 | tee "$log" ||
-    failed+=("the tests of build/$target (log: ${log#"$root"/})")
+# The Windows tests spend a good part of their time waiting on programs that run at real time: the
+# two other builds take that time beside them, at the lowest priority, so that they slow the tests
+# down little; their output goes to their logs only.
+aside_failed="$logs/aside-failed"
+rm -f "$aside_failed"
+(
+  renice -n 19 -p "$BASHPID" >/dev/null
+  for target in native32 win32; do
+    echo "test: building build/$target beside the Windows tests (output in ${logs#"$root"/}/build-$target.log)"
+    build "$target" >/dev/null || { echo "$target" >"$aside_failed"; exit 1; }
+  done
+) &
+aside=$!
+run_tests win64 || tests_failed win64
+wait "$aside" || true
+if [[ -s "$aside_failed" ]]; then
+  target="$(cat "$aside_failed")"
+  tail -n 40 "$logs/build-$target.log" >&2
+  build_failed "$target"
+  report_failures
+fi
+echo "test: built build/native32 and build/win32"
+
+# The native tests after the rest: their fuzzers run for a set time, and get the cores for it.
+for target in native native32; do
+  run_tests "$target" || tests_failed "$target"
 done
 report_failures
 echo "test: every build and test passed"

@@ -168,24 +168,46 @@ start_pulse() {
 }
 
 # The marker names the prefix's make-up: a prefix made by an older make-up is made again.
-prefix_marker="$WINEPREFIX/.kovra-ready-2"
+readonly prefix_marker_name=.kovra-ready-2
+prefix_marker="$WINEPREFIX/$prefix_marker_name"
+# Every prefix of this checkout is a copy of one made by wineboot once: a copy takes a few seconds
+# of input and output where wineboot takes twenty of a core.
+readonly template_dir="$REPO_ROOT/build/wine-template"
+
+# make_template: wineboot makes the template prefix, with its own server, stopped after.
+make_template() {
+  local prefix="$template_dir/prefix"
+  [[ -f "$prefix/$prefix_marker_name" ]] && return 0
+  WINEPREFIX="$prefix" "$WINESERVER_BIN" -k 2>/dev/null || true
+  rm -rf "$prefix"
+  echo "wine-run: creating the Wine prefix $prefix that new prefixes copy" >&2
+  if ! WINEPREFIX="$prefix" timeout 300 setsid "$WINE_BIN" wineboot.exe -i 7>&- 8>&- 9>&- </dev/null \
+    >"$log_dir/wineboot.log" 2>&1; then
+    WINEPREFIX="$prefix" "$WINESERVER_BIN" -k 2>/dev/null || true
+    die "wineboot failed (see $log_dir/wineboot.log)"
+  fi
+  # Direct3D without its command-stream thread: that thread spins while it waits for work, which
+  # took most of a host core beside a program that presents 50 frames a second.
+  WINEPREFIX="$prefix" timeout 120 "$WINE_BIN" reg.exe add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD \
+    /d 0 /f 7>&- 8>&- 9>&- </dev/null >>"$log_dir/wineboot.log" 2>&1 ||
+    die "the Direct3D setting was not stored (see $log_dir/wineboot.log)"
+  WINEPREFIX="$prefix" timeout 120 "$WINESERVER_BIN" -w || die "wineserver did not finish after wineboot"
+  touch "$prefix/$prefix_marker_name"
+}
 
 create_prefix() {
   [[ -f "$prefix_marker" ]] && return 0
   "$WINESERVER_BIN" -k 2>/dev/null || true
   "$WINESERVER_BIN" -w 2>/dev/null || true
   rm -rf "$WINEPREFIX"
-  echo "wine-run: creating the Wine prefix $WINEPREFIX" >&2
-  if ! timeout 300 setsid "$WINE_BIN" wineboot.exe -i 7>&- 8>&- </dev/null >"$log_dir/wineboot.log" 2>&1; then
-    "$WINESERVER_BIN" -k 2>/dev/null || true
-    die "wineboot failed (see $log_dir/wineboot.log)"
-  fi
-  # Direct3D without its command-stream thread: that thread spins while it waits for work, which
-  # took most of a host core beside a program that presents 50 frames a second.
-  timeout 120 "$WINE_BIN" reg.exe add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d 0 /f 7>&- 8>&- \
-    </dev/null >>"$log_dir/wineboot.log" 2>&1 || die "the Direct3D setting was not stored (see $log_dir/wineboot.log)"
-  timeout 120 "$WINESERVER_BIN" -w || die "wineserver did not finish after wineboot"
-  touch "$prefix_marker"
+  mkdir -p "$template_dir"
+  exec 9>"$template_dir/lock"
+  flock -w 900 9 || die "timed out waiting for $template_dir/lock"
+  make_template
+  echo "wine-run: making the Wine prefix $WINEPREFIX" >&2
+  cp -a --reflink=auto "$template_dir/prefix" "$WINEPREFIX.new" && mv "$WINEPREFIX.new" "$WINEPREFIX" ||
+    { rm -rf "$WINEPREFIX.new"; die "the Wine prefix $WINEPREFIX could not be copied"; }
+  exec 9>&-
 }
 
 start_wineserver() {
