@@ -50,24 +50,50 @@ def st_colour(word):
     return ((word >> 8) & 7) * 4, ((word >> 4) & 7) * 8, (word & 7) * 4
 
 
-def pattern_index(x, y):
+def column_class(x):
+    # The bar a screen column is in, None in the borders.
+    return ((x - LEFT) // 32) % 16 if LEFT <= x < RIGHT else None
+
+
+def line_class(y):
+    # Whether a screen row is in the top half of the display, None in the borders.
     line = y // 2 - TOP_BORDER
-    if line < 0 or line >= DISPLAY_LINES or x < LEFT or x >= RIGHT:
+    return line < 100 if 0 <= line < DISPLAY_LINES else None
+
+
+def colour_index(column, line):
+    if column is None or line is None:
         return 0
-    colour = ((x - LEFT) // 32) % 16
-    return colour if line < 100 else 15 - colour
+    return column if line else 15 - column
+
+
+def pattern_index(x, y):
+    return colour_index(column_class(x), line_class(y))
 
 
 def check_pattern(pixel, stretched):
     # A stretched picture is sampled by the texture's filter: a pixel beside a bar's edge may
-    # take the colour of the next picture pixel or frame line.
-    near = [(dx, dy) for dx in (-1, 0, 1) for dy in (-2, 0, 2)] if stretched else [(0, 0)]
+    # take the colour of the next picture pixel or frame line. What a pixel may show depends only
+    # on the bars and lines around it: each verdict is kept for its neighbourhood and colour.
+    near_x, near_y = ((-1, 0, 1), (-2, 0, 2)) if stretched else ((0,), (0,))
+    columns = [tuple(column_class(x + dx) for dx in near_x) for x in range(WIDTH)]
+    lines = [tuple(line_class(y + dy) for dy in near_y) for y in range(HEIGHT)]
+    verdicts = {}
+
+    def allowed(column_near, line_near, got):
+        wants = {st_colour(PALETTE[colour_index(c, n)]) for c in column_near for n in line_near}
+        return any(all(abs(a - b) <= 1 for a, b in zip(want, got)) for want in wants)
+
     wrong, first = 0, None
     for y in range(HEIGHT):
+        line_near = lines[y]
         for x in range(WIDTH):
             got = rgb565(*pixel(x, y))
-            wants = {st_colour(PALETTE[pattern_index(x + dx, y + dy)]) for dx, dy in near}
-            if not any(all(abs(a - b) <= 1 for a, b in zip(want, got)) for want in wants):
+            key = (columns[x], line_near, got)
+            right = verdicts.get(key)
+            if right is None:
+                right = verdicts[key] = allowed(columns[x], line_near, got)
+            if not right:
                 wrong += 1
                 first = first or (x, y, got, st_colour(PALETTE[pattern_index(x, y)]))
     if wrong > WIDTH * HEIGHT * MAX_WRONG:
