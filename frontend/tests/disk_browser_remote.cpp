@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "frontend/resources/resource.h"
 #include "frontend/tests/program_watch.h"
 
 RemoteBlock::RemoteBlock(HANDLE process)
@@ -96,4 +97,21 @@ void SendF12(bool up) {
     key.ki.wScan = 0x58;
     key.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     SendInput(1, &key, sizeof key);
+}
+
+HWND StopToDiskBrowser(HWND main, DWORD ms) {
+    HWND page = nullptr;
+    WaitFor(ms, [&] {
+        if (GetForegroundWindow() != main) SetForegroundWindow(main);
+        else SendF12(false);
+        return (page = ChildWith(main, IDC_DISK_TREE)) != nullptr;
+    });
+    SendF12(true);
+    return page;
+}
+
+bool EjectFromBrowser(HWND page) {
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_DISK_EJECT, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DISK_EJECT)));
+    return DialogText(page, IDC_DISK_IMAGE_NAME).empty() && IsWindowVisible(GetDlgItem(page, IDC_DISK_PICTURE_EMPTY));
 }

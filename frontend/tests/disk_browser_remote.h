@@ -56,3 +56,8 @@ bool WriteStLong(HANDLE process, uintptr_t memoryRva, uint32_t address, uint32_t
 bool ReadStMark(HANDLE process, uintptr_t memoryRva, uint32_t address, char mark[5]);
 
 void SendF12(bool up);
+// F12 held, the window in front, until the disk browser is shown again (the keyboard is polled once
+// an emulated frame, however slowly the frames run): the page, or nullptr after ms.
+HWND StopToDiskBrowser(HWND main, DWORD ms);
+// Clicks the page's Eject: true when the page then shows no image (no name, the empty drive).
+bool EjectFromBrowser(HWND page);

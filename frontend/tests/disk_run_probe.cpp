@@ -97,23 +97,12 @@ bool RunUntilMark(const Program& program) {
     return Grab("running");
 }
 
-// F12 is held, the window in front, until the pages are back: the keyboard is polled once an
-// emulated frame, however slowly the frames run.
 bool StopAndEject(const Program& program) {
-    HWND page = nullptr;
-    const bool stopped = WaitFor(kReactMs, [&] {
-        if (GetForegroundWindow() != program.main) SetForegroundWindow(program.main);
-        else SendF12(false);
-        return (page = ChildWith(program.main, IDC_DISK_TREE)) != nullptr;
-    });
-    SendF12(true);
-    if (!stopped) return Fail("F12 did not bring the pages back");
+    HWND page = StopToDiskBrowser(program.main, kReactMs);
+    if (!page) return Fail("F12 did not bring the pages back");
     std::printf("pages\n");
     if (!Grab("pages-again")) return false;
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_DISK_EJECT, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DISK_EJECT)));
-    if (!DialogText(page, IDC_DISK_IMAGE_NAME).empty() || !IsWindowVisible(GetDlgItem(page, IDC_DISK_PICTURE_EMPTY)))
-        return Fail("Eject left the image shown");
+    if (!EjectFromBrowser(page)) return Fail("Eject left the image shown");
     std::printf("ejected\n");
     return true;
 }

@@ -34,12 +34,8 @@ mkdir -p "$work/MemoryShot" "$work/disks/result/AUTO"
 cd "$work"
 
 # A screen of our own: the probe's F12 goes to the focused window on it.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>display </dev/null >xvfb.log 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for ((i = 0; i < 200; i++)); do [[ -s display ]] && break; sleep 0.05; done
-[[ -s display ]] || fail "Xvfb did not start (see $work/xvfb.log)"
-export DISPLAY=":$(cat display)"
+start_screen "$work"
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 
 # The tree's place on the screen, as the probe prints it ("tree: L T R B").
 tree_place() { tr -d '\r' <probe.out | sed -n 's/^tree: //p' | tail -n 1; }

@@ -96,16 +96,8 @@ bool WaitForMark(const Program& program, const char* wanted) {
     return (marked && std::strcmp(mark, wanted) == 0) || Fail("the disk's program left no such mark");
 }
 
-// F12 is held, the window in front, until the pages are back: the keyboard is polled once an
-// emulated frame, however slowly the frames run.
 bool StopToPages(const Program& program) {
-    const bool stopped = WaitFor(kReactMs, [&] {
-        if (GetForegroundWindow() != program.main) SetForegroundWindow(program.main);
-        else SendF12(false);
-        return ChildWith(program.main, IDC_DISK_TREE) != nullptr;
-    });
-    SendF12(true);
-    if (!stopped) return Fail("F12 did not bring the pages back");
+    if (!StopToDiskBrowser(program.main, kReactMs)) return Fail("F12 did not bring the pages back");
     std::printf("pages\n");
     return true;
 }
@@ -126,9 +118,7 @@ bool GoAfterTheSwap(const Program& program) {
 bool Eject(const Program& program) {
     HWND page = WaitForDiskBrowser(program);
     if (!page) return Fail("the disk browser is not shown");
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_DISK_EJECT, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DISK_EJECT)));
-    if (!DialogText(page, IDC_DISK_IMAGE_NAME).empty()) return Fail("Eject left the image shown");
+    if (!EjectFromBrowser(page)) return Fail("Eject left the image shown");
     std::printf("ejected\n");
     return true;
 }

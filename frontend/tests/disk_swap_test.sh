@@ -29,12 +29,8 @@ rm -rf "$work"
 mkdir -p "$work/MemoryShot" "$work/disks/a/AUTO" "$work/disks/b/PICTURES/OLD"
 cd "$work"
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>display </dev/null >xvfb.log 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for ((i = 0; i < 200; i++)); do [[ -s display ]] && break; sleep 0.05; done
-[[ -s display ]] || fail "Xvfb did not start (see $work/xvfb.log)"
-export DISPLAY=":$(cat display)"
+start_screen "$work"
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 
 # pattern SIZE SEED: SIZE bytes that differ from file to file.
 pattern() { { yes "$2 $(printf '%*s' "$2" '') KOVRA DISK SWAP" || true; } | head -c "$1"; }

@@ -30,13 +30,8 @@ sound_read="sound=$(symbol_rva "$kovra" g_SoundOutCounters):30"  # writes, sampl
 
 # A screen of our own: xdotool types into whatever has the focus on it.
 mkdir -p "$work"
-rm -f "$work/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for ((i = 0; i < 200; i++)); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start (see $work/xvfb.log)"
-export DISPLAY=":$(cat "$work/display")"
+start_screen "$work"
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 
 prepare() {
   rm -rf "$work/$1"

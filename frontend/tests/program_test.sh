@@ -6,6 +6,9 @@
 #   fail TEXT...                       prints "TEST: TEXT" and ends the test
 #   symbol_rva EXE SYMBOL              the global's address relative to the image base (hex); needs
 #                                      $nm and $objdump
+#   start_screen DIR [WxHxD]           an X screen of the test's own (default 1280x1024x24), its
+#                                      log DIR/xvfb.log: sets DISPLAY and xvfb_pid (the caller
+#                                      stops it)
 #   $kovra_title                       the window's title (kovra_title.sh)
 
 test_name="$(basename "$0" .sh)"
@@ -39,4 +42,14 @@ symbol_rva() {
   base="$("$objdump" -p "$1" | awk '$1 == "ImageBase" { print $2 }')"
   [[ -n "$address" && -n "$base" ]] || fail "no $2 symbol or image base in $1"
   printf '%x' $((0x$address - 0x$base))
+}
+
+start_screen() {
+  local number="$1/xvfb.number" i
+  : >"$number"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${2:-1280x1024x24}" 3>"$number" </dev/null >"$1/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for ((i = 0; i < 600; i++)); do [[ -s "$number" ]] && break; sleep 0.05; done
+  [[ -s "$number" ]] || { kill "$xvfb_pid" 2>/dev/null; fail "Xvfb did not start (see $1/xvfb.log)"; }
+  export DISPLAY=":$(cat "$number")"
 }
