@@ -87,16 +87,17 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 aside_failed="$logs/aside-failed"
 rm -f "$aside_failed"
 (
-  renice -n 19 -p "$BASHPID" >/dev/null
+  renice -n 19 -p "$BASHPID" >/dev/null || true
   for target in native32 win32; do
     echo "test: building build/$target beside the Windows tests (output in ${logs#"$root"/}/build-$target.log)"
-    build "$target" >/dev/null || { echo "$target" >"$aside_failed"; exit 1; }
+    echo "$target" >"$aside_failed"
+    build "$target" >/dev/null
   done
+  rm "$aside_failed"
 ) &
 aside=$!
 run_tests win64 || tests_failed win64
-wait "$aside" || true
-if [[ -s "$aside_failed" ]]; then
+if ! wait "$aside"; then
   target="$(cat "$aside_failed")"
   tail -n 40 "$logs/build-$target.log" >&2
   build_failed "$target"
