@@ -205,6 +205,7 @@ create_prefix() {
   flock -w 900 9 || die "timed out waiting for $template_dir/lock"
   make_template
   echo "wine-run: making the Wine prefix $WINEPREFIX" >&2
+  rm -rf "$WINEPREFIX.new" # left by a copy that was killed: cp would copy into it
   cp -a --reflink=auto "$template_dir/prefix" "$WINEPREFIX.new" && mv "$WINEPREFIX.new" "$WINEPREFIX" ||
     { rm -rf "$WINEPREFIX.new"; die "the Wine prefix $WINEPREFIX could not be copied"; }
   exec 9>&-
