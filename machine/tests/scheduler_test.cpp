@@ -163,7 +163,7 @@ TEST_F(SchedulerTest, OneInterruptPerCallInPriorityOrder) {
     EXPECT_EQ(g_MfpRegs[kMfpIprb] & 0x40, 0x40);
 }
 
-TEST_F(SchedulerTest, InServiceLevelsHoldBackLowerChannels) {
+TEST_F(SchedulerTest, OnlyChannelsFromEightUpInServiceHoldBackTheTimers) {
     g_Cpu.sr = 0x2300;
     g_MfpRegs[kMfpVr] = 0x48;
     g_MfpRegs[kMfpIsra] = 0x01;  // Timer B in service
