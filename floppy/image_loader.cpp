@@ -65,7 +65,8 @@ bool LoadDiskImage(const std::string& path, DiskImage& image, std::string& messa
     DiskInfo info;
     const ImageOrigin origin = OriginOf(path, inArchive);
     if (!RecogniseImage(bytes.data(), static_cast<size_t>(fileSize), fileSize, origin, info)) {
-        message = "The file " + name + " " + UnrecognisedImageReason(fileSize, origin) + ".";
+        message = "The file " + name + " " +
+                  UnrecognisedImageReason(bytes.data(), static_cast<size_t>(fileSize), fileSize, origin) + ".";
         return false;
     }
 

@@ -76,6 +76,22 @@ bool ProbeStSize(int64_t fileSize, DiskInfo& info) {
     return true;
 }
 
+// What is wrong with an MSA or DIM header that RecogniseImage did not take; empty when the bytes
+// have no such header.
+std::string HeaderFault(const uint8_t* head, size_t headBytes) {
+    if (headBytes >= static_cast<size_t>(kMsaHeaderBytes) && head[0] == 0x0E && head[1] == 0x0F) {
+        const int start = Be16(head + 6);
+        const int end = Be16(head + 8);
+        const std::string starts = "its MSA header starts at track " + std::to_string(start);
+        if (start > end) return starts + ", after its end track " + std::to_string(end);
+        if (start != 0) return starts + "; only MSA images from track 0 are read";
+    }
+    if (headBytes >= static_cast<size_t>(kProbeBytes) && head[0] == 0x42 && head[1] == 0x42)
+        return "its DIM header gives a disk no DIM image holds (1 or 2 sides, at most 11 sectors a track and 85 "
+               "tracks)";
+    return {};
+}
+
 }  // namespace
 
 ImageOrigin OriginOf(const std::string& path, bool inArchive) {
@@ -110,9 +126,11 @@ bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, Ima
     return recognised;
 }
 
-std::string UnrecognisedImageReason(int64_t fileSize, ImageOrigin origin) {
+std::string UnrecognisedImageReason(const uint8_t* head, size_t headBytes, int64_t fileSize, ImageOrigin origin) {
     const std::string size = std::to_string(fileSize) + " bytes";
     if (fileSize <= 0) return "is empty";
+    const std::string fault = HeaderFault(head, headBytes);
+    if (!fault.empty()) return "cannot be read: " + fault;
     if (fileSize < kProbeBytes)
         return "is not a disk image: its " + size + " are fewer than the " + std::to_string(kProbeBytes) +
                " every disk image has";
@@ -161,8 +179,8 @@ std::string DiskImageRefusal(const std::string& path) {
     if (stream == nullptr)
         return problem != FileProblem::kNone ? file + " " + FileProblemText(problem) + "."
                                              : path + " names no member of its archive that can be used.";
-    uint8_t first = 0;
-    ZipRead(&first, 1, 1, stream);
+    uint8_t head[kProbeBytes];
+    const size_t headBytes = ZipRead(head, 1, sizeof head, stream);
     const ZipError error = ZipLastError(stream);
     const bool inArchive = ZipIsArchive(stream) != 0;
     const std::string name = ImageNameInMessage(path, inArchive ? ZipMemberName(stream) : nullptr);
@@ -171,5 +189,5 @@ std::string DiskImageRefusal(const std::string& path) {
     if (error != ZipError::kNone) return name + ": " + ZipErrorText(error) + ".";
     DiskInfo info;
     if (ProbeDiskImage(path, info)) return {};
-    return name + " " + UnrecognisedImageReason(fileSize, OriginOf(path, inArchive)) + ".";
+    return name + " " + UnrecognisedImageReason(head, headBytes, fileSize, OriginOf(path, inArchive)) + ".";
 }

@@ -24,10 +24,11 @@ ImageOrigin OriginOf(const std::string& path, bool inArchive);
 // `info`: geometry, type, file size, fill percentage and whether it may be written back.
 bool RecogniseImage(const uint8_t* head, size_t headBytes, int64_t fileSize, ImageOrigin origin, DiskInfo& info);
 
-// Why RecogniseImage takes no image of `fileSize` bytes from `origin`, to follow the image's name in
-// a message: "is empty", "is no ST image: its 1000 bytes are no whole number of 512-byte sectors,
-// and it has no MSA, DIM or STX header", ...
-std::string UnrecognisedImageReason(int64_t fileSize, ImageOrigin origin);
+// Why RecogniseImage takes no image from these bytes, to follow the image's name in a message: "is
+// empty", "cannot be read: its MSA header starts at track 5; only MSA images from track 0 are
+// read", "is no ST image: its 1000 bytes are no whole number of 512-byte sectors, and it has no
+// MSA, DIM or STX header", ...
+std::string UnrecognisedImageReason(const uint8_t* head, size_t headBytes, int64_t fileSize, ImageOrigin origin);
 
 // The image's name in a message: the path, and for an archive given directly the member it reads
 // as ("pack.zip (its first member readme.txt)").

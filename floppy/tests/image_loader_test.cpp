@@ -108,11 +108,23 @@ TEST(ImageLoader, RefusesDamagedOrUntrustedImagesWithAMessage) {
     EXPECT_FALSE(LoadFailure(Fixture("missing.st")).empty());
 
     TempFolder folder;
-    Bytes msa = {0x0E, 0x0F, 0, 9, 0, 1, 0, 0, 0, 79};
-    msa.resize(2000, 0);
-    EXPECT_NE(LoadFailure(folder.Write("cut.msa", msa)).find("reads past the end"), std::string::npos);
-    msa[9] = 120;
-    EXPECT_NE(LoadFailure(folder.Write("big.msa", msa)).find("larger than 1 MB"), std::string::npos);
+    const struct {
+        const char* name;
+        int startTrack, endTrack;
+        const char* says;
+    } msaCases[] = {
+        {"cut.msa", 0, 79, "reads past the end"},
+        {"big.msa", 0, 120, "larger than 1 MB"},
+        {"later.msa", 5, 6, "cannot be read: its MSA header starts at track 5; only MSA images from track 0"},
+        {"later.st", 5, 6, "cannot be read: its MSA header starts at track 5;"},
+        {"backwards.msa", 6, 5, "cannot be read: its MSA header starts at track 6, after its end track 5."},
+    };
+    for (const auto& c : msaCases) {
+        Bytes msa = {
+            0x0E, 0x0F, 0, 9, 0, 1, 0, static_cast<uint8_t>(c.startTrack), 0, static_cast<uint8_t>(c.endTrack)};
+        msa.resize(2000, 0);
+        EXPECT_NE(LoadFailure(folder.Write(c.name, msa)).find(c.says), std::string::npos) << c.name;
+    }
 
     const std::string huge = folder.Path("huge.stx");
     folder.Write("huge.stx", {'R', 'S', 'Y', 0});

@@ -1,5 +1,6 @@
 #include "floppy/disk_image.h"
 
+#include "floppy/msa_codec.h"
 #include "floppy/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,17 @@ Bytes MsaHeader(size_t size, int sectorsPerTrack, int sides, int startTrack, int
         bytes[2 * i + 1] = static_cast<uint8_t>(fields[i]);
     }
     return bytes;
+}
+
+// A well-formed MSA image of two sides and 9 sectors whose header says it holds tracks first to last.
+Bytes MsaOfTracks(int first, int last, uint8_t fill) {
+    const int tracks = last >= first ? last - first + 1 : 1;
+    Bytes sectors(static_cast<size_t>(tracks) * 2 * 9 * 512);
+    for (size_t i = 0; i < sectors.size(); ++i) sectors[i] = fill == 0 ? static_cast<uint8_t>(i * 7 >> 3) : fill;
+    Bytes file = EncodeMsa(sectors.data(), 2, tracks, 9);
+    file[6] = static_cast<uint8_t>(first >> 8), file[7] = static_cast<uint8_t>(first);
+    file[8] = static_cast<uint8_t>(last >> 8), file[9] = static_cast<uint8_t>(last);
+    return file;
 }
 
 Bytes DimHeader(size_t size, int sides, int sectorsPerTrack, int lastTrack) {
@@ -131,6 +143,14 @@ TEST(ImageProbe, RefusalsSayWhyTheFileIsNoImage) {
     const std::string uneven = folder.Write("uneven.st", Bytes(7 * 512, 0));
     const std::string thesis = folder.Write("thesis.dat", Bytes(9216, 'T'));
     const std::string readme = Fixture("readme_first.zip");
+    // Headers the probe does not take say so, whatever the file's size or name.
+    const std::string later = folder.Write("later.msa", MsaOfTracks(5, 6, 0));
+    const std::string runs = folder.Write("runs.msa", MsaOfTracks(5, 6, 0x33));
+    const std::string runsSt = folder.Write("runs.st", MsaOfTracks(5, 6, 0x33));
+    const std::string backwards = folder.Write("backwards.msa", MsaOfTracks(6, 5, 0));
+    const std::string wide = folder.Write("wide.dim", DimHeader(600, 2, 12, 79));
+    const std::string fromFive =
+        " cannot be read: its MSA header starts at track 5; only MSA images from track 0 are read.";
     const struct {
         std::string path, reason;
     } cases[] = {
@@ -148,6 +168,12 @@ TEST(ImageProbe, RefusalsSayWhyTheFileIsNoImage) {
                           "every disk image has."},
         {readme + "\\readme.txt", readme + "\\readme.txt is not a disk image: its 48 bytes are fewer than the 512 "
                                            "every disk image has."},
+        {later, later + fromFive},
+        {runs, runs + fromFive},
+        {runsSt, runsSt + fromFive},
+        {backwards, backwards + " cannot be read: its MSA header starts at track 6, after its end track 5."},
+        {wide, wide + " cannot be read: its DIM header gives a disk no DIM image holds (1 or 2 sides, at most 11 "
+                      "sectors a track and 85 tracks)."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DiskImageRefusal(c.path), c.reason);
