@@ -33,6 +33,10 @@ bool EntryExists(const std::string& path);
 // yet); false for a loop of links or a link that cannot be read.
 bool ResolveLinks(const std::string& path, std::string& target);
 
+// The path as the user can find it from anywhere: a relative one joined to the working folder, an
+// absolute one as it stands (and any path as it stands when the working folder cannot be told).
+std::string FullPathOf(const std::string& path);
+
 // An open file: a descriptor (POSIX) or a HANDLE (Win32).
 using FileHandle = intptr_t;
 constexpr FileHandle kNoFile = -1;

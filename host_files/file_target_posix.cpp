@@ -88,6 +88,18 @@ bool ResolveLinks(const std::string& path, std::string& target) {
     return false;
 }
 
+std::string FullPathOf(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::string folder(4096, '\0');
+    while (getcwd(&folder[0], folder.size()) == nullptr) {
+        if (errno != ERANGE || folder.size() > 1u << 20) return path;
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(folder.find('\0'));
+    const std::string relative = path.compare(0, 2, "./") == 0 ? path.substr(2) : path;
+    return folder + (folder.back() == '/' ? "" : "/") + relative;
+}
+
 CreateResult CreateNewFile(const std::string& path, const TargetStatus& like, FileHandle& file) {
     file = kNoFile;
     // O_EXCL with O_CREAT neither follows a link nor opens a FIFO that has the name.

@@ -123,6 +123,19 @@ bool ResolveLinks(const std::string& path, std::string& target) {
     return true;
 }
 
+std::string FullPathOf(const std::string& path) {
+    const bool fromADrive = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+    const bool unc = path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
+    if (path.empty() || fromADrive || unc) return path;
+    const DWORD length = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return path;
+    std::string full(length, '\0');
+    const DWORD written = GetFullPathNameA(path.c_str(), length, &full[0], nullptr);
+    if (written == 0 || written >= length) return path;
+    full.resize(written);
+    return full;
+}
+
 CreateResult CreateNewFile(const std::string& path, const TargetStatus& like, FileHandle& file) {
     file = kNoFile;
     const DWORD attributes = like.kind == TargetKind::kRegular && (like.mode & kKeptAttributes) != 0

@@ -55,14 +55,14 @@ std::string WriteUnderNewName(const std::string& path, const std::string& folder
         if (created == CreateResult::kCreated) {
             if (!WriteToFile(file, bytes.data(), bytes.size())) failure = LastFailureText();
             if (!FlushAndClose(file) && failure.empty()) failure = LastFailureText();
-            if (failure.empty()) return candidate;
+            if (failure.empty()) return FullPathOf(candidate);
             RemoveFile(candidate);
         } else {
             failure = LastFailureText();
         }
-        error = "no new file could be written in " + folder + ": " + failure;
+        error = "no new file could be written in " + FullPathOf(folder) + ": " + failure;
         return {};
     }
-    error = "no free name for a new file in " + folder;
+    error = "no free name for a new file in " + FullPathOf(folder);
     return {};
 }

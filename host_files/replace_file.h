@@ -24,8 +24,8 @@ bool ReplaceFileSafely(const std::string& path, const std::vector<uint8_t>& byte
 bool NameIsTaken(const std::string& path);
 
 // Writes `bytes` to a new file in `folder` named after `path` ("disk.st": "disk-changed.st", then
-// "disk-changed-2.st", ...), never over a file that exists. The new file's path, or empty with a
-// reason.
+// "disk-changed-2.st", ...), never over a file that exists. The new file's whole path (from the
+// root, whatever the working folder), or empty with a reason.
 std::string WriteUnderNewName(const std::string& path, const std::string& folder, const std::vector<uint8_t>& bytes,
                               std::string& error);
 

@@ -92,6 +92,25 @@ TEST(ImageWriter, AnImageThatCannotGoToItsFileIsSavedUnderANewName) {
     EXPECT_FALSE(WriteDiskImageElsewhere(folder.Path("pack.zip\\a.st"), ImageOf(changed, kDiskImageSt, st), message));
 }
 
+// The image's folder is gone: the copy goes to the working folder, named so that it can be found.
+TEST(ImageWriter, TheNewNameInTheWorkingFolderIsAWholePath) {
+    const Bytes changed = ReadBytes(FLOPPY_BLANK_DISK);
+    TempFolder folder;
+    std::filesystem::create_directory(folder.Path("work"));
+    const std::string gone = folder.Path("gone/wbdisk.msa");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path("work"));
+    std::string message;
+    const bool saved = WriteDiskImageElsewhere(gone, ImageOf(changed, kDiskImageMsa, gone), message);
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(saved) << message;
+    const std::string start = "Its changes were saved as ";
+    ASSERT_TRUE(message.size() > start.size() + 1 && message.compare(0, start.size(), start) == 0) << message;
+    const std::string named = message.substr(start.size(), message.size() - start.size() - 1);
+    EXPECT_TRUE(std::filesystem::path(named).is_absolute()) << message;
+    EXPECT_TRUE(std::filesystem::equivalent(named, folder.Path("work/wbdisk-changed.msa"))) << message;
+}
+
 TEST(ImageWriter, NeverWritesIntoArchivesNorOtherKinds) {
     TempFolder folder;
     const std::string archive = folder.Write("pack.zip", ReadBytes(Fixture("members.zip")));

@@ -128,3 +128,21 @@ TEST(ReplaceFile, WritesUnderANewNameBesideOrInAnotherFolder) {
     EXPECT_EQ(FolderOf("c.st"), ".");
     EXPECT_EQ(FolderOf("/c.st"), "/");
 }
+
+// The name is for the user, who may have started the program from any folder.
+TEST(ReplaceFile, ANewNameIsAWholePathWhateverTheWorkingFolder) {
+    TempTree tree;
+    fs::create_directory(tree.Path("work"));
+    const fs::path previous = fs::current_path();
+    fs::current_path(tree.Path("work"));
+    std::string error;
+    const std::string beside = WriteUnderNewName("game.msa", ".", {1}, error);
+    const std::string below = WriteUnderNewName("./game.msa", "./", {2}, error);
+    fs::current_path(previous);
+    for (const auto& [saved, expected] :
+         {std::pair{beside, "work/game-changed.msa"}, std::pair{below, "work/game-changed-2.msa"}}) {
+        ASSERT_TRUE(fs::path(saved).is_absolute()) << saved;
+        EXPECT_TRUE(fs::equivalent(saved, tree.Path(expected))) << saved;
+    }
+    EXPECT_EQ(ReadBytes(tree.Path("work/game-changed-2.msa")), Bytes{2});
+}
