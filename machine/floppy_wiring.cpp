@@ -28,7 +28,11 @@ void PlayNoise(DriveNoise noise) {
     }
 }
 
+// Receives the drive's messages while an insert that asked for them runs.
+std::string* g_driveTold = nullptr;
+
 void ShowMessage(const std::string& text, const std::string& caption) {
+    if (g_driveTold != nullptr) *g_driveTold = text;
     HostMessageBox(text.c_str(), caption.c_str(), HostMessageKind::kWarning);
 }
 
@@ -74,7 +78,16 @@ bool DriveCreate(IRawDriverPort* realDrive) {
     return g_Drive->Init();
 }
 
-bool DriveInsertDisk(const std::string& path) { return g_Drive != nullptr && g_Drive->InsertDisk(path); }
+bool DriveInsertDisk(const std::string& path, std::string* told) {
+    if (told != nullptr) told->clear();
+    if (g_Drive == nullptr) return false;
+    g_driveTold = told;
+    const bool inserted = g_Drive->InsertDisk(path);
+    g_driveTold = nullptr;
+    return inserted;
+}
+
+std::string DriveImagePath() { return g_Drive != nullptr && g_Drive->ImagePresent ? g_Drive->ImagePath : ""; }
 
 void DriveEjectDisk() {
     if (g_Drive != nullptr) g_Drive->EjectDisk();
@@ -82,13 +95,17 @@ void DriveEjectDisk() {
 
 std::string DriveImageRefusal(const std::string& path) { return DiskImageRefusal(path); }
 
-bool DriveTellIfMissing(const std::string& path) {
+bool DriveImageMissing(const std::string& path) {
     FileProblem problem = FileProblem::kNone;
     if (ZipFile* stream = OpenImageStream(path, &problem)) {
         ZipClose(stream);
         return false;
     }
-    if (problem != FileProblem::kMissing) return false;
+    return problem == FileProblem::kMissing;
+}
+
+bool DriveTellIfMissing(const std::string& path) {
+    if (!DriveImageMissing(path)) return false;
     const size_t cut = path.find_last_of("\\/");
     const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     HostNotice(("Drive A is empty: " + name + " was not found").c_str());

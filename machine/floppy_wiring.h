@@ -23,14 +23,19 @@ bool DriveLoadState(SnapshotStream& file);
 class IRawDriverPort;
 bool DriveCreate(IRawDriverPort* realDrive = nullptr);
 // CDiskDrive::InsertDisk of g_Drive (start-up, the "MAIN" chunk): ejects the present disk,
-// writing back its changes, then inserts the image; true when an image is now present.
-bool DriveInsertDisk(const std::string& path);
+// writing back its changes, then inserts the image; true when an image is now present. `told`,
+// when given, receives the last message the drive showed the user meanwhile (empty when none).
+bool DriveInsertDisk(const std::string& path, std::string* told = nullptr);
+// The path of the image in g_Drive; empty while it holds none.
+std::string DriveImagePath();
 // Why the drive takes no image from the file (it does not exist, is no regular file, cannot be
 // read, holds no image), for the user; empty when it holds one (a refused insert was then told
 // by the drive itself).
 std::string DriveImageRefusal(const std::string& path);
-// When nothing is at the image's path (for a zip member: at the archive's), a disk that was moved
-// or never made, the user is told so on the message line (no box) and the result is true.
+// Nothing is at the image's path (for a zip member: at the archive's): a disk that was moved or
+// never made.
+bool DriveImageMissing(const std::string& path);
+// When the image is missing, the user is told so on the message line (no box) and the result is true.
 bool DriveTellIfMissing(const std::string& path);
 // CDiskDrive::EjectDisk of g_Drive: unwritten changes are written back first; a disk whose
 // changes cannot be written stays in the drive (the user told).

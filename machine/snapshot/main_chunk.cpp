@@ -52,6 +52,38 @@ bool IsRamSize(uint32_t bytes) {
     return false;
 }
 
+constexpr const char* kNotInserted = "The snapshot's disk could not be inserted: ";
+
+// Fails the load unless the drive ends holding the snapshot's disk, or empty when it names none
+// or one that is not there (told on the message line): the snapshot's program would otherwise
+// write into another disk. A disk already in the drive under that path stays as it is, with its
+// changes; an image file the drive would refuse fails the load before the drive is touched.
+bool InsertSnapshotDisk(SnapshotStream& file, const std::string& path) {
+    if (!path.empty() && DriveImagePath() == path) return true;
+    if (!path.empty() && !DriveImageMissing(path)) {
+        const std::string refusal = DriveImageRefusal(path);
+        if (!refusal.empty()) {
+            const std::string text = kNotInserted + refusal + " The snapshot was not loaded.";
+            HostMessageBox(text.c_str(), "Kovra Floppy", HostMessageKind::kWarning);
+            file.fail(kNotInserted + refusal);
+            return false;
+        }
+    }
+    // The drive shows its own reasons: the disk in it, whose changes it could not write back,
+    // stays; an image it would not load.
+    std::string told;
+    if (DriveInsertDisk(path, &told)) return true;
+    if (!DriveImagePath().empty()) {
+        file.fail((path.empty() ? "The snapshot has no disk, and the one in the drive could not be taken out: "
+                                : kNotInserted) +
+                  told);
+        return false;
+    }
+    if (path.empty() || DriveTellIfMissing(path)) return true;
+    file.fail(kNotInserted + (told.empty() ? path + " could not be read as a disk." : told));
+    return false;
+}
+
 }  // namespace
 
 std::optional<BootedMachine> g_LoadedBootedMachine;
@@ -110,14 +142,5 @@ bool LoadMainChunk(SnapshotStream& file) {
     g_LoadedBootedMachine.reset();
     if (version >= 3) g_LoadedBootedMachine = BootedMachine{bootedMachine == 1, bootedRam};
     g_DriveA = driveA;
-    // The same insert as the user's: a file the drive does not take stays untouched. A disk
-    // that is not there is only told on the message line: the machine runs without it.
-    if (!DriveInsertDisk(g_DriveA) && !g_DriveA.empty() && !DriveTellIfMissing(g_DriveA)) {
-        const std::string refusal = DriveImageRefusal(g_DriveA);
-        if (!refusal.empty()) {
-            const std::string text = "The snapshot's disk could not be inserted: " + refusal;
-            HostMessageBox(text.c_str(), "Kovra Floppy", HostMessageKind::kWarning);
-        }
-    }
-    return true;
+    return InsertSnapshotDisk(file, driveA);
 }

@@ -265,7 +265,7 @@ TEST_F(HostileInput, EachHasItsCleanOutcomeAndTheFilesStayAsTheyWere) {
              const std::string thesis = tree.Write("thesis.dat", Bytes(9216, 'T'));
              return [thesis](const std::string&) { return LoadSnapshotNamingDisk(thesis); };
          },
-         0, "is not a disk image"},
+         1, "is not a disk image"},
         {"a FIFO as the TOS",
          [](TempTree& tree) {
              return Machine({"--rom", Fifo(tree, "tos.img")});

@@ -3,17 +3,20 @@
 // the machine exactly as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "chips/shifter/shifter.h"
 #include "floppy/drive/disk_drive.h"
+#include "floppy/tests/failing_writes.h"
 #include "machine/debug_stops.h"
 #include "machine/rom_list.h"
 #include "machine/snapshot/machine_chunks.h"
@@ -73,6 +76,35 @@ Bytes BodyOf(const Bytes& file, const char (&tag)[5]) {
             return Bytes(file.begin() + long(c.offset), file.begin() + long(c.offset + c.length));
     ADD_FAILURE() << "no chunk " << tag;
     return {};
+}
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+// The sector the tests' ST program writes: track 0, side 0, sector 2, from RAM at kSectorRam.
+constexpr uint32_t kSectorRam = 0x60000;
+constexpr size_t kSectorOnDisk = 512;
+constexpr size_t kSectorBytes = 512;
+
+void FillSectorRam(uint8_t value) {
+    for (uint32_t a = kSectorRam; a < kSectorRam + kSectorBytes; ++a) StRamWriteByte(a, value);
+}
+// The ST writes the sector from RAM into the disk in the drive.
+void WriteSectorFromRam() {
+    g_YmRegs[kYmPortA] = 0x05;  // drive A, side 0
+    g_Drive->TrackRegister = 0;
+    g_Drive->SectorRegister = 2;
+    g_Drive->DmaAddress = int(kSectorRam);
+    g_Drive->DmaToDisk = 1;
+    g_Drive->CmdWriteSector(0xA8);
+}
+bool SectorHolds(const Bytes& disk, uint8_t value) {
+    if (disk.size() < kSectorOnDisk + kSectorBytes) return false;
+    for (size_t i = kSectorOnDisk; i < kSectorOnDisk + kSectorBytes; ++i)
+        if (disk[i] != value) return false;
+    return true;
 }
 
 // The machine TOS booted with: its type (STE) and RAM bytes.
@@ -234,6 +266,13 @@ protected:
         g_RAMSize = 1;
         ApplyRamSize(1);
         for (uint32_t a = 8; a < kStRamBytes; a += 2) StRamWriteByte(a, 0x99);
+    }
+    // The shared blank disk copied into the test's folder, writable.
+    std::string CopyBlankDisk(const char* name) {
+        const std::string path = (folder_ / name).string();
+        fs::copy_file(KOVRA_BLANK_DISK, path);
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        return path;
     }
     Bytes Saved() {
         Bytes bytes;
@@ -405,7 +444,8 @@ TEST_F(MachineChunksTest, MainVersionOneLeavesTheTos) {
 }
 
 // A snapshot is outside input: the disk it names goes through the user's probe, so a host file
-// of a disk-like size that is not named ".st" is never taken for a writable raw image.
+// of a disk-like size that is not named ".st" is never taken for a writable raw image (nor does
+// the snapshot load).
 TEST_F(MachineChunksTest, MainNeverTakesAnotherFileForARawDisk) {
     MakeStateTwo();
     const Bytes thesis(9216, 0x5A);
@@ -419,7 +459,7 @@ TEST_F(MachineChunksTest, MainNeverTakesAnotherFileForARawDisk) {
         const Bytes v1 = U32(1) + U32(0) + StringElement(kVersionText) + StringElement(path);
         g_HostFake.Reset();
         g_HostFake.recording = true;
-        ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1))) << g_Snapshot.LastError();
+        EXPECT_EQ(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1)), c.inserted) << g_Snapshot.LastError();
         EXPECT_EQ(g_Drive->ImagePresent, c.inserted) << c.name;
         EXPECT_EQ(g_HostFake
                       .CallsStartingWith("HostMessageBox Kovra Floppy: The snapshot's disk could not be inserted: " +
@@ -454,6 +494,104 @@ TEST_F(MachineChunksTest, MainTellsOfAMissingDiskWithoutABox) {
                   std::vector<std::string>{"HostNotice Drive A is empty: " + c.name + " was not found"})
             << c.path;
     }
+}
+
+// The snapshot's program writes into the disk the snapshot names, or into none: a snapshot whose
+// disk cannot go in (the disk in the drive keeps changes it cannot write back, or the named file
+// is refused) does not load, says why, and leaves the machine, the drive and the disk's name as
+// they were. What the ST then writes is the running program's, into its own disk.
+TEST_F(MachineChunksTest, ASnapshotWhoseDiskCannotGoInDoesNotLoad) {
+    const std::string a = CopyBlankDisk("a.st"), b = CopyBlankDisk("b.st");
+    const std::string thesis = (folder_ / "thesis.dat").string();
+    std::ofstream(thesis, std::ios::binary) << std::string(9216, 'T');
+    // An MSA header of one track whose data the file does not hold: the probe takes it, the loader not.
+    const std::string damaged = (folder_ / "damaged.msa").string();
+    std::ofstream(damaged, std::ios::binary)
+        << std::string("\x0E\x0F\x00\x09\x00\x00\x00\x00\x00\x00\x12\x00", 12) << std::string(100, 'M');
+    const Bytes aBefore = ReadBytes(a);
+    Bytes bChanged = ReadBytes(b);
+    std::fill_n(bChanged.begin() + long(kSectorOnDisk), kSectorBytes, 0xBB);
+    const std::string notLoaded = " The snapshot was not loaded; the machine was left as it was.";
+    const std::string writeBack = "Unable to write the disk image back to " + b + " (";
+    const struct {
+        std::string what, disk;
+        bool writesFail;
+        std::string reasonStart;
+    } cases[] = {
+        {"a.st while b.st cannot be written", a, true, "The snapshot's disk could not be inserted: " + writeBack},
+        {"no disk while b.st cannot be written", "", true,
+         "The snapshot has no disk, and the one in the drive could not be taken out: " + writeBack},
+        {"a file that is no disk", thesis, false,
+         "The snapshot's disk could not be inserted: " + thesis + " is not a disk image"},
+        {"an image that does not load", damaged, false, "The snapshot's disk could not be inserted: The MSA image"},
+    };
+    for (const auto& c : cases) {
+        MakeStateOne();
+        g_DriveA = c.disk;
+        FillSectorRam(0xAA);
+        const Bytes snapshot = Saved();
+
+        MakeStateTwo();
+        g_DriveA = b;
+        ASSERT_TRUE(DriveInsertDisk(b));
+        FillSectorRam(0xBB);
+        WriteSectorFromRam();
+        ASSERT_TRUE(g_Drive->Dirty);
+        const MachineState before = MachineState::Capture();
+        g_HostFake.Reset();
+        g_HostFake.recording = true;
+        {
+            std::optional<FailingWrites> failing;
+            if (c.writesFail) failing.emplace(b);
+            EXPECT_FALSE(g_Snapshot.LoadFromBytes(snapshot)) << c.what;
+        }
+        const std::string error = g_Snapshot.LastError();
+        EXPECT_EQ(error.rfind(c.reasonStart, 0), 0u) << c.what << ": " << error;
+        EXPECT_TRUE(error.size() > notLoaded.size() && error.substr(error.size() - notLoaded.size()) == notLoaded)
+            << c.what << ": " << error;
+        if (c.writesFail) {
+            EXPECT_NE(error.find(FailingWrites::kReason), std::string::npos) << error;
+            EXPECT_NE(error.find("The disk stays in the drive with its changes."), std::string::npos) << error;
+        }
+        EXPECT_EQ(g_HostFake.CallsStartingWith("HostMessageBox").size(), 1u) << c.what;
+        MachineState::Capture().ExpectSame(before, c.what);
+        EXPECT_EQ(g_DriveA, b) << c.what;
+        EXPECT_EQ(DriveImagePath(), b) << c.what;
+        EXPECT_TRUE(SectorHolds(g_Drive->ImageData, 0xBB)) << c.what;
+
+        // The machine's own program writes its sector again, into its own disk.
+        WriteSectorFromRam();
+        DriveEjectDisk();
+        EXPECT_FALSE(g_Drive->ImagePresent) << c.what;
+        EXPECT_TRUE(ReadBytes(b) == bChanged) << c.what << ": b.st holds more than its own sector";
+        EXPECT_TRUE(ReadBytes(a) == aBefore) << c.what << ": a.st changed";
+    }
+}
+
+// A snapshot of the disk in the drive keeps it as it is, changes and all, even when they cannot
+// be written back now.
+TEST_F(MachineChunksTest, ASnapshotOfTheDiskInTheDriveKeepsItWithItsChanges) {
+    const std::string b = CopyBlankDisk("b.st");
+    const Bytes bBefore = ReadBytes(b);
+    MakeStateOne();
+    g_DriveA = b;
+    const Bytes snapshot = Saved();
+    MakeStateTwo();
+    g_DriveA = b;
+    ASSERT_TRUE(DriveInsertDisk(b));
+    FillSectorRam(0xBB);
+    WriteSectorFromRam();
+    g_HostFake.Reset();
+    g_HostFake.recording = true;
+    {
+        const FailingWrites failing(b);
+        EXPECT_TRUE(g_Snapshot.LoadFromBytes(snapshot)) << g_Snapshot.LastError();
+    }
+    EXPECT_TRUE(g_HostFake.CallsStartingWith("HostMessageBox").empty());
+    EXPECT_EQ(DriveImagePath(), b);
+    EXPECT_TRUE(g_Drive->Dirty);
+    EXPECT_TRUE(SectorHolds(g_Drive->ImageData, 0xBB));
+    EXPECT_TRUE(ReadBytes(b) == bBefore) << "nothing was written yet";
 }
 
 // A snapshot whose TOS will not load fails as a whole, with the reason, before anything changed.
@@ -502,8 +640,10 @@ TEST_F(MachineChunksTest, PathsLongerThanTheirFieldsAreRefusedNeverCut) {
         EXPECT_EQ(g_Snapshot.LastError(), c.reason + " The snapshot was not loaded; the machine was left as it was.");
         MachineState::Capture().ExpectSame(before, c.reason);
     }
-    // At the limits, and the failure's text gone after the success.
-    const std::string driveA(511, 'x');
+    // At the limits (drive A a disk that is not there, in folders short enough for any host), and
+    // the failure's text gone after the success.
+    std::string driveA = "gone";
+    while (driveA.size() < 511) driveA += "/" + std::string(std::min<size_t>(99, 510 - driveA.size()), 'x');
     ASSERT_LE(tos.size(), 259u);
     const Bytes main =
         U32(2) + U32(1) + StringElement(std::string(2000, 't')) + StringElement(driveA) + U32(0) + StringElement(tos);
@@ -629,9 +769,7 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     const Bytes good = Saved();
     MakeStateTwo();
     // A disk in the drive: "MAIN" takes it out for its own, and a failed load puts it back.
-    const std::string disk = (folder_ / "disk.st").string();
-    fs::copy_file(KOVRA_BLANK_DISK, disk);
-    fs::permissions(disk, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string disk = CopyBlankDisk("disk.st");
     g_DriveA = disk;
     ASSERT_TRUE(DriveInsertDisk(disk));
     const MachineState before = MachineState::Capture();
