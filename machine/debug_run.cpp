@@ -18,45 +18,43 @@ bool AtBreakpoint(uint32_t pc) {
 
 bool BreaksOnEvent(int32_t kind) { return kind >= 0 && kind < 8 && g_BreakOnIrq[kind]; }
 
+DebugPassEnd Stop(const DebugRunSteps& s, DebugPassEnd end) {
+    s.stop();
+    return end;
+}
+
+DebugPassEnd StopWithPreview(const DebugRunSteps& s, DebugPassEnd end) {
+    s.capturePreview();
+    return Stop(s, end);
+}
+
 }  // namespace
 
 DebugPassEnd DebugRunPass(const DebugRunSteps& s) {
     const int32_t slice = s.scheduleNextSlice();
     if (slice == -1) return DebugPassEnd::kFrameEnd;
     if (slice == 0) {
-        s.serviceIrq();
-        if (BreaksOnEvent(g_EventKind)) {
-            s.stop();
-            return DebugPassEnd::kIrqBreak;
-        }
+        const bool taken = s.serviceIrq();
+        if (BreaksOnEvent(g_EventKind)) return Stop(s, DebugPassEnd::kIrqBreak);
+        // The PC stands on the handler's first instruction: its stops hold before it runs.
+        if (taken && g_Cpu.pc == g_RunToAddress) return StopWithPreview(s, DebugPassEnd::kRunToAddress);
+        if (taken && AtBreakpoint(g_Cpu.pc)) return Stop(s, DebugPassEnd::kBreakpoint);
     }
     if (s.cpuRun(kOneInstruction) != kCpuRunNormal) {
         s.resetCold();
         return DebugPassEnd::kCrashReset;
     }
     s.mfpCatchUp(g_Cpu.elapsedCycles);
-    if (s.keyDown(kKeyF12)) {
-        s.capturePreview();
-        s.stop();
-        return DebugPassEnd::kF12;
-    }
-    if (g_Cpu.pc == g_RunToAddress) {
-        s.capturePreview();
-        s.stop();
-        return DebugPassEnd::kRunToAddress;
-    }
+    if (s.keyDown(kKeyF12)) return StopWithPreview(s, DebugPassEnd::kF12);
+    if (g_Cpu.pc == g_RunToAddress) return StopWithPreview(s, DebugPassEnd::kRunToAddress);
     if (s.keyDown(kKeyF11)) {
         s.resetFromKey();
         return DebugPassEnd::kF11;
     }
     if (g_CycleTarget > 0 && g_Cpu.elapsedCycles >= g_CycleTarget) {
         g_CycleTarget = -1;
-        s.stop();
-        return DebugPassEnd::kCycleTarget;
+        return Stop(s, DebugPassEnd::kCycleTarget);
     }
-    if (AtBreakpoint(g_Cpu.pc)) {
-        s.stop();
-        return DebugPassEnd::kBreakpoint;
-    }
+    if (AtBreakpoint(g_Cpu.pc)) return Stop(s, DebugPassEnd::kBreakpoint);
     return DebugPassEnd::kRanOn;
 }

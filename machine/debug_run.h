@@ -1,13 +1,14 @@
 // One pass of debug running (one instruction), over the steps it takes, so that the order of its
 // stop tests can be followed over a fake scheduler and CPU. The run-state loop passes the real
-// machine's steps.
+// machine's steps. An interrupt taken puts the PC on its handler, where the run-to address and the
+// breakpoints stop the run before that instruction; after it every stop is tested as in any pass.
 #pragma once
 
 #include <cstdint>
 
 struct DebugRunSteps {
     int32_t (*scheduleNextSlice)();
-    void (*serviceIrq)();
+    bool (*serviceIrq)();  // true when the CPU took an interrupt (the PC is on its handler)
     uint32_t (*cpuRun)(int32_t cycles);
     void (*mfpCatchUp)(int32_t cycle);
     bool (*keyDown)(int32_t key);

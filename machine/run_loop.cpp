@@ -97,7 +97,12 @@ bool PassDebug() {
     Entering();
     static const DebugRunSteps kMachineSteps = {
         ScheduleNextSlice,
-        CpuServiceIrq,
+        [] {
+            // A taken interrupt clears its level's pending bit; one the mask holds back changes nothing.
+            const uint8_t pending = g_Cpu.pendingIrq;
+            CpuServiceIrq();
+            return g_Cpu.pendingIrq != pending;
+        },
         CpuRun,
         MfpCatchUp,
         IsKeyDown,

@@ -1,4 +1,5 @@
-// The order of debug running's stop tests, over a fake scheduler and CPU.
+// The order of debug running's stop tests, over a fake scheduler and CPU; then debug runs of the
+// whole machine that stop where they are told to.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +10,10 @@
 #include "machine/debug_run.h"
 #include "machine/debug_stops.h"
 #include "machine/host.h"
+#include "machine/rom_list.h"
+#include "machine/run_loop.h"
 #include "machine/scheduler.h"
+#include "machine/tests/machine_fixture.h"
 
 namespace {
 
@@ -17,6 +21,8 @@ namespace {
 struct Script {
     int32_t slice = 100;
     int32_t eventKind = 8;
+    bool irqTaken = true;
+    uint32_t pcAfterIrq = 0x2000;  // the handler's first instruction
     uint32_t runResult = kCpuRunNormal;
     uint32_t pcAfterRun = 0x1002;
     int32_t cyclesAfterRun = 1000;
@@ -33,7 +39,11 @@ const DebugRunSteps kFakeSteps = {
         g_EventKind = g_script.eventKind;
         return g_script.slice;
     },
-    [] { Call("irq"); },
+    [] {
+        Call("irq");
+        if (g_script.irqTaken) g_Cpu.pc = g_script.pcAfterIrq;
+        return g_script.irqTaken;
+    },
     [](int32_t cycles) {
         Call(cycles == 4 ? "run4" : "run?");
         g_Cpu.pc = g_script.pcAfterRun;
@@ -63,6 +73,29 @@ const Case kCases[] = {
     {"an interrupt with its box stops before the instruction",
      [] { g_script.slice = 0, g_script.eventKind = 3, g_BreakOnIrq[3] = 1; }, DebugPassEnd::kIrqBreak,
      "schedule irq stop", -1},
+    {"an interrupt taken stops on a breakpoint at its handler before the instruction",
+     [] { g_script.slice = 0, g_BreakpointCount = 1, g_Breakpoints[0] = 0x2000; }, DebugPassEnd::kBreakpoint,
+     "schedule irq stop", -1},
+    {"an interrupt taken stops on the run-to address at its handler before the instruction",
+     [] { g_script.slice = 0, g_RunToAddress = 0x2000; }, DebugPassEnd::kRunToAddress, "schedule irq preview stop", -1},
+    {"the run-to address before a breakpoint at the handler",
+     [] { g_script.slice = 0, g_RunToAddress = 0x2000, g_BreakpointCount = 1, g_Breakpoints[0] = 0x2000; },
+     DebugPassEnd::kRunToAddress, "schedule irq preview stop", -1},
+    {"the interrupt's box before the stops at its handler",
+     [] { g_script.slice = 0, g_script.eventKind = 0, g_BreakOnIrq[0] = 1, g_RunToAddress = 0x2000; },
+     DebugPassEnd::kIrqBreak, "schedule irq stop", -1},
+    {"a breakpoint at the handler takes its 24 bits",
+     [] { g_script.slice = 0, g_script.pcAfterIrq = 0xAB002000, g_BreakpointCount = 1, g_Breakpoints[0] = 0x2000; },
+     DebugPassEnd::kBreakpoint, "schedule irq stop", -1},
+    {"an interrupt held back by the mask leaves a breakpoint at the PC to the run",
+     [] {
+         g_script.slice = 0, g_script.irqTaken = false, g_BreakpointCount = 1, g_Breakpoints[0] = 0x1000,
+         g_RunToAddress = 0x1000;
+     },
+     DebugPassEnd::kRanOn, "schedule irq run4 mfp", -1},
+    {"F12 and the cycle target wait for the instruction after an interrupt",
+     [] { g_script.slice = 0, g_script.keysDown = {kKeyF12}, g_CycleTarget = 1; }, DebugPassEnd::kF12,
+     "schedule irq run4 mfp preview stop", 1},
     {"a box without an interrupt raised does not stop", [] { g_script.eventKind = 3, g_BreakOnIrq[3] = 1; },
      DebugPassEnd::kRanOn, "schedule run4 mfp", -1},
     {"an abnormal run resets cold and goes on",
@@ -116,6 +149,54 @@ TEST(DebugRunPass, StopConditionsAreTestedInTheirOrder) {
     g_BreakpointCount = 0;
     g_RunToAddress = 0xFFFFFFFF;
     g_CycleTarget = -1;
+}
+
+void ClearStops() {
+    std::memset(g_BreakOnIrq, 0, sizeof g_BreakOnIrq);
+    g_BreakpointCount = 0;
+    g_RunToAddress = 0xFFFFFFFF;
+    g_CycleTarget = -1;
+}
+
+// debug_stops.s: its loop (reached first by a BRA.W), the instruction after the loop's STOP, the
+// VBL handler.
+constexpr uint32_t kBranchTarget = 0xFC0080;
+constexpr uint32_t kAfterStop = 0xFC0084;
+constexpr uint32_t kVblHandler = 0xFC0100;
+
+// Each run starts at the image's reset, the first VBL due once the CPU waits on its STOP, and
+// stops the first time the PC reaches its place: the VBL handler (which counts in D7) has not run.
+TEST_F(MachineTest, DebugRunsStopWithThePcWhereTheyAreTold) {
+    const struct {
+        const char* what;
+        bool runTo;
+        uint32_t address;
+    } cases[] = {
+        {"a breakpoint at a branch target", false, kBranchTarget},
+        {"a breakpoint at the instruction after a STOP", false, kAfterStop},
+        {"a breakpoint at an interrupt handler's first instruction", false, kVblHandler},
+        {"a run-to address at an interrupt handler's entry", true, kVblHandler},
+    };
+    constexpr int32_t kPassesInAFrame = kFrameCycles / 4;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(LoadTosImage(KOVRA_DEBUG_STOPS));
+        PowerOnMachine();
+        g_NextVbl = 10 * kLineCycles;
+        ClearStops();
+        if (c.runTo) {
+            g_RunToAddress = c.address;
+        } else {
+            g_Breakpoints[0] = c.address;
+            g_BreakpointCount = 1;
+        }
+        g_RunState = kRunStopped;
+        SetRunState(kRunDebug);
+        for (int32_t i = 0; i < kPassesInAFrame && g_RunState == kRunDebug; ++i) ASSERT_TRUE(RunLoopPass());
+        EXPECT_EQ(g_RunState, kRunStopped) << c.what;
+        EXPECT_EQ(g_Cpu.pc, c.address) << c.what;
+        EXPECT_EQ(g_Cpu.d[7], 0u) << c.what;
+    }
+    ClearStops();
 }
 
 }  // namespace
