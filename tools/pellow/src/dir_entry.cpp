@@ -34,10 +34,10 @@ void WriteVolumeLabel(std::uint8_t* entry) {
     WriteDirEntry(entry, FieldsOf(kVolumeLabel, ""), kAttributeVolumeLabel, {0, 0}, 0, 0);
 }
 
-void WriteDotEntry(std::uint8_t* entry, std::string_view dots, int cluster) {
+void WriteDotEntry(std::uint8_t* entry, std::string_view dots, int cluster, DosDateTime folderWrite) {
     // CopyNameField stops at a dot, so the dots are placed by hand.
     ShortName name;
     name.fill(' ');
     std::copy(dots.begin(), dots.end(), name.begin());
-    WriteDirEntry(entry, name, kAttributeDirectory, {0, 0}, cluster, 0);
+    WriteDirEntry(entry, name, kAttributeDirectory, folderWrite, cluster, 0);
 }

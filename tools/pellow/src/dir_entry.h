@@ -13,5 +13,6 @@ constexpr std::uint8_t kAttributeDirectory = 0x10;
 void WriteDirEntry(std::uint8_t* entry, const ShortName& name, std::uint8_t attribute, DosDateTime lastWrite,
                    int firstCluster, std::uint32_t size);
 void WriteVolumeLabel(std::uint8_t* entry);
-// "." (dots ".") or ".." (dots "..") of a subdirectory, pointing at `cluster`.
-void WriteDotEntry(std::uint8_t* entry, std::string_view dots, int cluster);
+// "." (dots ".") or ".." (dots "..") of a subdirectory, pointing at `cluster`, dated as the
+// subdirectory itself.
+void WriteDotEntry(std::uint8_t* entry, std::string_view dots, int cluster, DosDateTime folderWrite);

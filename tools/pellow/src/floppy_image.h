@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/pellow/src/dos_time.h"
+
 struct HostNodeList;
 
 // The disk being built: a FAT12 floppy held in memory, its sectors in logical order
@@ -61,8 +63,9 @@ public:
     std::vector<std::int32_t> clusterTable;
 
 private:
+    // `folderWrite`: a subdirectory's own last write, which its "." and ".." carry.
     bool WriteDirectory(std::uint8_t* directory, const HostNodeList& list, int ownCluster, int parentCluster, int size,
-                        int depth);
+                        int depth, DosDateTime folderWrite);
     // Hands out the next `count` clusters as one chain and returns the first.
     int TakeClusters(int count);
 };

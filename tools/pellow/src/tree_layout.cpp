@@ -27,9 +27,10 @@ bool LoadHostFile(const std::filesystem::path& path, std::uint8_t* destination, 
     return static_cast<std::uint64_t>(file.gcount()) == size;
 }
 
+DosDateTime LastWrite(const HostNode& node) { return DosDateTimeFromUnix(node.entry.lastWrite); }
+
 void WriteNodeEntry(std::uint8_t* entry, const HostNode& node, int firstCluster) {
-    WriteDirEntry(entry, node.shortName, node.IsDirectory() ? kAttributeDirectory : 0,
-                  DosDateTimeFromUnix(node.entry.lastWrite), firstCluster,
+    WriteDirEntry(entry, node.shortName, node.IsDirectory() ? kAttributeDirectory : 0, LastWrite(node), firstCluster,
                   node.IsDirectory() ? 0 : static_cast<std::uint32_t>(node.entry.size));
 }
 
@@ -40,21 +41,21 @@ bool FloppyImage::WriteRootDirectory(const HostNodeList& root) {
         std::printf("ERROR: Too much files in root directory (%d > %d)\n", root.count() + 1, kRootEntries);
         return false;
     }
-    if (!WriteDirectory(data.data() + kRootOffset, root, 0, 0, kRootSize, 0)) return false;
+    if (!WriteDirectory(data.data() + kRootOffset, root, 0, 0, kRootSize, 0, {0, 0})) return false;
     std::printf("Free data cluster: %d\n", freeClusters);
     return true;
 }
 
 bool FloppyImage::WriteDirectory(std::uint8_t* directory, const HostNodeList& list, int ownCluster, int parentCluster,
-                                 int size, int depth) {
+                                 int size, int depth, DosDateTime folderWrite) {
     std::memset(directory, 0, static_cast<std::size_t>(size));
     std::uint8_t* entry = directory;
     if (ownCluster <= 0) {
         WriteVolumeLabel(entry);
         entry += kDirEntrySize;
     } else {
-        WriteDotEntry(entry, ".", ownCluster);
-        WriteDotEntry(entry + kDirEntrySize, "..", parentCluster);
+        WriteDotEntry(entry, ".", ownCluster, folderWrite);
+        WriteDotEntry(entry + kDirEntrySize, "..", parentCluster, folderWrite);
         entry += 2 * kDirEntrySize;
     }
 
@@ -73,7 +74,7 @@ bool FloppyImage::WriteDirectory(std::uint8_t* directory, const HostNodeList& li
             const int first = TakeClusters(count);
             WriteNodeEntry(entry, node, first);
             if (!WriteDirectory(ClusterAddress(first), node.children, first, ownCluster, count * kClusterSize,
-                                depth + 1))
+                                depth + 1, LastWrite(node)))
                 return false;
         } else {
             const std::uint64_t clusters = (node.entry.size + kClusterSize - 1) / kClusterSize;

@@ -93,22 +93,25 @@ private:
             const std::string extension = Trimmed(entry + 8, 3);
             const std::uint8_t attribute = entry[0x0B];
             const int first = static_cast<int>(Little16(entry + 0x1A));
+            const std::uint16_t time = static_cast<std::uint16_t>(Little16(entry + 0x16));
+            const std::uint16_t date = static_cast<std::uint16_t>(Little16(entry + 0x18));
             if (attribute & 0x08) {
                 if (!prefix.empty() || offset != 0) Problem("volume label out of place");
                 volume_.label = name + extension;
                 continue;
             }
+            const std::string path = prefix + name + (extension.empty() ? "" : "." + extension);
+            volume_.stamps.push_back({path, date, time});
             if (name == "." || name == "..") {
                 if (first != (name == "." ? own : parent))
                     Problem(prefix + name + " points at cluster " + std::to_string(first));
                 continue;
             }
-            const std::string path = prefix + name + (extension.empty() ? "" : "." + extension);
             if (volume_.files.count(path)) Problem(path + " appears twice");
             FatFile file;
             file.attribute = attribute;
-            file.time = static_cast<std::uint16_t>(Little16(entry + 0x16));
-            file.date = static_cast<std::uint16_t>(Little16(entry + 0x18));
+            file.time = time;
+            file.date = date;
             file.firstCluster = first;
             file.size = Little32(entry + 0x1C);
             if (first != 0) file.clusters = Chain(first, path);

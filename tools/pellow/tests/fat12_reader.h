@@ -18,9 +18,17 @@ struct FatFile {
     std::vector<std::uint8_t> contents;  // a file's bytes
 };
 
+// The date and time of one directory entry: "DIR/." and "DIR/.." for a folder's dots.
+struct FatStamp {
+    std::string path;
+    std::uint16_t date = 0;
+    std::uint16_t time = 0;
+};
+
 struct FatVolume {
     std::string label;
     std::vector<std::string> order;  // paths in directory order, pre-order
+    std::vector<FatStamp> stamps;    // every entry but the label, dots included, in directory order
     std::map<std::string, FatFile> files;
     std::vector<std::string> problems;
     int usedClusters = 0;

@@ -33,6 +33,14 @@ void ExpectSoundVolume(const DiskBuild& build) {
     EXPECT_EQ(build.volume.usedClusters, 801 - build.freeClusters);
 }
 
+#ifndef _WIN32
+void SetLastWrite(const std::filesystem::path& path, std::int64_t seconds) {
+    const timespec moment{static_cast<time_t>(seconds), 0};
+    const timespec times[2] = {moment, moment};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << std::strerror(errno);
+}
+#endif
+
 // Clusters in the order directories and files appear, pre-order: 2, 3, 4, ... with no gap.
 void ExpectClustersInTreeOrder(const FatVolume& volume) {
     int next = 2;
@@ -209,9 +217,7 @@ TEST(TreeLayout, FilesOfTwoGigabytesOrMoreDoNotFit) {
 TEST(TreeLayout, FileWrittenAfter2038KeepsItsDate) {
     FixtureFolder fixture;
     const std::filesystem::path late = fixture.File("late.txt", PatternBytes(10, 3));
-    const timespec noon{2224756800, 0};  // 2040-07-01 12:00 UTC, past a 32-bit time_t
-    const timespec times[2] = {noon, noon};
-    ASSERT_EQ(utimensat(AT_FDCWD, late.c_str(), times, 0), 0) << std::strerror(errno);
+    SetLastWrite(late, 2224756800);  // 2040-07-01 12:00 UTC, past a 32-bit time_t
     const DiskBuild build = BuildDisk(fixture.Root());
     ASSERT_TRUE(build.ok) << build.output;
     const std::uint16_t date = build.volume.files.at("LATE.TXT").date;
@@ -220,6 +226,35 @@ TEST(TreeLayout, FileWrittenAfter2038KeepsItsDate) {
     EXPECT_EQ(date & 31, 1);
 }
 #endif
+
+TEST(TreeLayout, EveryEntryButTheLabelHasAValidDateAndDotsCarryTheirFolders) {
+    FixtureFolder fixture;
+    fixture.File("outer/inner/leaf.txt", {1});
+    fixture.File("outer/note.txt", {2});
+    fixture.Folder("empty");
+#ifndef _WIN32
+    SetLastWrite(fixture.Root() / "outer" / "inner", 1289567656);  // 2010-11-12 13:14:16 UTC
+    SetLastWrite(fixture.Root() / "outer", 981173106);             // 2001-02-03 04:05:06 UTC
+#endif
+    const DiskBuild build = BuildDisk(fixture.Root());
+    ExpectSoundVolume(build);
+    // EMPTY, OUTER; their dots; INNER, NOTE.TXT; INNER's dots; LEAF.TXT.
+    ASSERT_EQ(build.volume.stamps.size(), 11u);
+    for (const FatStamp& stamp : build.volume.stamps) {
+        const int month = stamp.date >> 5 & 15;
+        const int day = stamp.date & 31;
+        EXPECT_TRUE(month >= 1 && month <= 12 && day >= 1) << stamp.path << " month " << month << " day " << day;
+        const std::size_t slash = stamp.path.rfind('/');
+        if (slash == std::string::npos || stamp.path[slash + 1] != '.') continue;
+        const FatFile& folder = build.volume.files.at(stamp.path.substr(0, slash));
+        EXPECT_EQ(stamp.date, folder.date) << stamp.path;
+        EXPECT_EQ(stamp.time, folder.time) << stamp.path;
+    }
+#ifndef _WIN32
+    // So INNER's ".." is seen to carry INNER's own date, not its parent's.
+    EXPECT_NE(build.volume.files.at("OUTER").date, build.volume.files.at("OUTER/INNER").date);
+#endif
+}
 
 TEST(TreeLayout, FileThatShrankSinceTheScanIsAnError) {
     FixtureFolder fixture;
