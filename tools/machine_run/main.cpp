@@ -30,6 +30,7 @@
 #include "tools/machine_run/headless_host.h"
 #include "tools/machine_run/key_script.h"
 #include "tools/machine_run/png_writer.h"
+#include "tools/machine_run/stop_signals.h"
 
 namespace {
 
@@ -227,6 +228,7 @@ void ReportHalt(int64_t frame) {
 
 int main(int argc, char** argv) {
     FailWritesBeyondFileSizeLimit();
+    CatchStopSignals();
     ConnectHeadlessHost();  // the drive's messages, a refused image, a failed write-back: on stderr
     Options o;
     if (const int rc = Parse(argc, argv, o)) return rc;
@@ -266,7 +268,7 @@ int main(int argc, char** argv) {
     g_ProfileOn = o.profile;
     if (o.profile) ProfileSwitch(kProfileScheduler);
     const auto start = std::chrono::steady_clock::now();
-    while (g_FrameCount - firstFrame < frames && g_RunState == kRunRunning) {
+    while (g_FrameCount - firstFrame < frames && g_RunState == kRunRunning && !StopSignal()) {
         keys.BeforeFrame(g_FrameCount - firstFrame, g_HeadlessKeyboard);
         const int64_t halts = g_Halts.count;
         if (!RunLoopPass()) break;
@@ -276,6 +278,10 @@ int main(int argc, char** argv) {
     g_ProfileOn = false;
     const double hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const int64_t ran = g_FrameCount - firstFrame;
+    const int stop = StopSignal();  // one that comes after the run's frames changes nothing
+    if (stop)
+        std::fprintf(stderr, "machine_run: %s: the run stopped after %lld frames and ends as after its last frame\n",
+                     StopSignalName(stop), static_cast<long long>(ran));
 
     if (!o.keys.events.empty())
         std::printf("key events: %llu of %llu\n", static_cast<unsigned long long>(keys.Played()),
@@ -298,5 +304,6 @@ int main(int argc, char** argv) {
     }
     if (!o.screenshot.empty() && !WriteScreenshot(o.screenshot)) rc = 1;
     if (g_SoundRecorder && !StopSoundRecording()) rc = 1;
-    return g_Halts.count > 0 ? 1 : rc;
+    if (g_Halts.count > 0) rc = 1;
+    return rc == 0 && stop ? 128 + stop : rc;
 }
