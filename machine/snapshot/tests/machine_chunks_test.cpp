@@ -640,18 +640,23 @@ TEST_F(MachineChunksTest, PathsLongerThanTheirFieldsAreRefusedNeverCut) {
         EXPECT_EQ(g_Snapshot.LastError(), c.reason + " The snapshot was not loaded; the machine was left as it was.");
         MachineState::Capture().ExpectSame(before, c.reason);
     }
-    // At the limits (drive A a disk that is not there, in folders short enough for any host), and
-    // the failure's text gone after the success.
-    std::string driveA = "gone";
-    while (driveA.size() < 511) driveA += "/" + std::string(std::min<size_t>(99, 510 - driveA.size()), 'x');
+    // At the limit the path is read whole: no host can name a disk there, and the load's refusal
+    // names all of it.
+    const std::string driveA(511, 'x');
     ASSERT_LE(tos.size(), 259u);
-    const Bytes main =
-        U32(2) + U32(1) + StringElement(std::string(2000, 't')) + StringElement(driveA) + U32(0) + StringElement(tos);
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(good, "MAIN", main))) << g_Snapshot.LastError();
-    EXPECT_EQ(g_DriveA, driveA);
+    const auto mainNaming = [&](const std::string& disk) {
+        return WithBody(good, "MAIN",
+                        U32(2) + U32(1) + StringElement(std::string(2000, 't')) + StringElement(disk) + U32(0) +
+                            StringElement(tos));
+    };
+    EXPECT_FALSE(g_Snapshot.LoadFromBytes(mainNaming(driveA)));
+    EXPECT_EQ(g_Snapshot.LastError().rfind("The snapshot's disk could not be inserted: " + driveA + " ", 0), 0u)
+        << g_Snapshot.LastError();
+    // The long title loads, and the failure's text is gone after the success.
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(mainNaming(""))) << g_Snapshot.LastError();
     EXPECT_EQ(g_Snapshot.LastError(), "");
     // Nor is a snapshot saved that its load would refuse.
-    g_DriveA += "x";
+    g_DriveA = driveA + "x";
     Bytes refused;
     EXPECT_FALSE(g_Snapshot.SaveToBytes(refused));
     EXPECT_EQ(g_Snapshot.LastError(), "The drive A path has 512 characters, more than the 511 a snapshot may hold.");
