@@ -50,6 +50,8 @@ DiskBrowserModel::DiskBrowserModel(IDiskBrowserView& view, IDiskFiles& files, CD
 
 void DiskBrowserModel::Create() {
     m_selectedImage.clear();
+    m_selectedName.clear();
+    m_shownImage.clear();
     m_view.SetText(IDC_DISK_VERSION, kVersionText);
     m_view.ListClear();
     m_view.SetCheck(IDC_DISK_AUTO_INSERT, g_AutoInsertDiskA != 0);
@@ -173,6 +175,7 @@ bool DiskBrowserModel::OnListTimer() {
 
 void DiskBrowserModel::OnRowSelected(const std::string& name) {
     m_view.SetText(IDC_DISK_FILENAME, name);
+    m_selectedName = name;
     m_selectedImage = g_Directory + name;
     if (m_drive.ImagePresent && m_selectedImage == m_drive.ImagePath) return;
     ShowProbe(m_selectedImage);
@@ -183,6 +186,7 @@ void DiskBrowserModel::ShowProbe(const std::string& path) {
 }
 
 bool DiskBrowserModel::ShowInformation(const std::string& path) {
+    m_shownImage = path;
     DiskInfo info;
     if (!m_drive.ProbeImage(path, info)) {
         for (int id : kProbeTexts) m_view.SetText(id, "");
@@ -201,17 +205,29 @@ bool DiskBrowserModel::ShowInformation(const std::string& path) {
     return true;
 }
 
-// A failed insert leaves the drive empty, the page showing no disk and "DriveA" as it was.
+void DiskBrowserModel::ShowNoInformation() {
+    m_shownImage.clear();
+    m_view.SetText(IDC_DISK_FILENAME, "");
+    for (int id : kProbeTexts) m_view.SetText(id, "");
+    m_view.SetText(IDC_DISK_FILE_FORMAT, "");
+    m_view.SetText(IDC_DISK_WRITE_FLUSH, "");
+}
+
+// A failed insert leaves the drive empty, the page showing no disk and "DriveA" as it was; but a
+// disk whose changes could not be written back stays in the drive, and the page shows it.
 void DiskBrowserModel::InsertSelected() {
     if (m_selectedImage.empty()) return;
     const std::string path = m_selectedImage;
     if (!m_drive.InsertDisk(path)) {
-        m_drive.EjectDisk();
-        ShowEmpty();
+        if (!m_drive.ImagePresent) ShowEmpty();
         return;
     }
     g_DriveA = path;
     ShowInserted(path);
+    if (m_shownImage != path) {
+        m_view.SetText(IDC_DISK_FILENAME, m_selectedName);
+        ShowInformation(path);
+    }
     if (g_AutoAskReset && m_prompts.Message("Do you want to RESET and run the ST ?", path, PromptKind::kYesNo)) {
         m_machine.Reset(true);
         m_machine.Run();
@@ -234,14 +250,21 @@ void DiskBrowserModel::ShowEmpty() {
     m_view.SetText(IDC_DISK_IMAGE_NAME, "");
 }
 
+// The panel's name and information on the ejected disk go with it; those of another image stay.
+void DiskBrowserModel::Eject() {
+    const bool held = m_drive.ImagePresent;
+    const std::string ejected = m_drive.ImagePath;
+    m_drive.EjectDisk();
+    if (m_drive.ImagePresent) return;  // its changes could not be written back: it stays, the user told
+    g_DriveA.clear();
+    ShowEmpty();
+    if (held && (m_shownImage == ejected || m_selectedImage == ejected)) ShowNoInformation();
+}
+
 void DiskBrowserModel::OnCommand(int id) {
     switch (id) {
         case IDC_DISK_INSERT: InsertSelected(); break;
-        case IDC_DISK_EJECT:
-            g_DriveA.clear();
-            m_drive.EjectDisk();
-            ShowEmpty();
-            break;
+        case IDC_DISK_EJECT: Eject(); break;
         case IDC_DISK_PROTECT: g_FloppyAProtected = m_view.IsChecked(IDC_DISK_PROTECT); break;
         case IDC_DISK_WARM_RESET: m_machine.Reset(false); break;
         case IDC_DISK_COLD_RESET: m_machine.Reset(true); break;

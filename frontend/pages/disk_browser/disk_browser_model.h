@@ -55,7 +55,10 @@ private:
     void ShowProbe(const std::string& path);
     // The probe's information texts; false (and "Unknown image format.") when it fails.
     bool ShowInformation(const std::string& path);
+    // The information texts and the file name emptied, as for an empty drive.
+    void ShowNoInformation();
     void InsertSelected();
+    void Eject();
     void ShowInserted(const std::string& path);
     void ShowEmpty();
 
@@ -67,6 +70,8 @@ private:
     std::vector<Node> m_nodes;
     std::vector<int> m_roots;
     std::string m_selectedImage;
+    std::string m_selectedName;       // its row's name
+    std::string m_shownImage;         // the image the information texts describe; empty when none
     std::vector<std::string> m_rows;  // the chosen folder's images, added to the list in batches
     size_t m_rowsAdded = 0;
 };

@@ -104,12 +104,19 @@ public:
     }
     bool InsertDisk(const std::string& path) override {
         ++inserts;
-        EjectDisk();
+        if (ImagePresent) {
+            EjectDisk();
+            if (ImagePresent) return false;
+        }
         ImagePath = path;
         ImagePresent = images.count(path) != 0 && refused.count(path) == 0;
         return ImagePresent;
     }
-    void EjectDisk() override { ImagePresent = false; }
+    // A disk whose changes cannot be written back stays in the drive.
+    void EjectDisk() override {
+        ++ejects;
+        if (!unwritable) ImagePresent = false;
+    }
     void CmdRestore(int) override {}
     void CmdSeek(int, int) override {}
     void CmdReadSector(int) override {}
@@ -125,6 +132,8 @@ public:
     std::set<std::string> refused;
     std::vector<std::string> probed;
     int inserts = 0;
+    int ejects = 0;
+    bool unwritable = false;  // the inserted disk's changes cannot be written back
 
 private:
     bool DiskAbsentOrProtected() const override { return !ImagePresent; }
@@ -387,6 +396,115 @@ TEST_F(DiskBrowserModelTest, InsertWithoutASelectionDoesNothingAndEjectEmptiesDr
     EXPECT_FALSE(drive.ImagePresent);
     EXPECT_TRUE(!view.Checked(IDC_DISK_PROTECT) && !view.Enabled(IDC_DISK_PROTECT));
     EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "");
+}
+
+// However the disk came to be shown, after its eject the panel shows the empty drive; an insert of
+// the row still selected shows it again.
+TEST_F(DiskBrowserModelTest, EjectShowsTheEmptyDriveInTheDiskInformation) {
+    const std::string disk = "C:\\Games\\a.msa";
+    const int panel[] = {IDC_DISK_FILENAME, IDC_DISK_FILE_SIZE,   IDC_DISK_FILE_FORMAT,
+                         IDC_DISK_TRACKS,   IDC_DISK_SECTORS,     IDC_DISK_SIDES,
+                         IDC_DISK_CAPACITY, IDC_DISK_COMPRESSION, IDC_DISK_WRITE_FLUSH};
+    const struct {
+        const char* how;
+        std::function<void()> insert;
+        bool rowSelected;
+    } cases[] = {
+        {"at the page's creation",
+         [&] {
+             g_DriveA = disk;
+             drive.InsertDisk(disk);
+             SelectPath("C:\\Games\\");
+         },
+         false},
+        {"by auto-insert",
+         [&] {
+             g_AutoInsertDiskA = 1;
+             SelectPath("C:\\Games\\");
+             model.OnRowSelected("a.msa");
+         },
+         true},
+        {"by Insert",
+         [&] {
+             SelectPath("C:\\Games\\");
+             model.OnRowSelected("a.msa");
+             model.OnCommand(IDC_DISK_INSERT);
+         },
+         true},
+        {"by Insert after reselecting the inserted row",
+         [&] {
+             g_DriveA = disk;
+             drive.InsertDisk(disk);
+             SelectPath("C:\\Games\\");
+             model.OnRowSelected("c.dim");
+             model.OnRowSelected("a.msa");  // the information stays c.dim's
+             model.OnCommand(IDC_DISK_INSERT);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SetUp();
+        drive.EjectDisk();
+        drive.images[disk] = Info(kDiskImageMsa, 2, 80, 9, 737280, 100.0f, 1);
+        drive.images["C:\\Games\\c.dim"] = Info(kDiskImageDim, 2, 80, 9, 737280, 100.0f, 0);
+        c.insert();
+        ASSERT_TRUE(drive.ImagePresent);
+        EXPECT_EQ(view.Text(IDC_DISK_FILENAME), "a.msa");
+        EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "MSA Disk Image.");
+        model.OnCommand(IDC_DISK_EJECT);
+        EXPECT_FALSE(drive.ImagePresent);
+        EXPECT_TRUE(view.Shown(IDC_DISK_PICTURE_EMPTY) && !view.Shown(IDC_DISK_PICTURE_INSERTED));
+        for (int id : panel) EXPECT_EQ(view.Text(id), "") << id;
+        if (!c.rowSelected) continue;
+        const size_t probes = drive.probed.size();
+        model.OnCommand(IDC_DISK_INSERT);
+        EXPECT_TRUE(drive.ImagePresent);
+        EXPECT_EQ(view.Text(IDC_DISK_FILENAME), "a.msa");
+        EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "MSA Disk Image.");
+        EXPECT_EQ(view.Text(IDC_DISK_CAPACITY), "720KB");
+        EXPECT_EQ(drive.probed.size(), probes + 1);
+    }
+}
+
+TEST_F(DiskBrowserModelTest, EjectKeepsTheInformationOfAnotherSelectedImage) {
+    drive.images["C:\\Games\\a.msa"] = Info(kDiskImageMsa, 2, 80, 9, 737280, 100.0f, 1);
+    drive.images["C:\\Games\\c.dim"] = Info(kDiskImageDim, 2, 80, 9, 737280, 100.0f, 0);
+    SelectPath("C:\\Games\\");
+    model.OnRowSelected("a.msa");
+    model.OnCommand(IDC_DISK_INSERT);
+    model.OnRowSelected("c.dim");
+    model.OnCommand(IDC_DISK_EJECT);
+    EXPECT_FALSE(drive.ImagePresent);
+    EXPECT_EQ(view.Text(IDC_DISK_FILENAME), "c.dim");
+    EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "FCopy Disk Image.");
+}
+
+// Its changes could not be written back (the drive has told the user): the page goes on showing it.
+TEST_F(DiskBrowserModelTest, ADiskThatCannotBeWrittenBackStaysShown) {
+    drive.images["C:\\Games\\a.msa"] = Info(kDiskImageMsa, 2, 80, 9, 737280, 100.0f, 1);
+    drive.images["C:\\Games\\c.dim"] = Info(kDiskImageDim, 2, 80, 9, 737280, 100.0f, 0);
+    SelectPath("C:\\Games\\");
+    model.OnRowSelected("a.msa");
+    model.OnCommand(IDC_DISK_INSERT);
+    drive.unwritable = true;
+    for (const char* action : {"eject", "insert another"}) {
+        SCOPED_TRACE(action);
+        const int ejects = drive.ejects;
+        if (action[0] == 'e') {
+            model.OnCommand(IDC_DISK_EJECT);
+        } else {
+            model.OnRowSelected("c.dim");
+            model.OnCommand(IDC_DISK_INSERT);
+        }
+        EXPECT_EQ(drive.ejects, ejects + 1) << "one write-back, one message";
+        EXPECT_TRUE(drive.ImagePresent && drive.ImagePath == "C:\\Games\\a.msa");
+        EXPECT_EQ(g_DriveA, "C:\\Games\\a.msa");
+        EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "a.msa");
+        EXPECT_TRUE(view.Shown(IDC_DISK_PICTURE_INSERTED) && !view.Shown(IDC_DISK_PICTURE_EMPTY));
+        EXPECT_TRUE(view.Enabled(IDC_DISK_PROTECT));
+    }
+    EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "FCopy Disk Image.");  // the selected row's
 }
 
 TEST_F(DiskBrowserModelTest, TheBoxesWriteTheirSettingsAndTheButtonsReset) {
