@@ -113,5 +113,8 @@ HWND StopToDiskBrowser(HWND main, DWORD ms) {
 bool EjectFromBrowser(HWND page) {
     SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_DISK_EJECT, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_DISK_EJECT)));
-    return DialogText(page, IDC_DISK_IMAGE_NAME).empty() && IsWindowVisible(GetDlgItem(page, IDC_DISK_PICTURE_EMPTY));
+    for (int id : {IDC_DISK_IMAGE_NAME, IDC_DISK_FILENAME, IDC_DISK_FILE_SIZE, IDC_DISK_FILE_FORMAT, IDC_DISK_TRACKS,
+                   IDC_DISK_SECTORS, IDC_DISK_SIDES, IDC_DISK_CAPACITY, IDC_DISK_COMPRESSION, IDC_DISK_WRITE_FLUSH})
+        if (!DialogText(page, id).empty()) return false;
+    return IsWindowVisible(GetDlgItem(page, IDC_DISK_PICTURE_EMPTY)) != 0;
 }

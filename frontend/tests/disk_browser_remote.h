@@ -59,5 +59,6 @@ void SendF12(bool up);
 // F12 held, the window in front, until the disk browser is shown again (the keyboard is polled once
 // an emulated frame, however slowly the frames run): the page, or nullptr after ms.
 HWND StopToDiskBrowser(HWND main, DWORD ms);
-// Clicks the page's Eject: true when the page then shows no image (no name, the empty drive).
+// Clicks the page's Eject: true when the page then shows no image (no name, the empty drive, no
+// disk information).
 bool EjectFromBrowser(HWND page);
