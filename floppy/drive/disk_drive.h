@@ -86,6 +86,12 @@ public:
     int DmaSectorCount = 0;
     // Cycles of the sensor's disk-change pulse still to show.
     int DiskChangeCycles = 0;
+    // An immediate forced interrupt holds the interrupt line: status reads and commands leave it
+    // pulled until a plain forced interrupt.
+    bool IrqHeld = false;
+    // Cycles to the next index pulse, which pulls the line after a forced interrupt on index
+    // pulses; 0 when none is asked for.
+    int IndexIrqCycles = 0;
 
     // A disk went in or out: the sensor's line is set for a moment.
     void SignalDiskChange() { DiskChangeCycles = kDiskChangeCycles; }

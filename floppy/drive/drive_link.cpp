@@ -36,6 +36,7 @@ bool DriveCopyToStMemory(uint32_t start, const uint8_t* bytes, uint32_t count) {
 
 void DriveReleaseIrqLine() { g_DriveLink.mfpRegs[kMfpGpip] |= kGpipFdc; }
 void DrivePullIrqLine() { g_DriveLink.mfpRegs[kMfpGpip] &= static_cast<uint8_t>(~kGpipFdc); }
+bool DriveIrqLinePulled() { return !(g_DriveLink.mfpRegs[kMfpGpip] & kGpipFdc); }
 
 void DriveRaiseIrq() {
     if (g_DriveLink.mfpRegs[kMfpIerb] & kChannelFdc) g_DriveLink.mfpRegs[kMfpIprb] |= kChannelFdc;

@@ -32,6 +32,7 @@ bool DriveCopyToStMemory(uint32_t start, const uint8_t* bytes, uint32_t count);
 // The FDC interrupt on the MFP: GPIP bit 5 is the line (active low), IERB/IPRB bit 7 its channel.
 void DriveReleaseIrqLine();
 void DrivePullIrqLine();
+bool DriveIrqLinePulled();
 // Sets the channel's pending bit when the channel is enabled.
 void DriveRaiseIrq();
 void DriveClearIrqPending();

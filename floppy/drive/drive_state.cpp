@@ -130,6 +130,8 @@ bool CFileDiskDrive::LoadState(SnapshotStream& file) {
     DmaSectorCount = s.dmaSectorCount;
     SectorsLeft = s.sectorsLeft;
     *DriveLink().ymPortA = static_cast<uint8_t>(s.portA);
+    IrqHeld = false;  // no forced interrupt's condition is kept
+    IndexIrqCycles = 0;
     if (version >= 4) {
         LastCycle = s.lastCycle;
         ContinueCommand = s.continueCommand;

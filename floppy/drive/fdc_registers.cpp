@@ -4,8 +4,6 @@
 #include "floppy/drive/drive_link.h"
 #include "floppy/pasti/pasti.h"
 
-#include <algorithm>
-
 int g_FdcRegSelect = 0;
 int g_FdcNotSelected = 0;
 
@@ -18,6 +16,8 @@ enum Register : uint32_t {
     kRegDmaMid = 0x0B,
     kRegDmaLow = 0x0D,
 };
+
+constexpr uint32_t kNothingAnswers = 0xFFFF;
 
 enum Select { kSelectStatus = 0, kSelectTrack = 1, kSelectSector = 2, kSelectData = 3, kSelectCount = 4 };
 
@@ -35,15 +35,8 @@ void WriteDmaAddressByte(CDiskDrive& drive, int shift, uint32_t value) {
     drive.DmaAddress = (drive.DmaAddress & ~(0xFF << shift)) | static_cast<int>((value & 0xFF) << shift);
 }
 
-// With the controller not selected, the DMA fills memory with zeros, 128 bytes a sector (never
-// the ROM's first 8 bytes, never past the machine's RAM).
-void ZeroFill(const CDiskDrive& drive) {
-    const DriveMachineLink& link = DriveLink();
-    const int64_t ramBytes = std::min(*link.ramBytes, kDriveRamBytes);
-    const int64_t start = drive.DmaAddress;
-    const int64_t end = std::min<int64_t>(start + int64_t{drive.DmaSectorCount} * 128, ramBytes);
-    for (int64_t address = std::max<int64_t>(start, 8); address < end; ++address) link.ram[address ^ 1] = 0;
-}
+// The plain forced interrupt ($D0): no condition bits.
+bool IsPlainForcedInterrupt(int command) { return (command & 0xFC) == 0xD0; }
 
 void StartCommand(CDiskDrive& drive, int command) {
     const int track = drive.TrackRegister;
@@ -67,18 +60,38 @@ void StartCommand(CDiskDrive& drive, int command) {
     }
 }
 
+// A command write resets the interrupt request, unless an immediate interrupt holds it: only a
+// plain forced interrupt lets the next status read or command reset that one.
+void WriteCommand(CDiskDrive& drive, int command) {
+    if (!drive.IrqHeld) DriveReleaseIrqLine();
+    else if (IsPlainForcedInterrupt(command)) drive.IrqHeld = false;
+    drive.IndexIrqCycles = 0;
+    StartCommand(drive, command);
+}
+
+// The sector count is the DMA chip's own register; the rest is the device the mode selects: the
+// floppy controller, or the hard-disk bus, where nothing answers.
 void WriteFdcAccess(CDiskDrive& drive, int value) {
-    if (g_FdcNotSelected) {
-        ZeroFill(drive);
+    if (g_FdcRegSelect == kSelectCount) {
+        drive.DmaSectorCount = value;
         return;
     }
+    if (g_FdcNotSelected) return;
     switch (g_FdcRegSelect) {
-        case kSelectStatus: StartCommand(drive, value); break;
+        case kSelectStatus: WriteCommand(drive, value); break;
         case kSelectTrack: drive.TrackRegister = value & 0xFF; break;
         case kSelectSector: drive.SectorRegister = value & 0xFF; break;
-        case kSelectData: drive.DataRegister = value; break;
-        default: drive.DmaSectorCount = value; break;
+        default: drive.DataRegister = value; break;
     }
+}
+
+// A status read resets the interrupt request as a command write does.
+uint32_t ReadFdcAccess(const CDiskDrive& drive) {
+    if (g_FdcRegSelect != kSelectCount && g_FdcNotSelected) return kNothingAnswers;
+    if (g_FdcRegSelect == kSelectStatus && !drive.IrqHeld) DriveReleaseIrqLine();
+    const int values[] = {drive.StatusAsRead(), drive.TrackRegister, drive.SectorRegister, drive.DataRegister,
+                          drive.DmaSectorCount};
+    return static_cast<uint32_t>(values[g_FdcRegSelect]) & 0xFFFF;
 }
 
 void WriteDmaMode(CDiskDrive& drive, int mode) {
@@ -97,22 +110,17 @@ bool FdcStxImageInserted() {
 uint32_t FdcReadByte(uint32_t address, const MemRegion*, int32_t) {
     if (FdcStxImageInserted()) return PastiIoRead(address, PastiClock());
     const int shift = DmaAddressShift(address & 0xFF);
-    if (g_Drive == nullptr || shift < 0) return 0xFFFF;
+    if (g_Drive == nullptr || shift < 0) return kNothingAnswers;
     return (static_cast<uint32_t>(g_Drive->DmaAddress) >> shift) & 0xFF;
 }
 
 uint32_t FdcReadWord(uint32_t address, const MemRegion* region, int32_t cycle) {
     if (FdcStxImageInserted()) return PastiIoRead(address, PastiClock());
-    if (g_Drive == nullptr) return 0xFFFF;
+    if (g_Drive == nullptr) return kNothingAnswers;
     const uint32_t offset = address & 0xFF;
-    if (offset == kRegFdcAccess) {
-        const CDiskDrive& drive = *g_Drive;
-        const int values[] = {drive.StatusAsRead(), drive.TrackRegister, drive.SectorRegister, drive.DataRegister,
-                              drive.DmaSectorCount};
-        return static_cast<uint32_t>(values[g_FdcRegSelect]) & 0xFFFF;
-    }
+    if (offset == kRegFdcAccess) return ReadFdcAccess(*g_Drive);
     if (DmaAddressShift(offset + 1) >= 0) return 0xFF00 | FdcReadByte(offset + 1, region, cycle);
-    return 0xFFFF;
+    return kNothingAnswers;
 }
 
 void FdcWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t) {
@@ -137,8 +145,13 @@ void FdcWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t) {
     else if (DmaAddressShift(offset + 1) >= 0) WriteDmaAddressByte(*g_Drive, DmaAddressShift(offset + 1), value);
 }
 
+// The reset line is the controller's master reset: its interrupt request goes, the registers stay.
 void FdcReset() {
     if (FdcStxImageInserted()) PastiReset();
+    if (g_Drive == nullptr) return;
+    g_Drive->IrqHeld = false;
+    g_Drive->IndexIrqCycles = 0;
+    DriveReleaseIrqLine();
 }
 
 void FdcHbl() {

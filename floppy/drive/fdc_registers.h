@@ -2,8 +2,10 @@
 
 // The floppy part of the ST's $FF86 I/O page: the DMA mode register, the DMA address and the
 // WD1772 registers reached through the DMA chip, over g_Drive. Only the low 8 bits of an address
-// select the register. Without a drive object the page reads all ones and ignores writes. While
-// an STX image is inserted every access goes to the STX library instead (pasti/pasti.h).
+// select the register. $FF8604 reaches the controller only while the DMA mode selects it; on the
+// hard-disk bus nothing answers. Without a drive object the page reads all ones and ignores
+// writes. While an STX image is inserted every access goes to the STX library instead
+// (pasti/pasti.h).
 
 #include <cstdint>
 
@@ -23,8 +25,9 @@ void FdcWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int
 // g_Drive holds an STX image: the page, resets, time steps and port A go to the STX library.
 bool FdcStxImageInserted();
 
-// Machine reset, the scheduler's step and YM2149 port A writes: they concern only STX images,
-// which need their library; the drive's own registers and timers are left as they are.
+// Machine reset, the scheduler's step and YM2149 port A writes: they concern STX images, which
+// need their library; a reset also releases the controller's interrupt line and ends a forced
+// interrupt's conditions, the drive's registers and timers left as they are.
 void FdcReset();
 void FdcHbl();
 void FdcPortAWrite(uint32_t ignored, uint32_t value);

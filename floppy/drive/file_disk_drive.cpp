@@ -10,7 +10,8 @@ namespace {
 constexpr int kCommandSettle = 0x04;    // E: read sector waits for the head to settle
 constexpr int kCommandMotorOn = 0x08;   // h: the motor is taken to be on already
 constexpr int kCommandMultiple = 0x10;  // m
-constexpr int kForceOnIndexOrNow = 0x0C;
+constexpr int kForceOnIndex = 0x04;     // I2: at every index pulse
+constexpr int kForceNow = 0x08;         // I3: at once
 
 constexpr int kStepRates[4] = {48000, 96000, 16000, 24000};
 constexpr int kLongSeekTracks = 5;
@@ -31,7 +32,6 @@ int StepCycles(int command, int tracks) { return kStepRates[command & 3] * track
 CDiskDrive* g_Drive = nullptr;
 
 void CFileDiskDrive::BeginCommand(int command) {
-    DriveReleaseIrqLine();
     Countdown = 0;
     StatusRegister = kStatusMotorOn | kStatusBusy | (TrackRegister == 0 ? kStatusTrack0 : 0);
     if (!(command & kCommandMotorOn)) {
@@ -114,19 +114,21 @@ void CFileDiskDrive::CmdReadAddress(int command) {
     EndCpuRun();
 }
 
+// The command running ends; an interrupt comes only where the condition bits ask: at once, or at
+// the index pulses while the motor turns.
 void CFileDiskDrive::CmdForceInterrupt(int command) {
-    if (command & kForceOnIndexOrNow) {
+    CommandKind = kKindForcedInterrupt;  // its status is a type I one
+    if (command & kForceOnIndex) IndexIrqCycles = kIndexCycles;
+    if (command & kForceNow) {
+        IrqHeld = true;
         Countdown = 0;
         PendingStatus = kStatusMotorOn | kStatusSpunUp;
         EndCpuRun();
-        TimerState = kTimerCommand;
-        CommandKind = kKindForcedInterrupt;
+        TimerState = kTimerCommand;  // completes at the next update
         return;
     }
-    DrivePullIrqLine();
     Countdown = kMotorOffCycles + random_.Jitter(kMotorOffJitter);
     TimerState = kTimerMotorRunDown;
-    CommandKind = kKindForcedInterrupt;  // completes nothing: its status is a type I one
     StatusRegister = kStatusMotorOn | kStatusSpunUp;
 }
 
@@ -194,6 +196,7 @@ void CFileDiskDrive::Update(int position) {
     LastCycle = position;
     CountDiskChange(elapsed);
     if (TimerState == kTimerIdle) return;  // nothing counts down
+    CountIndexPulses(elapsed);
     Countdown -= elapsed;
     if (Countdown > 0) return;
     if (TimerState == kTimerCommand) {
@@ -202,9 +205,21 @@ void CFileDiskDrive::Update(int position) {
         StatusRegister = 0;
         TimerState = kTimerIdle;
         MotorOn = false;
+        IndexIrqCycles = 0;  // the disk stops: no more index pulses
         Noise(DriveNoise::kMotorOff);
         DriveClearIrqPending();
     }
+}
+
+// An index pulse each turn of the disk while the motor runs down after a forced interrupt on
+// index pulses; each pulls the line, and a line that was released makes a request.
+void CFileDiskDrive::CountIndexPulses(int elapsed) {
+    if (IndexIrqCycles <= 0 || TimerState != kTimerMotorRunDown) return;
+    IndexIrqCycles -= elapsed;
+    if (IndexIrqCycles > 0) return;
+    IndexIrqCycles = kIndexCycles - (-IndexIrqCycles % kIndexCycles);
+    if (!DriveIrqLinePulled()) DriveRaiseIrq();
+    DrivePullIrqLine();
 }
 
 void CFileDiskDrive::Complete() {

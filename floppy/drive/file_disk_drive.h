@@ -19,6 +19,7 @@ constexpr int kSectorJitter = 8000;
 constexpr int kErrorCycles = 6400000;  // record not found, write protect
 constexpr int kMotorOffCycles = 14400000;
 constexpr int kMotorOffJitter = 160000;  // after a plain forced interrupt
+constexpr int kIndexCycles = 1600000;    // a turn of the disk at 300 rpm
 // The head moves over tracks 0 to kDriveLastTrack; a seek beyond them stops there.
 constexpr int kDriveLastTrack = 85;
 
@@ -54,6 +55,7 @@ private:
     bool DiskAbsentOrProtected() const override { return !ImagePresent || WriteProtected(); }
     bool StatusIsTypeOne() const override { return TimerState == kTimerIdle || IsTypeOneKind(CommandKind); }
     void BeginCommand(int command);
+    void CountIndexPulses(int elapsed);
     bool LoadImage(const std::string& path);
     // Hands an STX image to the outside library, loading it first.
     bool LoadStxImage(const DiskImage& image);

@@ -23,7 +23,6 @@ bool CFileDiskDrive::InsertDisk(const std::string& path) {
         if (ImagePresent) return false;  // its changes could not be written back: it stays, the user told
     }
     Dirty = false;
-    DrivePullIrqLine();
     if (path.size() < 2 || !LoadImage(path)) return false;
     SignalDiskChange();
     return true;

@@ -12,6 +12,7 @@ uint8_t g_RawRing[kRawRingSlots][kRawSlotBytes];
 namespace {
 
 constexpr int kStatusErrors = 0x1C;
+constexpr int kForceNow = 0x08;  // the forced interrupt's I3
 constexpr int kSizeCode512 = 2;
 constexpr int kDiskSectorsPerTrack = 10;
 constexpr auto kRestoreTime = std::chrono::milliseconds(15);
@@ -95,7 +96,6 @@ bool CRawDiskDrive::ProbeImage(const std::string&, DiskInfo& info) {
 }
 
 void CRawDiskDrive::BeginCommand(int command) {
-    DriveReleaseIrqLine();
     StatusRegister = TrackRegister == 0 ? 0x85 : 0x81;
     if (!(command & 0x08)) {
         if (MotorFlag) StatusRegister |= kStatusSpunUp;
@@ -158,7 +158,9 @@ void CRawDiskDrive::CmdReadSector(int command) {
     PostRequest(request);
 }
 
+// Only the immediate interrupt interrupts: the driver gives no index pulses.
 void CRawDiskDrive::CmdForceInterrupt(int command) {
+    if (command & kForceNow) IrqHeld = true;
     BeginCommand(command);
     CommandKind = kKindForcedInterrupt;
     PostSimpleCommand(kRawForcedInterrupt, command);
@@ -281,8 +283,9 @@ void CRawDiskDrive::ApplyResult(const RawRequest& finished) {
             default: break;
         }
     }
-    DriveRaiseIrq();
     MotorCountdown = kRawMotorCycles;
+    if (finished.operation == kRawForcedInterrupt && !(finished.command & kForceNow)) return;
+    DriveRaiseIrq();
     DrivePullIrqLine();
 }
 

@@ -62,10 +62,10 @@ TEST_F(DriveCommands, ReadSectorCopiesItToStMemoryAtTheDmaAddress) {
     EXPECT_EQ(drive.DmaAddress, 0x10000) << "advanced at completion";
     EXPECT_EQ(fake.runEnds, 1);
     RunCommand();
-    EXPECT_EQ(ReadReg(kSelStatus), 0x80);
-    EXPECT_EQ(drive.DmaAddress, 0x10200);
     EXPECT_TRUE(fake.IrqLinePulled());
     EXPECT_TRUE(fake.IrqPending());
+    EXPECT_EQ(ReadReg(kSelStatus), 0x80);
+    EXPECT_EQ(drive.DmaAddress, 0x10200);
 }
 
 TEST_F(DriveCommands, ReadAtAnOddDmaAddressKeepsTheByteOrder) {
@@ -248,7 +248,6 @@ TEST_F(DriveCommands, ForcedInterrupts) {
     EXPECT_TRUE(fake.IrqPending());
     EXPECT_TRUE(fake.IrqLinePulled());
 
-    fake.mfp[0x01] = 0xFF;
     fake.mfp[0x0D] = 0;
     Command(0xD0);  // plain: stops at once, the motor runs down
     EXPECT_EQ(fake.runEnds, 1) << "the CPU's run goes on";
@@ -256,7 +255,12 @@ TEST_F(DriveCommands, ForcedInterrupts) {
     EXPECT_EQ(drive.TimerState, kTimerMotorRunDown);
     EXPECT_GE(drive.Countdown, 14400000);
     EXPECT_LE(drive.Countdown, 14560000);
-    EXPECT_TRUE(fake.IrqLinePulled());
+    EXPECT_TRUE(fake.IrqLinePulled()) << "the immediate interrupt's request stays until a status read";
+    EXPECT_FALSE(fake.IrqPending());
+    ReadReg(kSelStatus);
+    Command(0xD0);
+    Advance(kIndexCycles * 2);
+    EXPECT_FALSE(fake.IrqLinePulled()) << "no interrupt of its own";
     EXPECT_FALSE(fake.IrqPending());
 }
 
@@ -271,7 +275,7 @@ TEST_F(DriveCommands, ReadTrackDoesNothing) {
 TEST_F(DriveCommands, InterruptLineAndPendingBitFollowTheCommand) {
     fake.mfp[0x01] = 0xDF;  // pulled by an earlier completion
     Command(kRestore);
-    EXPECT_FALSE(fake.IrqLinePulled()) << "released when a command begins";
+    EXPECT_FALSE(fake.IrqLinePulled()) << "released when a command is written";
     RunCommand();
     EXPECT_TRUE(fake.IrqLinePulled());
     EXPECT_TRUE(fake.IrqPending());
@@ -280,12 +284,6 @@ TEST_F(DriveCommands, InterruptLineAndPendingBitFollowTheCommand) {
     fake.mfp[0x09] = 0x7F;  // the channel disabled
     Command(kRestore);
     RunCommand();
-    EXPECT_TRUE(fake.IrqLinePulled());
-    EXPECT_FALSE(fake.IrqPending());
-}
-
-TEST_F(DriveCommands, InsertingADiskPullsTheLineWithoutAPendingBit) {
-    InsertPatternDisk();
     EXPECT_TRUE(fake.IrqLinePulled());
     EXPECT_FALSE(fake.IrqPending());
 }

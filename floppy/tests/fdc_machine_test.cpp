@@ -55,8 +55,8 @@ TEST_F(MachineTest, ProgramReadsAndWritesSectorsThroughTheWholeMachine) {
     for (uint32_t i = 0; i < 1024; ++i)
         ASSERT_EQ(StRamReadByte(kSectors + i), original.data[track2 + i]) << "byte " << i;
     EXPECT_TRUE(g_Drive->Dirty);
-    EXPECT_EQ(g_MfpRegs[0x01] & 0x20, 0) << "the line stays pulled after the completion";
-    EXPECT_NE(g_MfpRegs[kMfpIprb] & 0x80, 0) << "the channel is pending";
+    EXPECT_NE(g_MfpRegs[0x01] & 0x20, 0) << "the status read after the last completion released the line";
+    EXPECT_NE(g_MfpRegs[kMfpIprb] & 0x80, 0) << "the channel stays pending";
 
     DriveEjectDisk();
     const DiskImage written = Decoded(disk);

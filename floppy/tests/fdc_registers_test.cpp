@@ -1,5 +1,5 @@
-// The $FF86 register page: DMA address bytes, the DMA mode, the register select, the zero fill
-// of an unselected controller and the command decoding.
+// The $FF86 register page: DMA address bytes, the DMA mode, the register select, the hard-disk
+// bus with nothing on it and the command decoding.
 #include "floppy/tests/drive_fixture.h"
 
 namespace {
@@ -33,6 +33,8 @@ TEST_F(FdcRegisters, ByteWritesOutsideTheDmaAddressChangeNothing) {
 
 TEST_F(FdcRegisters, ModeSelectsTheRegisterThatTheAccessWordReaches) {
     InsertSettledPatternDisk();
+    WriteReg(kSelCount | 0x08, 7);
+    EXPECT_EQ(drive.DmaSectorCount, 7) << "the DMA chip's own register, whichever device is selected";
     WriteReg(kSelCount, 3);
     EXPECT_EQ(drive.DmaSectorCount, 3);
     WriteReg(kSelSector, 0x1FF);
@@ -47,7 +49,7 @@ TEST_F(FdcRegisters, ModeSelectsTheRegisterThatTheAccessWordReaches) {
     EXPECT_EQ(ReadReg(kSelCount), 3);
     drive.StatusRegister = 0xA4;
     EXPECT_EQ(ReadReg(kSelStatus), 0xA4);
-    EXPECT_EQ(ReadReg(kSelStatus | 0x08), 0xA4) << "reads do not look at the controller select";
+    EXPECT_EQ(ReadReg(kSelCount | 0x08), 3);
 }
 
 TEST_F(FdcRegisters, ModeBitsSetTheDmaDirectionAndSwitch) {
@@ -61,53 +63,41 @@ TEST_F(FdcRegisters, ModeBitsSetTheDmaDirectionAndSwitch) {
     EXPECT_EQ(g_FdcNotSelected, 1);
 }
 
-TEST_F(FdcRegisters, ReadingTheStatusLeavesTheInterruptAlone) {
-    fake.mfp[0x01] = 0xDF;
-    fake.mfp[0x0D] = 0x80;
-    ReadReg(kSelStatus);
-    EXPECT_TRUE(fake.IrqLinePulled());
-    EXPECT_TRUE(fake.IrqPending());
-}
+// Modes that leave the floppy controller unselected: the hard-disk bus (bit 3), or bit 7 clear.
+TEST_F(FdcRegisters, TheHardDiskBusWithNothingOnItLeavesTheMachineAsItWas) {
+    const int modes[] = {0x88, 0x8A, 0x8E, 0x188, 0x08, 0x00, 0x02, 0x06};
+    InsertSettledPatternDisk();
+    for (const int mode : modes) {
+        for (const bool pulled : {false, true}) {
+            SCOPED_TRACE(testing::Message() << std::hex << "mode " << mode << (pulled ? ", line pulled" : ""));
+            WriteReg(kSelCount, 0xFFFF);
+            SetDmaAddress(0x2000);
+            WriteReg(kSelTrack, 4);
+            WriteReg(kSelSector, 5);
+            WriteReg(kSelData, 6);
+            drive.StatusRegister = 0xA0;
+            for (uint32_t a = 0x1FF0; a < 0x2110; ++a) fake.SetStByte(a, static_cast<uint8_t>(a));
+            const std::vector<uint8_t> ram = fake.ram;
+            fake.mfp[0x01] = pulled ? 0xDF : 0xFF;
+            fake.mfp[0x0D] = pulled ? 0x80 : 0x00;
 
-TEST_F(FdcRegisters, UnselectedControllerZeroFillsSectorCountTimes128Bytes) {
-    drive.TrackRegister = 4;
-    drive.SectorRegister = 5;
-    WriteReg(kSelCount, 2);
-    SetDmaAddress(0x2000);
-    for (uint32_t a = 0x1FF0; a < 0x2110; ++a) fake.SetStByte(a, 0x5A);
-    WriteReg(0x88, 0x80);  // hard-disk select
-    EXPECT_EQ(fake.StByte(0x1FFF), 0x5A);
-    EXPECT_EQ(fake.StByte(0x2000), 0x00);
-    EXPECT_EQ(fake.StByte(0x20FF), 0x00);
-    EXPECT_EQ(fake.StByte(0x2100), 0x5A);
-    EXPECT_EQ(drive.TrackRegister, 4);
-    EXPECT_EQ(drive.SectorRegister, 5);
-    EXPECT_EQ(drive.TimerState, kTimerIdle) << "no command started";
-}
+            WriteReg(mode, 0x80);  // a command byte; the controller would take it for a read
+            WriteReg(mode, 0x00);
+            EXPECT_EQ(FdcReadWord(kFdcAccess, nullptr, 0), 0xFFFFu) << "nothing answers";
 
-TEST_F(FdcRegisters, ZeroFillStaysInsideRamAndAboveTheRomVectors) {
-    fake.SetStByte(6, 0x77);
-    fake.SetStByte(8, 0x77);
-    WriteReg(kSelCount, 1);
-    SetDmaAddress(4);
-    WriteReg(0x08, 0);
-    EXPECT_EQ(fake.StByte(6), 0x77);
-    EXPECT_EQ(fake.StByte(8), 0x00);
-
-    for (uint32_t a = 0x3000; a < 0x3090; ++a) fake.SetStByte(a, 0x77);
-    SetDmaAddress(0x3001);
-    WriteReg(0x08, 0);
-    EXPECT_EQ(fake.StByte(0x3000), 0x77);
-    EXPECT_EQ(fake.StByte(0x3001), 0x00);
-    EXPECT_EQ(fake.StByte(0x3080), 0x00);
-    EXPECT_EQ(fake.StByte(0x3081), 0x77);
-
-    fake.SetStByte(fake.ramBytes, 0x77);
-    WriteReg(kSelCount, 0xFFFF);
-    SetDmaAddress(fake.ramBytes - 16);
-    WriteReg(0x08, 0);
-    EXPECT_EQ(fake.StByte(fake.ramBytes - 1), 0x00);
-    EXPECT_EQ(fake.StByte(fake.ramBytes), 0x77);
+            EXPECT_TRUE(fake.ram == ram) << "ST memory untouched";
+            EXPECT_EQ(drive.TrackRegister, 4);
+            EXPECT_EQ(drive.SectorRegister, 5);
+            EXPECT_EQ(drive.DataRegister, 6);
+            EXPECT_EQ(drive.StatusRegister, 0xA0);
+            EXPECT_EQ(drive.DmaAddress, 0x2000);
+            EXPECT_EQ(drive.DmaSectorCount, 0xFFFF);
+            EXPECT_EQ(drive.TimerState, kTimerIdle) << "no command started";
+            EXPECT_EQ(fake.IrqLinePulled(), pulled);
+            EXPECT_EQ(fake.IrqPending(), pulled);
+            EXPECT_EQ(fake.runEnds, 0);
+        }
+    }
 }
 
 // What each command byte starts, from track 5 with the data register at 9.

@@ -152,7 +152,6 @@ TEST_F(Pasti, TheClockGrowsByAFrameAcrossTheWrap) {
 // Only a change from idle to asserted makes a request; the line is GPIP bit 5, active low.
 TEST_F(Pasti, TheInterruptLineCountsOnlyTheEdge) {
     InsertStx();
-    DriveReleaseIrqLine();  // an insert pulls the line; the library reports it from here on
     StandinSetIrqLine(1);
     FdcHbl();
     EXPECT_TRUE(fake.IrqLinePulled());

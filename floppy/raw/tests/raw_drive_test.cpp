@@ -182,6 +182,27 @@ TEST_F(RawDrive, SeeksRestoresAndForcedInterrupts) {
     EXPECT_EQ(drive->StatusRegister, 0xA0);
 }
 
+// Only the immediate condition interrupts: the driver gives no index pulses.
+TEST_F(RawDrive, AForcedInterruptInterruptsOnlyWhenItAsksToAtOnce) {
+    Start();
+    const struct {
+        int command;
+        bool interrupts;
+    } cases[] = {{0xD0, false}, {0xD4, false}, {0xD8, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        machine.mfp[0x01] = 0xFF;
+        machine.mfp[0x0D] = 0;
+        drive->IrqHeld = false;
+        drive->CmdForceInterrupt(c.command);
+        Complete();
+        EXPECT_EQ(drive->StatusRegister, 0xA0);
+        EXPECT_EQ(!(machine.mfp[0x01] & kIrqLine), c.interrupts);
+        EXPECT_EQ((machine.mfp[0x0D] & kChannel) != 0, c.interrupts);
+        EXPECT_EQ(drive->IrqHeld, c.interrupts) << "the immediate interrupt holds the line";
+    }
+}
+
 // The driver tells of a disk taken out or changed by failing a request: the write-protect line is
 // set for a moment, as the drive's sensor sets it, and the cached track is read again.
 TEST_F(RawDrive, ADiskChangeTheDriverReportsSetsTheWriteProtectLineAndDropsTheCachedTrack) {
