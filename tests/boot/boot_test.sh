@@ -12,6 +12,12 @@
 #     the machine's cookies: _MCH and _VDO $00000000, _SND $00000001 (the YM2149) on an ST;
 #     _MCH and _VDO $00010000, _SND $00000003 (the YM2149 and DMA sound) on an STE; _FPU 0 (no
 #     FPU) on both; the jar ends with id 0.
+#   boot_test.sh OPTIONS clock CLOCK_MSA
+#     boot a copy of the Pellow disk of AUTO\CLOCK.PRG (--frames) and find on the image written
+#     back: A:\CLOCKDIR, its "." and A:\CLOCK.BIN with valid dates (month 1-12, day 1-31; not
+#     "..": EmuTOS gives the ".." of a folder in the root the root's date, 0), the folder made
+#     and dated as GEMDOS's date the program read, and the clock the program set to 2026-12-17
+#     12:34:56 read back 100 VBLs (2 s) later on that day, within 6 seconds of it.
 #   boot_test.sh OPTIONS disk-window WINDOW_MSA KEYS GOLDEN_PNG
 #     on an ST and on an STE with 1 MB, a copy of the disk in drive A, type KEYS (they open the
 #     drive's window); the ST's last frame must be GOLDEN_PNG and the STE's the ST's, pixel for
@@ -119,6 +125,41 @@ cookie-jar)
         [[ ${found[$id]-} == "${expected[$id]}" ]] ||
             fail "cookie $id is \$${found[$id]-(none)}, not \$${expected[$id]}"
     done
+    ;;
+clock)
+    msa=$1
+    cp "$msa" "$work/clock.msa" || exit 1
+    run --frames "$frames" --disk "$work/clock.msa"
+    image=$work/clock.img
+    "$msa_to_img" "$work/clock.msa" "$image" || fail "the written-back MSA does not decode"
+    valid_date() { (( $2 >= 1 && $2 <= 12 && $3 >= 1 && $3 <= 31 )); }
+    # An entry's date as mdir shows it (NAME [EXT] <DIR>|SIZE YYYY-MM-DD HH:MM), as "Y M D".
+    dated() {
+        local line
+        line=$(mdir -i "$image" "$1" | grep -E "^$2 ") || fail "no $2 in $1"
+        [[ $line =~ ([0-9]{4})-([0-9]{2})-([0-9]{2}) ]] || fail "no date for $2 in $1: $line"
+        echo "$((10#${BASH_REMATCH[1]})) $((10#${BASH_REMATCH[2]})) $((10#${BASH_REMATCH[3]}))"
+    }
+    declare -A stamps
+    for entry in "CLOCKDIR|::/|CLOCKDIR" "CLOCKDIR/.|::/CLOCKDIR|\\." "CLOCK.BIN|::/|CLOCK +BIN"; do
+        IFS='|' read -r what folder pattern <<< "$entry"
+        stamps[$what]=$(dated "$folder" "$pattern") || exit 1
+        echo "$what: ${stamps[$what]// /-}"
+        valid_date ${stamps[$what]} || fail "$what is dated ${stamps[$what]// /-}"
+    done
+    mcopy -n -i "$image" ::CLOCK.BIN "$work/clock.bin" || fail "no CLOCK.BIN on the disk"
+    read -r made date set got < <(od -An -v -tx1 "$work/clock.bin" | tr -d ' \n' |
+        sed -E 's/^(.{8})(.{4})(.{8})(.{8})$/\1 \2 \3 \4/')
+    [[ -n ${got-} ]] || fail "CLOCK.BIN is not the program's results: $(od -An -tx1 "$work/clock.bin")"
+    echo "Dcreate \$$made, Tgetdate \$$date, Settime \$$set, Gettime \$$got"
+    [[ $made == 00000000 ]] || fail "Dcreate answered \$$made"
+    gemdos="$((1980 + (0x$date >> 9))) $(((0x$date >> 5) & 15)) $((0x$date & 31))"
+    [[ ${stamps[CLOCKDIR]} == "$gemdos" ]] ||
+        fail "CLOCKDIR is dated ${stamps[CLOCKDIR]// /-}, GEMDOS's date ${gemdos// /-}"
+    (( 0x$got >> 16 == 0x$set >> 16 )) || fail "Gettime \$$got is not on the day set, \$$set"
+    seconds() { echo $(( (0x$1 >> 11 & 31) * 3600 + (0x$1 >> 5 & 63) * 60 + (0x$1 & 31) * 2 )); }
+    late=$(( $(seconds "$got") - $(seconds "$set") ))
+    (( late >= -6 && late <= 6 )) || fail "Gettime \$$got is $late seconds from the time set, \$$set"
     ;;
 disk-window)
     msa=$1 keys=$2 golden=$3
