@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // ---- display ------------------------------------------------------------------------------
 
@@ -58,6 +59,15 @@ constexpr int32_t kKeyPause = 0xC5;
 // The state of the poll before the last one, and the ST scancode of each key code (0 = none).
 extern uint8_t g_PrevKeyState[256];
 extern uint8_t g_DikToStScan[256];
+
+// The key changes the last keyboard poll found, in the order they happened; g_KeyState is the
+// state after them. The input feed hands them to the keyboard processor in this order, and any
+// change between the two states that none of them tells of by key code.
+struct KeyChange {
+    uint8_t code;  // DirectInput key code
+    bool down;
+};
+extern std::vector<KeyChange> g_KeyChanges;
 
 // One mouse read: motion since the previous read, the buttons and whether they changed.
 struct MouseState {

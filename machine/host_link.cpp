@@ -10,6 +10,7 @@
 uint8_t g_KeyState[256];
 uint8_t g_PrevKeyState[256];
 uint8_t g_DikToStScan[256];
+std::vector<KeyChange> g_KeyChanges;
 
 namespace {
 

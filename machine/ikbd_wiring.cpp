@@ -27,6 +27,13 @@ void DriveAciaIrqLine(bool low) {
 int32_t MachineRunning() { return IsRunning(g_RunState); }
 int32_t ArrowForJoystick() { return g_bArrowForJoystick; }
 
+bool KeyChangeAt(int32_t index, uint8_t* code, bool* down) {
+    if (index < 0 || static_cast<size_t>(index) >= g_KeyChanges.size()) return false;
+    *code = g_KeyChanges[index].code;
+    *down = g_KeyChanges[index].down;
+    return true;
+}
+
 void ReadMouse(IkbdMouseRead* out) {
     MouseState m{};
     HostInputReadMouse(&m);
@@ -38,6 +45,6 @@ void ReadMouse(IkbdMouseRead* out) {
 bool KeyboardInit() {
     IkbdConnect({MachineElapsedCycles, DriveAciaIrqLine});
     IkbdConnectHostInput({MachineRunning, HostInputPollKeyboard, g_KeyState, g_PrevKeyState, g_DikToStScan,
-                          ArrowForJoystick, HostInputJoystickBits, ReadMouse});
+                          ArrowForJoystick, HostInputJoystickBits, ReadMouse, KeyChangeAt});
     return IkbdInit();
 }

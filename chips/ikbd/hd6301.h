@@ -171,6 +171,24 @@ struct StMatrixPosition {
     uint8_t mask;
 };
 extern const StMatrixPosition (&g_StScanToMatrix)[128];
+// Whether the row (1-15) takes part in a port 1 read as ports 3 and 4 select them now.
+bool IkbdRowSelected(int row);
+
+// Key changes on their way into the matrix (ikbd_key_queue.cpp). A change is applied; the next
+// waits until the program has read port 1 with the applied change's row selected. Changes are
+// applied only between catch-ups, so every step of one catch-up reads the same matrix.
+struct IkbdKeyQueue {
+    static constexpr int kCapacity = 256;
+    uint8_t codes[kCapacity];  // a ring of IkbdSetKey codes from head, oldest first
+    uint16_t head, count;
+    uint8_t awaitedRow;  // 1-15: the row of the change applied last, not read yet; 0: none
+};
+extern IkbdKeyQueue g_IkbdKeyQueue;
+void IkbdKeyQueueReset();  // nothing waits
+// Applies the waiting changes the program has scanned the way for (the catch-up's start).
+void IkbdKeyQueueAdvance();
+// The program read port 1: the awaited row has been seen when it was selected.
+void IkbdKeyColumnsRead();
 
 // ACIAs (acia.cpp).
 void AciaReceiveFromIkbd(uint8_t byte);

@@ -121,7 +121,11 @@ void Hd6301RecomputeSerialIrq() {
 
 uint8_t Hd6301ReadRegister(uint16_t address) {
     switch (address) {
-        case kPort1: return Hd6301ReadPort(1);
+        case kPort1: {
+            const uint8_t columns = Hd6301ReadPort(1);
+            IkbdKeyColumnsRead();
+            return columns;
+        }
         case kPort2: return Hd6301ReadPort(2);
         case kPort3: return Hd6301ReadPort(3);
         case kPort4: return Hd6301ReadPort(4);

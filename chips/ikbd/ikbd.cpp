@@ -44,6 +44,7 @@ bool IkbdInit() {
 void IkbdReset() {
     Hd6301ForgetReplays();
     std::memset(g_IkbdMemory, 0xFF, 0xF000);
+    IkbdKeyQueueReset();
     Hd6301ResetRegisters();
     Hd6301State& s = g_Hd6301;
     s.x = s.sp = 0xFFFF;
@@ -55,6 +56,7 @@ void IkbdReset() {
 
 int32_t IkbdCatchUp() {
     if (g_MidiInputWord >= 0) AciaMidiInputStep();
+    IkbdKeyQueueAdvance();
     const int32_t target = CatchUpTarget();
     IkbdSpreadMotion(target);
     // Only the spread of the host's motion sets the axes stepping, so one look serves the batch.

@@ -39,6 +39,10 @@ void AciaWriteHandler(uint32_t address, uint32_t value, const MemRegion* region,
 
 // ---- Key matrix and host input --------------------------------------------------------------
 void IkbdSetKey(uint8_t code);  // bit 7 clear: press scancode; set: release (code & $7F)
+// A key change (as IkbdSetKey's code) for the matrix in its turn: applied at once when the program
+// has scanned the change before it, else after that scan, so that each change is scanned on its
+// own and the program reports them in the order they came.
+void IkbdQueueKey(uint8_t code);
 
 #pragma pack(push, 1)
 struct IkbdInput {
@@ -77,6 +81,10 @@ struct IkbdHostInput {
     int32_t (*arrowForJoystick)();  // setting "bArrowForJoystick"
     uint8_t (*joystickBits)();      // 1 up, 2 down, 4 left, 8 right, $80 fire
     void (*readMouse)(IkbdMouseRead* out);
+    // The key changes the last keyboard poll found, in the order they happened: the index-th
+    // one's DirectInput key code and direction, false past the last. The feed then takes any
+    // change of the state that none of them told of, by key code.
+    bool (*keyChange)(int32_t index, uint8_t* code, bool* down);
 };
 void IkbdConnectHostInput(const IkbdHostInput& host);
 

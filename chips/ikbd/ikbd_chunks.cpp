@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kAciaVersion = 2;
+constexpr uint32_t kAciaVersion = 3;
 constexpr uint32_t kMarkerDiscard = 0x31415900, kMarkerB = 0x31415901, kMarkerA = 0x31415902;
 
 // Everything the chunk carries, staged so that a failed load applies nothing.
@@ -25,6 +25,7 @@ struct AciaChunk {
     MouseAxis axes[4];
     int32_t elapsed[2];
     int16_t midiInput;
+    IkbdKeyQueue keys;
 };
 
 // Writes a sequence of u32 values, remembering the first failure.
@@ -91,6 +92,7 @@ void Sanitise(AciaChunk& c) {
         if (a.remaining < -INT32_MAX) a.remaining = -INT32_MAX;
     }
     for (int32_t& e : c.elapsed) e = Clamp(e, 0, INT32_MAX);
+    if (c.keys.awaitedRow > 15) c.keys.awaitedRow = 0;
     for (Mc6850* m : {&c.kbd, &c.midi})
         if (m->txCount > 2) m->txCount = 2;
     // The processor's clock stays within one frame of the 68000's.
@@ -141,6 +143,10 @@ bool SaveAciaChunk(const IkbdChunkStream& stream) {
     w.U32(g_Hd6301Timer.statusLatch);
     w.U32(sci.statusLatch);
     w.U32(sci.txShift);
+    const IkbdKeyQueue& keys = g_IkbdKeyQueue;
+    w.U32(keys.awaitedRow);
+    w.U32(keys.count);
+    for (int i = 0; i < keys.count; ++i) w.U32(keys.codes[(keys.head + i) % IkbdKeyQueue::kCapacity]);
     return w.ok;
 }
 
@@ -214,6 +220,14 @@ bool LoadAciaChunk(const IkbdChunkStream& stream) {
         c.sci.statusLatch = r.U8();
         c.sci.txShift = r.U8();
     }
+    c.keys = IkbdKeyQueue{};  // before version 3 no change waited
+    if (version >= 3) {
+        c.keys.awaitedRow = r.U8();
+        const uint32_t count = r.U32();
+        if (!r.ok || count > IkbdKeyQueue::kCapacity) return false;
+        for (uint32_t i = 0; i < count; ++i) c.keys.codes[i] = r.U8();
+        c.keys.count = static_cast<uint16_t>(count);
+    }
     if (!r.ok) return false;
 
     Sanitise(c);
@@ -234,5 +248,6 @@ bool LoadAciaChunk(const IkbdChunkStream& stream) {
     g_MouseElapsed[0] = c.elapsed[0];
     g_MouseElapsed[1] = c.elapsed[1];
     g_MidiInputWord = c.midiInput;
+    g_IkbdKeyQueue = c.keys;
     return true;
 }

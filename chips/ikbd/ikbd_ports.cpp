@@ -46,10 +46,9 @@ uint8_t QuadratureCode(const MouseAxis& axis) {
 }
 
 uint8_t Port1Input() {
-    const unsigned select = Reg(kPort4) << 8 | Reg(kPort3);
     uint8_t columns = 0xFF;
     for (int n = 1; n <= 15; ++n)
-        if (!(select & (1u << n))) columns &= Row(n);
+        if (IkbdRowSelected(n)) columns &= Row(n);
     return columns;
 }
 
@@ -101,6 +100,11 @@ constexpr uint16_t kDdrOf[4] = {kDdr1, kDdr2, kDdr3, kDdr4};
 }  // namespace
 
 const StMatrixPosition (&g_StScanToMatrix)[128] = kScanTable.entries;
+
+bool IkbdRowSelected(int row) {
+    const unsigned select = Reg(kPort4) << 8 | Reg(kPort3);
+    return !(select & (1u << row));
+}
 
 uint8_t Hd6301ReadPort(int port) {
     const uint8_t ddr = Reg(kDdrOf[port - 1]);

@@ -30,8 +30,8 @@ uint8_t JoystickBitsOf(const JoystickDeviceState& state) {
 
 const char* InputStepMessage(InputStep step) { return kStepMessages[static_cast<int>(step)]; }
 
-InputModel::InputModel(IInputPort& port, uint8_t* keyState, uint8_t* prevKeyState)
-    : m_port(port), m_keyState(keyState), m_prevKeyState(prevKeyState) {}
+InputModel::InputModel(IInputPort& port, uint8_t* keyState, uint8_t* prevKeyState, std::vector<KeyChange>& keyChanges)
+    : m_port(port), m_keyState(keyState), m_prevKeyState(prevKeyState), m_keyChanges(keyChanges) {}
 
 const char* InputModel::Init() {
     for (int i = 0; i < kInputSteps; ++i) {
@@ -76,6 +76,7 @@ void InputModel::Unacquire() {
 
 void InputModel::PollKeyboard() {
     std::memcpy(m_prevKeyState, m_keyState, 256);
+    m_keyChanges.clear();
     // A failed read may leave its buffer half written: the state changes only on success, so
     // a failed poll reports no key changes (the events read before it wait for the next).
     uint8_t read[256];
@@ -83,7 +84,7 @@ void InputModel::PollKeyboard() {
         m_port.AcquireKeyboard();
         return;
     }
-    m_keys.Poll(read);
+    m_keys.Poll(read, m_keyChanges);
     for (int code = 0; code < 256; ++code) m_keyState[code] = m_keys.Down(code) ? 0x80 : 0;
 }
 
@@ -127,10 +128,12 @@ uint8_t InputModel::JoystickBits(bool useJoystick) const {
 void InputModel::ClearKeyStates() {
     std::memset(m_keyState, 0, 256);
     std::memset(m_prevKeyState, 0, 256);
+    m_keyChanges.clear();
     m_keys.Clear();
 }
 
-bool InputModel::TakeEvents(EventRead read, TransitionQueue& queue) {
+template <typename Queue>
+bool InputModel::TakeEvents(EventRead read, Queue& queue) {
     if (read == EventRead::kLost) queue.DropPending();
     if (read == EventRead::kRead)
         for (const InputEvent& event : m_events)

@@ -1,13 +1,15 @@
-// Every decision of the host input: the set-up and its messages, the two keyboard states the
-// key edges come from, mouse button changes and joystick directions. Keys and buttons are read
-// buffered, one transition each per poll, so that a tap or click shorter than a frame is not
-// lost. Portable; the devices are reached through IInputPort.
+// Every decision of the host input: the set-up and its messages, the keyboard states and the
+// key changes of each poll in their order, mouse button changes and joystick directions. Keys
+// and buttons are read buffered, so that a tap or click shorter than a frame is not lost: every
+// key change reaches its poll in order, a button one transition per poll. Portable; the devices
+// are reached through IInputPort.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "frontend/input/input_port.h"
+#include "frontend/input/key_change_queue.h"
 #include "frontend/input/transition_queue.h"
 #include "machine/host.h"
 
@@ -24,8 +26,9 @@ constexpr const char* kInputErrorCaption = "Input Error";
 
 class InputModel {
 public:
-    // keyState and prevKeyState: 256 bytes each (the last poll and the one before).
-    InputModel(IInputPort& port, uint8_t* keyState, uint8_t* prevKeyState);
+    // keyState and prevKeyState: 256 bytes each (the last poll and the one before); keyChanges:
+    // the last poll's key changes in their order.
+    InputModel(IInputPort& port, uint8_t* keyState, uint8_t* prevKeyState, std::vector<KeyChange>& keyChanges);
 
     // The seven steps, then the optional game controller and cleared key states. Null on
     // success, else the failed step's message (everything opened so far is released).
@@ -45,15 +48,17 @@ public:
 private:
     void ClearKeyStates();
     // Takes one buffered read's events into queue; false when the device could not be read.
-    bool TakeEvents(EventRead read, TransitionQueue& queue);
+    template <typename Queue>
+    bool TakeEvents(EventRead read, Queue& queue);
 
     IInputPort& m_port;
     uint8_t* m_keyState;
     uint8_t* m_prevKeyState;
+    std::vector<KeyChange>& m_keyChanges;
     bool m_acquired = false;
     bool m_joystickPresent = false;
     uint8_t m_joystickBits = 0;
-    TransitionQueue m_keys{256};
+    KeyChangeQueue m_keys;
     TransitionQueue m_buttons{2};      // left, right
     std::vector<InputEvent> m_events;  // one read's, kept to save allocations
 };

@@ -197,7 +197,7 @@ private:
 };
 
 DirectInputPort g_InputPort;
-InputModel g_Input(g_InputPort, g_KeyState, g_PrevKeyState);
+InputModel g_Input(g_InputPort, g_KeyState, g_PrevKeyState, g_KeyChanges);
 
 }  // namespace
 

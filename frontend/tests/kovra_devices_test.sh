@@ -3,7 +3,9 @@
 # with the keyboard poller TOS under -autorun ("bArrowForJoystick" off):
 #   1. keys typed with xdotool into the focused window reach the keyboard processor, whose program
 #      sends their scancodes to the ACIA, where the poller keeps them: make and break, Shift, an
-#      arrow as the ST's cursor key, a key tapped with no pause between press and release; a mouse
+#      arrow as the ST's cursor key, a key tapped with no pause between press and release, a text
+#      typed 15 ms a key with capitals (each made while its Shift is down), every make and break
+#      in the order typed; a mouse
 #      move, a held left button and a click with no pause give relative packets that add up to
 #      the move (a tap or click between two of the program's polls is not lost);
 #      every step waits for what the program shows (its window in front, a key seen by its
@@ -177,6 +179,25 @@ mouse_packets() {
   done
 }
 moved() { mouse_packets && ((dx == 10 && dy == 5)); }
+
+# The make and break codes of a text as xdotool types it: a capital's make inside Shift's, its
+# break after Shift's.
+text_codes() {
+  local -A scan=([a]=1e [d]=20 [e]=12 [i]=17 [k]=25 [n]=31 [o]=18 [p]=19 [r]=13 [s]=1f [t]=14 [v]=2f [y]=15 [" "]=39)
+  local k c lower make
+  codes=()
+  for ((k = 0; k < ${#1}; k++)); do
+    c="${1:k:1}"
+    lower="${c,,}"
+    make="${scan[$lower]}"
+    [[ -n "$make" ]] || fail "typing: no scancode for '$c'"
+    if [[ "$c" != "$lower" ]]; then
+      codes+=(2a "$make" aa "$(printf '%02x' $((0x$make | 0x80)))")
+    else
+      codes+=("$make" "$(printf '%02x' $((0x$make | 0x80)))")
+    fi
+  done
+}
 pressed() { mouse_packets && [[ "$buttons" == *" fa"* ]]; }
 released() { mouse_packets && [[ "$buttons" == *" fa"*" f8" ]]; }
 clicked() { mouse_packets && [[ "$buttons" == *" fa"*" f8"*" fa"*" f8" ]]; }
@@ -215,6 +236,22 @@ step 7 keydown Up
 step 8 keyup Up
 step 10 key c
 typed=10
+# Keys close together, as a fast typist or a paste tool types them: several changes inside one
+# frame, Shift pressed and released with its letter. Once xdotool has typed them all, the program
+# has 400 frames to report them.
+text='Kovra TYPES in Order'
+text_codes "$text"
+xdotool type --delay 15 "$text"
+ask
+text_typed=$(frames '$p')
+text_arrived() { poller_holds $((keys_at + typed + ${#codes[@]})) || frames_since "$text_typed" 400; }
+wait_shown "typing: the text" text_arrived
+read_poller
+text_keys="${received[*]:keys_at+typed:${#codes[@]}}"
+[[ "$text_keys" == "${codes[*]}" ]] ||
+  fail "typing: '$text' typed 15 ms a key arrived as '$text_keys', not '${codes[*]}'"
+echo "text: '$text' in order, ${#codes[@]} makes and breaks"
+typed=$((typed + ${#codes[@]}))
 xdotool mousemove_relative -- 10 5
 wait_shown "typing: the mouse move" moved
 xdotool mousedown 1
@@ -234,7 +271,7 @@ echo "received: ${received[*]}"
 taps="${received[*]:1:keys_at-1}"
 [[ "$taps" =~ ^(1d 9d ?)+$ ]] || fail "typing: the taps of Control arrived as '$taps'"
 keys="${received[*]:keys_at:typed}"
-[[ "$keys" == "1e 9e 2a 30 b0 aa 48 c8 2e ae" ]] || fail "typing: the keys arrived as '$keys'"
+[[ "$keys" == "1e 9e 2a 30 b0 aa 48 c8 2e ae ${codes[*]}" ]] || fail "typing: the keys arrived as '$keys'"
 mouse_packets || fail "typing: a mouse packet is cut: ${received[*]:keys_at+typed}"
 echo "mouse: dx $dx dy $dy, headers$buttons"
 [[ $dx -eq 10 && $dy -eq 5 ]] || fail "typing: the mouse moved by $dx,$dy instead of 10,5"

@@ -95,6 +95,16 @@ TEST_F(KeyboardTest, HeldKeysOverlapInOrder) {
     EXPECT_EQ(Bytes(kReceived), (std::vector<uint8_t>{0xF0, 0x2A, 0x10, 0xAA, 0x90}));
 }
 
+// Keys typed inside one frame, as a fast typist or a paste tool types them: each reaches the
+// 68000 in the order typed, Shift's make before its letter's, a key down and up in the frame too.
+TEST_F(KeyboardTest, KeysTypedInsideOneFrameArriveInTheirOrder) {
+    g_HostFake.keyChanges = {{0x2A, true}, {0x10, true},  {0x2A, false}, {0x10, false}, {0x2C, true},
+                             {0x1D, true}, {0x2C, false}, {0x1D, false}, {0x1E, true},  {0x1E, false}};
+    Frames(10);
+    EXPECT_EQ(Bytes(kReceived),
+              (std::vector<uint8_t>{0xF0, 0x2A, 0x10, 0xAA, 0x90, 0x2C, 0x1D, 0xAC, 0x9D, 0x1E, 0x9E}));
+}
+
 TEST_F(KeyboardTest, NothingIsTypedWhileTheMachineIsStopped) {
     SetRunState(kRunStopped);
     g_HostFake.keyboard[0x1E] = 0x80;

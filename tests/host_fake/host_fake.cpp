@@ -58,7 +58,10 @@ void HostInputRelease() { g_HostFake.Record("HostInputRelease"); }
 void HostInputPollKeyboard() {
     g_HostFake.Record("HostInputPollKeyboard");
     std::memcpy(g_PrevKeyState, g_KeyState, sizeof g_KeyState);
-    if (g_HostFake.typing) std::memcpy(g_KeyState, g_HostFake.keyboard, sizeof g_KeyState);
+    g_KeyChanges.clear();
+    if (!g_HostFake.typing) return;
+    std::memcpy(g_KeyState, g_HostFake.keyboard, sizeof g_KeyState);
+    g_KeyChanges.swap(g_HostFake.keyChanges);
 }
 void HostInputReadMouse(MouseState* out) {
     MouseState& mouse = g_HostFake.mouse;

@@ -30,6 +30,9 @@ struct HostFake {
     // g_KeyState keeps what was set).
     bool typing = false;
     uint8_t keyboard[256] = {};
+    // The changes typed since the last poll, in order: the next poll (while typing) reports them
+    // and empties the list (keyboard is the state after them).
+    std::vector<KeyChange> keyChanges;
     // The host mouse: the next read hands over this motion and these buttons, and the motion
     // is used up (each read gives the motion since the one before).
     MouseState mouse = {};

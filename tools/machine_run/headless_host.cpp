@@ -13,7 +13,7 @@
 #include "machine/host.h"
 #include "machine/settings.h"
 
-uint8_t g_HeadlessKeyboard[256];
+ScriptKeyboard g_HeadlessKeyboard;
 
 namespace {
 
@@ -32,7 +32,10 @@ void* NoLibrary(const char*, const char*) { return nullptr; }
 
 void PollKeyboard() {
     std::memcpy(g_PrevKeyState, g_KeyState, sizeof g_KeyState);
-    std::memcpy(g_KeyState, g_HeadlessKeyboard, sizeof g_KeyState);
+    std::memcpy(g_KeyState, g_HeadlessKeyboard.state, sizeof g_KeyState);
+    g_KeyChanges.clear();
+    for (const KeyEvent& e : g_HeadlessKeyboard.changes) g_KeyChanges.push_back({e.hostCode, e.down});
+    g_HeadlessKeyboard.changes.clear();
 }
 void NoMouse(MouseState* out) { *out = {}; }
 uint8_t NoJoystick() { return 0; }

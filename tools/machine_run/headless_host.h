@@ -6,10 +6,11 @@
 // keeps no settings, and a store asked for stops the program with the call's name.
 #pragma once
 
-#include <cstdint>
+#include "tools/machine_run/key_script.h"
 
-// The host keyboard by DirectInput key code, bit 7 set = down: each keyboard poll reads it.
-extern uint8_t g_HeadlessKeyboard[256];
+// The host keyboard the key script types on: each keyboard poll reads its state and takes its
+// changes, in their order.
+extern ScriptKeyboard g_HeadlessKeyboard;
 
 // Connects the headless host as the machine's host, with the front end's key map (the arrow keys
 // as the ST's cursor keys).

@@ -29,8 +29,6 @@ std::string Lower(std::string s) {
 bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
     KeyScript out;
     bool held[256] = {};
-    int64_t lastFrame[256];
-    for (int64_t& f : lastFrame) f = -1;
     std::istringstream lines(text);
     std::string line;
     for (int lineNumber = 1; std::getline(lines, line); ++lineNumber) {
@@ -58,18 +56,14 @@ bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& err
         const bool down = command != "up";
         if (!down && !held[code]) return fail("'" + argument + "' is not down");
         if (down && held[code]) return fail("'" + argument + "' is down already");
-        if (lastFrame[code] == out.frames)
-            return fail("'" + argument + "' changes twice in one frame (put a wait between)");
         const uint8_t hostCode = static_cast<uint8_t>(code);
         out.events.push_back({out.frames, hostCode, down});
-        lastFrame[code] = out.frames;
         if (command != "key") {
             held[code] = down;
             continue;
         }
         out.frames += kKeyHoldFrames;
         out.events.push_back({out.frames, hostCode, false});
-        lastFrame[code] = out.frames;
         out.frames += kKeyGapFrames;
     }
     // The last event must come before a frame of the run.
@@ -78,9 +72,10 @@ bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& err
     return true;
 }
 
-void KeyScriptPlayer::BeforeFrame(int64_t frame, uint8_t* keyboard) {
+void KeyScriptPlayer::BeforeFrame(int64_t frame, ScriptKeyboard& keyboard) {
     for (; m_next < m_script.events.size() && m_script.events[m_next].frame <= frame; ++m_next) {
         const KeyEvent& e = m_script.events[m_next];
-        keyboard[e.hostCode] = e.down ? 0x80 : 0x00;
+        keyboard.state[e.hostCode] = e.down ? 0x80 : 0x00;
+        keyboard.changes.push_back(e);
     }
 }

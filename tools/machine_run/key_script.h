@@ -1,7 +1,8 @@
 // machine_run's key scripts: lines of `wait N` (frames), `down NAME`, `up NAME` and `key NAME`
 // (down, then up kKeyHoldFrames later, the next line kKeyGapFrames after that); blank lines and
 // lines starting with # are skipped. The script is turned into key events by frame, which the
-// run feeds to the fake host keyboard before each frame.
+// run feeds to the headless host keyboard before each frame; the events of one frame reach the
+// ST in the script's order, a key may go down and up in one frame.
 #pragma once
 
 #include <cstddef>
@@ -26,12 +27,19 @@ struct KeyScript {
 // False with error = "LINE: what is wrong" when the text is not a valid script.
 bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error);
 
-// Plays a script into a 256-byte host keyboard state (bit 7 = down), frame by frame.
+// A host keyboard a script types on: its state, and its changes in order since the host's
+// keyboard poll last took them.
+struct ScriptKeyboard {
+    uint8_t state[256] = {};  // by host key code, bit 7 = down
+    std::vector<KeyEvent> changes;
+};
+
+// Plays a script into a host keyboard, frame by frame.
 class KeyScriptPlayer {
 public:
     explicit KeyScriptPlayer(const KeyScript& script) : m_script(script) {}
     // Applies every event due before the given frame.
-    void BeforeFrame(int64_t frame, uint8_t* keyboard);
+    void BeforeFrame(int64_t frame, ScriptKeyboard& keyboard);
     bool Done() const { return m_next == m_script.events.size(); }
     size_t Played() const { return m_next; }
 

@@ -1048,8 +1048,13 @@ jy_mon  inc jratecnt
 jm_done rts
 
 ; ---- key matrix -------------------------------------------------------------------------------
-; scanrow: scan one row and report its changed keys (as many as fit in the queue).
-scanrow ldab row
+; scanrow: scan one row and report its changed keys (as many as fit in the queue). A row is
+; read only when at least one report fits, so a read always reports the row's first change.
+scanrow jsr room
+        tstb
+        bne sr_row
+        rts
+sr_row  ldab row
         cmpb #7
         bcc sr_hi
         ldx #bittab+1           ; rows 1-7: port 3 bit row

@@ -128,10 +128,48 @@ TEST_F(Chunks, VersionOneKeepsTheLatches) {
     MemoryStream saved;
     ASSERT_TRUE(SaveAciaChunk(saved.Stream()));
     saved.Put(1, 1);
-    saved.bytes.resize(saved.bytes.size() - 12);
+    saved.bytes.resize(saved.bytes.size() - 12 - 8);  // the latches and the empty key queue
     g_Hd6301Timer.statusLatch = 0xA0;
     ASSERT_TRUE(LoadAciaChunk(saved.Stream()));
     EXPECT_EQ(g_Hd6301Timer.statusLatch, 0xA0);
+}
+
+// A change that waits for the program's scan is machine state: it goes with the snapshot.
+TEST_F(Chunks, WaitingKeyChangesGoWithTheChunk) {
+    IkbdQueueKey(0x1E);  // A down: applied, its row 5 awaited
+    IkbdQueueKey(0x9E);
+    IkbdQueueKey(0x30);
+    ASSERT_EQ(g_IkbdKeyQueue.count, 2);
+    MemoryStream saved;
+    ASSERT_TRUE(SaveAciaChunk(saved.Stream()));
+    MemoryStream loaded = saved;
+    IkbdKeyQueueReset();
+    ASSERT_TRUE(LoadAciaChunk(loaded.Stream()));
+    EXPECT_EQ(g_IkbdKeyQueue.awaitedRow, 5);
+    ASSERT_EQ(g_IkbdKeyQueue.count, 2);
+    EXPECT_EQ(g_IkbdKeyQueue.codes[g_IkbdKeyQueue.head], 0x9E);
+    MemoryStream again;
+    ASSERT_TRUE(SaveAciaChunk(again.Stream()));
+    EXPECT_EQ(again.bytes, saved.bytes);
+
+    MemoryStream version2 = saved;  // no queue: nothing waits
+    version2.Put(1, 2);
+    version2.bytes.resize(version2.bytes.size() - 8 - 2 * 4);
+    ASSERT_TRUE(LoadAciaChunk(version2.Stream()));
+    EXPECT_EQ(g_IkbdKeyQueue.count, 0);
+    EXPECT_EQ(g_IkbdKeyQueue.awaitedRow, 0);
+
+    MemoryStream hostile = saved;
+    const size_t end = hostile.bytes.size();
+    const uint32_t row = 200, count = 0x10000;
+    std::memcpy(&hostile.bytes[end - 16], &row, 4);
+    ASSERT_TRUE(LoadAciaChunk(hostile.Stream()));
+    EXPECT_EQ(g_IkbdKeyQueue.awaitedRow, 0) << "no such row: nothing is awaited";
+    std::memcpy(&hostile.bytes[end - 12], &count, 4);
+    hostile.pos = 0;
+    g_Hd6301.pc = 0x1234;
+    EXPECT_FALSE(LoadAciaChunk(hostile.Stream()));
+    EXPECT_EQ(g_Hd6301.pc, 0x1234);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The keyboard processor's program, driven through the keyboard ACIA as the 68000 sees it.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "chips/ikbd/tests/ikbd_fixture.h"
@@ -273,6 +274,67 @@ TEST_F(IkbdProgram, EveryCommandTakesItsParameters) {
     Bytes replies = Send(sequence, 100000);
     EXPECT_EQ(std::count(replies.begin(), replies.end(), 0xF0), 0);
     EXPECT_EQ(Send({0x80, 0x01}), Bytes{0xF0});
+}
+
+// One keyboard poll as the host input feed gets it: its key changes in order and the key state
+// after them, every key up before; DirectInput codes are the ST scancodes here.
+using KeyChanges = std::vector<std::pair<uint8_t, bool>>;
+struct OnePoll {
+    KeyChanges changes;
+    uint8_t state[256] = {}, prev[256] = {}, scan[256] = {};
+};
+OnePoll* g_Poll;
+
+void FeedOnePoll(OnePoll& poll) {
+    g_Poll = &poll;
+    for (const auto& change : poll.changes) {
+        poll.scan[change.first] = change.first;
+        poll.state[change.first] = change.second ? 0x80 : 0;
+    }
+    IkbdHostInput host = {};
+    host.machineRunning = [] { return int32_t{1}; };
+    host.keyState = poll.state;
+    host.prevKeyState = poll.prev;
+    host.dikToStScan = poll.scan;
+    host.keyChange = [](int32_t index, uint8_t* code, bool* down) {
+        if (index >= static_cast<int32_t>(g_Poll->changes.size())) return false;
+        *code = g_Poll->changes[index].first;
+        *down = g_Poll->changes[index].second;
+        return true;
+    };
+    IkbdConnectHostInput(host);
+    PollIkbdInput();
+    IkbdConnectHostInput({});
+}
+
+TEST_F(IkbdProgram, KeyChangesOfOnePollAreReportedInTheirOrder) {
+    constexpr uint8_t kShift = 0x2A, kControl = 0x1D, kA = 0x1E, kB = 0x30, kQ = 0x10, kZ = 0x2C, kP = 0x19;
+    struct Case {
+        const char* name;
+        KeyChanges changes;
+    };
+    KeyChanges typed;  // "zaqzaq..." : letters of one row against its column order
+    for (int i = 0; i < 7; ++i)
+        for (uint8_t key : {kZ, kA, kQ}) typed.insert(typed.end(), {{key, true}, {key, false}});
+    const Case cases[] = {
+        {"letters against the matrix order",
+         {{kZ, true}, {kA, true}, {kQ, true}, {kQ, false}, {kA, false}, {kZ, false}}},
+        {"Shift before its letter, both up", {{kShift, true}, {kB, true}, {kB, false}, {kShift, false}}},
+        {"a letter down and up", {{kA, true}, {kA, false}}},
+        {"the same letter twice", {{kA, true}, {kA, false}, {kA, true}, {kA, false}}},
+        {"Control with a letter", {{kControl, true}, {kZ, true}, {kControl, false}, {kZ, false}}},
+        {"a letter, then a capital",
+         {{kP, true}, {kP, false}, {kShift, true}, {kA, true}, {kA, false}, {kShift, false}}},
+        {"twenty-one letters, beyond the program's output queue", typed},
+    };
+    for (const Case& c : cases) {
+        OnePoll poll;
+        poll.changes = c.changes;
+        FeedOnePoll(poll);
+        Bytes expected;
+        for (const auto& change : c.changes) expected.push_back(change.second ? change.first : change.first | 0x80);
+        EXPECT_EQ(Run(400000), expected) << c.name;
+    }
 }
 
 }  // namespace

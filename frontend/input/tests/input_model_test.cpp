@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frontend/input/input_model.h"
@@ -17,7 +18,8 @@ struct InputModelTest : ::testing::Test {
     FakeInputPort port;
     uint8_t keys[256] = {};
     uint8_t prevKeys[256] = {};
-    InputModel model{port, keys, prevKeys};
+    std::vector<KeyChange> keyChanges;
+    InputModel model{port, keys, prevKeys, keyChanges};
 };
 
 TEST_F(InputModelTest, EachFailedStepReleasesWhatWasOpenedAndGivesItsMessage) {
@@ -38,7 +40,8 @@ TEST_F(InputModelTest, EachFailedStepReleasesWhatWasOpenedAndGivesItsMessage) {
         FakeInputPort failing;
         failing.failingStep = c.step;
         uint8_t k[256], p[256];
-        InputModel m(failing, k, p);
+        std::vector<KeyChange> changes;
+        InputModel m(failing, k, p, changes);
         const char* message = m.Init();
         ASSERT_NE(message, nullptr) << "step " << c.step;
         EXPECT_STREQ(message, c.message);
@@ -79,6 +82,7 @@ TEST_F(InputModelTest, PollsGiveMakeAndBreakEdges) {
     EXPECT_EQ(prevKeys[0x2A], 0);
     EXPECT_EQ(keys[0x2A], 0x80);
     port.keyboard[0x2A] = 0;
+    port.keyboardEvents.push_back({EventRead::kRead, {{0x2A, false}}});
     model.PollKeyboard();
     EXPECT_EQ(prevKeys[0x2A], 0x80);
     EXPECT_EQ(keys[0x2A], 0);
@@ -210,7 +214,8 @@ TEST_F(InputModelTest, ButtonTransitionsBetweenTwoReadsArriveOnePerRead) {
     for (const Case& c : cases) {
         FakeInputPort p;
         uint8_t k[256], pk[256];
-        InputModel m(p, k, pk);
+        std::vector<KeyChange> changes;
+        InputModel m(p, k, pk, changes);
         ASSERT_EQ(m.Init(), nullptr);
         m.Acquire();
         int n = 0;
@@ -236,58 +241,68 @@ TEST_F(InputModelTest, ButtonTransitionsBetweenTwoReadsArriveOnePerRead) {
     }
 }
 
-TEST_F(InputModelTest, KeyTapsBetweenTwoPollsArriveOneTransitionPerKeyAndPoll) {
+TEST_F(InputModelTest, KeyEventsBetweenTwoPollsArriveInOrderAtTheNextPoll) {
     constexpr uint8_t kA = 0x1E, kB = 0x30, kShift = 0x2A;
     const EventRead kRead = EventRead::kRead;
-    // One poll: the buffered read, the keys down in the state, and the edges the poll gives
-    // (key codes, 0 for none).
-    using Keys = std::array<uint8_t, 2>;
+    // One poll: the buffered read, the keys down in the state, the changes the poll gives, and
+    // whether its state read fails.
+    using Changes = std::vector<std::pair<uint8_t, bool>>;
     struct Poll {
         FakeEventRead buffered;
-        Keys held, made, broken;
+        std::vector<uint8_t> held;
+        Changes changes;
+        bool stateFails = false;
     };
     struct Case {
         const char* name;
         std::vector<Poll> polls;
     };
     const Case cases[] = {
-        {"a tap inside one frame",
-         {{{kRead, {{kA, true}, {kA, false}}}, {}, {kA}, {}}, {{kRead, {}}, {}, {}, {kA}}, {{kRead, {}}, {}, {}, {}}}},
+        {"a tap inside one frame", {{{kRead, {{kA, true}, {kA, false}}}, {}, {{kA, true}, {kA, false}}}}},
         {"Shift and b typed inside one frame",
-         {{{kRead, {{kShift, true}, {kB, true}, {kB, false}, {kShift, false}}}, {}, {kShift, kB}, {}},
-          {{kRead, {}}, {}, {}, {kShift, kB}}}},
+         {{{kRead, {{kShift, true}, {kB, true}, {kB, false}, {kShift, false}}},
+           {},
+           {{kShift, true}, {kB, true}, {kB, false}, {kShift, false}}}}},
+        {"b, then Shift held: the order of the events, not of the codes",
+         {{{kRead, {{kB, true}, {kShift, true}}}, {kB, kShift}, {{kB, true}, {kShift, true}}},
+          {{kRead, {}}, {kB, kShift}, {}}}},
         {"one key tapped twice inside one frame",
-         {{{kRead, {{kA, true}, {kA, false}, {kA, true}, {kA, false}}}, {}, {kA}, {}},
-          {{kRead, {}}, {}, {}, {kA}},
-          {{kRead, {}}, {}, {kA}, {}},
-          {{kRead, {}}, {}, {}, {kA}},
-          {{kRead, {}}, {}, {}, {}}}},
-        {"a key held while events were lost", {{{EventRead::kLost, {}}, {kA}, {kA}, {}}, {{kRead, {}}, {kA}, {}, {}}}},
+         {{{kRead, {{kA, true}, {kA, false}, {kA, true}, {kA, false}}},
+           {},
+           {{kA, true}, {kA, false}, {kA, true}, {kA, false}}}}},
+        {"a key held while the device was acquired", {{{kRead, {}}, {kA}, {{kA, true}}}, {{kRead, {}}, {kA}, {}}}},
+        {"a key held while events were lost",
+         {{{kRead, {}}, {}, {}}, {{EventRead::kLost, {}}, {kA}, {{kA, true}}}, {{kRead, {}}, {kA}, {}}}},
+        {"the state read ahead of the events: they tell the order",
+         {{{kRead, {}}, {}, {}},
+          {{kRead, {{kShift, true}, {kA, true}}}, {kA}, {{kShift, true}, {kA, true}}},
+          {{kRead, {{kShift, false}, {kA, false}}}, {}, {{kShift, false}, {kA, false}}}}},
+        {"a press the state shows before the buffer does",
+         {{{kRead, {}}, {}, {}},
+          {{kRead, {}}, {kA}, {}},
+          {{kRead, {{kA, true}, {kA, false}}}, {}, {{kA, true}, {kA, false}}}}},
+        {"a change no event tells of: the state's at the second poll",
+         {{{kRead, {}}, {}, {}}, {{kRead, {}}, {kA}, {}}, {{kRead, {}}, {kA}, {{kA, true}}}}},
+        {"a failed state read: the events wait",
+         {{{kRead, {{kA, true}}}, {}, {}, true}, {{kRead, {{kA, false}}}, {}, {{kA, true}, {kA, false}}}}},
     };
     for (const Case& c : cases) {
         FakeInputPort p;
         uint8_t k[256], pk[256];
-        InputModel m(p, k, pk);
+        std::vector<KeyChange> changes;
+        InputModel m(p, k, pk, changes);
         ASSERT_EQ(m.Init(), nullptr);
         m.Acquire();
         int n = 0;
         for (const Poll& poll : c.polls) {
             p.keyboardEvents.push_back(poll.buffered);
             std::memset(p.keyboard, 0, sizeof p.keyboard);
-            for (uint8_t code : poll.held)
-                if (code) p.keyboard[code] = 0x80;
+            for (uint8_t code : poll.held) p.keyboard[code] = 0x80;
+            p.keyboardReads = !poll.stateFails;
             m.PollKeyboard();
-            Keys made = {}, broken = {};
-            size_t makes = 0, breaks = 0;
-            for (int code = 0; code < 256; ++code) {
-                const bool before = pk[code] & 0x80, now = k[code] & 0x80;
-                if (!before && now && makes++ < made.size()) made[makes - 1] = uint8_t(code);
-                if (before && !now && breaks++ < broken.size()) broken[breaks - 1] = uint8_t(code);
-            }
-            EXPECT_LE(makes, made.size()) << c.name << ", poll " << n;
-            EXPECT_LE(breaks, broken.size()) << c.name << ", poll " << n;
-            EXPECT_EQ(made, poll.made) << c.name << ", poll " << n;
-            EXPECT_EQ(broken, poll.broken) << c.name << ", poll " << n;
+            Changes got;
+            for (const KeyChange& change : changes) got.push_back({change.code, change.down});
+            EXPECT_EQ(got, poll.changes) << c.name << ", poll " << n;
             ++n;
         }
     }
@@ -343,7 +358,8 @@ TEST_F(InputModelTest, JoystickNeedsTheControllerAndTheSetting) {
 
     FakeInputPort none;
     uint8_t k[256], p[256];
-    InputModel without(none, k, p);
+    std::vector<KeyChange> changes;
+    InputModel without(none, k, p, changes);
     ASSERT_EQ(without.Init(), nullptr);
     none.joystickPolls = {true};
     none.joystickReads = {{900, 0, 0}};
@@ -370,7 +386,8 @@ TEST_F(InputModelTest, JoystickMakesAtMostTwoAttempts) {
         FakeInputPort p;
         p.joystick = true;
         uint8_t k[256], pk[256];
-        InputModel m(p, k, pk);
+        std::vector<KeyChange> changes;
+        InputModel m(p, k, pk, changes);
         ASSERT_EQ(m.Init(), nullptr);
         p.calls.clear();
         p.joystickPolls.assign(c.polls.begin(), c.polls.end());

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (event.frame < last || event.frame > script.frames) std::abort();
         last = event.frame;
     }
-    uint8_t keyboard[256] = {};
+    ScriptKeyboard keyboard;
     KeyScriptPlayer player(script);
     // Frames with events only: a script may wait far longer than a run here can take.
     for (const KeyEvent& event : script.events) player.BeforeFrame(event.frame + 1, keyboard);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "machine/host.h"
 #include "tools/machine_run/headless_host.h"
@@ -51,7 +53,6 @@ TEST(KeyScript, BadLinesAreReportedWithTheirNumber) {
         {"up a\n", "1: 'a' is not down"},
         {"down a\nwait 1\ndown a\n", "3: 'a' is down already"},
         {"down a\nkey a\n", "2: 'a' is down already"},
-        {"down a\nup a\n", "2: 'a' changes twice in one frame (put a wait between)"},
     };
     for (const auto& c : cases) {
         KeyScript s;
@@ -67,17 +68,41 @@ TEST(KeyScript, ThePlayerSetsTheKeyboardFrameByFrame) {
     KeyScript s;
     std::string error;
     ASSERT_TRUE(ParseKeyScript("wait 2\nkey space\n", s, error));
-    uint8_t keyboard[256] = {};
+    ScriptKeyboard keyboard;
     KeyScriptPlayer player(s);
     player.BeforeFrame(0, keyboard);
     player.BeforeFrame(1, keyboard);
-    EXPECT_EQ(keyboard[0x39], 0);
+    EXPECT_EQ(keyboard.state[0x39], 0);
+    EXPECT_TRUE(keyboard.changes.empty());
     player.BeforeFrame(2, keyboard);
-    EXPECT_EQ(keyboard[0x39], 0x80);
+    EXPECT_EQ(keyboard.state[0x39], 0x80);
+    EXPECT_EQ(keyboard.changes.size(), 1u);
     EXPECT_FALSE(player.Done());
     player.BeforeFrame(2 + kKeyHoldFrames, keyboard);
-    EXPECT_EQ(keyboard[0x39], 0);
+    EXPECT_EQ(keyboard.state[0x39], 0);
+    EXPECT_EQ(keyboard.changes.size(), 2u);
     EXPECT_TRUE(player.Done());
+}
+
+// Lines of one frame keep their order, a key going down and up among them: the host's poll
+// hands them to the machine so.
+TEST(KeyScript, TheLinesOfOneFrameKeepTheirOrder) {
+    KeyScript s;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript("down lshift\ndown b\nup b\nup lshift\ndown a\nup a\n", s, error)) << error;
+    ScriptKeyboard keyboard;
+    KeyScriptPlayer player(s);
+    player.BeforeFrame(0, keyboard);
+    EXPECT_TRUE(player.Done());
+    const std::vector<std::pair<uint8_t, bool>> expected = {{0x2A, true},  {0x30, true}, {0x30, false},
+                                                            {0x2A, false}, {0x1E, true}, {0x1E, false}};
+    ASSERT_EQ(keyboard.changes.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(keyboard.changes[i].frame, 0) << i;
+        EXPECT_EQ(keyboard.changes[i].hostCode, expected[i].first) << i;
+        EXPECT_EQ(keyboard.changes[i].down, expected[i].second) << i;
+    }
+    for (const auto& change : expected) EXPECT_EQ(keyboard.state[change.first], 0);
 }
 
 TEST(KeyNames, EveryNameTypesItsOwnStKey) {
