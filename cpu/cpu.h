@@ -84,7 +84,9 @@ int CpuEndRun();
 void CpuEndRunBelowMask(int32_t level);
 int CpuReset();
 int32_t CpuRaiseIrq(int32_t level, int32_t vector);
-void CpuServiceIrq();
+// Takes the highest pending interrupt the mask lets in, between runs; true when one was taken
+// (the PC then stands on its handler, or on the handler of a fault taking it raised).
+bool CpuServiceIrq();
 void CpuSignalBusError();
 
 // The debugger's peek: the stored word of a memory entry of the supervisor read-word map; an I/O

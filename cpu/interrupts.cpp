@@ -72,11 +72,12 @@ int32_t CpuRaiseIrq(int32_t level, int32_t vector) {
     return 0;
 }
 
-void CpuServiceIrq() {
-    if ((g_CpuRunFlags & kRunActive) || Halted()) return;
+bool CpuServiceIrq() {
+    if ((g_CpuRunFlags & kRunActive) || Halted()) return false;
     UnpackCcr(g_Cpu.sr);
     g_Cpu.sr &= 0xFF00;
-    if (InterruptQualifies()) {
+    const bool taken = InterruptQualifies();
+    if (taken) {
         g_CpuPc = g_Cpu.pc;
         g_CpuCyclesLeft = 0;
         g_CpuRequestedCycles = 0;
@@ -93,6 +94,7 @@ void CpuServiceIrq() {
         g_CpuCyclesLeft = 0;
     }
     g_Cpu.sr = static_cast<uint16_t>(CurrentSr());
+    return taken;
 }
 
 int CpuReset() {

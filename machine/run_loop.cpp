@@ -97,12 +97,7 @@ bool PassDebug() {
     Entering();
     static const DebugRunSteps kMachineSteps = {
         ScheduleNextSlice,
-        [] {
-            // A taken interrupt clears its level's pending bit; one the mask holds back changes nothing.
-            const uint8_t pending = g_Cpu.pendingIrq;
-            CpuServiceIrq();
-            return g_Cpu.pendingIrq != pending;
-        },
+        CpuServiceIrq,
         CpuRun,
         MfpCatchUp,
         IsKeyDown,
