@@ -127,6 +127,15 @@ enum DriveCommandKind {
     kKindForcedInterrupt = 8,
 };
 
+// A forced interrupt's condition bits: an interrupt at every index pulse (I2), at once (I3).
+constexpr int kForceOnIndex = 0x04;
+constexpr int kForceNow = 0x08;
+
+// The forced interrupt with no condition ($D0): it ends the command and asks for no interrupt.
+inline bool IsPlainForcedInterrupt(int command) {
+    return (command & 0xF0) == 0xD0 && !(command & (kForceOnIndex | kForceNow));
+}
+
 // The commands whose status is a type I status: restore, seek and the steps, a forced interrupt.
 inline bool IsTypeOneKind(int kind) {
     return kind == kKindRestore || kind == kKindSeek || kind == kKindForcedInterrupt;

@@ -35,9 +35,6 @@ void WriteDmaAddressByte(CDiskDrive& drive, int shift, uint32_t value) {
     drive.DmaAddress = (drive.DmaAddress & ~(0xFF << shift)) | static_cast<int>((value & 0xFF) << shift);
 }
 
-// The plain forced interrupt ($D0): no condition bits.
-bool IsPlainForcedInterrupt(int command) { return (command & 0xFC) == 0xD0; }
-
 void StartCommand(CDiskDrive& drive, int command) {
     const int track = drive.TrackRegister;
     switch ((command >> 4) & 0xF) {

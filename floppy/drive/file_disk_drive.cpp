@@ -10,8 +10,6 @@ namespace {
 constexpr int kCommandSettle = 0x04;    // E: read sector waits for the head to settle
 constexpr int kCommandMotorOn = 0x08;   // h: the motor is taken to be on already
 constexpr int kCommandMultiple = 0x10;  // m
-constexpr int kForceOnIndex = 0x04;     // I2: at every index pulse
-constexpr int kForceNow = 0x08;         // I3: at once
 
 constexpr int kStepRates[4] = {48000, 96000, 16000, 24000};
 constexpr int kLongSeekTracks = 5;

@@ -12,7 +12,6 @@ uint8_t g_RawRing[kRawRingSlots][kRawSlotBytes];
 namespace {
 
 constexpr int kStatusErrors = 0x1C;
-constexpr int kForceNow = 0x08;  // the forced interrupt's I3
 constexpr int kSizeCode512 = 2;
 constexpr int kDiskSectorsPerTrack = 10;
 constexpr auto kRestoreTime = std::chrono::milliseconds(15);
