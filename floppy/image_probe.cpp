@@ -13,8 +13,11 @@ constexpr int kMaxStSectors = 1826;
 int Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
 int Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
+bool HasMsaMagic(const uint8_t* head) { return head[0] == 0x0E && head[1] == 0x0F; }
+bool HasDimMagic(const uint8_t* head) { return head[0] == 0x42 && head[1] == 0x42; }
+
 bool ProbeMsa(const uint8_t* head, DiskInfo& info) {
-    if (head[0] != 0x0E || head[1] != 0x0F || Be16(head + 6) != 0) return false;
+    if (!HasMsaMagic(head) || Be16(head + 6) != 0) return false;
     info.imageType = kDiskImageMsa;
     info.sectorsPerTrack = Be16(head + 2);
     info.sides = Be16(head + 4) + 1;
@@ -23,7 +26,7 @@ bool ProbeMsa(const uint8_t* head, DiskInfo& info) {
 }
 
 bool ProbeDim(const uint8_t* head, DiskInfo& info) {
-    if (head[0] != 0x42 || head[1] != 0x42) return false;
+    if (!HasDimMagic(head)) return false;
     const int sides = Le16(head + 6);
     const int sectors = Le16(head + 8);
     const int lastTrack = Le16(head + 12);
@@ -79,14 +82,14 @@ bool ProbeStSize(int64_t fileSize, DiskInfo& info) {
 // What is wrong with an MSA or DIM header that RecogniseImage did not take; empty when the bytes
 // have no such header.
 std::string HeaderFault(const uint8_t* head, size_t headBytes) {
-    if (headBytes >= static_cast<size_t>(kMsaHeaderBytes) && head[0] == 0x0E && head[1] == 0x0F) {
+    if (headBytes >= static_cast<size_t>(kMsaHeaderBytes) && HasMsaMagic(head)) {
         const int start = Be16(head + 6);
         const int end = Be16(head + 8);
         const std::string starts = "its MSA header starts at track " + std::to_string(start);
         if (start > end) return starts + ", after its end track " + std::to_string(end);
         if (start != 0) return starts + "; only MSA images from track 0 are read";
     }
-    if (headBytes >= static_cast<size_t>(kProbeBytes) && head[0] == 0x42 && head[1] == 0x42)
+    if (headBytes >= static_cast<size_t>(kProbeBytes) && HasDimMagic(head))
         return "its DIM header gives a disk no DIM image holds (1 or 2 sides, at most 11 sectors a track and 85 "
                "tracks)";
     return {};
