@@ -267,6 +267,16 @@ protected:
         ApplyRamSize(1);
         for (uint32_t a = 8; a < kStRamBytes; a += 2) StRamWriteByte(a, 0x99);
     }
+    // The second state, running with `disk` in drive A and its sector changed by the ST ($BB),
+    // not yet written back: true when the drive holds the change.
+    bool MakeStateTwoWithChangedDisk(const std::string& disk) {
+        MakeStateTwo();
+        g_DriveA = disk;
+        if (!DriveInsertDisk(disk)) return false;
+        FillSectorRam(0xBB);
+        WriteSectorFromRam();
+        return g_Drive->Dirty;
+    }
     // The shared blank disk copied into the test's folder, writable.
     std::string CopyBlankDisk(const char* name) {
         const std::string path = (folder_ / name).string();
@@ -531,12 +541,7 @@ TEST_F(MachineChunksTest, ASnapshotWhoseDiskCannotGoInDoesNotLoad) {
         FillSectorRam(0xAA);
         const Bytes snapshot = Saved();
 
-        MakeStateTwo();
-        g_DriveA = b;
-        ASSERT_TRUE(DriveInsertDisk(b));
-        FillSectorRam(0xBB);
-        WriteSectorFromRam();
-        ASSERT_TRUE(g_Drive->Dirty);
+        ASSERT_TRUE(MakeStateTwoWithChangedDisk(b));
         const MachineState before = MachineState::Capture();
         g_HostFake.Reset();
         g_HostFake.recording = true;
@@ -576,11 +581,7 @@ TEST_F(MachineChunksTest, ASnapshotOfTheDiskInTheDriveKeepsItWithItsChanges) {
     MakeStateOne();
     g_DriveA = b;
     const Bytes snapshot = Saved();
-    MakeStateTwo();
-    g_DriveA = b;
-    ASSERT_TRUE(DriveInsertDisk(b));
-    FillSectorRam(0xBB);
-    WriteSectorFromRam();
+    ASSERT_TRUE(MakeStateTwoWithChangedDisk(b));
     g_HostFake.Reset();
     g_HostFake.recording = true;
     {
