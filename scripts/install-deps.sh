@@ -2,7 +2,8 @@
 # Installs every Debian package the builds and tests need (Debian 12, as root), and the LZO
 # sources the native32 and Windows builds compile (Debian's lzo2 source package, in
 # /usr/src/lzo2, where cmake/KovraLzo.cmake reads them).
-# Does nothing when all of it is installed already; safe to run any number of times.
+# Does nothing when all of it is installed already (it then reaches no package registry); safe to
+# run any number of times.
 set -euo pipefail
 
 lzo_source=/usr/src/lzo2
@@ -15,6 +16,7 @@ packages=(
   libgtest-dev googletest                                # GoogleTest (built from source for Windows)
   liblzo2-dev dpkg-dev xz-utils                          # LZO (apt-get source lzo2 for Windows)
   wine wine64 xvfb xauth libgl1-mesa-dri                 # running the win64 build here
+  wine32:i386 libgl1-mesa-dri:i386                       # running the win32 build here (i386 added)
   xdotool                                                # keys and mouse for the Windows programs under test
   pulseaudio pulseaudio-utils                            # a null sink that takes Wine's sound at real time
   x11-utils imagemagick                                  # finding and grabbing windows on the virtual screen
@@ -26,10 +28,12 @@ packages=(
   clang-14 libclang-rt-14-dev                            # fuzzing
 )
 
+# installed PACKAGE: installed for some architecture (dpkg lists one status per architecture).
+installed() { dpkg-query -W -f='${db:Status-Status}\n' "$1" 2>/dev/null | grep -x installed >/dev/null; }
+
 missing=()
 for package in "${packages[@]}"; do
-  status="$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)"
-  [[ "$status" == installed ]] || missing+=("$package")
+  installed "$package" || missing+=("$package")
 done
 if [[ ${#missing[@]} -eq 0 ]]; then
   echo "install-deps: all ${#packages[@]} packages are installed"
@@ -46,6 +50,8 @@ echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 exec 9>"${TMPDIR:-/tmp}/kovra-apt.lock" # one of our apt runs at a time
 flock -w 1800 9
+# wine32's architecture; apt-get update then reads its package lists too.
+dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
 apt-get update -qq
 apt-get install -y -qq -o DPkg::Lock::Timeout=600 \
   -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold "${missing[@]}"
