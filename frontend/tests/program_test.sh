@@ -4,8 +4,9 @@
 #   read_test_options "NAME..." "$@"   --NAME VALUE into $NAME for each NAME listed; the words
 #                                      after -- (the Wine runner) into the array runner
 #   fail TEXT...                       prints "TEST: TEXT" and ends the test
-#   symbol_rva EXE SYMBOL              the global's address relative to the image base (hex); needs
-#                                      $nm and $objdump
+#   symbol_rva EXE SYMBOL              the global's address relative to the image base (hex), in a
+#                                      64-bit or a 32-bit PE (whose symbol table names it _SYMBOL);
+#                                      needs $nm and $objdump
 #   start_screen DIR [WxHxD]           an X screen of the test's own (default 1280x1024x24), its
 #                                      log DIR/xvfb.log: sets DISPLAY and xvfb_pid (the caller
 #                                      stops it)
@@ -38,7 +39,8 @@ read_test_options() {
 
 symbol_rva() {
   local address base
-  address="$("$nm" "$1" | awk -v name="$2" '$3 == name { print $1 }')"
+  address="$("$nm" "$1" | awk -v name="$2" '$3 == name { exact = $1 } $3 == "_" name { prefixed = $1 }
+    END { print exact != "" ? exact : prefixed }')"
   base="$("$objdump" -p "$1" | awk '$1 == "ImageBase" { print $2 }')"
   [[ -n "$address" && -n "$base" ]] || fail "no $2 symbol or image base in $1"
   printf '%x' $((0x$address - 0x$base))
