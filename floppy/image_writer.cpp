@@ -61,6 +61,16 @@ std::string WhatTookItsPlace(const std::string& path) {
     }
 }
 
+// What is at `path` after a write-back that did not happen: the user's file, or what took its place,
+// as it was; after a removal, still nothing.
+const char* WhatIsLeft(const std::string& path) {
+    switch (EntryKindOf(path)) {
+        case EntryKind::kRegularFile: return "the file is unchanged";
+        case EntryKind::kNothing: return "no file was made in its place";
+        default: return "what is there is left as it is";
+    }
+}
+
 }  // namespace
 
 bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::string& message) {
@@ -68,7 +78,7 @@ bool WriteBackDiskImage(const std::string& path, const DiskImage& image, std::st
     if (!EncodeImageFile(path, image, bytes, message)) return false;
     std::string reason;
     if (!DiskFileIsUnchanged(path, image, reason) || !ReplaceFileSafely(path, bytes, reason)) {
-        message = "Unable to write the disk image back to " + path + " (" + reason + "); the file is unchanged.";
+        message = "Unable to write the disk image back to " + path + " (" + reason + "); " + WhatIsLeft(path) + ".";
         return false;
     }
     return true;

@@ -395,7 +395,10 @@ TEST_F(DriveImages, ADiskInAFolderNamedLikeAnArchiveIsWrittenBack) {
     drive.EjectDisk();
     EXPECT_TRUE(SectorIs(ReadBytes(temp.Path("games.zip/plain-changed.st")), 0x5A));
     ASSERT_EQ(fake.messages.size(), 1u);
-    EXPECT_NE(fake.messages[0].find("(it was removed since the disk was inserted)"), std::string::npos)
+    EXPECT_NE(fake.messages[0].find("(it was removed since the disk was inserted); no file was made in its place. "
+                                    "Its changes were saved as " +
+                                    temp.Path("games.zip/plain-changed.st") + "."),
+              std::string::npos)
         << fake.messages[0];
 }
 

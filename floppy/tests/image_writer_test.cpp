@@ -5,6 +5,7 @@
 #include "floppy/tests/temp_folder.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +74,41 @@ TEST(ImageWriter, AFailedWriteLeavesTheImageAsItWas) {
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"disk.st", "folder.st"}));
     const std::string missing = folder.Path("no folder/disk.st");
     EXPECT_FALSE(WriteBackDiskImage(missing, ImageOf(changed, kDiskImageSt, missing), message));
+}
+
+// A write-back refused because the file is no longer the one read says what is there now and that
+// it was left so: a removed file is not made again.
+TEST(ImageWriter, ARefusedWriteBackSaysWhatIsLeftAtThePath) {
+    struct Change {
+        const char* what;
+        std::function<void(const std::string& path)> apply;
+        const char* says;
+    };
+    const Change changes[] = {
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); },
+         "(it was removed since the disk was inserted); no file was made in its place."},
+        {"replaced by a folder",
+         [](const std::string& path) {
+             std::filesystem::remove(path);
+             std::filesystem::create_directory(path);
+         },
+         "(it is now a folder, not a regular file); what is there is left as it is."},
+        {"rewritten with another size", [](const std::string& path) { std::filesystem::resize_file(path, 1024); },
+         "(it was replaced or changed since the disk was inserted); the file is unchanged."},
+    };
+    const Bytes original = ReadBytes(FLOPPY_BLANK_DISK);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        TempFolder folder;
+        const std::string st = folder.Write("disk.st", original);
+        const DiskImage image = ImageOf(original, kDiskImageSt, st);
+        change.apply(st);
+        const auto before = folder.Names();
+        std::string message;
+        EXPECT_FALSE(WriteBackDiskImage(st, image, message));
+        EXPECT_EQ(message, "Unable to write the disk image back to " + st + " " + change.says);
+        EXPECT_EQ(folder.Names(), before);
+    }
 }
 
 TEST(ImageWriter, AnImageThatCannotGoToItsFileIsSavedUnderANewName) {
