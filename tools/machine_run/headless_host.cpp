@@ -24,7 +24,6 @@ ScreenLock NoScreen() { return {nullptr, 0, ScreenCopyKind::kNone}; }
 int32_t NothingPlayed() { return 0; }
 void NoSound(const void*, int32_t, bool) {}
 void NoPage(int32_t) {}
-void NoNotice(const char*) {}
 void NoFrame(const int16_t*, int32_t) {}
 void NoSleep(uint32_t) {}
 IRawDriverPort* NoFloppyDriver() { return nullptr; }
@@ -60,6 +59,7 @@ bool PrintMessage(const char* text, const char* caption, HostMessageKind kind) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     return kind == HostMessageKind::kYesNo;
 }
+void PrintNotice(const char* text) { std::fprintf(stderr, "notice: %s\n", text); }
 void CreateDirectory(const char* path) {
     std::error_code ignored;
     std::filesystem::create_directory(path, ignored);
@@ -94,7 +94,7 @@ void ConnectHeadlessHost() {
     host.osdDrawAll = Nothing;
     host.osdDrawNotices = Nothing;
     host.osdTakeStartupLines = Nothing;
-    host.notice = NoNotice;
+    host.notice = PrintNotice;
     host.screenShotCapture = CaptureScreen;
     host.screenShotSave = SaveScreen;
     host.screenShotLoadChunk = LoadShotChunk;
