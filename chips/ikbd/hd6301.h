@@ -165,6 +165,9 @@ struct MouseAxis {
 };
 extern MouseAxis g_MouseAxes[4];  // port 0 X, port 0 Y, port 1 X, port 1 Y
 extern int32_t g_MouseElapsed[2];
+// The time since a port's last motion stops growing here (about 33 s), so that a step interval
+// and the time accumulated towards it leave room for a step's units.
+constexpr int32_t kMouseLongestElapsed = INT32_MAX / 2;
 
 struct StMatrixPosition {
     uint8_t row;  // 1-16

@@ -25,9 +25,12 @@ namespace {
 
 int32_t CatchUpTarget() { return IkbdCyclesToUnits(g_IkbdLink.cpuElapsedCycles ? g_IkbdLink.cpuElapsedCycles() : 0); }
 
-void ShortenResult(int32_t& r, uint8_t eventBit, int32_t countdown) {
+// A countdown already run out is taken at the processor's next step, once the 68000 has passed
+// the processor's time (`ahead` microseconds from now).
+void ShortenResult(int32_t& r, uint8_t eventBit, int32_t countdown, int32_t ahead) {
     if (!(g_SerialEvents & eventBit)) return;
-    r = countdown <= 0 ? 0 : (countdown < r ? countdown : r);
+    const int32_t due = countdown > 0 ? countdown : ahead;
+    if (due < r) r = due;
 }
 
 }  // namespace
@@ -65,10 +68,11 @@ int32_t IkbdCatchUp() {
     Hd6301RunTo(target, stepping);
     int32_t r = 625;
     if (g_AciaFlags & kFlagSerialActive) {
-        ShortenResult(r, kEvMidiSending, g_MidiAcia.txCountdown);
-        ShortenResult(r, kEvAciaSending, g_KeyboardAcia.txCountdown);
-        ShortenResult(r, kEvSciBusy, g_Hd6301Sci.txCountdown);
-        ShortenResult(r, kEvIdleLine, g_Hd6301Sci.idleCountdown);
+        const int32_t ahead = g_IkbdTime > target ? (g_IkbdTime - target) / 32 : 0;
+        ShortenResult(r, kEvMidiSending, g_MidiAcia.txCountdown, ahead);
+        ShortenResult(r, kEvAciaSending, g_KeyboardAcia.txCountdown, ahead);
+        ShortenResult(r, kEvSciBusy, g_Hd6301Sci.txCountdown, ahead);
+        ShortenResult(r, kEvIdleLine, g_Hd6301Sci.idleCountdown, ahead);
     }
     return r + 1;
 }

@@ -1,7 +1,11 @@
-// The "ACIA" snapshot chunk.
+// The "ACIA" snapshot chunk. One list of the body's elements (`VisitBody`), in file order, each
+// with the values the emulation runs with and the version it came in, serves the save, the load
+// and the check of what was loaded.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
+#include <optional>
+#include <type_traits>
 
 #include "chips/ikbd/hd6301.h"
 
@@ -9,6 +13,31 @@ namespace {
 
 constexpr uint32_t kAciaVersion = 3;
 constexpr uint32_t kMarkerDiscard = 0x31415900, kMarkerB = 0x31415901, kMarkerA = 0x31415902;
+
+// The values a loaded field may hold. One outside becomes the nearest end, or `outside` where
+// the nearest end would mean something else.
+struct Bounds {
+    constexpr Bounds(int64_t lowest, int64_t highest, std::optional<int64_t> outsideValue = std::nullopt)
+        : low(lowest), high(highest), outside(outsideValue) {}
+    int64_t low, high;
+    std::optional<int64_t> outside;
+};
+constexpr Bounds kAny{INT64_MIN, INT64_MAX};
+// A step is at most a WAI to the end of the 68000's longest run (two frames); a countdown starts
+// from at most a byte time and is found below 0 by at most a step.
+constexpr int32_t kLongestStep = 0x10000;
+constexpr Bounds kStepCycles{0, kLongestStep};
+constexpr Bounds kCountdown{-kLongestStep, 0xFFFF};
+// 20 cycles at the fastest setting (÷1); 65,535 before an ACIA's first setting.
+constexpr Bounds kByteTime{20, 0xFFFF};
+constexpr Bounds kIdleReload{0xFFFF, 0xFFFF};  // the line's one period
+constexpr Bounds kPending{0, kIrqSerial | kIrqOverflow | kIrqCompare | kIrqCapture};
+constexpr Bounds kCounter{0, 0xFFFF};
+constexpr Bounds kCompareCountdown{0, 0x10000};
+constexpr Bounds kTxCount{0, 2};
+constexpr Bounds kMotionCount{-INT32_MAX, INT32_MAX};  // as the motion's sums are held
+constexpr Bounds kElapsed{0, kMouseLongestElapsed};
+constexpr Bounds kAwaitedRow{0, 15, 0};  // no such row: nothing is awaited
 
 // Everything the chunk carries, staged so that a failed load applies nothing.
 struct AciaChunk {
@@ -19,7 +48,7 @@ struct AciaChunk {
     uint8_t kbdSpare;
     uint8_t aciaFlags, serialEvents;
     Hd6301State cpu;
-    uint32_t operandByte;
+    uint32_t operandByte;  // where it points, as stored
     Hd6301Timer timer;
     Hd6301Sci sci;
     MouseAxis axes[4];
@@ -28,38 +57,132 @@ struct AciaChunk {
     IkbdKeyQueue keys;
 };
 
-// Writes a sequence of u32 values, remembering the first failure.
-struct Writer {
+template <typename Visitor>
+void VisitAxis(MouseAxis& a, Visitor& v) {
+    const int64_t interval = std::min<int64_t>(a.stepInterval, kMouseLongestElapsed);
+    v(a.accumulated, Bounds{0, std::max<int64_t>(interval - 1, 0)});
+    v(a.stepInterval, kElapsed);
+    v(a.remaining, kMotionCount);
+    v(a.increasing);
+}
+
+// The body after its version word. Every scalar is a u32; the visitor's Input, Memory and Changes
+// are the input block (its size, then its bytes), the packed address space and the waiting key
+// changes (their count, then their codes).
+template <typename Visitor>
+void VisitBody(AciaChunk& c, Visitor& v) {
+    v.Input(c.input);
+    // The processor's clock stays within one frame of the 68000's.
+    const int64_t now = IkbdCyclesToUnits(g_IkbdLink.cpuElapsedCycles ? g_IkbdLink.cpuElapsedCycles() : 0);
+    v(c.time, Bounds{now - kIkbdFrameUnits, now + kIkbdFrameUnits});
+    v.Memory(c.low);
+    Mc6850 &kbd = c.kbd, &midi = c.midi;
+    v(kbd.status), v(kbd.control), v(kbd.rxData), v(c.kbdSpare);
+    v(midi.status), v(midi.control), v(midi.rxData);
+    v(c.aciaFlags);
+    Hd6301State& cpu = c.cpu;
+    v(cpu.x), v(cpu.sp), v(cpu.pc), v(cpu.a), v(cpu.b), v(cpu.ccr);
+    v(cpu.pending, kPending), v(cpu.discard), v(cpu.opcode), v(cpu.stepCycles, kStepCycles);
+    v(cpu.operandIsRegister), v(cpu.operandRegister), v(c.operandByte);
+    v(c.timer.counter, kCounter), v(c.timer.compareCountdown, kCompareCountdown);
+    v(c.serialEvents);
+    v(kbd.txCountdown, kCountdown);
+    Hd6301Sci& sci = c.sci;
+    v(sci.txCountdown, kCountdown), v(sci.wakeCountdown, kCountdown), v(sci.byteTime, kByteTime);
+    v(sci.idleCountdown, kCountdown), v(sci.idleReload, kIdleReload);
+    v(kbd.byteTime, kByteTime);
+    v(kbd.txCount, kTxCount), v(kbd.txData), v(kbd.txShift);
+    for (MouseAxis& a : c.axes) v(a.counter);
+    VisitAxis(c.axes[0], v), VisitAxis(c.axes[1], v), v(c.elapsed[0], kElapsed);
+    VisitAxis(c.axes[2], v), VisitAxis(c.axes[3], v), v(c.elapsed[1], kElapsed);
+    v(c.midiInput);
+    v(midi.txCountdown, kCountdown), v(midi.byteTime, kByteTime), v(midi.txCount, kTxCount), v(midi.txData);
+    v(c.timer.statusLatch, kAny, 2), v(sci.statusLatch, kAny, 2), v(sci.txShift, kAny, 2);
+    v(c.keys.awaitedRow, kAwaitedRow, 3), v.Changes(c.keys, 3);
+}
+
+// Scalars as stored: bools 0 or 1, signed values sign-extended; loaded, cut to the field's width.
+template <typename T>
+uint32_t Stored(T value) {
+    if constexpr (std::is_same_v<T, bool>) return value ? 1 : 0;
+    else return static_cast<uint32_t>(static_cast<std::conditional_t<std::is_signed_v<T>, int32_t, uint32_t>>(value));
+}
+template <typename T>
+T Loaded(uint32_t stored) {
+    if constexpr (std::is_same_v<T, bool>) return stored != 0;
+    else return static_cast<T>(stored);
+}
+
+struct Saver {
     const IkbdChunkStream& s;
     bool ok = true;
     void U32(uint32_t v) { ok = ok && s.writeU32(s.file, v); }
+    template <typename T>
+    void operator()(T& field, const Bounds& = kAny, uint32_t = 1) {
+        U32(Stored(field));
+    }
+    void Input(IkbdInput& input) {
+        U32(sizeof input);
+        ok = ok && s.writeBlock(s.file, &input, sizeof input);
+    }
+    void Memory(uint8_t (&low)[256]) { ok = ok && s.writePackedBlock(s.file, low, sizeof low); }
+    void Changes(IkbdKeyQueue& keys, uint32_t) {
+        U32(keys.count);
+        for (int i = 0; i < keys.count; ++i) U32(keys.codes[(keys.head + i) % IkbdKeyQueue::kCapacity]);
+    }
 };
 
-struct Reader {
+// Reads what a body of its version holds; a field of a later version keeps the value staged.
+struct Loader {
     const IkbdChunkStream& s;
+    uint32_t version;
     bool ok = true;
     uint32_t U32() {
         uint32_t v = 0;
         ok = ok && s.readU32(s.file, &v);
         return v;
     }
-    int32_t I32() { return static_cast<int32_t>(U32()); }
-    uint8_t U8() { return static_cast<uint8_t>(U32()); }
+    template <typename T>
+    void operator()(T& field, const Bounds& = kAny, uint32_t since = 1) {
+        if (version >= since) field = Loaded<T>(U32());
+    }
+    void Input(IkbdInput& input) {
+        const uint32_t size = U32();
+        ok = ok && size <= sizeof input;
+        input = IkbdInput{};
+        ok = ok && s.readBlock(s.file, &input, size);
+    }
+    void Memory(uint8_t (&low)[256]) {
+        uint32_t rawSize = 0;
+        ok = ok && s.readPackedBlock(s.file, low, sizeof low, &rawSize) && rawSize == sizeof low;
+    }
+    void Changes(IkbdKeyQueue& keys, uint32_t since) {
+        if (version < since) {
+            keys = IkbdKeyQueue{};  // no change waited
+            return;
+        }
+        const uint32_t count = U32();
+        ok = ok && count <= IkbdKeyQueue::kCapacity;
+        if (!ok) return;
+        keys.head = 0;
+        keys.count = static_cast<uint16_t>(count);
+        for (uint32_t i = 0; i < count; ++i) keys.codes[i] = Loaded<uint8_t>(U32());
+    }
 };
 
-void WriteAxis(Writer& w, const MouseAxis& a) {
-    w.U32(static_cast<uint32_t>(a.accumulated));
-    w.U32(static_cast<uint32_t>(a.stepInterval));
-    w.U32(static_cast<uint32_t>(a.remaining));
-    w.U32(a.increasing ? 1 : 0);
-}
-
-void ReadAxis(Reader& r, MouseAxis& a) {
-    a.accumulated = r.I32();
-    a.stepInterval = r.I32();
-    a.remaining = r.I32();
-    a.increasing = r.U32() != 0;
-}
+// Brings every loaded value inside its bounds.
+struct Bounder {
+    template <typename T>
+    void operator()(T& field, const Bounds& b = kAny, uint32_t = 1) {
+        if constexpr (!std::is_same_v<T, bool>) {
+            const int64_t v = field;
+            if (v < b.low || v > b.high) field = static_cast<T>(b.outside ? *b.outside : v < b.low ? b.low : b.high);
+        }
+    }
+    void Input(IkbdInput&) {}
+    void Memory(uint8_t (&)[256]) {}
+    void Changes(IkbdKeyQueue&, uint32_t) {}
+};
 
 uint32_t OperandByteLocation() {
     const Hd6301State& s = g_Hd6301;
@@ -79,158 +202,29 @@ uint8_t* OperandByteFrom(uint32_t location) {
     return &s.discard;
 }
 
-int32_t Clamp(int32_t v, int32_t low, int32_t high) { return v < low ? low : v > high ? high : v; }
-
-// Keeps loaded values inside what the emulation can run with: no endless steps, no overflow.
-void Sanitise(AciaChunk& c) {
-    c.cpu.pending &= 0x0F;
-    c.timer.counter &= 0xFFFF;
-    c.timer.compareCountdown = Clamp(c.timer.compareCountdown, 0, 0x10000);
-    for (MouseAxis& a : c.axes) {
-        if (a.stepInterval < 0) a.stepInterval = 0;
-        a.accumulated = Clamp(a.accumulated, 0, a.stepInterval > 0 ? a.stepInterval - 1 : 0);
-        if (a.remaining < -INT32_MAX) a.remaining = -INT32_MAX;
-    }
-    for (int32_t& e : c.elapsed) e = Clamp(e, 0, INT32_MAX);
-    if (c.keys.awaitedRow > 15) c.keys.awaitedRow = 0;
-    for (Mc6850* m : {&c.kbd, &c.midi})
-        if (m->txCount > 2) m->txCount = 2;
-    // The processor's clock stays within one frame of the 68000's.
-    const int32_t now = IkbdCyclesToUnits(g_IkbdLink.cpuElapsedCycles ? g_IkbdLink.cpuElapsedCycles() : 0);
-    c.time = Clamp(c.time, now - kIkbdFrameUnits, now + kIkbdFrameUnits);
-}
-
-}  // namespace
-
-bool SaveAciaChunk(const IkbdChunkStream& stream) {
-    Writer w{stream};
-    const Hd6301State& s = g_Hd6301;
-    w.U32(kAciaVersion);
-    w.U32(sizeof(IkbdInput));
-    w.ok = w.ok && stream.writeBlock(stream.file, &g_IkbdInput, sizeof(IkbdInput));
-    w.U32(static_cast<uint32_t>(g_IkbdTime));
-    w.ok = w.ok && stream.writePackedBlock(stream.file, g_IkbdMemory, 256);
-    for (uint8_t v : {g_KeyboardAcia.status, g_KeyboardAcia.control, g_KeyboardAcia.rxData, g_KeyboardAciaSpare,
-                      g_MidiAcia.status, g_MidiAcia.control, g_MidiAcia.rxData, g_AciaFlags})
-        w.U32(v);
-    for (uint32_t v : {uint32_t(s.x), uint32_t(s.sp), uint32_t(s.pc), uint32_t(s.a), uint32_t(s.b), uint32_t(s.ccr),
-                       uint32_t(s.pending), uint32_t(s.discard), uint32_t(s.opcode), uint32_t(s.stepCycles),
-                       uint32_t(s.operandIsRegister ? 1 : 0), uint32_t(s.operandRegister), OperandByteLocation()})
-        w.U32(v);
-    w.U32(static_cast<uint32_t>(g_Hd6301Timer.counter));
-    w.U32(static_cast<uint32_t>(g_Hd6301Timer.compareCountdown));
-    w.U32(g_SerialEvents);
-    w.U32(static_cast<uint32_t>(g_KeyboardAcia.txCountdown));
-    const Hd6301Sci& sci = g_Hd6301Sci;
-    for (int32_t v :
-         {sci.txCountdown, sci.wakeCountdown, sci.byteTime, sci.idleCountdown, sci.idleReload, g_KeyboardAcia.byteTime})
-        w.U32(static_cast<uint32_t>(v));
-    w.U32(g_KeyboardAcia.txCount);
-    w.U32(g_KeyboardAcia.txData);
-    w.U32(g_KeyboardAcia.txShift);
-    for (const MouseAxis& a : g_MouseAxes) w.U32(static_cast<uint32_t>(a.counter));
-    WriteAxis(w, g_MouseAxes[0]);
-    WriteAxis(w, g_MouseAxes[1]);
-    w.U32(static_cast<uint32_t>(g_MouseElapsed[0]));
-    WriteAxis(w, g_MouseAxes[2]);
-    WriteAxis(w, g_MouseAxes[3]);
-    w.U32(static_cast<uint32_t>(g_MouseElapsed[1]));
-    w.U32(static_cast<uint32_t>(static_cast<int32_t>(g_MidiInputWord)));
-    w.U32(static_cast<uint32_t>(g_MidiAcia.txCountdown));
-    w.U32(static_cast<uint32_t>(g_MidiAcia.byteTime));
-    w.U32(g_MidiAcia.txCount);
-    w.U32(g_MidiAcia.txData);
-    w.U32(g_Hd6301Timer.statusLatch);
-    w.U32(sci.statusLatch);
-    w.U32(sci.txShift);
-    const IkbdKeyQueue& keys = g_IkbdKeyQueue;
-    w.U32(keys.awaitedRow);
-    w.U32(keys.count);
-    for (int i = 0; i < keys.count; ++i) w.U32(keys.codes[(keys.head + i) % IkbdKeyQueue::kCapacity]);
-    return w.ok;
-}
-
-bool LoadAciaChunk(const IkbdChunkStream& stream) {
-    Reader r{stream};
-    const uint32_t version = r.U32();
-    const uint32_t inputSize = r.U32();
-    if (!r.ok || version < 1 || inputSize > sizeof(IkbdInput)) return false;
-
+AciaChunk Capture() {
     AciaChunk c;
-    c.input = IkbdInput{};
-    if (!stream.readBlock(stream.file, &c.input, inputSize)) return false;
-    c.time = r.I32();
-    uint32_t rawSize = 0;
-    if (!r.ok || !stream.readPackedBlock(stream.file, c.low, sizeof c.low, &rawSize) || rawSize != sizeof c.low)
-        return false;
+    c.input = g_IkbdInput;
+    c.time = g_IkbdTime;
+    std::memcpy(c.low, g_IkbdMemory, sizeof c.low);
     c.kbd = g_KeyboardAcia;
     c.midi = g_MidiAcia;
-    c.kbd.status = r.U8();
-    c.kbd.control = r.U8();
-    c.kbd.rxData = r.U8();
-    c.kbdSpare = r.U8();
-    c.midi.status = r.U8();
-    c.midi.control = r.U8();
-    c.midi.rxData = r.U8();
-    c.aciaFlags = r.U8();
+    c.kbdSpare = g_KeyboardAciaSpare;
+    c.aciaFlags = g_AciaFlags;
+    c.serialEvents = g_SerialEvents;
     c.cpu = g_Hd6301;
-    c.cpu.x = static_cast<uint16_t>(r.U32());
-    c.cpu.sp = static_cast<uint16_t>(r.U32());
-    c.cpu.pc = static_cast<uint16_t>(r.U32());
-    c.cpu.a = r.U8();
-    c.cpu.b = r.U8();
-    c.cpu.ccr = r.U8();
-    c.cpu.pending = r.U8();
-    c.cpu.discard = r.U8();
-    c.cpu.opcode = r.U8();
-    c.cpu.stepCycles = r.I32();
-    c.cpu.operandIsRegister = r.U32() != 0;
-    c.cpu.operandRegister = static_cast<uint16_t>(r.U32());
-    c.operandByte = r.U32();
+    c.operandByte = OperandByteLocation();
     c.timer = g_Hd6301Timer;
-    c.timer.counter = r.I32();
-    c.timer.compareCountdown = r.I32();
-    c.serialEvents = r.U8();
-    c.kbd.txCountdown = r.I32();
     c.sci = g_Hd6301Sci;
-    c.sci.txCountdown = r.I32();
-    c.sci.wakeCountdown = r.I32();
-    c.sci.byteTime = r.I32();
-    c.sci.idleCountdown = r.I32();
-    c.sci.idleReload = r.I32();
-    c.kbd.byteTime = r.I32();
-    c.kbd.txCount = r.U8();
-    c.kbd.txData = r.U8();
-    c.kbd.txShift = r.U8();
     std::memcpy(c.axes, g_MouseAxes, sizeof c.axes);
-    for (MouseAxis& a : c.axes) a.counter = r.I32();
-    ReadAxis(r, c.axes[0]);
-    ReadAxis(r, c.axes[1]);
-    c.elapsed[0] = r.I32();
-    ReadAxis(r, c.axes[2]);
-    ReadAxis(r, c.axes[3]);
-    c.elapsed[1] = r.I32();
-    c.midiInput = static_cast<int16_t>(r.U32());
-    c.midi.txCountdown = r.I32();
-    c.midi.byteTime = r.I32();
-    c.midi.txCount = r.U8();
-    c.midi.txData = r.U8();
-    if (version >= 2) {
-        c.timer.statusLatch = r.U8();
-        c.sci.statusLatch = r.U8();
-        c.sci.txShift = r.U8();
-    }
-    c.keys = IkbdKeyQueue{};  // before version 3 no change waited
-    if (version >= 3) {
-        c.keys.awaitedRow = r.U8();
-        const uint32_t count = r.U32();
-        if (!r.ok || count > IkbdKeyQueue::kCapacity) return false;
-        for (uint32_t i = 0; i < count; ++i) c.keys.codes[i] = r.U8();
-        c.keys.count = static_cast<uint16_t>(count);
-    }
-    if (!r.ok) return false;
+    c.elapsed[0] = g_MouseElapsed[0];
+    c.elapsed[1] = g_MouseElapsed[1];
+    c.midiInput = g_MidiInputWord;
+    c.keys = g_IkbdKeyQueue;
+    return c;
+}
 
-    Sanitise(c);
+void Apply(const AciaChunk& c) {
     Hd6301ForgetReplays();  // the loaded RAM and registers are not those any pass was recorded over
     g_IkbdInput = c.input;
     g_IkbdTime = c.time;
@@ -249,5 +243,27 @@ bool LoadAciaChunk(const IkbdChunkStream& stream) {
     g_MouseElapsed[1] = c.elapsed[1];
     g_MidiInputWord = c.midiInput;
     g_IkbdKeyQueue = c.keys;
+}
+
+}  // namespace
+
+bool SaveAciaChunk(const IkbdChunkStream& stream) {
+    AciaChunk c = Capture();
+    Saver saver{stream};
+    saver.U32(kAciaVersion);
+    VisitBody(c, saver);
+    return saver.ok;
+}
+
+bool LoadAciaChunk(const IkbdChunkStream& stream) {
+    uint32_t version = 0;
+    if (!stream.readU32(stream.file, &version) || version < 1) return false;
+    AciaChunk c = Capture();
+    Loader loader{stream, version};
+    VisitBody(c, loader);
+    if (!loader.ok) return false;
+    Bounder bounder;
+    VisitBody(c, bounder);
+    Apply(c);
     return true;
 }

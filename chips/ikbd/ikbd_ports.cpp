@@ -181,7 +181,8 @@ void IkbdSpreadMotion(int32_t target) {
         }
         if (g_IkbdTime < target) {
             int64_t elapsed = int64_t(g_MouseElapsed[port]) + (target - g_IkbdTime);
-            g_MouseElapsed[port] = static_cast<int32_t>(elapsed > INT32_MAX ? INT32_MAX : elapsed);
+            g_MouseElapsed[port] =
+                static_cast<int32_t>(elapsed > kMouseLongestElapsed ? kMouseLongestElapsed : elapsed);
         }
     }
 }

@@ -1,4 +1,6 @@
 // The "ACIA" chunk through an in-memory stream.
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "chips/ikbd/tests/ikbd_fixture.h"
@@ -48,7 +50,20 @@ struct MemoryStream {
     // Offset of u32 field n (1-based) of an "ACIA" body with a 28-byte input block.
     static size_t Field(int n) { return n <= 3 ? (n - 1) * 4 : n == 4 ? 8 + 28 : 8 + 28 + 4 + 4 + 256 + (n - 6) * 4; }
     void Put(int field, uint32_t v) { std::memcpy(&bytes[Field(field)], &v, 4); }
+    uint32_t Get(int field) const {
+        uint32_t v;
+        std::memcpy(&v, &bytes[Field(field)], 4);
+        return v;
+    }
 };
+
+// The catch-ups a frame of the 68000 makes, each when the one before asked to be called again.
+int CatchUpsOverAFrame() {
+    int calls = 0;
+    for (const int32_t end = g_FakeCycles + kFrameCycles; g_FakeCycles < end; ++calls)
+        g_FakeCycles += static_cast<int32_t>(IkbdCatchUp() * 8.021247) + 1;
+    return calls;
+}
 
 class Chunks : public ::testing::Test {
 protected:
@@ -122,6 +137,70 @@ TEST_F(Chunks, HostileValuesAreTamed) {
     EXPECT_LT(g_MouseAxes[0].accumulated, 1);
     g_FakeCycles += 1000;
     IkbdCatchUp();  // returns
+}
+
+// Every value a field could hold loads into one the emulation runs with: no overflow, no endless
+// step, and the keyboard processor and its serial link cost the host what they usually do.
+TEST_F(Chunks, HostileFieldValuesLoadAndRunAtTheUsualPace) {
+    MemoryStream saved;
+    ASSERT_TRUE(SaveAciaChunk(saved.Stream()));
+    // Every serial timer running, so that their countdowns and byte times are used.
+    saved.Put(13, saved.Get(13) | kFlagSerialActive);
+    saved.Put(29, kEvTimers);
+    // Both ports' mice moving, so that the axes step.
+    saved.bytes[MemoryStream::Field(3) + offsetof(IkbdInput, port1Device)] = 2;
+    for (int interval : {45, 49, 54, 58}) saved.Put(interval, 100);
+    const int32_t start = g_FakeCycles;
+    MemoryStream usual = saved;
+    ASSERT_TRUE(LoadAciaChunk(usual.Stream()));
+    const int usualCalls = CatchUpsOverAFrame();
+
+    const struct {
+        int field;
+        const char* what;
+    } fields[] = {
+        {4, "processor time"},
+        {20, "pending interrupts"},
+        {23, "step cycles"},
+        {27, "timer counter"},
+        {28, "compare countdown"},
+        {30, "keyboard ACIA transmit countdown"},
+        {31, "processor's transmit countdown"},
+        {32, "wake-up countdown"},
+        {33, "processor's byte time"},
+        {34, "idle-line countdown"},
+        {35, "idle-line reload"},
+        {36, "keyboard ACIA byte time"},
+        {37, "keyboard ACIA transmit count"},
+        {40, "port 0 X counter"},
+        {44, "port 0 X accumulated"},
+        {45, "port 0 X step interval"},
+        {46, "port 0 X remaining"},
+        {52, "port 0 elapsed time"},
+        {57, "port 1 Y accumulated"},
+        {58, "port 1 Y step interval"},
+        {59, "port 1 Y remaining"},
+        {61, "port 1 elapsed time"},
+        {62, "MIDI input word"},
+        {63, "MIDI transmit countdown"},
+        {64, "MIDI byte time"},
+        {65, "MIDI transmit count"},
+    };
+    for (const auto& f : fields) {
+        for (uint32_t value : {0u, 1u, 0xFFFFFFFFu, 0x80000000u, 0x80000001u, 0x7FFFFFFFu, 0x10000u}) {
+            const std::string what = std::string(f.what) + " " + std::to_string(int32_t(value));
+            MemoryStream hostile = saved;
+            hostile.Put(f.field, value);
+            g_FakeCycles = start;
+            ASSERT_TRUE(LoadAciaChunk(hostile.Stream())) << what;
+            for (int frame = 0; frame < 2; ++frame) EXPECT_LE(CatchUpsOverAFrame(), usualCalls + 8) << what;
+        }
+    }
+    // A byte still takes its time: a byte time of 0 is the fastest setting's.
+    MemoryStream fastest = saved;
+    fastest.Put(36, 0);
+    ASSERT_TRUE(LoadAciaChunk(fastest.Stream()));
+    EXPECT_EQ(g_KeyboardAcia.byteTime, 20);
 }
 
 TEST_F(Chunks, VersionOneKeepsTheLatches) {

@@ -136,6 +136,25 @@ TEST_F(Ports, HostileMotionValuesStaySafe) {
     }
 }
 
+// A mouse left still for minutes and then moved by one: the step interval is the longest the time
+// since the last motion gives, and the time accumulated towards the step never overflows.
+TEST_F(Ports, AMouseStillForMinutesStepsOnceWithoutOverflow) {
+    g_IkbdInput.port0Device = 2;
+    g_MouseElapsed[0] = kMouseLongestElapsed - 1000;
+    IkbdSpreadMotion(g_IkbdTime + 100000);
+    EXPECT_EQ(g_MouseElapsed[0], kMouseLongestElapsed);
+    g_IkbdInput.port0MotionX = 1;
+    g_IkbdInput.port0NewMotion = 1;
+    IkbdSpreadMotion(g_IkbdTime);
+    ASSERT_EQ(g_MouseAxes[0].stepInterval, kMouseLongestElapsed);
+    const int32_t counter = g_MouseAxes[0].counter;
+    IkbdQuadratureStep(kMouseLongestElapsed - 1);
+    EXPECT_EQ(g_MouseAxes[0].counter, counter);
+    IkbdQuadratureStep(1 << 21);  // a long step
+    EXPECT_EQ(g_MouseAxes[0].counter, (counter + 1) & 3);
+    EXPECT_EQ(g_MouseAxes[0].remaining, 0);
+}
+
 // A mouse moved one way for ever, or an axis as a snapshot could hold it: the counter stays one of
 // the lines' four phases and the counts still to come stop at -INT32_MAX.
 TEST_F(Ports, AnAxisSteppedOneWayForEverStaysInItsFourPhases) {
