@@ -105,7 +105,8 @@ bool ReadImageFileCrc(const std::string& path, uint32_t& crc) {
     return true;
 }
 
-bool WriteDiskImageElsewhere(const std::string& path, const DiskImage& image, std::string& message) {
+bool WriteDiskImageElsewhere(const std::string& path, const DiskImage& image, std::string& message,
+                             std::string* savedPath) {
     std::vector<uint8_t> bytes;
     if (!EncodeImageFile(path, image, bytes, message)) return false;
     std::string reason;
@@ -116,5 +117,6 @@ bool WriteDiskImageElsewhere(const std::string& path, const DiskImage& image, st
         return false;
     }
     message = "Its changes were saved as " + saved + ".";
+    if (savedPath != nullptr) *savedPath = saved;
     return true;
 }

@@ -28,5 +28,7 @@ bool ReadImageFileCrc(const std::string& path, uint32_t& crc);
 
 // When the image cannot go to its own file: writes it under a new name beside it ("disk.st":
 // "disk-changed.st"), or in the working folder when its own folder takes no new file. The message
-// names the new file by its whole path, or says why none could be written.
-bool WriteDiskImageElsewhere(const std::string& path, const DiskImage& image, std::string& message);
+// names the new file by its whole path, or says why none could be written; `saved`, when given,
+// receives that path.
+bool WriteDiskImageElsewhere(const std::string& path, const DiskImage& image, std::string& message,
+                             std::string* saved = nullptr);

@@ -31,6 +31,29 @@ void PlayNoise(DriveNoise noise) {
 // Receives the drive's messages while an insert that asked for them runs.
 std::string* g_driveTold = nullptr;
 
+// Runs `act` with the drive's messages going to `told` as well (when given).
+template <class Act>
+bool Telling(std::string* told, Act act) {
+    if (told != nullptr) told->clear();
+    g_driveTold = told;
+    const bool done = act();
+    g_driveTold = nullptr;
+    return done;
+}
+
+// The disk a snapshot load took out of the drive, as it left it, until the load ends.
+struct DiskHold {
+    bool held = false;
+    HeldDisk disk;
+    std::string name;      // drive A's name then
+    bool written = false;  // its changes were written on the way out
+};
+DiskHold g_hold;
+
+// Only the image drive holds disks in memory (no snapshot loads under the real drive: its state
+// cannot be kept).
+CFileDiskDrive* FileDrive() { return dynamic_cast<CFileDiskDrive*>(g_Drive); }
+
 void ShowMessage(const std::string& text, const std::string& caption) {
     if (g_driveTold != nullptr) *g_driveTold = text;
     HostMessageBox(text.c_str(), caption.c_str(), HostMessageKind::kWarning);
@@ -79,12 +102,7 @@ bool DriveCreate(IRawDriverPort* realDrive) {
 }
 
 bool DriveInsertDisk(const std::string& path, std::string* told) {
-    if (told != nullptr) told->clear();
-    if (g_Drive == nullptr) return false;
-    g_driveTold = told;
-    const bool inserted = g_Drive->InsertDisk(path);
-    g_driveTold = nullptr;
-    return inserted;
+    return Telling(told, [&] { return g_Drive != nullptr && g_Drive->InsertDisk(path); });
 }
 
 std::string DriveImagePath() { return g_Drive != nullptr && g_Drive->ImagePresent ? g_Drive->ImagePath : ""; }
@@ -92,6 +110,39 @@ std::string DriveImagePath() { return g_Drive != nullptr && g_Drive->ImagePresen
 void DriveEjectDisk() {
     if (g_Drive != nullptr) g_Drive->EjectDisk();
 }
+
+bool DriveHoldDiskForLoad(std::string* told) {
+    CFileDiskDrive* drive = FileDrive();
+    if (drive == nullptr || g_hold.held) {
+        Telling(told, [] {
+            DriveEjectDisk();
+            return true;
+        });
+        return DriveImagePath().empty();
+    }
+    const bool changed = drive->ImagePresent && drive->Dirty && drive->Writable;
+    HeldDisk disk;
+    if (!Telling(told, [&] { return drive->TakeOutDisk(disk); })) return false;
+    g_hold = {true, std::move(disk), g_DriveA, changed};
+    return true;
+}
+
+std::string DrivePutBackHeldDisk() {
+    if (!g_hold.held) return "";
+    DiskHold hold = std::move(g_hold);
+    g_hold = {};
+    const std::string path = hold.disk.path, copy = hold.disk.changesFile;
+    FileDrive()->PutBackDisk(std::move(hold.disk));
+    g_DriveA = copy.empty() ? hold.name : DriveImagePath();
+    if (!hold.written) return "";
+    if (!copy.empty())
+        return " Its disk is back in drive A as " + copy +
+               ", where its changes were saved when the snapshot's disk went in; " + path + " is left as it is.";
+    return " Its disk is back in drive A; its changes were written back to " + path +
+           " when the snapshot's disk went in.";
+}
+
+void DriveDropHeldDisk() { g_hold = {}; }
 
 std::string DriveImageRefusal(const std::string& path) { return DiskImageRefusal(path); }
 

@@ -26,6 +26,17 @@ bool DriveCreate(IRawDriverPort* realDrive = nullptr);
 // writing back its changes, then inserts the image; true when an image is now present. `told`,
 // when given, receives the last message the drive showed the user meanwhile (empty when none).
 bool DriveInsertDisk(const std::string& path, std::string* told = nullptr);
+// A snapshot load's hold on drive A: the disk is taken out as an eject takes it, its changes
+// written back first, but kept in memory as it left the drive until the load ends. False, the
+// disk staying in, when its changes could not be written (`told` says why). Once a disk is held,
+// the one inserted since is only ejected.
+bool DriveHoldDiskForLoad(std::string* told);
+// The load failed: the held disk goes back in as it left the drive, and drive A's name with it
+// (the disk inserted since is dropped: no program ran to write it). Returns, for the user, what
+// became of its changes on the way out; empty when nothing was written.
+std::string DrivePutBackHeldDisk();
+// The load succeeded: the held disk is dropped.
+void DriveDropHeldDisk();
 // The path of the image in g_Drive; empty while it holds none.
 std::string DriveImagePath();
 // Why the drive takes no image from the file (it does not exist, is no regular file, cannot be

@@ -25,6 +25,18 @@ constexpr int kDriveLastTrack = 85;
 
 constexpr const char* kStxRefusedText = "The STX library does not accept this image.";
 
+// A disk out of the drive as it was in it: its image with its file's identity, its path, its
+// unwritten changes, the file its changes last went to when its own could not take them, and the
+// sensor's pulse then. `present` is false for an empty drive.
+struct HeldDisk {
+    bool present = false;
+    DiskImage image;
+    std::string path;
+    bool dirty = false;
+    std::string changesFile;
+    int diskChangeCycles = 0;
+};
+
 class CFileDiskDrive final : public CDiskDrive {
 public:
     CFileDiskDrive() { IdleUpdateOnlyNotes = true; }
@@ -50,6 +62,16 @@ public:
     // told; false (the user told why and then `whatFollows`, the disk still marked changed) when
     // neither could be written.
     bool WriteBackChanges(const std::string& whatFollows = "");
+    // Takes the disk out as EjectDisk does, its changes written back first, and hands it over as
+    // it left the drive; false, the disk staying in, when its changes could not be written.
+    bool TakeOutDisk(HeldDisk& disk);
+    // Puts a disk taken out back as it left the drive, in place of the one in it, which is dropped
+    // unwritten (the caller knows nothing wrote to it). A disk whose changes went under a new name
+    // comes back as that file, which holds them, so it is never written over the user's.
+    void PutBackDisk(HeldDisk&& disk);
+    // The file the changes went to under a new name at the last write-back, when the image's own
+    // file could not take them (the user told); empty when its own file holds them.
+    const std::string& ChangesFile() const { return changesFile_; }
 
 private:
     bool DiskAbsentOrProtected() const override { return !ImagePresent || WriteProtected(); }
@@ -64,8 +86,11 @@ private:
     // longer the one inserted, or cannot take them and `elsewhereWhenUnwritable`. `message` says
     // what went wrong.
     Kept SaveChanges(bool elsewhereWhenUnwritable, std::string& message);
-    // Lends ImageData with the geometry and the file's identity to `write` as a DiskImage, without
-    // a copy.
+    // The image with its geometry and its file's identity, moved out of the drive's members and
+    // into them.
+    DiskImage TakeImage();
+    void PlaceImage(DiskImage&& image);
+    // Lends the image to `write`, which may note a new file identity in it, without a copy.
     template <class Write>
     auto WithHeldImage(Write write);
     bool ReadImageSector(int track, int side, int sector);
@@ -81,4 +106,5 @@ private:
     DriveRandom random_;
     FileIdentity imageFile_;  // the image's file as it was read or last written back
     uint32_t imageCrc_ = 0;   // the CRC-32 of its bytes then
+    std::string changesFile_;
 };

@@ -39,17 +39,10 @@ bool CFileDiskDrive::LoadImage(const std::string& path) {
         ShowMessage(message);
         return false;
     }
-    ImageType = image.type;
-    Sides = image.sides;
-    Tracks = image.tracks;
-    SectorsPerTrack = image.sectorsPerTrack;
     if (image.type == kDiskImageStx && !LoadStxImage(image)) return false;
-    ImageData = std::move(image.data);
-    ImageSize = image.size;
+    PlaceImage(std::move(image));
     ImagePresent = true;
-    Writable = image.writable;
-    imageFile_ = image.file;
-    imageCrc_ = image.fileCrc;
+    changesFile_.clear();
     return true;
 }
 
@@ -61,16 +54,47 @@ bool CFileDiskDrive::LoadStxImage(const DiskImage& image) {
 }
 
 void CFileDiskDrive::EjectDisk() {
-    if (!ImagePresent) return;
-    // A disk whose changes cannot be written back stays in the drive, still changed.
-    if (!WriteBackChanges(" The disk stays in the drive with its changes.")) return;
-    std::vector<uint8_t>().swap(ImageData);
-    ImagePresent = false;
-    SignalDiskChange();
+    HeldDisk ejected;
+    TakeOutDisk(ejected);
 }
 
-template <class Write>
-auto CFileDiskDrive::WithHeldImage(Write write) {
+bool CFileDiskDrive::TakeOutDisk(HeldDisk& disk) {
+    disk = HeldDisk{};
+    disk.diskChangeCycles = DiskChangeCycles;
+    if (!ImagePresent) return true;
+    // A disk whose changes cannot be written back stays in the drive, still changed.
+    if (!WriteBackChanges(" The disk stays in the drive with its changes.")) return false;
+    disk.present = true;
+    disk.image = TakeImage();
+    disk.path = ImagePath;
+    disk.dirty = Dirty;
+    disk.changesFile = changesFile_;
+    ImagePresent = false;
+    SignalDiskChange();
+    return true;
+}
+
+void CFileDiskDrive::PutBackDisk(HeldDisk&& disk) {
+    std::vector<uint8_t>().swap(ImageData);
+    ImagePresent = false;
+    DiskChangeCycles = disk.diskChangeCycles;
+    if (!disk.present) return;
+    if (!disk.changesFile.empty()) {
+        disk.path = disk.changesFile;
+        disk.image.file = IdentityOf(disk.path);
+        ReadImageFileCrc(disk.path, disk.image.fileCrc);
+        disk.changesFile.clear();
+    }
+    // The library holds the image of the last STX insert: this one is handed to it again.
+    if (disk.image.type == kDiskImageStx && !LoadStxImage(disk.image)) return;
+    PlaceImage(std::move(disk.image));
+    ImagePath = disk.path;
+    Dirty = disk.dirty;
+    changesFile_ = disk.changesFile;
+    ImagePresent = true;
+}
+
+DiskImage CFileDiskDrive::TakeImage() {
     DiskImage image;
     image.data.swap(ImageData);
     image.size = ImageSize;
@@ -81,25 +105,46 @@ auto CFileDiskDrive::WithHeldImage(Write write) {
     image.writable = Writable;
     image.file = imageFile_;
     image.fileCrc = imageCrc_;
-    const auto written = write(image);
+    return image;
+}
+
+void CFileDiskDrive::PlaceImage(DiskImage&& image) {
     ImageData.swap(image.data);
+    ImageSize = image.size;
+    ImageType = image.type;
+    Sides = image.sides;
+    Tracks = image.tracks;
+    SectorsPerTrack = image.sectorsPerTrack;
+    Writable = image.writable;
+    imageFile_ = image.file;
+    imageCrc_ = image.fileCrc;
+}
+
+template <class Write>
+auto CFileDiskDrive::WithHeldImage(Write write) {
+    DiskImage image = TakeImage();
+    const auto written = write(image);
+    PlaceImage(std::move(image));
     return written;
 }
 
 CFileDiskDrive::Kept CFileDiskDrive::SaveChanges(bool elsewhereWhenUnwritable, std::string& message) {
-    return WithHeldImage([&](const DiskImage& image) {
+    return WithHeldImage([&](DiskImage& image) {
         if (WriteBackDiskImage(ImagePath, image, message)) {
-            imageFile_ = IdentityOf(ImagePath);
-            ReadImageFileCrc(ImagePath, imageCrc_);  // unread, the old one, which these bytes hardly match
+            image.file = IdentityOf(ImagePath);
+            ReadImageFileCrc(ImagePath, image.fileCrc);  // unread, the old one, which these bytes hardly match
+            changesFile_.clear();
             return Kept::kInItsFile;
         }
         // A file the user put in the image's place is left as it is: the changes go beside it.
         std::string reason;
         if (DiskFileIsUnchanged(ImagePath, image, reason) && !elsewhereWhenUnwritable) return Kept::kNot;
-        std::string elsewhere;
-        const bool saved = WriteDiskImageElsewhere(ImagePath, image, elsewhere);
+        std::string elsewhere, saved;
+        const bool written = WriteDiskImageElsewhere(ImagePath, image, elsewhere, &saved);
         message += " " + elsewhere;
-        return saved ? Kept::kUnderANewName : Kept::kNot;
+        if (!written) return Kept::kNot;
+        changesFile_ = saved;
+        return Kept::kUnderANewName;
     });
 }
 

@@ -26,7 +26,6 @@ struct Image {
     MemRegion readByteMap[6], superReadWordMap[6], userReadWordMap[7], writeByteMap[4], writeWordMap[4];
     uint32_t ramBytes;
     int32_t ramSize, machine;
-    std::string driveA;
     CRomList romList;
     bool tosLoaded;
     std::string tosPath;
@@ -60,7 +59,6 @@ void MachineKeeper::Keep() {
     k.ramBytes = g_RamBytes;
     k.ramSize = g_RAMSize;
     k.machine = g_Machine;
-    k.driveA = g_DriveA;
     k.romList = g_RomList;
     k.tosLoaded = g_TosLoaded;
     k.tosPath = g_TosPath;
@@ -85,7 +83,6 @@ void MachineKeeper::Restore() {
     g_RamBytes = k.ramBytes;
     g_RAMSize = k.ramSize;
     g_Machine = k.machine;
-    g_DriveA = k.driveA;
     g_RomList = k.romList;
     g_TosLoaded = k.tosLoaded;
     g_TosPath = k.tosPath;

@@ -1,6 +1,8 @@
 // What a snapshot load may change in the machine core beyond what the chunks it replaced can
 // put back exactly: the whole RAM and ROM areas (RAM above the RAM size too), the memory maps,
-// the CPU block with its map pointers, the breakpoints, the ROM list and the loaded files.
+// the CPU block with its map pointers, the breakpoints, and what "MAIN" changes but the disk (the
+// machine type, the ROM list, the loaded TOS), which is not kept as a chunk. The disk goes back
+// through the drive's hold on it (floppy_wiring.h).
 #pragma once
 
 class MachineKeeper {

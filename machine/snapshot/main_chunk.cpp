@@ -58,6 +58,7 @@ constexpr const char* kNotInserted = "The snapshot's disk could not be inserted:
 // or one that is not there (told on the message line): the snapshot's program would otherwise
 // write into another disk. A disk already in the drive under that path stays as it is, with its
 // changes; an image file the drive would refuse fails the load before the drive is touched.
+// Another disk is held until the load ends, so that a load that fails puts it back as it was.
 bool InsertSnapshotDisk(SnapshotStream& file, const std::string& path) {
     if (!path.empty() && DriveImagePath() == path) return true;
     if (!path.empty() && !DriveImageMissing(path)) {
@@ -72,14 +73,13 @@ bool InsertSnapshotDisk(SnapshotStream& file, const std::string& path) {
     // The drive shows its own reasons: the disk in it, whose changes it could not write back,
     // stays; an image it would not load.
     std::string told;
-    if (DriveInsertDisk(path, &told)) return true;
-    if (!DriveImagePath().empty()) {
+    if (!DriveHoldDiskForLoad(&told)) {
         file.fail((path.empty() ? "The snapshot has no disk, and the one in the drive could not be taken out: "
                                 : kNotInserted) +
                   told);
         return false;
     }
-    if (path.empty() || DriveTellIfMissing(path)) return true;
+    if (path.empty() || DriveInsertDisk(path, &told) || DriveTellIfMissing(path)) return true;
     file.fail(kNotInserted + (told.empty() ? path + " could not be read as a disk." : told));
     return false;
 }
@@ -141,6 +141,7 @@ bool LoadMainChunk(SnapshotStream& file) {
     g_Machine = int32_t(machine);
     g_LoadedBootedMachine.reset();
     if (version >= 3) g_LoadedBootedMachine = BootedMachine{bootedMachine == 1, bootedRam};
+    if (!InsertSnapshotDisk(file, driveA)) return false;
     g_DriveA = driveA;
-    return InsertSnapshotDisk(file, driveA);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "machine/floppy_wiring.h"
 #include "machine/machine_control.h"
 #include "machine/snapshot/machine_chunks.h"
 #include "machine/snapshot/machine_keeper.h"
@@ -18,6 +19,7 @@ CMemorySnapshot g_Snapshot;
 namespace {
 
 constexpr uint32_t kShotTag = SnapshotTag("SHOT");
+constexpr uint32_t kMainTag = SnapshotTag("MAIN");
 
 // Far above any file this machine writes (4 MB of RAM packed, worst case, and the rest).
 constexpr size_t kMaxSnapshotFileBytes = 64u << 20;
@@ -85,12 +87,15 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
         if (!Find(span.tag))
             return Fail("The snapshot holds an unknown part (" + TagText(span.tag) + "); nothing was loaded.");
 
-    // Keep the whole machine, to put it back when a chunk fails (a chunk's load may reach beyond
-    // its own state: "MAIN" inserts a disk, which the drive's chunk then follows).
+    // Keep the whole machine, to put it back when a chunk fails. "MAIN" is not kept: what it
+    // changes (the machine type, the TOS, the disk) goes back from memory, through the keeper and
+    // the drive's hold on its disk, never from files reopened by their paths, which the user may
+    // have replaced meanwhile.
     SnapshotStream kept;
     std::vector<ChunkSpan> keptChunks;
     for (int32_t i = 0; i < m_count; ++i) {
         const SnapshotChunk& chunk = m_entries[i];
+        if (chunk.tag == kMainTag) continue;
         const size_t bodyAt = kept.position();
         if (!chunk.save(kept) || kept.failed())
             return Fail("The current state of " + TagText(chunk.tag) +
@@ -104,7 +109,9 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
     SnapshotStream file(bytes);
     for (const ChunkSpan& span : chunks) {
         if (LoadChunkBody(file, span, Find(span.tag)->load)) continue;
-        // Put back everything the kept chunks hold, then what they cannot hold exactly.
+        // Put back the disk, which the drive's chunk follows, then everything the kept chunks
+        // hold, then what they cannot hold exactly.
+        const std::string disk = DrivePutBackHeldDisk();
         bool restored = true;
         for (const ChunkSpan& keptSpan : keptChunks)
             restored = LoadChunkBody(kept, keptSpan, Find(keptSpan.tag)->load) && restored;
@@ -113,9 +120,12 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
                                                          : "The snapshot's " + TagText(span.tag) +
                                                                " part is damaged or of a kind "
                                                                "this version does not know; ";
-        return Fail(what + (restored ? "the machine was left as it was."
-                                     : "the machine's previous state could not be fully put back."));
+        return Fail(what +
+                    (restored ? "the machine was left as it was."
+                              : "the machine's previous state could not be fully put back.") +
+                    disk);
     }
+    DriveDropHeldDisk();
     // The file's TOS booted on the machine it records, or, without that record, on the one it holds.
     if (g_LoadedBootedMachine) g_BootedMachine = *g_LoadedBootedMachine;
     else NoteMachineBooted();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -523,17 +524,22 @@ TEST_F(MachineChunksTest, ASnapshotWhoseDiskCannotGoInDoesNotLoad) {
     std::fill_n(bChanged.begin() + long(kSectorOnDisk), kSectorBytes, 0xBB);
     const std::string notLoaded = " The snapshot was not loaded; the machine was left as it was.";
     const std::string writeBack = "Unable to write the disk image back to " + b + " (";
+    // The image that does not load is found so only once b.st is out, its changes written back.
+    const std::string writtenBack =
+        " Its disk is back in drive A; its changes were written back to " + b + " when the snapshot's disk went in.";
     const struct {
         std::string what, disk;
         bool writesFail;
-        std::string reasonStart;
+        std::string reasonStart, end;
     } cases[] = {
-        {"a.st while b.st cannot be written", a, true, "The snapshot's disk could not be inserted: " + writeBack},
+        {"a.st while b.st cannot be written", a, true, "The snapshot's disk could not be inserted: " + writeBack,
+         notLoaded},
         {"no disk while b.st cannot be written", "", true,
-         "The snapshot has no disk, and the one in the drive could not be taken out: " + writeBack},
+         "The snapshot has no disk, and the one in the drive could not be taken out: " + writeBack, notLoaded},
         {"a file that is no disk", thesis, false,
-         "The snapshot's disk could not be inserted: " + thesis + " is not a disk image"},
-        {"an image that does not load", damaged, false, "The snapshot's disk could not be inserted: The MSA image"},
+         "The snapshot's disk could not be inserted: " + thesis + " is not a disk image", notLoaded},
+        {"an image that does not load", damaged, false, "The snapshot's disk could not be inserted: The MSA image",
+         notLoaded + writtenBack},
     };
     for (const auto& c : cases) {
         MakeStateOne();
@@ -552,7 +558,7 @@ TEST_F(MachineChunksTest, ASnapshotWhoseDiskCannotGoInDoesNotLoad) {
         }
         const std::string error = g_Snapshot.LastError();
         EXPECT_EQ(error.rfind(c.reasonStart, 0), 0u) << c.what << ": " << error;
-        EXPECT_TRUE(error.size() > notLoaded.size() && error.substr(error.size() - notLoaded.size()) == notLoaded)
+        EXPECT_TRUE(error.size() > c.end.size() && error.substr(error.size() - c.end.size()) == c.end)
             << c.what << ": " << error;
         if (c.writesFail) {
             EXPECT_NE(error.find(FailingWrites::kReason), std::string::npos) << error;
@@ -593,6 +599,90 @@ TEST_F(MachineChunksTest, ASnapshotOfTheDiskInTheDriveKeepsItWithItsChanges) {
     EXPECT_TRUE(g_Drive->Dirty);
     EXPECT_TRUE(SectorHolds(g_Drive->ImageData, 0xBB));
     EXPECT_TRUE(ReadBytes(b) == bBefore) << "nothing was written yet";
+}
+
+// A load that fails after "MAIN" took the disk out puts it back from memory, never by its path:
+// the user may have put another file there meanwhile, which the disk's changes then went beside.
+// The user's file stays exactly as the user left it; the disk comes back as the file that holds
+// its changes, where the program goes on writing, and the message says where they are.
+TEST_F(MachineChunksTest, AFailedLoadPutsTheDiskBackFromMemoryNeverByItsPath) {
+    const std::string a = CopyBlankDisk("a.st");
+    const std::string copy = (folder_ / "b-changed.st").string();
+    const Bytes users(737280, 'U');
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> change;  // what the user does to b.st
+        std::function<bool(const std::string&)> asLeft;  // b.st is as the user left it
+    } cases[] = {
+        {"left as it was", [](const std::string&) {},
+         [](const std::string& b) { return SectorHolds(ReadBytes(b), 0xCC); }},
+        {"replaced",
+         [&](const std::string& b) {
+             const std::string other = b + ".new";
+             std::ofstream(other, std::ios::binary)
+                 .write(reinterpret_cast<const char*>(users.data()), long(users.size()));
+             fs::rename(other, b);
+         },
+         [&](const std::string& b) { return ReadBytes(b) == users; }},
+        {"removed", [](const std::string& b) { fs::remove(b); },
+         [](const std::string& b) { return !fs::exists(fs::symlink_status(b)); }},
+        {"made a folder",
+         [](const std::string& b) {
+             fs::remove(b);
+             fs::create_directory(b);
+         },
+         [](const std::string& b) { return fs::is_directory(b) && fs::is_empty(b); }},
+    };
+    for (const auto& c : cases) {
+        const std::string b = CopyBlankDisk("b.st");
+        MakeStateOne();
+        g_DriveA = a;
+        Bytes snapshot = Saved();
+        snapshot = WithBody(snapshot, "ACIA", BodyOf(snapshot, "ACIA") + U32(0));  // loaded after "MAIN"
+
+        ASSERT_TRUE(MakeStateTwoWithChangedDisk(b)) << c.what;
+        const MachineState before = MachineState::Capture();
+        c.change(b);
+        const bool replaced = std::string(c.what) != "left as it was";
+        g_HostFake.Reset();
+        g_HostFake.recording = true;
+        EXPECT_FALSE(g_Snapshot.LoadFromBytes(snapshot)) << c.what;
+        const std::string held = replaced ? copy : b;
+        EXPECT_EQ(g_Snapshot.LastError(),
+                  "The snapshot's \"ACIA\" part is damaged or of a kind this version does not know; the machine was "
+                  "left as it was." +
+                      (replaced ? " Its disk is back in drive A as " + copy +
+                                      ", where its changes were saved when the snapshot's disk went in; " + b +
+                                      " is left as it is."
+                                : " Its disk is back in drive A; its changes were written back to " + b +
+                                      " when the snapshot's disk went in."))
+            << c.what;
+        EXPECT_EQ(g_HostFake.CallsStartingWith("HostMessageBox").size(), replaced ? 1u : 0u) << c.what;
+        EXPECT_EQ(DriveImagePath(), held) << c.what;
+        EXPECT_EQ(g_DriveA, held) << c.what;
+        EXPECT_FALSE(g_Drive->Dirty) << c.what << ": its changes are in " << held;
+        EXPECT_TRUE(SectorHolds(g_Drive->ImageData, 0xBB)) << c.what;
+        EXPECT_TRUE(SectorHolds(ReadBytes(held), 0xBB)) << c.what;
+        const MachineState after = MachineState::Capture();
+        EXPECT_TRUE(after.ram == before.ram && after.cpu == before.cpu) << c.what;
+        const char tags[][5] = {"68K!", "MFP!", "IT! ", "FDC!", "SHFT", "RAM!", "ACIA"};
+        for (const auto& tag : tags)
+            EXPECT_EQ(BodyOf(after.chunks, tag), BodyOf(before.chunks, tag)) << c.what << ": " << tag;
+
+        // The program goes on writing; its next write-back goes into the disk that holds its
+        // changes, never into the user's file.
+        FillSectorRam(0xCC);
+        WriteSectorFromRam();
+        DriveEjectDisk();
+        EXPECT_FALSE(g_Drive->ImagePresent) << c.what;
+        EXPECT_TRUE(SectorHolds(ReadBytes(held), 0xCC)) << c.what;
+        EXPECT_TRUE(c.asLeft(b)) << c.what << ": b.st is not as the user left it";
+        EXPECT_EQ(fs::exists(copy), replaced) << c.what;
+        EXPECT_TRUE(ReadBytes(a) == ReadBytes(KOVRA_BLANK_DISK)) << c.what << ": a.st changed";
+        std::error_code error;
+        fs::remove_all(b, error);
+        fs::remove(copy, error);
+    }
 }
 
 // A snapshot whose TOS will not load fails as a whole, with the reason, before anything changed.
