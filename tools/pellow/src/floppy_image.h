@@ -43,8 +43,9 @@ public:
     // Once the tree is laid out: packs the FAT and gives the boot sector the serial number of
     // everything after it.
     void Finish();
-    // Finishes the disk and writes it as an MSA file through ReplaceFileSafely (an existing
-    // file replaced only once the whole new one is written; one that is no regular file refused).
+    // Finishes the disk and writes it as an MSA file, as ReplaceFileSafely does (an existing file
+    // replaced only once the whole new one is written; one that is no regular file refused). A
+    // stop that comes meanwhile (stop_request.h) removes the new file: false, with no error.
     bool WriteMsa(const std::filesystem::path& path, std::string& error);
 
     std::uint8_t* ClusterAddress(int cluster);

@@ -1,7 +1,8 @@
 #include "tools/pellow/src/msa_writer.h"
 
 #include "tools/pellow/src/floppy_image.h"
-#include "host_files/replace_file.h"
+#include "tools/pellow/src/stop_request.h"
+#include "host_files/partial_file.h"
 
 namespace {
 
@@ -62,5 +63,12 @@ std::vector<std::uint8_t> EncodeMsa(const FloppyImage& image) {
 
 bool FloppyImage::WriteMsa(const std::filesystem::path& path, std::string& error) {
     Finish();
-    return ReplaceFileSafely(path.string(), EncodeMsa(*this), error);
+    const std::vector<std::uint8_t> bytes = EncodeMsa(*this);
+    const StopsWaitForTheWriter stopsWait;
+    PartialFile file;
+    if (!file.Begin(path.string(), error)) return false;
+    file.Write(bytes.data(), bytes.size());    // a failed write is Commit's error
+    file.Release();                            // written to the disk: all that is left is the rename
+    if (StopRequestCode() != 0) return false;  // the new file goes, the image stays as it was
+    return file.Commit(error);
 }

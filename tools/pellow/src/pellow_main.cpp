@@ -7,6 +7,7 @@
 #include "tools/pellow/src/floppy_image.h"
 #include "tools/pellow/src/host_tree.h"
 #include "tools/pellow/src/image_path.h"
+#include "tools/pellow/src/stop_request.h"
 #include "host_files/replace_file.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr char kUsage[] =
 
 int main(int argc, char** argv) {
     FailWritesBeyondFileSizeLimit();
+    CatchStopRequests();
     std::fputs(kBanner, stdout);
     std::fputs("\n", stdout);
     if (argc != 2) {
@@ -61,7 +63,9 @@ int main(int argc, char** argv) {
 
     std::printf("\nWriting file \"%s\"\n", image->shown.c_str());
     std::string reason;
-    if (!disk.WriteMsa(image->path, reason)) {
+    const bool written = disk.WriteMsa(image->path, reason);
+    if (const int stop = StopRequestCode()) return stop;
+    if (!written) {
         std::printf("ERROR: Could not write file \"%s\" (%s)\n", image->shown.c_str(), reason.c_str());
         return kFailure;
     }

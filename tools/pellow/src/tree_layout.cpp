@@ -3,12 +3,12 @@
 // sibling. The listing is printed as the entries are laid out.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "tools/pellow/src/dir_entry.h"
 #include "tools/pellow/src/dos_time.h"
 #include "tools/pellow/src/floppy_image.h"
 #include "tools/pellow/src/host_tree.h"
+#include "host_files/regular_file.h"
 
 namespace {
 
@@ -19,12 +19,15 @@ void PrintListingLine(const HostNode& node, int depth) {
 
 void PrintNoSpace() { std::fputs("ERROR: No more space on the disk.\n", stdout); }
 
-// Reads exactly `size` bytes of the file; a file that cannot be opened or has shrunk fails.
+// Reads exactly `size` bytes of the file; one that is no longer a regular file (a FIFO put in its
+// place since the folder was listed is refused, never waited on), cannot be opened or has shrunk
+// fails.
 bool LoadHostFile(const std::filesystem::path& path, std::uint8_t* destination, std::uint64_t size) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    file.read(reinterpret_cast<char*>(destination), static_cast<std::streamsize>(size));
-    return static_cast<std::uint64_t>(file.gcount()) == size;
+    std::FILE* file = OpenRegularFile(path.string());
+    if (file == nullptr) return false;
+    const bool read = std::fread(destination, 1, static_cast<std::size_t>(size), file) == size;
+    std::fclose(file);
+    return read;
 }
 
 DosDateTime LastWrite(const HostNode& node) { return DosDateTimeFromUnix(node.entry.lastWrite); }

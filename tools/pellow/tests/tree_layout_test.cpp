@@ -271,17 +271,49 @@ TEST(TreeLayout, FileThatShrankSinceTheScanIsAnError) {
               std::string("shrinks.bin\nERROR: Could not load host file \"root") + separator + "shrinks.bin\"\n");
 }
 
-TEST(TreeLayout, FileThatVanishedSinceTheScanIsAnError) {
-    FixtureFolder fixture;
-    const std::filesystem::path file = fixture.File("gone.bin", PatternBytes(10, 1));
-    testing::internal::CaptureStdout();
-    const std::unique_ptr<HostNodeList> tree = BuildHostTree(fixture.Root(), "root");
-    ASSERT_TRUE(tree);
-    std::filesystem::remove(file);
-    FloppyImage image;
-    ASSERT_TRUE(image.Format(2, 10, 81));
-    EXPECT_FALSE(image.WriteRootDirectory(*tree));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR: Could not load host file"), std::string::npos);
+// A file listed by the scan whose place something else took before it is read: never waited on
+// (a FIFO would block an ordinary open until a writer came), never read as a file.
+TEST(TreeLayout, FileTakenAwaySinceTheScanIsAnError) {
+    struct Change {
+        const char* what;
+        void (*apply)(const std::filesystem::path& file);
+    };
+    const Change changes[] = {
+        {"removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+        {"replaced by a folder",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         }},
+#ifndef _WIN32
+        {"replaced by a FIFO",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             ASSERT_EQ(mkfifo(file.c_str(), 0600), 0) << std::strerror(errno);
+         }},
+        {"replaced by a link to a device",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_symlink("/dev/zero", file);
+         }},
+#endif
+    };
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        FixtureFolder fixture;
+        const std::filesystem::path file = fixture.File("taken.bin", PatternBytes(10, 1));
+        testing::internal::CaptureStdout();
+        const std::unique_ptr<HostNodeList> tree = BuildHostTree(fixture.Root(), "root");
+        change.apply(file);
+        FloppyImage image;
+        const bool formatted = image.Format(2, 10, 81);
+        const bool laidOut = tree && formatted && image.WriteRootDirectory(*tree);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("taken.bin\nERROR: Could not load host file \"root") + separator + "taken.bin\"\n");
+        EXPECT_TRUE(tree && formatted);
+        EXPECT_FALSE(laidOut);
+    }
 }
 
 TEST(TreeLayout, FolderThatCannotBeListedIsAnError) {
