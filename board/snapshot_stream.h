@@ -37,6 +37,9 @@ public:
         failed_ = false;
         problem_.clear();
     }
+    // The part being read, as messages name it ("\"ACIA\""); set by the snapshot manager.
+    void setPartName(std::string name) { partName_ = std::move(name); }
+    const std::string& partName() const { return partName_; }
 
     // Raw access for the helpers below.
     bool take(void* out, size_t n);  // false (and failed) when fewer than n bytes remain
@@ -48,6 +51,7 @@ private:
     size_t readLimit_ = SIZE_MAX;
     bool failed_ = false;
     std::string problem_;
+    std::string partName_;
 };
 
 inline bool SnapshotFailed(const SnapshotStream& file) { return file.failed(); }
@@ -55,6 +59,10 @@ inline bool SnapshotFailed(const SnapshotStream& file) { return file.failed(); }
 // u32: 4 bytes little-endian. A failed read returns 0.
 void SnapshotWriteU32(SnapshotStream& file, uint32_t value);
 uint32_t SnapshotReadU32(SnapshotStream& file);
+
+// A body's version word. One outside oldest to newest (a later Kovra's layout, or one no Kovra
+// wrote) fails the stream with the reason, which names the part; the version read is returned.
+uint32_t SnapshotReadVersion(SnapshotStream& file, uint32_t oldest, uint32_t newest);
 
 // Raw block: the bytes as they are in memory. A failed read leaves the destination untouched.
 void SnapshotWriteBlock(SnapshotStream& file, const void* data, uint32_t size);

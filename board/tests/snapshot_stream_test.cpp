@@ -47,6 +47,32 @@ TEST(SnapshotStream, ReadLimitEndsTheReadableBytes) {
     EXPECT_TRUE(SnapshotFailed(in));
 }
 
+// A version outside those known fails the stream with the reason, naming the part.
+TEST(SnapshotStream, AVersionOutsideThoseKnownFailsWithTheReason) {
+    const struct {
+        uint32_t version, oldest, newest;
+        const char* problem;
+    } cases[] = {
+        {2, 1, 3, ""},
+        {4, 1, 3,
+         "The snapshot's \"ACIA\" part is of version 4, newer than the versions 1 to 3 this version of Kovra reads."},
+        {0, 1, 3,
+         "The snapshot's \"ACIA\" part is of version 0, older than the versions 1 to 3 this version of Kovra reads."},
+        {0xFFFFFFFF, 1, 1,
+         "The snapshot's \"ACIA\" part is of version 4294967295, newer than the version 1 this version of Kovra "
+         "reads."},
+    };
+    for (const auto& c : cases) {
+        SnapshotStream out;
+        SnapshotWriteU32(out, c.version);
+        SnapshotStream in(out.bytes());
+        in.setPartName("\"ACIA\"");
+        EXPECT_EQ(SnapshotReadVersion(in, c.oldest, c.newest), c.version);
+        EXPECT_EQ(SnapshotFailed(in), *c.problem != 0) << c.version;
+        EXPECT_EQ(in.problem(), c.problem);
+    }
+}
+
 TEST(SnapshotStream, BlockRoundTripAndShortBlockLeavesDestination) {
     const std::vector<uint8_t> data = Pattern(300);
     SnapshotStream out;

@@ -16,10 +16,10 @@ bool SaveBlitterChunk(SnapshotStream& file) {
 
 // A blit never outlives the write that started it, so a saved image never has BUSY set.
 bool LoadBlitterChunk(SnapshotStream& file) {
-    const uint32_t version = SnapshotReadU32(file);
+    SnapshotReadVersion(file, kBlitterChunkVersion, kBlitterChunkVersion);
     uint8_t regs[sizeof g_BlitterRegs];
     SnapshotReadBlock(file, regs, sizeof regs);
-    if (SnapshotFailed(file) || version != kBlitterChunkVersion || (regs[kBltControl] & kBltBusy)) return false;
+    if (SnapshotFailed(file) || (regs[kBltControl] & kBltBusy)) return false;
     std::memcpy(g_BlitterRegs, regs, sizeof regs);
     return true;
 }

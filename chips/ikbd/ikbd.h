@@ -97,7 +97,8 @@ extern const uint8_t g_IkbdFirmware[4096];
 // ---- Snapshot chunk ("ACIA") ----------------------------------------------------------------
 // The byte stream of a snapshot file as the snapshot helpers give it. Every operation returns
 // false on failure. readPackedBlock must decompress with a bounds-checked decompressor into at
-// most capacity bytes and return the block's stored raw size through rawSize.
+// most capacity bytes and return the block's stored raw size through rawSize. readVersion reads
+// the body's version word and fails, telling the reason, when it is outside oldest to newest.
 struct IkbdChunkStream {
     void* file;
     bool (*writeU32)(void* file, uint32_t value);
@@ -106,6 +107,7 @@ struct IkbdChunkStream {
     bool (*readBlock)(void* file, void* data, uint32_t size);
     bool (*writePackedBlock)(void* file, const void* data, uint32_t size);
     bool (*readPackedBlock)(void* file, void* data, uint32_t capacity, uint32_t* rawSize);
+    bool (*readVersion)(void* file, uint32_t oldest, uint32_t newest, uint32_t* version);
 };
 
 // The whole keyboard subsystem (processor, registers, ports, mouse, serial link, both ACIAs).

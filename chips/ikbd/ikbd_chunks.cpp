@@ -257,7 +257,7 @@ bool SaveAciaChunk(const IkbdChunkStream& stream) {
 
 bool LoadAciaChunk(const IkbdChunkStream& stream) {
     uint32_t version = 0;
-    if (!stream.readU32(stream.file, &version) || version < 1) return false;
+    if (!stream.readVersion(stream.file, 1, kAciaVersion, &version)) return false;
     AciaChunk c = Capture();
     Loader loader{stream, version};
     VisitBody(c, loader);

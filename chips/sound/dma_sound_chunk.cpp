@@ -35,7 +35,7 @@ bool SaveDacChunk(SnapshotStream& file) {
 // Version 1 has no master volume and sets all three to full; version 0 keeps the master volume.
 bool LoadDacChunk(SnapshotStream& file) {
     DacState s;
-    const uint32_t version = SnapshotReadU32(file);
+    const uint32_t version = SnapshotReadVersion(file, 0, kDacVersion);
     SnapshotReadBlock(file, s.regs, sizeof s.regs);
     for (uint32_t* v :
          {&s.frameStart, &s.frameEnd, &s.address, &s.left, &s.right, &s.cycles, &s.phase, &s.cyclesPerSample})

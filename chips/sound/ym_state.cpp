@@ -22,13 +22,13 @@ bool CYm2149::SaveState(SnapshotStream& file) {
     return true;
 }
 
-// Any version is read the same way. Nothing changes unless the whole body was read. The CPU's
-// register image takes the loaded registers too, so reads agree with what sounds.
+// Nothing changes unless the whole body was read. The CPU's register image takes the loaded
+// registers too, so reads agree with what sounds.
 bool CYm2149::LoadState(SnapshotStream& file) {
     uint8_t regs[kStateRegisters];
-    SnapshotReadU32(file);
+    const uint32_t version = SnapshotReadU32(file);
     SnapshotReadBlock(file, regs, sizeof regs);
-    if (SnapshotFailed(file)) return false;
+    if (SnapshotFailed(file) || version > kYmStateVersion) return false;
     for (uint32_t i = 0; i < kStateRegisters; ++i) ApplyRegister(i, regs[i], false);
     std::memcpy(g_YmRegs, regs, sizeof regs);
     return true;

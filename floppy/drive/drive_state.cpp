@@ -80,8 +80,8 @@ bool CFileDiskDrive::SaveState(SnapshotStream& file) {
 }
 
 bool CFileDiskDrive::LoadState(SnapshotStream& file) {
-    const uint32_t version = SnapshotReadU32(file);
-    if (SnapshotFailed(file) || version == 0) return false;
+    const uint32_t version = SnapshotReadVersion(file, 1, kStateVersion);
+    if (SnapshotFailed(file)) return false;
     DriveState s;
     s.countdown = Signed(SnapshotReadU32(file));
     SnapshotReadU32(file);

@@ -41,7 +41,7 @@ bool SaveShotChunk(SnapshotStream& file) {
 }
 
 bool LoadShotChunk(SnapshotStream& file) {
-    const uint32_t version = SnapshotReadU32(file);
+    const uint32_t version = SnapshotReadVersion(file, 0, kShotVersion);
     if (file.failed()) return false;
     const uint32_t size = version >= kShotVersion ? kPreviewBytes : kOldPictureBytes;
     std::vector<uint8_t> picture(size);

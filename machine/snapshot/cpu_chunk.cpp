@@ -49,7 +49,8 @@ bool Save68kChunk(SnapshotStream& file) {
 
 bool Load68kChunk(SnapshotStream& file) {
     CpuChunk c{};
-    const uint32_t version = SnapshotReadU32(file);
+    const uint32_t version = SnapshotReadVersion(file, 0, kCpuVersion);
+    if (SnapshotFailed(file)) return false;
     for (int n = 0; n < 8; ++n) {
         c.d[n] = SnapshotReadU32(file);
         c.a[n] = SnapshotReadU32(file);

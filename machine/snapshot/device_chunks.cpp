@@ -23,7 +23,7 @@ bool SaveMfpChunk(SnapshotStream& file) {
 }
 
 bool LoadMfpChunk(SnapshotStream& file) {
-    const uint32_t version = SnapshotReadU32(file);
+    const uint32_t version = SnapshotReadVersion(file, 0, kMfpVersion);
     uint8_t page[sizeof g_MfpRegs];
     SnapshotReadBlock(file, page, sizeof page);
     if (SnapshotFailed(file)) return false;
@@ -50,7 +50,7 @@ bool SaveShftChunk(SnapshotStream& file) {
 }
 
 bool LoadShftChunk(SnapshotStream& file) {
-    const uint32_t version = SnapshotReadU32(file);
+    const uint32_t version = SnapshotReadVersion(file, 0, kShftVersion);
     const uint32_t frameVideoBase = SnapshotReadU32(file);
     const uint32_t videoBase = SnapshotReadU32(file);
     uint32_t palette[16];
@@ -79,6 +79,6 @@ bool SaveSndChunk(SnapshotStream& file) {
 }
 
 bool LoadSndChunk(SnapshotStream& file) {
-    SnapshotReadU32(file);  // the outer version: one layout so far
+    SnapshotReadVersion(file, 0, kSndVersion);  // the outer version: one layout so far
     return !SnapshotFailed(file) && YmLoadState(file);
 }

@@ -39,9 +39,13 @@ bool WritePackedBlock(void* file, const void* data, uint32_t size) {
 bool ReadPackedBlock(void* file, void* data, uint32_t capacity, uint32_t* rawSize) {
     return SnapshotReadPackedBlock(Stream(file), data, capacity, rawSize);
 }
+bool ReadVersion(void* file, uint32_t oldest, uint32_t newest, uint32_t* version) {
+    *version = SnapshotReadVersion(Stream(file), oldest, newest);
+    return !SnapshotFailed(Stream(file));
+}
 
 IkbdChunkStream Adapt(SnapshotStream& file) {
-    return {&file, WriteU32, ReadU32, WriteBlock, ReadBlock, WritePackedBlock, ReadPackedBlock};
+    return {&file, WriteU32, ReadU32, WriteBlock, ReadBlock, WritePackedBlock, ReadPackedBlock, ReadVersion};
 }
 
 }  // namespace
@@ -53,7 +57,8 @@ bool SaveKeybChunk(SnapshotStream& file) {
 }
 
 bool LoadKeybChunk(SnapshotStream& file) {
-    for (size_t i = 0; i <= std::size(kKeybValues); ++i) SnapshotReadU32(file);  // the version and the values
+    SnapshotReadVersion(file, 0, kKeybVersion);
+    for (size_t i = 0; i < std::size(kKeybValues); ++i) SnapshotReadU32(file);
     return !SnapshotFailed(file);
 }
 bool SaveAciaChunk(SnapshotStream& file) { return SaveAciaChunk(Adapt(file)); }

@@ -109,8 +109,8 @@ bool SaveMainChunk(SnapshotStream& file) {
 }
 
 bool LoadMainChunk(SnapshotStream& file) {
-    const uint32_t version = SnapshotReadU32(file);
-    if (file.failed() || version > kMainVersion) return false;
+    const uint32_t version = SnapshotReadVersion(file, 0, kMainVersion);
+    if (file.failed()) return false;
     const uint32_t machine = SnapshotReadU32(file);
     SnapshotReadString(file, nullptr, 0);
     const std::string driveA = ReadPath(file, kDriveAChars, "drive A");

@@ -21,7 +21,7 @@ bool SaveRamChunk(SnapshotStream& file) {
 }
 
 bool LoadRamChunk(SnapshotStream& file) {
-    SnapshotReadU32(file);  // the version: one layout so far
+    SnapshotReadVersion(file, 0, kRamVersion);  // one layout so far
     const uint32_t code = SnapshotReadU32(file);
     if (SnapshotFailed(file) || code > 3) return false;
     const uint32_t bytes = RamBytesOfCode(int32_t(code));

@@ -32,7 +32,7 @@ bool SaveItChunk(SnapshotStream& file) {
 }
 
 bool LoadItChunk(SnapshotStream& file) {
-    SnapshotReadU32(file);  // the version: one layout so far
+    SnapshotReadVersion(file, 0, kItVersion);  // one layout so far
     const int32_t kind = int32_t(SnapshotReadU32(file));
     const int32_t catchUp = int32_t(SnapshotReadU32(file));
     const int32_t nextVbl = int32_t(SnapshotReadU32(file));

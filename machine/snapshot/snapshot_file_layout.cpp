@@ -47,6 +47,7 @@ bool ParseChunkLayout(const std::vector<uint8_t>& bytes, std::vector<ChunkSpan>&
 bool LoadChunkBody(SnapshotStream& file, const ChunkSpan& span, ChunkLoadFn load) {
     const size_t end = span.offset + span.length;
     file.clearFailure();
+    file.setPartName(TagText(span.tag));
     file.seek(span.offset);
     file.setReadLimit(end);
     const bool loaded = load(file) && !file.failed() && file.position() == end;

@@ -45,6 +45,9 @@ struct MemoryStream {
                     auto* s = static_cast<MemoryStream*>(f);
                     if (!s->Read(raw, 4) || *raw > capacity) return false;
                     return s->Read(d, *raw);
+                },
+                [](void* f, uint32_t oldest, uint32_t newest, uint32_t* v) {
+                    return static_cast<MemoryStream*>(f)->Read(v, 4) && *v >= oldest && *v <= newest;
                 }};
     }
     // Offset of u32 field n (1-based) of an "ACIA" body with a 28-byte input block.
@@ -110,6 +113,11 @@ TEST_F(Chunks, RefusedChunksChangeNothing) {
     MemoryStream version0 = saved;
     version0.Put(1, 0);
     EXPECT_FALSE(LoadAciaChunk(version0.Stream()));
+    MemoryStream version4 = saved;  // a later layout
+    version4.Put(1, 4);
+    g_Hd6301.pc = 0x1234;
+    EXPECT_FALSE(LoadAciaChunk(version4.Stream()));
+    EXPECT_EQ(g_Hd6301.pc, 0x1234);
     MemoryStream truncated = saved;
     truncated.bytes.resize(truncated.bytes.size() - 5);
     g_Hd6301.pc = 0x1234;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "board/snapshot_stream.h"
@@ -96,6 +97,13 @@ TEST_F(ShotChunk, ARawSizeThatLiesDoesNotWritePastThePicture) {
         EXPECT_TRUE(Load(body)) << lie;
         EXPECT_EQ(g_PreviewBuffer[0], 0);
     }
+}
+
+TEST_F(ShotChunk, ALaterVersionIsRefusedWithTheReasonAndLeavesThePreview) {
+    SnapshotStream body = Body(3, std::vector<uint8_t>(kPreviewBytes, 3));
+    EXPECT_FALSE(LoadShotChunk(body));
+    EXPECT_NE(body.problem().find("of version 3, newer than"), std::string::npos) << body.problem();
+    EXPECT_EQ(g_PreviewBuffer[0], 0x5555);
 }
 
 TEST_F(ShotChunk, ABodyCutShortFailsTheChunk) {

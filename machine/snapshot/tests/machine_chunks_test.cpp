@@ -955,6 +955,46 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     EXPECT_TRUE(g_Snapshot.LoadFromBytes(good)) << g_Snapshot.LastError();
 }
 
+// A part of a version this Kovra does not read (a later Kovra's layout, or one none wrote) is
+// refused with the reason, and the machine stays as it was.
+TEST_F(MachineChunksTest, APartOfAVersionThisKovraDoesNotReadIsRefusedWithTheReason) {
+    MakeStateOne();
+    const Bytes good = Saved();
+    MakeStateTwo();
+    const MachineState before = MachineState::Capture();
+    std::vector<ChunkSpan> chunks;
+    std::string problem;
+    ASSERT_TRUE(ParseChunkLayout(good, chunks, problem));
+    ASSERT_EQ(chunks.size(), std::size(kCoreTags));
+    for (const ChunkSpan& chunk : chunks) {
+        uint32_t written;
+        std::memcpy(&written, &good[chunk.offset], 4);
+        // The one after the version written, the highest, and 0 where the first version is 1.
+        std::vector<uint32_t> versions = {written + 1, 0xFFFFFFFF};
+        const std::string tag = TagText(chunk.tag);
+        if (tag == "\"ACIA\"" || tag == "\"FDC!\"" || tag == "\"BLT!\"") versions.push_back(0);
+        for (const uint32_t version : versions) {
+            const std::string what = tag + " version " + std::to_string(version);
+            Bytes file = good;
+            const Bytes stored = U32(version);
+            std::copy(stored.begin(), stored.end(), file.begin() + long(chunk.offset));
+            EXPECT_FALSE(g_Snapshot.LoadFromBytes(file)) << what;
+            const std::string& error = g_Snapshot.LastError();
+            EXPECT_EQ(error.find("The snapshot's " + tag + " part is of version " + std::to_string(version) +
+                                 (version ? ", newer than the version" : ", older than the version")),
+                      0u)
+                << error;
+            EXPECT_NE(
+                error.find(" this version of Kovra reads. The snapshot was not loaded; the machine was left as it "
+                           "was."),
+                std::string::npos)
+                << error;
+            MachineState::Capture().ExpectSame(before, what);
+        }
+    }
+    EXPECT_TRUE(g_Snapshot.LoadFromBytes(good)) << g_Snapshot.LastError();
+}
+
 // A snapshot of a machine whose TOS booted on its machine type and RAM size: a run from the
 // pages goes on from the loaded state. A load that fails leaves what TOS booted with as it was.
 TEST_F(MachineChunksTest, TheLoadedMachineIsTheOneItsTosBootedWith) {
