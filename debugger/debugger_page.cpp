@@ -14,6 +14,7 @@
 #include "machine/machine_control.h"
 #include "machine/memory_files.h"
 #include "machine/scheduler.h"
+#include "machine/slice_run.h"
 #include "board/st_memory.h"
 #include "debugger/page_model.h"
 #include "debugger/panes.h"
@@ -64,8 +65,8 @@ void StartRun(uint32_t runTo) {
 }
 
 void Step(IDebuggerView& view) {
-    if (ScheduleNextSlice() == 0) CpuServiceIrq();
-    else CpuRun(4);
+    if (ScheduleNextSlice() == 0) ServiceIrq();
+    else RunSlice(4);
     DebuggerFollowPc();
     DebuggerRefresh(view);
 }

@@ -40,13 +40,15 @@ DebugPassEnd DebugRunPass(const DebugRunSteps& s) {
         if (taken && g_Cpu.pc == g_RunToAddress) return StopWithPreview(s, DebugPassEnd::kRunToAddress);
         if (taken && AtBreakpoint(g_Cpu.pc)) return Stop(s, DebugPassEnd::kBreakpoint);
     }
+    // A pass the blitter takes runs no instruction: the stops at the PC wait for one that does.
+    const bool pcMoves = !s.cpuWaits();
     if (s.cpuRun(kOneInstruction) != kCpuRunNormal) {
         s.resetCold();
         return DebugPassEnd::kCrashReset;
     }
     s.mfpCatchUp(g_Cpu.elapsedCycles);
     if (s.keyDown(kKeyF12)) return StopWithPreview(s, DebugPassEnd::kF12);
-    if (g_Cpu.pc == g_RunToAddress) return StopWithPreview(s, DebugPassEnd::kRunToAddress);
+    if (pcMoves && g_Cpu.pc == g_RunToAddress) return StopWithPreview(s, DebugPassEnd::kRunToAddress);
     if (s.keyDown(kKeyF11)) {
         s.resetFromKey();
         return DebugPassEnd::kF11;
@@ -55,6 +57,6 @@ DebugPassEnd DebugRunPass(const DebugRunSteps& s) {
         g_CycleTarget = -1;
         return Stop(s, DebugPassEnd::kCycleTarget);
     }
-    if (AtBreakpoint(g_Cpu.pc)) return Stop(s, DebugPassEnd::kBreakpoint);
+    if (pcMoves && AtBreakpoint(g_Cpu.pc)) return Stop(s, DebugPassEnd::kBreakpoint);
     return DebugPassEnd::kRanOn;
 }

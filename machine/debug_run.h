@@ -16,6 +16,7 @@ struct DebugRunSteps {
     void (*stop)();          // to the pages, the devices stopped and released
     void (*resetCold)();     // after an abnormal run; debug running goes on
     void (*resetFromKey)();  // F11: reset (cold with Shift), clear the display, wait for the key
+    bool (*cpuWaits)();      // true while the blitter holds the bus: a run moves no PC
 };
 
 // How a pass ended: it ran on, or the first condition that held, in the order tested.

@@ -9,6 +9,7 @@
 #include "machine/profile.h"
 #include "machine/scheduler.h"
 #include "machine/settings.h"
+#include "machine/slice_run.h"
 
 int32_t g_StopPage = kPageDiskBrowser;
 HaltRecord g_Halts = {};
@@ -97,14 +98,15 @@ bool PassDebug() {
     Entering();
     static const DebugRunSteps kMachineSteps = {
         ScheduleNextSlice,
-        CpuServiceIrq,
-        CpuRun,
+        ServiceIrq,
+        RunSlice,
         MfpCatchUp,
         IsKeyDown,
         ScreenShotCapture,
         StopToPages,
         [] { ResetMachine(true); },
         [] { ResetFromKey(kRunWaitResetKeyDebug); },
+        CpuWaitsForBus,
     };
     DebugRunPass(kMachineSteps);
     return true;
@@ -115,10 +117,7 @@ bool PassDebug() {
 bool RunFrame() {
     for (int32_t n = ScheduleNextSlice(); n != -1; n = ScheduleNextSlice()) {
         if (n == 0) continue;
-        {
-            ProfileScope cpu(kProfileCpu);
-            if (CpuRun(n) != kCpuRunNormal) return false;
-        }
+        if (RunSlice(n) != kCpuRunNormal) return false;
         ProfileScope mfp(kProfileMfp);
         MfpSliceEnd(g_Cpu.elapsedCycles);
     }

@@ -3,7 +3,11 @@
 #   - the CPU alone: cpu_bench on the self-checking workload (CRC-32, sort, search), emulated MHz and MIPS;
 #   - the whole machine through machine_run: frames per second, the ratio to real time and the
 #     machine's cycle rate as a share of the bare CPU's, for the idle EmuTOS desktop
-#     (../shared/roms/etos192us.img) and for the busy STE program tests/bench/busy_tos.s;
+#     (../shared/roms/etos192us.img) and for the busy STE program tests/bench/busy_tos.s, with the
+#     longest frame's host time; the same for the largest blit there is (65535 x 65535 words over
+#     memory, floppy/tests/fdc_program.s with its `longblit` set), which runs frame by frame, and
+#     for the hostile register storm on the STE (tests/hostile/register_storm.s): the longest frame
+#     is the bound a blit or a hostile program holds a frame to;
 #   - Kovra.exe's own pace at real time under Wine under the run command's set-up (the 256 KB
 #     EmuTOS's 50 Hz copy), and the host processor time it takes.
 # Each figure is the best of RUNS runs (default 3).
@@ -21,7 +25,8 @@ bash "$root/scripts/install-deps.sh"
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOVRA_SANITIZE=OFF >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log" >&2; exit 1; }
-cmake --build "$build" --parallel 4 --target cpu_bench cpu_bench_programs machine_run bench_busy_tos >"$build/build.log" 2>&1 ||
+cmake --build "$build" --parallel 4 --target cpu_bench cpu_bench_programs machine_run bench_busy_tos \
+  floppy_fdc_program hostile_register_storm_tos >"$build/build.log" 2>&1 ||
   { tail -n 40 "$build/build.log" >&2; exit 1; }
 
 # symbol_rva: where a global of Kovra.exe lies, as the Wine tests find it.
@@ -58,14 +63,15 @@ machine() {
   shift
   local out
   out="$(best 'frames per second' "$build/tools/machine_run/machine_run" "$@" --frames "$frames")"
-  local fps emulated host mhz
+  local fps emulated host mhz longest
   fps="$(field 'frames per second' "$out")"
   emulated="$(field 'emulated seconds' "$out")"
   host="$(field 'host seconds' "$out")"
   mhz="$(field 'emulated MHz' "$out")"
-  awk -v name="$name" -v fps="$fps" -v e="$emulated" -v h="$host" -v cpu="$cpu_mhz" -v mhz="$mhz" \
-    'BEGIN { printf "%s: %.1f frames/s, %.1f x real time, %.1f emulated MHz, %.3f of the bare CPU\n",
-                    name, fps, e / h, mhz, mhz / cpu }'
+  longest="$(field 'longest frame host seconds' "$out")"
+  awk -v name="$name" -v fps="$fps" -v e="$emulated" -v h="$host" -v cpu="$cpu_mhz" -v mhz="$mhz" -v l="$longest" \
+    'BEGIN { printf "%s: %.1f frames/s, %.1f x real time, %.1f emulated MHz, %.3f of the bare CPU, longest frame %.1f ms\n",
+                    name, fps, e / h, mhz, mhz / cpu, 1000 * l }'
 }
 
 if [[ -f "$rom" ]]; then
@@ -74,6 +80,16 @@ else
   echo "idle EmuTOS desktop: skipped, no $rom"
 fi
 machine "busy program (STE: Timer B rasters, blitter, YM, DMA sound)" --rom "$build/tests/bench/busy_tos.img" --machine ste
+
+# patched IMAGE OFFSET: a copy of the image with the long at OFFSET set to 1 (a seed, a flag).
+patched() {
+  local copy="$build/$(basename "$1" .img)-patched.img"
+  cp "$1" "$copy"
+  printf '\001' | dd of="$copy" bs=1 seek=$(($2 + 3)) conv=notrunc status=none
+  printf '%s\n' "$copy"
+}
+machine "largest blit over memory (STE)" --rom "$(patched "$build/floppy/tests/fdc_program.img" 0x3FC)" --machine ste
+machine "hostile register storm (STE)" --rom "$(patched "$build/tests/hostile/register_storm.img" 0x1FC)" --machine ste
 
 # The user and system clock ticks a process has used (0 when it is gone).
 process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }

@@ -19,13 +19,19 @@ constexpr uint8_t kBltFxsr = 0x80, kBltNfsr = 0x40, kBltSkewMask = 0x0F;
 // Addresses are 24 bits and even, also while they advance.
 constexpr uint32_t kBltAddressMask = 0xFFFFFE;
 
-// Every write that finds BUSY set costs this much, transfer or not.
+// Every write that starts a blit costs this much, transfer or not.
 constexpr uint64_t kBltStartCost = 8;
-// A blit's cost saturates here: with it the CPU's 32-bit cycle counts keep half their range
-// for the slice around the blit and for the frames the scheduler then catches up.
+// A blit's cost saturates here (134 s of the machine's time), so that its cycles still owed fit
+// the CPU's 32-bit cycle counts.
 constexpr uint64_t kBltMaxCost = 1u << 30;
 
-// One transfer as the registers describe it when it starts.
+// A blit never moves more words than this in a cycle of the time it takes. A blit the registers
+// start moves at most four (the saturated cost spread over 65535 x 65535 words); lines restored
+// with fewer cycles owed than their words (a snapshot, the debugger) take this time instead, so
+// that the host's work always follows the machine's time.
+constexpr int64_t kBltMaxWordsPerCycle = 8;
+
+// A transfer as the registers describe it: when it starts, and between its lines.
 struct BlitJob {
     uint32_t srcAddr, dstAddr;
     int32_t srcXInc, srcYInc, dstXInc, dstYInc;
@@ -60,8 +66,17 @@ struct BlitShifter {
     uint16_t Operand(uint32_t skew) const { return static_cast<uint16_t>(bits >> skew); }
 };
 
+// What a blit carried over several steps keeps beside the registers, which hold its addresses,
+// line number and lines left between its lines.
+struct BlitProgress {
+    bool running;          // BUSY stays set until its last line is done
+    uint32_t owedCycles;   // for the lines left, at most kBltMaxCost
+    uint32_t shifterBits;  // the source shift register
+};
+extern BlitProgress g_BlitProgress;
+
 BlitJob ReadBlitJob(const uint8_t* regs);
-// Stores the advanced addresses (top byte 0) and line number, and a Y count of 0.
+// Stores the advanced addresses (top byte 0), the line number and the lines left.
 void WriteBlitResult(const BlitJob& job, uint8_t* regs);
 
 // The operations read the destination word for the end masks anyway; only these are charged for
@@ -73,5 +88,10 @@ constexpr bool BlitOpChargesDestinationRead(uint32_t op) {
 // The cycles the whole transfer takes, start included, saturated at kBltMaxCost.
 uint64_t BlitCost(const BlitJob& job);
 
-// Carries out the transfer over ST memory and leaves the job's addresses where it ends.
-void RunBlitTransfer(BlitJob& job);
+// The next line's share of the cycles still owed for the lines left (at least 1): each line of
+// an unsaturated blit costs the same; a saturated one spreads its cost over its lines.
+constexpr uint32_t BlitLineCost(uint32_t owed, uint32_t linesLeft) { return owed / linesLeft; }
+
+// Carries out the next `lines` lines of the transfer (at most those left) over ST memory: the
+// job's addresses and line number move on, its Y count goes down. The shift register carries on.
+void RunBlitLines(BlitJob& job, BlitShifter& shifter, uint32_t lines);

@@ -1,5 +1,5 @@
-// What the machine calls of the STE blitter: its register page, the run after each store into
-// it, reset and the "BLT!" chunk.
+// What the machine calls of the STE blitter: its register page, the start of a blit after each
+// store into it, the blit carried on as time passes, reset and the "BLT!" chunk.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,16 @@ uint32_t BlitterReadByte(uint32_t address, const MemRegion* region, int32_t cycl
 uint32_t BlitterReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
 void BlitterWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void BlitterWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
-// After every store into the page: on an STE with BUSY set, the whole blit runs now and its
-// cycles are taken from g_CpuCyclesLeft.
+// After every store into the page: on an STE with BUSY newly set, a blit starts. The lines that
+// fit in g_CpuCyclesLeft run now and are taken from it; when lines are left, the CPU's run ends
+// after the instruction and the blitter holds the bus.
 void BlitterRun();
+// True while a blit runs (BUSY set): the machine's time goes to BlitterRunFor, not to the CPU.
+bool BlitterHoldsBus();
+// Carries the running blit on by the lines whose cycles fit in `cycles`, at least one, and
+// returns the cycles they took (0 when no blit runs).
+int32_t BlitterRunFor(int32_t cycles);
+// Ends any blit and clears the page.
 void BlitterReset();
 // The "BLT!" body; a load that returns false changes nothing.
 bool SaveBlitterChunk(SnapshotStream& file);

@@ -54,8 +54,8 @@ BlitJob ReadBlitJob(const uint8_t* regs) {
 void WriteBlitResult(const BlitJob& job, uint8_t* regs) {
     PutAddress(regs, kBltSrcAddr, job.srcAddr);
     PutAddress(regs, kBltDstAddr, job.dstAddr);
-    regs[kBltYCount] = 0;
-    regs[kBltYCount + 1] = 0;
+    regs[kBltYCount] = static_cast<uint8_t>(job.yCount >> 8);
+    regs[kBltYCount + 1] = static_cast<uint8_t>(job.yCount);
     regs[kBltControl] = static_cast<uint8_t>((regs[kBltControl] & ~kBltLineMask) | job.line);
 }
 

@@ -1,5 +1,6 @@
 // The transfer itself: line by line, word by word, over ST memory. Only RAM is written; the ROM
 // window reads the TOS image; every other address reads all ones.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -39,12 +40,12 @@ uint16_t Logic(uint32_t s, uint32_t d) {
 template <uint32_t kHop, uint32_t kOp>
 class Transfer {
 public:
-    static void Run(BlitJob& job) { Transfer(job).Lines(); }
+    static void Run(BlitJob& job, BlitShifter& shifter, uint32_t lines) { Transfer(job, shifter).Lines(lines); }
 
 private:
     static constexpr bool kUsesSource = (kHop & 2) != 0;
 
-    explicit Transfer(BlitJob& job) : j_(job) {}
+    Transfer(BlitJob& job, BlitShifter& shifter) : j_(job), shifter_(shifter) {}
 
     // One source step: the word at the source address shifted in, or zeros for a skipped read.
     // Every read but the line's last moves the source address on by the X increment.
@@ -110,21 +111,22 @@ private:
         Word(j_.endMask[2], !j_.nfsr);
     }
 
-    void Lines() {
-        for (uint32_t line = 0; line < j_.yCount; ++line) {
+    void Lines(uint32_t lines) {
+        for (uint32_t line = 0; line < lines; ++line) {
             Line();
             if (kUsesSource) j_.srcAddr = Advance(j_.srcAddr, j_.srcYInc);
             j_.dstAddr = Advance(j_.dstAddr, j_.dstYInc);
             j_.line = (j_.line + (j_.dstYInc < 0 ? 15 : 1)) & kBltLineMask;
         }
+        j_.yCount -= lines;
     }
 
     BlitJob& j_;
-    BlitShifter shifter_;     // empty at the start of every transfer, carried from line to line
+    BlitShifter& shifter_;
     uint64_t readsLeft_ = 0;  // in the current line
 };
 
-using TransferFn = void (*)(BlitJob&);
+using TransferFn = void (*)(BlitJob&, BlitShifter&, uint32_t);
 
 template <size_t... kIndex>
 constexpr std::array<TransferFn, sizeof...(kIndex)> BuildTransfers(std::index_sequence<kIndex...>) {
@@ -136,4 +138,6 @@ constexpr std::array<TransferFn, 64> kTransfers = BuildTransfers(std::make_index
 
 }  // namespace
 
-void RunBlitTransfer(BlitJob& job) { kTransfers[job.hop * 16 + job.op](job); }
+void RunBlitLines(BlitJob& job, BlitShifter& shifter, uint32_t lines) {
+    kTransfers[job.hop * 16 + job.op](job, shifter, std::min(lines, job.yCount));
+}

@@ -3,7 +3,9 @@
 | seeks to track 2, reads sectors 3 and 4 there in one multi-sector command, and writes sector 5
 | from a pattern in RAM. Each command is waited for on the FDC interrupt line (MFP GPIP bit 5),
 | as TOS does. RESULT (long) ends as 1, or $100 + the number of the step that failed; STATUS
-| holds the status of each command in turn.
+| holds the status of each command in turn. When the long `longblit` ($FC03FC) is not 0 (a test
+| or the benchmark writes it into a copy of the image), an STE then starts the largest blit there
+| is over memory, whatever the result.
 | Built for $FC0000 with absolute references only, so as + objcopy suffice.
 
         .set    FDCACCESS, 0xFF8604
@@ -107,6 +109,24 @@ fill:
 
         moveq   #1, %d0
         move.l  %d0, RESULT.w
+done:
+        tst.l   longblit
+        beq.s   idle
+        lea     0xFF8A20, %a1           | increments 2, 65535 x 65535 words of ones from $80000 on
+        moveq   #2, %d0
+        move.w  %d0, (%a1)+
+        move.w  %d0, (%a1)+
+        moveq   #-1, %d1
+        move.w  %d1, 0x28 - 0x24(%a1)           | end masks
+        move.w  %d1, 0x2A - 0x24(%a1)
+        move.w  %d1, 0x2C - 0x24(%a1)
+        move.w  %d0, 0x2E - 0x24(%a1)
+        move.w  %d0, 0x30 - 0x24(%a1)
+        move.l  #0x80000, 0x32 - 0x24(%a1)
+        move.w  #0xFFFF, 0x36 - 0x24(%a1)
+        move.w  #0xFFFF, 0x38 - 0x24(%a1)
+        move.w  #0x000F, 0x3A - 0x24(%a1)
+        move.b  #0x80, 0x3C - 0x24(%a1)
 idle:
         stop    #0x2700
         bra.s   idle
@@ -114,7 +134,7 @@ idle:
 fail:
         add.l   #0x100, %d7
         move.l  %d7, RESULT.w
-        bra.s   idle
+        bra.s   done
 
 | Reads d0.w sectors from sector d1.w of the current track to the DMA address; status in d0.
 readsectors:
@@ -152,4 +172,6 @@ getdma:
         move.b  DMALOW, %d0
         rts
 
-        .fill   0x400 - (. - base), 1, 0xFF
+        .fill   0x3FC - (. - base), 1, 0xFF
+longblit:
+        .long   0

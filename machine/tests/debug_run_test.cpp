@@ -26,6 +26,7 @@ struct Script {
     uint32_t runResult = kCpuRunNormal;
     uint32_t pcAfterRun = 0x1002;
     int32_t cyclesAfterRun = 1000;
+    bool cpuWaits = false;  // the blitter holds the bus: the run leaves the PC
     std::set<int32_t> keysDown;
     std::string calls;
 };
@@ -46,7 +47,7 @@ const DebugRunSteps kFakeSteps = {
     },
     [](int32_t cycles) {
         Call(cycles == 4 ? "run4" : "run?");
-        g_Cpu.pc = g_script.pcAfterRun;
+        if (!g_script.cpuWaits) g_Cpu.pc = g_script.pcAfterRun;
         g_Cpu.elapsedCycles = g_script.cyclesAfterRun;
         return g_script.runResult;
     },
@@ -56,6 +57,7 @@ const DebugRunSteps kFakeSteps = {
     [] { Call("stop"); },
     [] { Call("cold"); },
     [] { Call("f11"); },
+    [] { return g_script.cpuWaits; },
 };
 
 struct Case {
@@ -126,6 +128,11 @@ const Case kCases[] = {
      DebugPassEnd::kRanOn, "schedule run4 mfp", -1},
     {"a damaged negative count is no breakpoint", [] { g_BreakpointCount = -1, g_Breakpoints[0] = 0x1002; },
      DebugPassEnd::kRanOn, "schedule run4 mfp", -1},
+    {"a pass the blitter takes leaves a breakpoint and the run-to address at the PC",
+     [] { g_script.cpuWaits = true, g_BreakpointCount = 1, g_Breakpoints[0] = 0x1000, g_RunToAddress = 0x1000; },
+     DebugPassEnd::kRanOn, "schedule run4 mfp", -1},
+    {"a pass the blitter takes stops at F12 and at the cycle target",
+     [] { g_script.cpuWaits = true, g_CycleTarget = 1000; }, DebugPassEnd::kCycleTarget, "schedule run4 mfp stop", -1},
     {"a damaged count above the table reads the table only",
      [] { g_BreakpointCount = 100000, g_Breakpoints[kMaxBreakpoints - 1] = 0x1002; }, DebugPassEnd::kBreakpoint,
      "schedule run4 mfp stop", -1},

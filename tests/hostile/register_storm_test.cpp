@@ -4,7 +4,8 @@
 // every interrupt it lets in, keyboard commands, disk commands and sound. Every pass of the run
 // loop is a frame or a halt answered, and after every one the keyboard processor's clock and the
 // scheduler's times stay within two frames of the 68000's clock as they follow it: up to the
-// frame's end.
+// frame's end. No pass holds more than a frame and one blit line of the machine's time, so none
+// holds more than a bounded amount of the host's (the blitter's work follows the machine's time).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int32_t kFrames = KOVRA_REGISTER_STORM_FRAMES;
 constexpr uint32_t kSeedOffset = 0x1FC;  // the image's `seed`
+// The longest blit line: 65535 words of 8 cycles and 65536 source reads of 4.
+constexpr int32_t kLongestBlitLine = 65535 * 8 + 65536 * 4;
 
 struct StormCase {
     const char* machine;
@@ -80,6 +83,7 @@ TEST_P(RegisterStormTest, TheClocksStayWithinTwoFramesOfTheCpu) {
         ASSERT_EQ(g_RunState, kRunRunning) << "frame " << frame;
         ASSERT_EQ(g_FrameCount - count + g_Halts.count - halts, 1) << "frame " << frame << ": a frame or a halt";
         frame += g_FrameCount - count;
+        ASSERT_LT(g_Cpu.elapsedCycles, kFrameCycles + kLongestBlitLine) << "frame " << frame;
         const int32_t now = Now();
         ASSERT_TRUE(Near("the keyboard processor's clock", g_IkbdTime, IkbdCyclesToUnits(now), kIkbdFrameUnits))
             << "frame " << frame;

@@ -268,10 +268,14 @@ int main(int argc, char** argv) {
     g_ProfileOn = o.profile;
     if (o.profile) ProfileSwitch(kProfileScheduler);
     const auto start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration longestPass{};
     while (g_FrameCount - firstFrame < frames && g_RunState == kRunRunning && !StopSignal()) {
         keys.BeforeFrame(g_FrameCount - firstFrame, g_HeadlessKeyboard);
         const int64_t halts = g_Halts.count;
-        if (!RunLoopPass()) break;
+        const auto passStart = std::chrono::steady_clock::now();
+        const bool ranOn = RunLoopPass();
+        longestPass = std::max(longestPass, std::chrono::steady_clock::now() - passStart);
+        if (!ranOn) break;
         if (g_Halts.count != halts) ReportHalt(g_FrameCount - firstFrame);
     }
     if (o.profile) ProfileSwitch(kProfileScheduler);
@@ -293,6 +297,7 @@ int main(int argc, char** argv) {
     std::printf("frames per second: %.1f\n", hostSeconds > 0 ? static_cast<double>(ran) / hostSeconds : 0.0);
     std::printf("emulated MHz: %.2f\n",
                 hostSeconds > 0 ? static_cast<double>(ran) * kFrameCycles / hostSeconds / 1e6 : 0.0);
+    std::printf("longest frame host seconds: %.4f\n", std::chrono::duration<double>(longestPass).count());
     if (o.profile) PrintProfile(hostSeconds);
     if (!keys.Done())
         std::fprintf(stderr, "machine_run: the run ended before the key script (%lld frames)\n",

@@ -1,6 +1,7 @@
 | A tiny TOS image that drives the blitter through its register page. The word at $F00 picks
 | the job (set by the test after the reset): 0 copies four words from $1000 to $2000, 1 runs the
-| largest blit there is on one word. Afterwards the control byte is copied to $3000 and $600D
+| largest blit there is on one word, 2 the largest there is over memory: all ones from $80000 on,
+| word after word, through the screen at $100000. Afterwards the control byte is copied to $3000 and $600D
 | written to $3002; a bus error writes $BAD0 there instead. Then the CPU waits on STOP.
 | Built for $FC0000; only PC-relative and absolute references, so as + objcopy suffice.
 
@@ -29,17 +30,26 @@ start:
         move.l  #0x2000, 0x32(%a1)      | destination address
         move.w  #4, 0x36(%a1)           | X count
         move.w  #1, 0x38(%a1)           | Y count
-        tst.w   JOB.w
+        move.w  #0x0203, 0x3A(%a1)      | HOP 2 (source), OP 3 (copy)
+        move.w  JOB.w, %d0
         beq.s   go
-        clr.w   0x20(%a1)               | the largest: nothing moves, 65535 x 65535 words
+        move.w  #0xFFFF, 0x36(%a1)      | the largest: 65535 x 65535 words
+        move.w  #0xFFFF, 0x38(%a1)
+        cmp.w   #2, %d0
+        beq.s   fill
+        clr.w   0x20(%a1)               | on one word: nothing moves
         clr.w   0x22(%a1)
         clr.w   0x2E(%a1)
         clr.w   0x30(%a1)
-        move.w  #0xFFFF, 0x36(%a1)
-        move.w  #0xFFFF, 0x38(%a1)
+        bra.s   go
+fill:
+        move.b  #0x10, 0xFF8201         | the screen at $100000
+        clr.b   0xFF8203
+        move.w  #0x777, 0xFF825E        | colour 15 white
+        move.l  #0x80000, 0x32(%a1)
+        move.w  #0x000F, 0x3A(%a1)      | HOP 0 (all ones), OP 15 (ones)
 go:
-        move.w  #0x0203, 0x3A(%a1)      | HOP 2 (source), OP 3 (copy)
-        move.b  #0x80, 0x3C(%a1)        | BUSY: the blit runs inside this write
+        move.b  #0x80, 0x3C(%a1)        | BUSY: the blit starts with this write
         move.b  0x3C(%a1), RESULT.w
         move.w  #0x600D, RESULT+2.w
 idle:

@@ -1,8 +1,10 @@
 // When a blit runs and what it costs the CPU: BUSY, the STE only, the cost per word, HOG mode,
-// a Y or X count of 0, and the largest blit there is.
+// a Y or X count of 0, the largest blit there is, and a blit that holds the bus after its write.
 #include "chips/blitter/tests/blitter_fixture.h"
 
 namespace {
+
+constexpr int32_t kFrameSlice = 160256;
 
 TEST_F(BlitterTest, CostOfTwentyWordsByTenLines) {
     Job j;
@@ -112,7 +114,7 @@ TEST_F(BlitterTest, CostIsComputedWideAndSaturates) {
     EXPECT_EQ(BlitCost(job), kBltMaxCost);
 }
 
-TEST_F(BlitterTest, LargestBlitFinishesWithTheSaturatedCost) {
+TEST_F(BlitterTest, LargestBlitTakesItsSaturatedCostLineByLine) {
     PokeRam(0x10000, 0x0FFF);
     PokeRam(0x20000, 0x0FF0);
     Job j;
@@ -127,25 +129,77 @@ TEST_F(BlitterTest, LargestBlitFinishesWithTheSaturatedCost) {
     g_CpuCyclesLeft = kBudget;
     g_BlitterRegs[kBltControl] |= kBltBusy;
     BlitterRun();
-    EXPECT_EQ(g_CpuCyclesLeft, kBudget - static_cast<int64_t>(kBltMaxCost));
+    // The lines that fit in the slice ran inside the write: 16384 cycles each, the saturated cost
+    // spread over the lines.
+    const int64_t inWrite = kBudget - g_CpuCyclesLeft;
+    EXPECT_EQ(inWrite, 8 + 6 * 16384);
+    EXPECT_EQ(RegWord(kBltYCount), 65535u - 6);
+    ASSERT_TRUE(BlitterHoldsBus());
+    EXPECT_EQ(g_BlitterRegs[kBltControl] & kBltBusy, kBltBusy);
+    int64_t cycles = inWrite;
+    uint32_t linesLeft = RegWord(kBltYCount);
+    while (BlitterHoldsBus()) {
+        const int32_t step = BlitterRunFor(kFrameSlice);
+        EXPECT_LE(step, kFrameSlice + 16385) << "at most one line past the slice";
+        cycles += step;
+        EXPECT_LT(RegWord(kBltYCount), linesLeft);
+        linesLeft = RegWord(kBltYCount);
+    }
+    EXPECT_EQ(cycles, static_cast<int64_t>(kBltMaxCost));
     // Per line mask 1 once, mask 2 65533 times and mask 3 once, over 65535 lines: all odd.
     EXPECT_EQ(PeekRam(0x20000), 0x0FF0 ^ 0x0FFF);
     EXPECT_EQ(RegWord(kBltYCount), 0u);
     EXPECT_EQ(g_BlitterRegs[kBltControl] & kBltBusy, 0);
 }
 
-TEST_F(BlitterTest, LargestBlitsInARowBetweenRunsStayInTheBudgetsRange) {
+TEST_F(BlitterTest, BlitStartedBetweenRunsWaitsForTheMachinesTime) {
     Job j;
-    j.sx = j.sy = j.dx = j.dy = 0;
-    j.xCount = 65535;
-    j.yCount = 65535;
+    j.xCount = 20;
+    j.yCount = 10;
+    PokeRam(j.src, 0x1234);
+    Load(j);
     g_CpuCyclesLeft = 0;
-    for (int i = 0; i < 3; ++i) {
-        Load(j);
-        g_BlitterRegs[kBltControl] |= kBltBusy;
-        BlitterRun();
-    }
-    EXPECT_EQ(g_CpuCyclesLeft, INT32_MIN);
+    g_BlitterRegs[kBltControl] |= kBltBusy;
+    BlitterRun();
+    EXPECT_EQ(g_CpuCyclesLeft, -8) << "only the start is paid in the write";
+    EXPECT_TRUE(BlitterHoldsBus());
+    EXPECT_EQ(PeekRam(j.dst), 0);
+    EXPECT_EQ(BlitterRunFor(4), 160) << "one line, however short the slice";
+    EXPECT_EQ(PeekRam(j.dst), 0x1234);
+    EXPECT_EQ(BlitterRunFor(100000), 9 * 160);
+    EXPECT_FALSE(BlitterHoldsBus());
+    EXPECT_EQ(BlitterRunFor(100000), 0) << "no blit, no time";
+}
+
+TEST_F(BlitterTest, StoresWhileABlitRunsKeepBusySetAndStartNothing) {
+    Job j;
+    j.xCount = 20;
+    j.yCount = 10;
+    Load(j);
+    g_CpuCyclesLeft = 0;
+    g_BlitterRegs[kBltControl] |= kBltBusy;
+    BlitterRun();
+    g_BlitterRegs[kBltControl] = 0;
+    g_CpuCyclesLeft = kBudget;
+    BlitterRun();
+    EXPECT_EQ(g_CpuCyclesLeft, kBudget) << "no second start";
+    EXPECT_EQ(g_BlitterRegs[kBltControl], kBltBusy);
+    EXPECT_TRUE(BlitterHoldsBus());
+}
+
+TEST_F(BlitterTest, ResetEndsARunningBlit) {
+    Job j;
+    j.xCount = 20;
+    j.yCount = 10;
+    Load(j);
+    g_CpuCyclesLeft = 0;
+    g_BlitterRegs[kBltControl] |= kBltBusy;
+    BlitterRun();
+    ASSERT_TRUE(BlitterHoldsBus());
+    BlitterReset();
+    EXPECT_FALSE(BlitterHoldsBus());
+    EXPECT_EQ(BlitterRunFor(100000), 0);
+    EXPECT_EQ(g_BlitterRegs[kBltControl], 0);
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ protected:
     }
     static uint32_t RegAddress(uint32_t offset) { return (RegWord(offset) << 16) | RegWord(offset + 2); }
 
+public:
+    // A blit as a program sets it up (tables of cases name it).
     struct Job {
         uint32_t src = 0x10000, dst = 0x20000;
         int32_t sx = 2, sy = 2, dx = 2, dy = 2;
@@ -57,6 +59,7 @@ protected:
         uint8_t skew = 0;     // skew, NFSR, FXSR
     };
 
+protected:
     static void Load(const Job& j) {
         SetAddress(kBltSrcAddr, j.src);
         SetAddress(kBltDstAddr, j.dst);
@@ -75,13 +78,16 @@ protected:
         g_BlitterRegs[kBltControl] = j.control;
     }
 
-    // The write of the control byte with BUSY set, as the register page makes it; the cycles
-    // taken from the CPU's budget.
-    static int64_t Start() {
-        g_CpuCyclesLeft = kBudget;
+    // The write of the control byte with BUSY set, as the register page makes it, with `budget`
+    // cycles left in the CPU's slice; then, while the blit holds the bus, slices of `slice` cycles
+    // given to it until it ends. The cycles it took in all.
+    static int64_t Start(int32_t budget = kBudget, int32_t slice = kBudget) {
+        g_CpuCyclesLeft = budget;
         g_BlitterRegs[kBltControl] |= kBltBusy;
         BlitterRun();
-        return static_cast<int64_t>(kBudget) - g_CpuCyclesLeft;
+        int64_t cycles = static_cast<int64_t>(budget) - g_CpuCyclesLeft;
+        while (BlitterHoldsBus()) cycles += BlitterRunFor(slice);
+        return cycles;
     }
 
     // Runs the job on the model and on the blitter; both must agree on memory, registers and cost.

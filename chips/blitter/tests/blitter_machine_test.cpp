@@ -1,4 +1,9 @@
 // Through the whole machine: a 68000 program writes the blitter's registers and starts a blit.
+#include <algorithm>
+#include <vector>
+
+#include "chips/blitter/blitter.h"
+#include "machine/devices.h"
 #include "machine/rom_list.h"
 #include "machine/run_loop.h"
 #include "machine/tests/machine_fixture.h"
@@ -39,18 +44,43 @@ TEST_F(BlitterMachineTest, BlitterPageIsABusErrorOnAnSt) {
     EXPECT_EQ(StRamReadLong(0x2000), 0u);
 }
 
-TEST_F(BlitterMachineTest, LargestBlitChargesItsSaturatedCostAndTheMachineGoesOn) {
+// The lines a frame holds of a blit whose saturated cost is spread over 65535 lines.
+constexpr int32_t kSaturatedLineCycles = 16384;
+
+// The 68000 waits for the blit; the frames go on, each with its share of the blit's lines, the
+// VBL made pending for the CPU to take once the blit has ended.
+TEST_F(BlitterMachineTest, LargestBlitHoldsTheBusWhileTheFramesGoOn) {
     g_Machine = 1;
     RunJob(1, 1);
-    EXPECT_EQ(StRamReadWord(0x2000), 0x1234) << "the blit is done";
-    EXPECT_EQ(StRamReadWord(kResult + 2), 0) << "the program goes on once the blit's time has passed";
-    // 2^30 cycles went inside one write; the frame end since then moved the count back by one
-    // frame, and every pass moves it back by one more.
-    const int32_t elapsed = g_Cpu.elapsedCycles;
-    EXPECT_GT(elapsed, (1 << 30) - 2 * 160256);
-    EXPECT_LT(elapsed, (1 << 30));
-    ASSERT_TRUE(RunLoopPass());
-    EXPECT_EQ(g_Cpu.elapsedCycles, elapsed - 160256);
+    ASSERT_TRUE(BlitterHoldsBus());
+    EXPECT_EQ(StRamReadByte(0x2000), 0x12) << "the first lines are done";
+    for (int frame = 0; frame < 20; ++frame) {
+        const int32_t count = g_FrameCount;
+        const uint32_t linesLeft = g_BlitterRegs[kBltYCount] << 8 | g_BlitterRegs[kBltYCount + 1];
+        ASSERT_TRUE(RunLoopPass());
+        EXPECT_EQ(g_FrameCount, count + 1);
+        const uint32_t done = linesLeft - (g_BlitterRegs[kBltYCount] << 8 | g_BlitterRegs[kBltYCount + 1]);
+        EXPECT_GE(done, static_cast<uint32_t>(kFrameCycles / kSaturatedLineCycles) - 1) << "frame " << frame;
+        EXPECT_LE(done, static_cast<uint32_t>(kFrameCycles / kSaturatedLineCycles) + 1) << "frame " << frame;
+        EXPECT_LT(g_Cpu.elapsedCycles, kSaturatedLineCycles) << "the clock follows the frames";
+        EXPECT_TRUE(g_Cpu.pendingIrq & (1 << 4)) << "the VBL waits for the CPU";
+        EXPECT_EQ(g_BlitterRegs[kBltControl] & kBltBusy, kBltBusy);
+        EXPECT_EQ(StRamReadWord(kResult + 2), 0) << "the program waits";
+    }
+}
+
+// A blit over memory goes on frame after frame through the screen, which shows it.
+TEST_F(BlitterMachineTest, LargestBlitOverMemoryIsSeenOnTheScreenAsItGoes) {
+    g_Machine = 1;
+    RunJob(2, 1);
+    ASSERT_TRUE(BlitterHoldsBus());
+    const uint16_t* frame = GetFrameBuffer();
+    const std::vector<uint16_t> first(frame, frame + 200 * 800);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(RunLoopPass());
+    EXPECT_TRUE(BlitterHoldsBus());
+    EXPECT_EQ(StRamReadWord(0x100000), 0xFFFF) << "the screen is filled";
+    EXPECT_EQ(StRamReadWord(0x80000), 0xFFFF);
+    EXPECT_FALSE(std::equal(first.begin(), first.end(), frame)) << "the frames show it";
 }
 
 }  // namespace
