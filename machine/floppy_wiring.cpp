@@ -101,14 +101,28 @@ bool DriveCreate(IRawDriverPort* realDrive) {
     return g_Drive->Init();
 }
 
+bool DriveAInsert(CDiskDrive& drive, const std::string& path) {
+    const bool inserted = drive.InsertDisk(path);
+    g_DriveA = drive.ImagePresent ? drive.ImagePath : "";
+    return inserted;
+}
+
+void DriveAEject(CDiskDrive& drive) {
+    drive.EjectDisk();
+    g_DriveA = drive.ImagePresent ? drive.ImagePath : "";
+}
+
 bool DriveInsertDisk(const std::string& path, std::string* told) {
-    return Telling(told, [&] { return g_Drive != nullptr && g_Drive->InsertDisk(path); });
+    const std::string asked = path;  // may be g_DriveA itself
+    const bool inserted = Telling(told, [&] { return g_Drive != nullptr && DriveAInsert(*g_Drive, asked); });
+    if (DriveImagePath().empty() && DriveImageMissing(asked)) g_DriveA = asked;
+    return inserted;
 }
 
 std::string DriveImagePath() { return g_Drive != nullptr && g_Drive->ImagePresent ? g_Drive->ImagePath : ""; }
 
 void DriveEjectDisk() {
-    if (g_Drive != nullptr) g_Drive->EjectDisk();
+    if (g_Drive != nullptr) DriveAEject(*g_Drive);
 }
 
 bool DriveHoldDiskForLoad(std::string* told) {
@@ -124,6 +138,7 @@ bool DriveHoldDiskForLoad(std::string* told) {
     HeldDisk disk;
     if (!Telling(told, [&] { return drive->TakeOutDisk(disk); })) return false;
     g_hold = {true, std::move(disk), g_DriveA, changed};
+    g_DriveA.clear();
     return true;
 }
 
@@ -166,5 +181,7 @@ bool DriveTellIfMissing(const std::string& path) {
 bool DriveShutdown() {
     if (g_Drive == nullptr) return true;
     g_Drive->Shutdown();
+    const CFileDiskDrive* drive = FileDrive();
+    if (drive != nullptr && drive->ImagePresent && !drive->ChangesFile().empty()) g_DriveA = drive->ChangesFile();
     return !(g_Drive->ImagePresent && g_Drive->Dirty);
 }

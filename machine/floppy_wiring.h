@@ -22,14 +22,21 @@ bool DriveLoadState(SnapshotStream& file);
 // when it does not: the caller falls back), else the file-image drive (false when it does not start).
 class IRawDriverPort;
 bool DriveCreate(IRawDriverPort* realDrive = nullptr);
-// CDiskDrive::InsertDisk of g_Drive (start-up, the "MAIN" chunk): ejects the present disk,
-// writing back its changes, then inserts the image; true when an image is now present. `told`,
+// Drive A's insert and eject, the only ones (start-up, the disk browser, snapshots, machine_run):
+// CDiskDrive::InsertDisk and CDiskDrive::EjectDisk of `drive`, after which g_DriveA names the disk
+// in it, and is empty while it holds none.
+class CDiskDrive;
+bool DriveAInsert(CDiskDrive& drive, const std::string& path);
+void DriveAEject(CDiskDrive& drive);
+// DriveAInsert of g_Drive (start-up, the "MAIN" chunk): ejects the present disk, writing back its
+// changes, then inserts the image; true when an image is now present. A disk not found keeps its
+// name with the drive empty, so one a setting or a snapshot names goes in once it is back. `told`,
 // when given, receives the last message the drive showed the user meanwhile (empty when none).
 bool DriveInsertDisk(const std::string& path, std::string* told = nullptr);
 // A snapshot load's hold on drive A: the disk is taken out as an eject takes it, its changes
-// written back first, but kept in memory as it left the drive until the load ends. False, the
-// disk staying in, when its changes could not be written (`told` says why). Once a disk is held,
-// the one inserted since is only ejected.
+// written back first, but kept in memory as it left the drive until the load ends (drive A then
+// empty, and so its name). False, the disk staying in, when its changes could not be written
+// (`told` says why). Once a disk is held, the one inserted since is only ejected.
 bool DriveHoldDiskForLoad(std::string* told);
 // The load failed: the held disk goes back in as it left the drive, and drive A's name with it
 // (the disk inserted since is dropped: no program ran to write it). Returns, for the user, what
@@ -52,6 +59,7 @@ bool DriveTellIfMissing(const std::string& path);
 // changes cannot be written stays in the drive (the user told).
 void DriveEjectDisk();
 // Shutdown: CDiskDrive::Shutdown of g_Drive, which writes unwritten changes back (a failure is
-// shown to the user, and the changes saved under a new name). False when changes did not reach
-// the image's own file.
+// shown to the user, and the changes saved under a new name, which drive A's name then is, so the
+// default snapshot and the settings name the disk that holds them). False when changes did not
+// reach the image's own file.
 bool DriveShutdown();

@@ -36,10 +36,10 @@ bool CreateDrive() {
 
 void InsertStartDisk() {
     if (g_OptFloppy) return;
-    if (DriveInsertDisk(g_DriveA)) return;
-    if (!g_DriveA.empty()) DriveTellIfMissing(g_DriveA);
-    g_DriveA = kDefaultDiskPath;
-    DriveInsertDisk(g_DriveA);
+    const std::string named = g_DriveA;
+    if (DriveInsertDisk(named)) return;
+    if (!named.empty()) DriveTellIfMissing(named);
+    DriveInsertDisk(kDefaultDiskPath);
 }
 
 void LoadRomImages() {
@@ -84,9 +84,11 @@ void StartupAfterWindow() {
 int ShutdownAfterLoop(bool frameCaptured) {
     // Before the host devices go: a recording still running is saved.
     RecordersStop();
+    // The disk's changes first: saved under a new name, that file is drive A's disk for the
+    // default snapshot and the settings, so the next start resumes on the disk that holds them.
+    DriveShutdown();
     // Under -autorun the user's default snapshot is not the one this run started from.
     if (frameCaptured && !g_OptFloppy && !g_OptAutorun) g_Snapshot.Serialize(kDefaultSnapshotPath, false);
-    DriveShutdown();
     ShutdownHost();
     SaveSettings();
     return 0;

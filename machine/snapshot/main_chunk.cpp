@@ -141,7 +141,5 @@ bool LoadMainChunk(SnapshotStream& file) {
     g_Machine = int32_t(machine);
     g_LoadedBootedMachine.reset();
     if (version >= 3) g_LoadedBootedMachine = BootedMachine{bootedMachine == 1, bootedRam};
-    if (!InsertSnapshotDisk(file, driveA)) return false;
-    g_DriveA = driveA;
-    return true;
+    return InsertSnapshotDisk(file, driveA);
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "tests/host_fake/host_fake.h"
+#include "floppy/drive/disk_drive.h"
+#include "machine/devices.h"
 #include "machine/machine_control.h"
 #include "machine/rom_list.h"
 #include "machine/run_loop.h"
@@ -201,6 +204,40 @@ TEST_F(StartupTest, AMovedLastDiskIsToldOnTheMessageLine) {
               std::vector<std::string>{"HostNotice Drive A is empty: mine.msa was not found"});
     EXPECT_EQ(g_DriveA, "KovraDefault.MSA");
     EXPECT_TRUE(g_HostFake.CallsStartingWith("HostMessageBox Kovra Floppy").empty());
+}
+
+// The disk's file was replaced while the machine ran: at the exit its changes go to a new file
+// beside it, and the default snapshot and the settings name that file, so the next start resumes
+// the machine on the disk that holds its changes; the user's file is left as it is.
+TEST_F(StartupTest, TheExitNamesTheDiskThatHoldsTheMachinesChangesForTheNextStart) {
+    std::ofstream("mine.st", std::ios::binary) << std::string(737280, '\0');
+    WriteTextFile(".\\Kovra.ini", Settings("[Graphics]\r\nbAskFullscreen=0\r\n[Disks]\r\nDriveA=mine.st\r\n"));
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(DriveImagePath(), "mine.st");
+    SetRunState(kRunRunning);
+    RunPasses(2);
+    g_Drive->ImageData[600] = 0xBB;  // the ST wrote a sector
+    g_Drive->Dirty = true;
+    WriteTextFile("mine.new", "the user's");
+    fs::rename("mine.new", "mine.st");
+    ASSERT_EQ(ShutdownAfterLoop(true), 0);
+    ASSERT_TRUE(fs::exists("mine-changed.st"));
+    EXPECT_TRUE(fs::equivalent(g_DriveA, "mine-changed.st")) << g_DriveA;
+    EXPECT_NE(ReadTextFile(".\\Kovra.ini").find("DriveA=" + g_DriveA), std::string::npos);
+
+    // The next run's drive starts empty (this one's still holds the disk, marked changed).
+    g_Drive->Dirty = false;
+    DriveEjectDisk();
+    g_RomList.Clear();
+    g_HostFake.calls.clear();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(g_StopPage, 3) << "the default snapshot loaded";
+    EXPECT_TRUE(fs::equivalent(DriveImagePath(), "mine-changed.st")) << DriveImagePath();
+    EXPECT_EQ(g_DriveA, DriveImagePath());
+    EXPECT_EQ(g_Drive->ImageData[600], 0xBB);
+    EXPECT_TRUE(g_HostFake.CallsStartingWith("HostMessageBox").empty());
+    EXPECT_EQ(ReadTextFile("mine.st"), "the user's");
+    DriveEjectDisk();
 }
 
 TEST_F(StartupTest, TheExitStopsTheRecordersBeforeTheDevicesAreReleased) {

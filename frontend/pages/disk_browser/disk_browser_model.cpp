@@ -6,6 +6,7 @@
 #include "floppy/image_stream.h"
 #include "frontend/resources/disk_browser_ids.h"
 #include "frontend/pages/page_text.h"
+#include "machine/floppy_wiring.h"
 #include "machine/settings.h"
 #include "machine/version.h"
 
@@ -64,13 +65,7 @@ void DiskBrowserModel::Create() {
         if (m_files.DrivePresent(letter)) m_roots.push_back(AddNode(-1, std::string(1, letter) + ":", true));
     if (!g_Directory.empty()) OpenAt(g_Directory);
 
-    if (m_drive.ImagePresent) {
-        ShowInserted(g_DriveA);
-        m_view.SetText(IDC_DISK_FILENAME, FileNamePart(m_drive.ImagePath));
-        ShowInformation(m_drive.ImagePath);
-    } else {
-        ShowEmpty();
-    }
+    ShowDrive();
 }
 
 int DiskBrowserModel::AddNode(int parent, const std::string& name, bool opens) {
@@ -213,16 +208,15 @@ void DiskBrowserModel::ShowNoInformation() {
     m_view.SetText(IDC_DISK_WRITE_FLUSH, "");
 }
 
-// A failed insert leaves the drive empty, the page showing no disk and "DriveA" as it was; but a
-// disk whose changes could not be written back stays in the drive, and the page shows it.
+// A refused insert leaves the drive empty, or, when the changes of the disk in it could not be
+// written back, that disk in it: either way the page, its information included, shows the drive.
 void DiskBrowserModel::InsertSelected() {
     if (m_selectedImage.empty()) return;
     const std::string path = m_selectedImage;
-    if (!m_drive.InsertDisk(path)) {
-        if (!m_drive.ImagePresent) ShowEmpty();
+    if (!DriveAInsert(m_drive, path)) {
+        ShowDrive();
         return;
     }
-    g_DriveA = path;
     ShowInserted(path);
     if (m_shownImage != path) {
         m_view.SetText(IDC_DISK_FILENAME, m_selectedName);
@@ -232,6 +226,17 @@ void DiskBrowserModel::InsertSelected() {
         m_machine.Reset(true);
         m_machine.Run();
     }
+}
+
+void DiskBrowserModel::ShowDrive() {
+    if (!m_drive.ImagePresent) {
+        ShowEmpty();
+        ShowNoInformation();
+        return;
+    }
+    ShowInserted(m_drive.ImagePath);
+    m_view.SetText(IDC_DISK_FILENAME, FileNamePart(m_drive.ImagePath));
+    ShowInformation(m_drive.ImagePath);
 }
 
 void DiskBrowserModel::ShowInserted(const std::string& path) {
@@ -254,9 +259,8 @@ void DiskBrowserModel::ShowEmpty() {
 void DiskBrowserModel::Eject() {
     const bool held = m_drive.ImagePresent;
     const std::string ejected = m_drive.ImagePath;
-    m_drive.EjectDisk();
+    DriveAEject(m_drive);
     if (m_drive.ImagePresent) return;  // its changes could not be written back: it stays, the user told
-    g_DriveA.clear();
     ShowEmpty();
     if (held && (m_shownImage == ejected || m_selectedImage == ejected)) ShowNoInformation();
 }

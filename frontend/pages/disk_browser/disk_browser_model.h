@@ -59,6 +59,8 @@ private:
     void ShowNoInformation();
     void InsertSelected();
     void Eject();
+    // The drive as it is: its disk's name, picture and information, or the empty drive.
+    void ShowDrive();
     void ShowInserted(const std::string& path);
     void ShowEmpty();
 

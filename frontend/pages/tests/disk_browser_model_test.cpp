@@ -365,7 +365,9 @@ TEST_F(DiskBrowserModelTest, ReselectingTheInsertedRowDoesNotProbeAgain) {
     EXPECT_EQ(drive.ImagePath, "C:\\Games\\a.msa");
 }
 
-TEST_F(DiskBrowserModelTest, AFailedInsertShowsNoDiskAndKeepsDriveA) {
+// The old disk went out and the new one was refused: drive A is empty and named so, and the page
+// shows the empty drive, no information of the file picked.
+TEST_F(DiskBrowserModelTest, AFailedInsertThatEmptiesTheDriveShowsItEmptyAndNamesNoDisk) {
     g_DriveA = "C:\\old.st";
     drive.images["C:\\old.st"] = Info(kDiskImageSt, 2, 80, 9, 737280, 100.0f, 1);
     drive.InsertDisk("C:\\old.st");
@@ -374,12 +376,16 @@ TEST_F(DiskBrowserModelTest, AFailedInsertShowsNoDiskAndKeepsDriveA) {
     SelectPath("C:\\Games\\");
     EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "old.st");
     model.OnRowSelected("d.stx");
+    EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "Pasti STX Image");
     model.OnCommand(IDC_DISK_INSERT);
     EXPECT_FALSE(drive.ImagePresent);
-    EXPECT_EQ(g_DriveA, "C:\\old.st");
+    EXPECT_EQ(g_DriveA, "");
     EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "");
     EXPECT_TRUE(!view.Shown(IDC_DISK_PICTURE_INSERTED) && view.Shown(IDC_DISK_PICTURE_EMPTY));
     EXPECT_FALSE(view.Enabled(IDC_DISK_PROTECT));
+    for (int id :
+         {IDC_DISK_FILENAME, IDC_DISK_FILE_FORMAT, IDC_DISK_FILE_SIZE, IDC_DISK_CAPACITY, IDC_DISK_WRITE_FLUSH})
+        EXPECT_EQ(view.Text(id), "") << id;
 }
 
 TEST_F(DiskBrowserModelTest, InsertWithoutASelectionDoesNothingAndEjectEmptiesDriveA) {
@@ -480,7 +486,8 @@ TEST_F(DiskBrowserModelTest, EjectKeepsTheInformationOfAnotherSelectedImage) {
     EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "FCopy Disk Image.");
 }
 
-// Its changes could not be written back (the drive has told the user): the page goes on showing it.
+// Its changes could not be written back (the drive has told the user): the page goes on showing it,
+// its information too, whatever row is selected.
 TEST_F(DiskBrowserModelTest, ADiskThatCannotBeWrittenBackStaysShown) {
     drive.images["C:\\Games\\a.msa"] = Info(kDiskImageMsa, 2, 80, 9, 737280, 100.0f, 1);
     drive.images["C:\\Games\\c.dim"] = Info(kDiskImageDim, 2, 80, 9, 737280, 100.0f, 0);
@@ -503,8 +510,11 @@ TEST_F(DiskBrowserModelTest, ADiskThatCannotBeWrittenBackStaysShown) {
         EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "a.msa");
         EXPECT_TRUE(view.Shown(IDC_DISK_PICTURE_INSERTED) && !view.Shown(IDC_DISK_PICTURE_EMPTY));
         EXPECT_TRUE(view.Enabled(IDC_DISK_PROTECT));
+        EXPECT_EQ(view.Text(IDC_DISK_FILENAME), "a.msa");
+        EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "MSA Disk Image.");
+        EXPECT_EQ(view.Text(IDC_DISK_WRITE_FLUSH), "Supported");
     }
-    EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "FCopy Disk Image.");  // the selected row's
+    EXPECT_EQ(model.SelectedImage(), "C:\\Games\\c.dim");
 }
 
 TEST_F(DiskBrowserModelTest, TheBoxesWriteTheirSettingsAndTheButtonsReset) {

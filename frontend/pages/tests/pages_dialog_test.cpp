@@ -16,6 +16,7 @@
 #include "chips/sound/ym2149.h"
 #include "floppy/drive/disk_drive.h"
 #include "floppy/msa_codec.h"
+#include "floppy/tests/failing_writes.h"
 #include "frontend/pages/disk_browser/disk_browser_model.h"
 #include "frontend/capture/movie_recorder_win32.h"
 #include "host_io/capture/screen_shot.h"
@@ -442,22 +443,55 @@ TEST_F(DiskBrowserPageTest, ReselectingTheInsertedRowDoesNotProbeAgainAndEjectEm
     EXPECT_TRUE(!Shown(page, IDC_DISK_PICTURE_INSERTED) && Shown(page, IDC_DISK_PICTURE_EMPTY));
 }
 
-TEST_F(DiskBrowserPageTest, AFailedInsertShowsNoDiskAndKeepsDriveA) {
+// The old disk went out and the new one did not load: drive A is empty and named so, and the page
+// shows the empty drive, no information of the file picked.
+TEST_F(DiskBrowserPageTest, AFailedInsertThatEmptiesTheDriveShowsItEmptyAndNamesNoDisk) {
     // An MSA header without its tracks: it probes, and does not load.
     std::vector<uint8_t> broken(64, 0);
     broken[0] = 0x0E, broken[1] = 0x0F, broken[3] = 9, broken[5] = 1, broken[9] = 79;
     ASSERT_TRUE(WriteBytes(root + "broken.msa", broken));
-    g_DriveA = root + "disk.st";
-    ASSERT_TRUE(g_Drive->InsertDisk(g_DriveA));
+    ASSERT_TRUE(DriveInsertDisk(root + "disk.st"));
     g_Directory = root;
     Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
     EXPECT_EQ(Text(page, IDC_DISK_IMAGE_NAME), "disk.st");
     SelectRow(List(), "broken.msa");
+    EXPECT_EQ(Text(page, IDC_DISK_FILE_FORMAT), "MSA Disk Image.");
     Command(page, IDC_DISK_INSERT);
-    EXPECT_EQ(g_DriveA, root + "disk.st");
+    EXPECT_EQ(g_DriveA, "");
     EXPECT_FALSE(g_Drive->ImagePresent);
     EXPECT_EQ(Text(page, IDC_DISK_IMAGE_NAME), "");
     EXPECT_TRUE(!Shown(page, IDC_DISK_PICTURE_INSERTED) && Shown(page, IDC_DISK_PICTURE_EMPTY));
+    for (int id : {IDC_DISK_FILENAME, IDC_DISK_FILE_FORMAT, IDC_DISK_FILE_SIZE, IDC_DISK_WRITE_FLUSH})
+        EXPECT_EQ(Text(page, id), "") << id;
+}
+
+// The disk in the drive keeps changes that cannot be written back: the insert of another is
+// refused, and the page, its information too, goes on showing the disk that stays in the drive.
+TEST_F(DiskBrowserPageTest, ARefusedInsertShowsTheDiskThatStaysInTheDrive) {
+    const std::string disk = root + "disk.st";
+    ASSERT_TRUE(DriveInsertDisk(disk));
+    g_Drive->Dirty = true;  // the ST wrote to it
+    g_Directory = root;
+    Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
+    SelectRow(List(), "image.dim");
+    EXPECT_EQ(Text(page, IDC_DISK_FILE_FORMAT), "FCopy Disk Image.");
+    {
+        const FailingWrites failing(disk);
+        Command(page, IDC_DISK_INSERT);
+    }
+    ASSERT_EQ(ui::ScriptedSession().Questions().size(), 1u);
+    EXPECT_NE(ui::ScriptedSession().Questions()[0].text.find("The disk stays in the drive with its changes."),
+              std::string::npos)
+        << ui::ScriptedSession().Questions()[0].text;
+    EXPECT_TRUE(g_Drive->ImagePresent && g_Drive->Dirty);
+    EXPECT_EQ(g_DriveA, disk);
+    EXPECT_EQ(Text(page, IDC_DISK_IMAGE_NAME), "disk.st");
+    EXPECT_TRUE(Shown(page, IDC_DISK_PICTURE_INSERTED) && !Shown(page, IDC_DISK_PICTURE_EMPTY));
+    EXPECT_EQ(Text(page, IDC_DISK_FILENAME), "disk.st");
+    EXPECT_EQ(Text(page, IDC_DISK_FILE_FORMAT), "Standard ST Disk Image.");
+    EXPECT_EQ(Text(page, IDC_DISK_FILE_SIZE), "720KB");
+    g_Drive->Dirty = false;
+    DriveEjectDisk();
 }
 
 // A big folder (here of 4,000 images, making the files costs under Wine; the model's test takes
