@@ -1,7 +1,8 @@
 | A tiny TOS image that drives the blitter through its register page. The word at $F00 picks
 | the job (set by the test after the reset): 0 copies four words from $1000 to $2000, 1 runs the
 | largest blit there is on one word, 2 the largest there is over memory: all ones from $80000 on,
-| word after word, through the screen at $100000. Afterwards the control byte is copied to $3000 and $600D
+| word after word, through the screen at $100000, 3 one of some frames: 64 lines of 4096 words
+| from $40000 to $100000, skewed by 5, XOR. Afterwards the control byte is copied to $3000 and $600D
 | written to $3002; a bus error writes $BAD0 there instead. Then the CPU waits on STOP.
 | Built for $FC0000; only PC-relative and absolute references, so as + objcopy suffice.
 
@@ -33,6 +34,8 @@ start:
         move.w  #0x0203, 0x3A(%a1)      | HOP 2 (source), OP 3 (copy)
         move.w  JOB.w, %d0
         beq.s   go
+        cmp.w   #3, %d0
+        beq.s   frames
         move.w  #0xFFFF, 0x36(%a1)      | the largest: 65535 x 65535 words
         move.w  #0xFFFF, 0x38(%a1)
         cmp.w   #2, %d0
@@ -48,6 +51,14 @@ fill:
         move.w  #0x777, 0xFF825E        | colour 15 white
         move.l  #0x80000, 0x32(%a1)
         move.w  #0x000F, 0x3A(%a1)      | HOP 0 (all ones), OP 15 (ones)
+        bra.s   go
+frames:
+        move.l  #0x40000, 0x24(%a1)
+        move.l  #0x100000, 0x32(%a1)
+        move.w  #4096, 0x36(%a1)
+        move.w  #64, 0x38(%a1)
+        move.w  #0x0206, 0x3A(%a1)      | HOP 2, OP 6 (XOR)
+        move.b  #5, 0x3D(%a1)           | skew 5: each line starts on bits of the last
 go:
         move.b  #0x80, 0x3C(%a1)        | BUSY: the blit starts with this write
         move.b  0x3C(%a1), RESULT.w

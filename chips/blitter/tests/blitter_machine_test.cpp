@@ -5,6 +5,7 @@
 #include "chips/blitter/blitter.h"
 #include "machine/devices.h"
 #include "machine/rom_list.h"
+#include "machine/snapshot/memory_snapshot.h"
 #include "machine/run_loop.h"
 #include "machine/tests/machine_fixture.h"
 
@@ -20,8 +21,12 @@ protected:
         PowerOnMachine();
         StRamWriteByte(kJob, static_cast<uint8_t>(job >> 8));
         StRamWriteByte(kJob + 1, static_cast<uint8_t>(job));
+        for (uint32_t a = 0x40000; a < 0xC0000; ++a) StRamWriteByte(a, static_cast<uint8_t>(a * 0x9E3779B1u >> 11));
         g_RunState = kRunStopped;
         SetRunState(kRunRunning);
+        RunFrames(frames);
+    }
+    static void RunFrames(int frames) {
         for (int frame = 0; frame < frames && StRamReadWord(kResult + 2) == 0; ++frame) ASSERT_TRUE(RunLoopPass());
     }
 };
@@ -67,6 +72,34 @@ TEST_F(BlitterMachineTest, LargestBlitHoldsTheBusWhileTheFramesGoOn) {
         EXPECT_EQ(g_BlitterRegs[kBltControl] & kBltBusy, kBltBusy);
         EXPECT_EQ(StRamReadWord(kResult + 2), 0) << "the program waits";
     }
+}
+
+// Saved between two frames of a blit, loaded back after the blit has ended: the blit goes on from
+// where it was and ends as the one that ran through, in memory, registers and time.
+TEST_F(BlitterMachineTest, SnapshotInTheMiddleOfABlitResumesIt) {
+    static const bool registered = (RegisterSnapshotChunks(), true);
+    ASSERT_TRUE(registered);
+    g_Machine = 1;
+    RunJob(3, 5);
+    ASSERT_TRUE(BlitterHoldsBus());
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(g_Snapshot.SaveToBytes(saved)) << g_Snapshot.LastError();
+    RunFrames(40);
+    ASSERT_EQ(StRamReadWord(kResult + 2), 0x600D) << "the blit ended and the program went on";
+    EXPECT_EQ(StRamReadByte(kResult), 0x00) << "BUSY clear, 64 lines on from line 0";
+    const std::vector<uint8_t> ranThrough(g_StRamHost, g_StRamHost + kStRamBytes);
+    const std::vector<uint8_t> regs(g_BlitterRegs, g_BlitterRegs + 256);
+    const int32_t frameCount = g_FrameCount, cycles = g_Cpu.elapsedCycles;
+
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
+    EXPECT_TRUE(BlitterHoldsBus());
+    EXPECT_EQ(StRamReadWord(kResult + 2), 0);
+    RunFrames(40);
+    EXPECT_EQ(StRamReadWord(kResult + 2), 0x600D);
+    EXPECT_TRUE(std::equal(ranThrough.begin(), ranThrough.end(), g_StRamHost)) << "RAM";
+    EXPECT_TRUE(std::equal(regs.begin(), regs.end(), g_BlitterRegs)) << "registers";
+    EXPECT_EQ(g_FrameCount, frameCount);
+    EXPECT_EQ(g_Cpu.elapsedCycles, cycles);
 }
 
 // A blit over memory goes on frame after frame through the screen, which shows it.
