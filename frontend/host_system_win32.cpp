@@ -4,6 +4,7 @@
 #include "frontend/host_devices_win32.h"
 #include "frontend/ui/ui_win32.h"
 #include "machine/host.h"
+#include "machine/machine_control.h"
 
 namespace frontend {
 
@@ -21,7 +22,30 @@ uint64_t HostCounterFrequency() {
     return static_cast<uint64_t>(frequency.QuadPart);
 }
 
+namespace {
+
+// While the machine runs, DirectInput holds the mouse and keyboard exclusively, and no click or
+// key would reach a box: they are the box's until it is answered.
+class InputLentToBox {
+public:
+    InputLentToBox() : lent_(IsRunning(g_RunState)) {
+        if (lent_) HostInputUnacquire();
+    }
+    ~InputLentToBox() {
+        if (lent_) HostInputAcquire();
+    }
+    InputLentToBox(const InputLentToBox&) = delete;
+    InputLentToBox& operator=(const InputLentToBox&) = delete;
+
+private:
+    const bool lent_;
+};
+
+}  // namespace
+
+// The machine's messages, owned by Kovra's window as every box is (the seam names it).
 bool HostMessageBox(const char* text, const char* caption, HostMessageKind kind) {
+    const InputLentToBox lent;
     if (kind == HostMessageKind::kYesNo) return UiMessageBox(nullptr, text, caption, MB_YESNO) != IDNO;
     UiMessageBox(nullptr, text, caption, MB_OK | MB_ICONWARNING);
     return true;

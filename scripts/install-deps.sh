@@ -20,6 +20,7 @@ packages=(
   xdotool                                                # keys and mouse for the Windows programs under test
   pulseaudio pulseaudio-utils                            # a null sink that takes Wine's sound at real time
   x11-utils imagemagick                                  # finding and grabbing windows on the virtual screen
+  openbox                                                # a window manager for the message box test
   binutils-m68k-linux-gnu crasm                          # 68000 and 6301 test programs
   mtools dosfstools                                      # checking floppy images
   zlib1g-dev                                             # deflate reference of the floppy tests

@@ -102,6 +102,9 @@ int UiMessageBox(HWND, const char* text, const char* caption, UINT type) {
     return static_cast<int>(answer.button);
 }
 
+// Nothing is shown, so nothing needs an owner.
+void UiSetProgramWindow(HWND, HWND) {}
+
 BOOL UiGetOpenFileName(OPENFILENAMEA* dialog) { return ui::AnswerFileDialog(ui::AskKind::kOpenFile, dialog); }
 
 BOOL UiGetSaveFileName(OPENFILENAMEA* dialog) { return ui::AnswerFileDialog(ui::AskKind::kSaveFile, dialog); }

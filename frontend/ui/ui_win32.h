@@ -15,3 +15,9 @@ BOOL UiAviSaveOptions(HWND owner, UINT flags, int streamCount, PAVISTREAM* strea
 // DialogBoxParamA with the template of the module by id and a null parameter: a modal dialog of
 // our own whose procedure ends it with EndDialog.
 INT_PTR UiDialogBox(HINSTANCE instance, int dialog, HWND owner, DLGPROC procedure);
+
+// Kovra's window, once it exists, and the emulated screen's window over it. Every box and dialog
+// is owned by Kovra's window (one that names no owner, or a window inside it), so it stays above
+// it and modal to it; while one is open the screen's window is hidden: under Wine it is an X
+// window no window manager stacks, which would cover the box.
+void UiSetProgramWindow(HWND window, HWND screen);

@@ -4,6 +4,7 @@
 
 #include "frontend/host_devices_win32.h"
 #include "frontend/resources/resource.h"
+#include "frontend/ui/ui_win32.h"
 #include "frontend/window/gui_win32.h"
 #include "machine/host.h"
 #include "machine/settings.h"
@@ -94,6 +95,7 @@ void CreateMainWindow(HINSTANCE instance, int showCommand) {
         ShowWindow(g_hMainWnd, showCommand);
         CreateScreenWindow(instance, kClientWidth, kClientHeight);
     }
+    UiSetProgramWindow(g_hMainWnd, screenWindow);
     UpdateWindow(g_hMainWnd);
 }
 
