@@ -4,7 +4,10 @@
 // machine runs a few frames from the state loaded (until the CPU's run ends abnormally), and then
 // the machine's own snapshot must load again, so that every input starts from the same machine.
 // Every input is also read as a slot file's preview, as the snapshot page does.
-// With KOVRA_SNAPSHOT_SEED set, the start-up writes that snapshot there as a seed.
+// With KOVRA_SNAPSHOT_SEEDS set, the start-up writes two seeds into that folder: that snapshot,
+// and one of the same machine with its devices busy (the keyboard link sending, key changes
+// waiting, the mouse moving, MFP timers running), whose timers make the loaded countdowns count.
+// The mutator keeps the chunk layout (snapshot_mutator.h), so inputs reach every chunk's fields.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +25,7 @@
 #include "machine/run_loop.h"
 #include "machine/settings.h"
 #include "machine/snapshot/memory_snapshot.h"
+#include "tests/snapshot_fuzz/snapshot_mutator.h"
 
 namespace {
 
@@ -60,6 +64,45 @@ void ReadAsSlotPreview(const uint8_t* data, size_t size) {
     g_Snapshot.LoadSlotPreview(kPreviewSlot);
 }
 
+void ReturnToBaseline() {
+    if (!g_Snapshot.LoadFromBytes(g_baseline)) {
+        std::fprintf(stderr, "the machine's own snapshot does not load: %s\n", g_Snapshot.LastError().c_str());
+        std::abort();
+    }
+    // RAM above the baseline's size is no part of its snapshot.
+    std::memcpy(g_StRamHost, g_baselineRam.data(), kStRamBytes);
+}
+
+// The baseline machine with its devices busy, saved as a seed; then the baseline again.
+std::vector<uint8_t> BusyMachine() {
+    AciaWrite(0, 0x03);  // master reset, then 8 data bits, 1 stop bit, divide by 64, receive interrupts
+    AciaWrite(0, 0x96);
+    AciaWrite(2, 0x80);  // a reset command to the keyboard processor: one byte sent, one waiting
+    AciaWrite(2, 0x01);
+    for (uint8_t code : {0x2A, 0x1E, 0x9E, 0xAA}) IkbdQueueKey(code);
+    g_IkbdInput.port0Device = 2;
+    g_IkbdInput.port0MotionX = 40;
+    g_IkbdInput.port0MotionY = -3;
+    g_IkbdInput.port0NewMotion = 1;
+    IkbdCatchUp();
+    MfpWriteByte(0xFFFA1F, 77, nullptr, 0);  // Timer A: data 77, divide by 200
+    MfpWriteByte(0xFFFA19, 7, nullptr, 0);
+    MfpWriteByte(0xFFFA21, 3, nullptr, 0);  // Timer B: data 3, divide by 4
+    MfpWriteByte(0xFFFA1B, 1, nullptr, 0);
+    std::vector<uint8_t> busy;
+    if (!g_Snapshot.SaveToBytes(busy)) {
+        std::fprintf(stderr, "the busy machine cannot be saved: %s\n", g_Snapshot.LastError().c_str());
+        std::abort();
+    }
+    ReturnToBaseline();
+    return busy;
+}
+
+void WriteSeed(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.string().c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) std::abort();
+}
+
 bool SameAsBaseline() {
     std::vector<uint8_t> now;
     if (!g_Snapshot.SaveToBytes(now)) return false;
@@ -82,12 +125,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort();
     }
     g_baselineRam.assign(g_StRamHost, g_StRamHost + kStRamBytes);
-    if (const char* seed = std::getenv("KOVRA_SNAPSHOT_SEED")) {
-        std::FILE* f = std::fopen(seed, "wb");
-        if (!f || std::fwrite(g_baseline.data(), 1, g_baseline.size(), f) != g_baseline.size()) std::abort();
-        std::fclose(f);
+    const std::vector<uint8_t> busy = BusyMachine();
+    if (!SameAsBaseline()) {
+        std::fprintf(stderr, "the baseline does not load back\n");
+        std::abort();
+    }
+    if (const char* seeds = std::getenv("KOVRA_SNAPSHOT_SEEDS")) {
+        std::filesystem::create_directories(seeds);
+        WriteSeed(std::filesystem::path(seeds) / "machine.Kovra", g_baseline);
+        WriteSeed(std::filesystem::path(seeds) / "busy.Kovra", busy);
     }
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+    return MutateSnapshot(data, size, maxSize, seed, LLVMFuzzerMutate);
+}
+
+extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* first, size_t firstSize, const uint8_t* second,
+                                            size_t secondSize, uint8_t* out, size_t maxOutSize, unsigned int seed) {
+    return CrossSnapshots(first, firstSize, second, secondSize, out, maxOutSize, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -101,11 +160,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (int frame = 0; frame < kFramesAfterLoad && RunFrame(); ++frame) {
     }
-    if (!g_Snapshot.LoadFromBytes(g_baseline)) {
-        std::fprintf(stderr, "the machine's own snapshot does not load: %s\n", g_Snapshot.LastError().c_str());
-        std::abort();
-    }
-    // RAM above the baseline's size is no part of its snapshot.
-    std::memcpy(g_StRamHost, g_baselineRam.data(), kStRamBytes);
+    ReturnToBaseline();
     return 0;
 }
