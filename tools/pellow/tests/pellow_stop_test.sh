@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Pellow stopped by SIGINT, SIGTERM and SIGHUP while it writes its image: the signal is raised by
-# the preloaded shim (stop_at_flush.cpp) when the new image, written beside the old one, is flushed
-# to the disk. Each stop ends with the signal's code, leaves the old image as it was and nothing
-# beside it; a SIGHUP ignored from the start (nohup) stops nothing.
+# Pellow stopped by SIGINT, SIGTERM and SIGHUP, each raised by the preloaded shim
+# (stop_at_flush.cpp) while it writes its image, when the new image, written beside the old one,
+# is flushed to the disk: each stop ends with the signal's code, leaves the old image as it was and
+# nothing beside it; a SIGHUP ignored from the start (nohup) stops nothing. A stop while the folder
+# is listed ends Pellow at once, with no file made.
 #
 #   pellow_stop_test.sh SHIM.so PELLOW
 set -euo pipefail
@@ -23,35 +24,35 @@ listing() { find . | sort; }
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# run SIGNAL IGNORED: pellow on the tree with SIGNAL raised at the flush (ignored from the start
-# when IGNORED is "ignored"); sets $rc.
+# run WHERE SIGNAL IGNORED: pellow on the tree with SIGNAL raised at WHERE (FLUSH or LISTING),
+# ignored from the start when IGNORED is "ignored"; sets $rc to its exit code, or to "killed by N"
+# when the signal ended it (a shell would show both as 128 + N).
 run() {
   local number
-  number="$(kill -l "$1")"
-  set +e
-  if [[ "$2" == ignored ]]; then
-    (trap '' "$1"; PELLOW_STOP_AT_FLUSH="$number" LD_PRELOAD="$shim" exec "$pellow" tree >out.txt 2>&1)
-  else
-    PELLOW_STOP_AT_FLUSH="$number" LD_PRELOAD="$shim" "$pellow" tree >out.txt 2>&1
-  fi
-  rc=$?
-  set -e
+  number="$(kill -l "$2")"
+  rc="$(
+    [[ "$3" != ignored ]] || trap '' "$2"
+    python3 -c 'import os, subprocess, sys
+env = dict(os.environ, LD_PRELOAD=sys.argv[1], **{sys.argv[2]: sys.argv[3]})
+code = subprocess.call(sys.argv[4:], env=env, stdout=open("out.txt", "w"), stderr=subprocess.STDOUT)
+print(code if code >= 0 else "killed by %d" % -code)' "$shim" "PELLOW_STOP_AT_$1" "$number" "$pellow" tree
+  )"
 }
 
-for case in INT:130 TERM:143 HUP:129; do
-  signal="${case%%:*}"
+for case in FLUSH:INT:130 FLUSH:TERM:143 FLUSH:HUP:129 LISTING:TERM:143; do
+  IFS=: read -r where signal code <<<"$case"
   echo "a user's image" >tree.msa
   before="$(listing)"
-  run "$signal" caught
-  [[ $rc -eq ${case##*:} ]] || fail "SIG$signal: exit code $rc, expected ${case##*:}; output:"$'\n'"$(cat out.txt)"
-  [[ "$(cat tree.msa)" == "a user's image" ]] || fail "SIG$signal: the old tree.msa was changed"
+  run "$where" "$signal" caught
+  [[ $rc == "$code" ]] || fail "SIG$signal at the $where: exit code $rc, expected $code; output:"$'\n'"$(cat out.txt)"
+  [[ "$(cat tree.msa)" == "a user's image" ]] || fail "SIG$signal at the $where: the old tree.msa was changed"
   rm -f out.txt
-  [[ "$(listing)" == "$before" ]] || fail "SIG$signal: files were left:"$'\n'"$(listing)"
+  [[ "$(listing)" == "$before" ]] || fail "SIG$signal at the $where: files were left:"$'\n'"$(listing)"
 done
 
 rm -f tree.msa
-run HUP ignored
-[[ $rc -eq 0 ]] || fail "SIGHUP ignored: exit code $rc, expected 0; output:"$'\n'"$(cat out.txt)"
+run FLUSH HUP ignored
+[[ $rc == 0 ]] || fail "SIGHUP ignored: exit code $rc, expected 0; output:"$'\n'"$(cat out.txt)"
 [[ "$(head -c 2 tree.msa | od -An -tx1 | tr -d ' ')" == 0e0f ]] || fail "SIGHUP ignored: no image was written"
 
 if [[ $failures -ne 0 ]]; then

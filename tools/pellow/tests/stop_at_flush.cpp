@@ -1,14 +1,40 @@
-// Test shim preloaded into pellow (LD_PRELOAD): each flush of a file to the disk, which Pellow does
-// only to its new image, written beside the image and not yet in its place, first raises the
-// signal numbered by PELLOW_STOP_AT_FLUSH, as a stop that comes in the middle of the write.
+// Test shim preloaded into pellow (LD_PRELOAD) that raises a signal where a stop comes in the tests:
+// at each flush of a file to the disk, which Pellow does only to its new image, written beside the
+// image and not yet in its place (the signal numbered by PELLOW_STOP_AT_FLUSH), and at each folder
+// opened for listing, before any file is made (PELLOW_STOP_AT_LISTING).
+#include <dirent.h>
 #include <dlfcn.h>
 #include <signal.h>
 
 #include <cstdlib>
 
+namespace {
+
+template <class Function>
+Function Real(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+void RaiseNamedBy(const char* variable) {
+    if (const char* number = std::getenv(variable)) raise(std::atoi(number));
+}
+
+}  // namespace
+
 extern "C" int fsync(int descriptor) {
-    using Fsync = int (*)(int);
-    static const Fsync real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
-    if (const char* number = std::getenv("PELLOW_STOP_AT_FLUSH")) raise(std::atoi(number));
+    static const auto real = Real<int (*)(int)>("fsync");
+    RaiseNamedBy("PELLOW_STOP_AT_FLUSH");
+    return real(descriptor);
+}
+
+extern "C" DIR* opendir(const char* path) {
+    static const auto real = Real<DIR* (*)(const char*)>("opendir");
+    RaiseNamedBy("PELLOW_STOP_AT_LISTING");
+    return real(path);
+}
+
+extern "C" DIR* fdopendir(int descriptor) {  // how the C++ library opens a folder it lists
+    static const auto real = Real<DIR* (*)(int)>("fdopendir");
+    RaiseNamedBy("PELLOW_STOP_AT_LISTING");
     return real(descriptor);
 }
