@@ -24,7 +24,9 @@ int ExitCodeOf(DWORD event) {
 BOOL WINAPI TakeConsoleStop(DWORD event) {
     AcquireSRWLockExclusive(&g_lock);
     if (g_stopCode == 0) g_stopCode = ExitCodeOf(event);
-    if (!g_writerWaits) ExitProcess(static_cast<UINT>(g_stopCode));  // no new file exists
+    // No new file exists: nothing to remove. Ended outright, as a signal's _exit does, so that no
+    // clean-up waits on a lock the interrupted thread holds.
+    if (!g_writerWaits) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(g_stopCode));
     ReleaseSRWLockExclusive(&g_lock);
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;  // Pellow goes on to the writer's check
     // After the other events the system ends the process as soon as this returns: the writer ends
