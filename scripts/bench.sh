@@ -81,15 +81,12 @@ else
 fi
 machine "busy program (STE: Timer B rasters, blitter, YM, DMA sound)" --rom "$build/tests/bench/busy_tos.img" --machine ste
 
-# patched IMAGE OFFSET: a copy of the image with the long at OFFSET set to 1 (a seed, a flag).
-patched() {
-  local copy="$build/$(basename "$1" .img)-patched.img"
-  cp "$1" "$copy"
-  printf '\001' | dd of="$copy" bs=1 seek=$(($2 + 3)) conv=notrunc status=none
-  printf '%s\n' "$copy"
-}
-machine "largest blit over memory (STE)" --rom "$(patched "$build/floppy/tests/fdc_program.img" 0x3FC)" --machine ste
-machine "hostile register storm (STE)" --rom "$(patched "$build/tests/hostile/register_storm.img" 0x1FC)" --machine ste
+# The floppy test program with its long `longblit` ($3FC) set to 1 in a copy.
+long_blit="$build/long_blit.img"
+cp "$build/floppy/tests/fdc_program.img" "$long_blit"
+printf '\001' | dd of="$long_blit" bs=1 seek=$((0x3FF)) conv=notrunc status=none
+machine "largest blit over memory (STE)" --rom "$long_blit" --machine ste
+machine "hostile register storm (STE, seed 1)" --rom "$build/tests/hostile/register_storm.img" --machine ste
 
 # The user and system clock ticks a process has used (0 when it is gone).
 process_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
