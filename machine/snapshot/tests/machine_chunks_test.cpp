@@ -647,18 +647,20 @@ TEST_F(MachineChunksTest, AFailedLoadPutsTheDiskBackFromMemoryNeverByItsPath) {
         g_HostFake.Reset();
         g_HostFake.recording = true;
         EXPECT_FALSE(g_Snapshot.LoadFromBytes(snapshot)) << c.what;
-        const std::string held = replaced ? copy : b;
+        // The copy as the drive names it (its folder's separator is the host's).
+        const std::string held = DriveImagePath();
+        std::error_code error;
+        EXPECT_TRUE(replaced ? fs::equivalent(held, copy, error) : held == b) << c.what << ": " << held;
         EXPECT_EQ(g_Snapshot.LastError(),
                   "The snapshot's \"ACIA\" part is damaged or of a kind this version does not know; the machine was "
                   "left as it was." +
-                      (replaced ? " Its disk is back in drive A as " + copy +
+                      (replaced ? " Its disk is back in drive A as " + held +
                                       ", where its changes were saved when the snapshot's disk went in; " + b +
                                       " is left as it is."
                                 : " Its disk is back in drive A; its changes were written back to " + b +
                                       " when the snapshot's disk went in."))
             << c.what;
         EXPECT_EQ(g_HostFake.CallsStartingWith("HostMessageBox").size(), replaced ? 1u : 0u) << c.what;
-        EXPECT_EQ(DriveImagePath(), held) << c.what;
         EXPECT_EQ(g_DriveA, held) << c.what;
         EXPECT_FALSE(g_Drive->Dirty) << c.what << ": its changes are in " << held;
         EXPECT_TRUE(SectorHolds(g_Drive->ImageData, 0xBB)) << c.what;
@@ -679,7 +681,6 @@ TEST_F(MachineChunksTest, AFailedLoadPutsTheDiskBackFromMemoryNeverByItsPath) {
         EXPECT_TRUE(c.asLeft(b)) << c.what << ": b.st is not as the user left it";
         EXPECT_EQ(fs::exists(copy), replaced) << c.what;
         EXPECT_TRUE(ReadBytes(a) == ReadBytes(KOVRA_BLANK_DISK)) << c.what << ": a.st changed";
-        std::error_code error;
         fs::remove_all(b, error);
         fs::remove(copy, error);
     }
