@@ -1,5 +1,6 @@
 // The keyboard processor and ACIAs wired into the machine: the 68000's clock, the ACIA interrupt
 // line on MFP GPIP bit 4 and the host input feed.
+#include "board/mfp_lines.h"
 #include "chips/ikbd/ikbd.h"
 #include "cpu/cpu.h"
 #include "machine/devices.h"
@@ -14,13 +15,11 @@ namespace {
 // in step frame by frame.
 int32_t MachineElapsedCycles() { return g_Cpu.elapsedCycles < kFrameCycles ? g_Cpu.elapsedCycles : kFrameCycles; }
 
+// The ACIAs tell only their line's changes: a pull finds the line released whatever a program
+// or the power-on image left in GPIP.
 void DriveAciaIrqLine(bool low) {
-    if (low) {
-        g_MfpRegs[kMfpGpip] &= static_cast<uint8_t>(~kGpipAcia);
-        if (g_MfpRegs[kMfpIerb] & kChannelAcia) g_MfpRegs[kMfpIprb] |= kChannelAcia;
-    } else {
-        g_MfpRegs[kMfpGpip] |= kGpipAcia;
-    }
+    MfpReleaseLine(g_MfpRegs, kMfpLineAcia);
+    if (low) MfpPullLine(g_MfpRegs, kMfpLineAcia);
     CpuEndRun();
 }
 

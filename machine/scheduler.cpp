@@ -156,34 +156,15 @@ void HandleLineEnd(int32_t line) {
     if ((Reg(kMfpTbcr) & 0x08) && g_DisplayEnable && g_Line > kDisplayStartLineTopOpen) MfpTimerCountEvent(kTimerB);
 }
 
-// Floppy controller, channel 7; true when it raised.
+// Floppy controller, channel 7; true when it raised. The drive, or the STX library through its
+// glue, pulls the line into the MFP's image, which makes the channel pending.
 bool FloppyStep(int32_t cycle, int32_t level) {
-    if (DriveIdleAt(cycle)) return TryRaise(kFdc, level);
-    ProfileScope floppy(kProfileFloppy);
-    if (!DriveHasStxImage()) {
-        DriveUpdate(cycle);
-        return TryRaise(kFdc, level);
+    if (!DriveIdleAt(cycle)) {
+        ProfileScope floppy(kProfileFloppy);
+        if (DriveHasStxImage()) FdcHbl();
+        else DriveUpdate(cycle);
     }
-    FdcHbl();
-    const uint8_t bit = kFdc.bit;
-    if (Pending(kFdc) && level < kFdc.levelLimit) {
-        g_PastiIrqPending = 0;
-        if (RaiseMfpChannel(kFdc.channel)) {
-            Acknowledge(kFdc);
-            g_EventKind = kEventFdc;
-            return true;
-        }
-    }
-    if (!g_PastiIrqPending) return false;
-    g_PastiIrqPending = 0;
-    if (!(Reg(kMfpIerb) & bit)) return false;  // the library's request is dropped
-    if ((Reg(kMfpImrb) & bit) && level < kFdc.levelLimit && RaiseMfpChannel(kFdc.channel)) {
-        if (Reg(kMfpVr) & kMfpVrSoftwareEoi) Reg(kMfpIsrb) |= bit;
-        g_EventKind = kEventFdc;
-        return true;
-    }
-    Reg(kMfpIprb) |= bit;
-    return false;
+    return TryRaise(kFdc, level);
 }
 
 // The keyboard processor run up to cycle when its catch-up is due; the next one lies after cycle.

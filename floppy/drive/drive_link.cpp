@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/mfp_registers.h"
+#include "board/mfp_lines.h"
 
 namespace {
 
@@ -34,12 +34,7 @@ bool DriveCopyToStMemory(uint32_t start, const uint8_t* bytes, uint32_t count) {
     return true;
 }
 
-void DriveReleaseIrqLine() { g_DriveLink.mfpRegs[kMfpGpip] |= kGpipFdc; }
-void DrivePullIrqLine() { g_DriveLink.mfpRegs[kMfpGpip] &= static_cast<uint8_t>(~kGpipFdc); }
-bool DriveIrqLinePulled() { return !(g_DriveLink.mfpRegs[kMfpGpip] & kGpipFdc); }
-
-void DriveRaiseIrq() {
-    if (g_DriveLink.mfpRegs[kMfpIerb] & kChannelFdc) g_DriveLink.mfpRegs[kMfpIprb] |= kChannelFdc;
-}
-
+void DriveReleaseIrqLine() { MfpReleaseLine(g_DriveLink.mfpRegs, kMfpLineFdc); }
+void DrivePullIrqLine(bool request) { MfpPullLine(g_DriveLink.mfpRegs, kMfpLineFdc, request); }
+bool DriveIrqLinePulled() { return MfpLinePulled(g_DriveLink.mfpRegs, kMfpLineFdc); }
 void DriveClearIrqPending() { g_DriveLink.mfpRegs[kMfpIprb] &= static_cast<uint8_t>(~kChannelFdc); }

@@ -29,10 +29,9 @@ constexpr const char* kDriveMessageCaption = "Kovra Floppy";
 // into the first 8 bytes (the ROM's) nor past the machine's RAM; false when nothing lands.
 bool DriveCopyToStMemory(uint32_t start, const uint8_t* bytes, uint32_t count);
 
-// The FDC interrupt on the MFP: GPIP bit 5 is the line (active low), IERB/IPRB bit 7 its channel.
+// The FDC interrupt on the MFP (board/mfp_lines.h): GPIP bit 5 is the line (active low), IERB/IPRB
+// bit 7 its channel. Pulling a released line is a request, unless `request` is false.
 void DriveReleaseIrqLine();
-void DrivePullIrqLine();
+void DrivePullIrqLine(bool request = true);
 bool DriveIrqLinePulled();
-// Sets the channel's pending bit when the channel is enabled.
-void DriveRaiseIrq();
 void DriveClearIrqPending();

@@ -216,21 +216,22 @@ void CFileDiskDrive::CountIndexPulses(int elapsed) {
     IndexIrqCycles -= elapsed;
     if (IndexIrqCycles > 0) return;
     IndexIrqCycles = kIndexCycles - (-IndexIrqCycles % kIndexCycles);
-    if (!DriveIrqLinePulled()) DriveRaiseIrq();
     DrivePullIrqLine();
 }
 
+// Every completion pulls the line; those without an error are requests.
 void CFileDiskDrive::Complete() {
+    bool request = false;
     switch (CommandKind) {
         case kKindRestore:
             TrackRegister = 0;
             StatusRegister = kStatusMotorOn | kStatusSpunUp | kStatusTrack0;
-            DriveRaiseIrq();
+            request = true;
             break;
         case kKindSeek:
             TrackRegister = SeekTarget;
             StatusRegister = kStatusMotorOn | kStatusSpunUp | (SeekTarget == 0 ? kStatusTrack0 : 0);
-            DriveRaiseIrq();
+            request = true;
             break;
         case kKindReadSector:
             StatusRegister = PendingStatus;
@@ -241,18 +242,18 @@ void CFileDiskDrive::Complete() {
                 CmdReadSector(ContinueCommand);
                 return;
             }
-            DriveRaiseIrq();
+            request = true;
             break;
         case kKindReadAddress:
         case kKindForcedInterrupt:
             StatusRegister = PendingStatus;
-            DriveRaiseIrq();
+            request = true;
             break;
         case kKindWriteSector:
             StatusRegister = PendingStatus;
             if (PendingStatus == kStatusMotorOn) {
                 AdvanceDma();
-                DriveRaiseIrq();
+                request = true;
             }
             break;
         default:  // write track: the status stays as the command set it
@@ -260,5 +261,5 @@ void CFileDiskDrive::Complete() {
     }
     TimerState = kTimerMotorRunDown;
     Countdown = kMotorOffCycles;
-    DrivePullIrqLine();
+    DrivePullIrqLine(request);
 }

@@ -1,6 +1,6 @@
 #include "floppy/pasti/pasti.h"
 
-#include "board/mfp_registers.h"
+#include "board/mfp_lines.h"
 #include "floppy/drive/drive_link.h"
 #include "floppy/drive/file_disk_drive.h"
 
@@ -9,7 +9,6 @@
 
 bool g_PastiLoaded = false;
 const PastiOperations* g_PastiFunctions = nullptr;
-int32_t g_PastiIrqPending = 0;
 uint32_t g_PastiCycles = 0;
 int32_t g_PastiLastCycle = 0;
 uint8_t g_PastiLastTrack = 255;
@@ -149,19 +148,13 @@ int PASTI_CALL PastiDmaWrite(PastiDmaRecord* record) {
 void PASTI_CALL PastiMotorSound(int on) { DriveLink().playNoise(on ? DriveNoise::kMotorOn : DriveNoise::kMotorOff); }
 
 void PASTI_CALL PastiIrqLine(int asserted) {
-    uint8_t& gpip = DriveLink().mfpRegs[kMfpGpip];
-    if (asserted) {
-        if (gpip & kGpipFdc) g_PastiIrqPending = 1;
-        gpip &= static_cast<uint8_t>(~kGpipFdc);
-    } else {
-        gpip |= kGpipFdc;
-    }
+    if (asserted) MfpPullLine(DriveLink().mfpRegs, kMfpLineFdc);
+    else MfpReleaseLine(DriveLink().mfpRegs, kMfpLineFdc);
 }
 
 void PastiForget() {
     g_PastiLoaded = false;
     g_PastiFunctions = nullptr;
-    g_PastiIrqPending = 0;
     g_PastiCycles = 0;
     g_PastiLastCycle = 0;
     g_PastiLastTrack = 255;

@@ -25,7 +25,6 @@ constexpr const char* kPastiMissingCaption = "PASTI.DLL !";
 
 extern bool g_PastiLoaded;
 extern const PastiOperations* g_PastiFunctions;
-extern int32_t g_PastiIrqPending;  // the library's line went from idle to asserted
 extern uint32_t g_PastiCycles;
 extern int32_t g_PastiLastCycle;
 extern uint8_t g_PastiLastTrack;

@@ -284,7 +284,6 @@ void CRawDiskDrive::ApplyResult(const RawRequest& finished) {
     }
     MotorCountdown = kRawMotorCycles;
     if (finished.operation == kRawForcedInterrupt && !(finished.command & kForceNow)) return;
-    DriveRaiseIrq();
     DrivePullIrqLine();
 }
 

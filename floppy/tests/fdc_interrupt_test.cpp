@@ -152,4 +152,19 @@ TEST_F(FdcInterrupt, IndexPulsesPullTheLineEachTurnWhileTheMotorRuns) {
     }
 }
 
+// The MFP takes the line's edge: a completion while $D8 holds the line pulled makes no new request.
+TEST_F(FdcInterrupt, ACompletionOverTheHeldLineMakesNoNewRequest) {
+    Prepare(false);
+    Immediate();
+    ASSERT_TRUE(fake.IrqPending());
+    fake.mfp[0x0D] = 0;
+    Seek();
+    EXPECT_TRUE(fake.IrqLinePulled());
+    EXPECT_FALSE(fake.IrqPending());
+    ImmediateThenPlain();
+    StatusRead();
+    Seek();
+    EXPECT_TRUE(fake.IrqPending()) << "released by the status read after a $D0: a request again";
+}
+
 }  // namespace

@@ -149,23 +149,31 @@ TEST_F(Pasti, TheClockGrowsByAFrameAcrossTheWrap) {
     EXPECT_EQ(PastiClock(), 0u) << "the total wraps at 2^32";
 }
 
-// Only a change from idle to asserted makes a request; the line is GPIP bit 5, active low.
+// Only a change from idle to asserted makes a request, the FDC channel's pending bit while the
+// channel is enabled; the line is GPIP bit 5, active low.
 TEST_F(Pasti, TheInterruptLineCountsOnlyTheEdge) {
     InsertStx();
     StandinSetIrqLine(1);
     FdcHbl();
     EXPECT_TRUE(fake.IrqLinePulled());
-    EXPECT_EQ(g_PastiIrqPending, 1);
-    g_PastiIrqPending = 0;
+    EXPECT_TRUE(fake.IrqPending());
+    fake.mfp[0x0D] = 0;
     FdcHbl();
-    EXPECT_EQ(g_PastiIrqPending, 0) << "still asserted: no new request";
+    EXPECT_FALSE(fake.IrqPending()) << "still asserted: no new request";
     StandinSetIrqLine(0);
     FdcHbl();
     EXPECT_FALSE(fake.IrqLinePulled());
     StandinSetIrqLine(1);
     FdcReadWord(0xFF8604, nullptr, 0);
-    EXPECT_EQ(g_PastiIrqPending, 1);
-    EXPECT_FALSE(fake.IrqPending()) << "the MFP's pending bit is the scheduler's";
+    EXPECT_TRUE(fake.IrqPending());
+    fake.mfp[0x0D] = 0;
+    StandinSetIrqLine(0);
+    FdcHbl();
+    fake.mfp[0x09] = 0x7F;  // the FDC channel disabled
+    StandinSetIrqLine(1);
+    FdcHbl();
+    EXPECT_TRUE(fake.IrqLinePulled());
+    EXPECT_FALSE(fake.IrqPending()) << "a disabled channel takes no request";
 }
 
 TEST_F(Pasti, ATrackChangePlaysTheShortSeekNoise) {
