@@ -111,22 +111,42 @@ void WriteByteCallback(const MemRegion* r, uint32_t a, uint32_t value);
 void WriteWordCallback(const MemRegion* r, uint32_t a, uint32_t value);
 void WriteLongCallback(const MemRegion* r, uint32_t a, uint32_t value);
 
+// Every entry of the map that holds the access at a, in map order, goes to visit(r) until visit
+// returns false; an access no entry holds is a bus error.
+template <bool (*kHolds)(const MemRegion*, uint32_t), typename Visit>
+inline void VisitWriteEntries(const MemRegion* map, uint32_t a, Visit visit) {
+    bool hit = false;
+    for (const MemRegion* r = map; r->low != kMapEnd; ++r) {
+        if (!kHolds(r, a)) continue;
+        hit = true;
+        if (!visit(r)) return;
+    }
+    if (!hit) AccessFault(2);
+}
+
+template <bool kCapture>
+inline void WriteWordTo(const MemRegion* r, uint32_t a, uint32_t value) {
+    if (r->onWrite) {
+        WriteWordCallback(r, a, value & 0xFFFF);
+    } else {
+        if (kCapture) ArmPrefetchLatch();
+        StoreWord(r, a, value);
+    }
+}
+
 template <bool kCapture>
 inline void WriteByte(uint32_t address, uint32_t value) {
     g_CpuAccessAddress = address;
     const uint32_t a = address & 0xFFFFFF;
-    bool hit = false;
-    for (const MemRegion* r = g_Cpu.current.writeByte; r->low != kMapEnd; ++r) {
-        if (!Holds(r, a)) continue;
-        hit = true;
+    VisitWriteEntries<Holds>(g_Cpu.current.writeByte, a, [a, value](const MemRegion* r) {
         if (r->onWrite) {
             WriteByteCallback(r, a, value & 0xFF);
         } else {
             if (kCapture) ArmPrefetchLatch();
             r->hostBase[(a - r->low) ^ 1] = static_cast<uint8_t>(value);
         }
-    }
-    if (!hit) AccessFault(2);
+        return true;
+    });
 }
 
 template <bool kCapture>
@@ -134,18 +154,10 @@ inline void WriteWord(uint32_t address, uint32_t value) {
     g_CpuAccessAddress = address;
     if (address & 1) AccessFault(3);
     const uint32_t a = address & 0xFFFFFF;
-    bool hit = false;
-    for (const MemRegion* r = g_Cpu.current.writeWord; r->low != kMapEnd; ++r) {
-        if (!HoldsWord(r, a)) continue;
-        hit = true;
-        if (r->onWrite) {
-            WriteWordCallback(r, a, value & 0xFFFF);
-        } else {
-            if (kCapture) ArmPrefetchLatch();
-            StoreWord(r, a, value);
-        }
-    }
-    if (!hit) AccessFault(2);
+    VisitWriteEntries<HoldsWord>(g_Cpu.current.writeWord, a, [a, value](const MemRegion* r) {
+        WriteWordTo<kCapture>(r, a, value);
+        return true;
+    });
 }
 
 // A long is checked per word, high word first: an entry holding only the high word takes it and
@@ -155,20 +167,11 @@ inline void WriteLong(uint32_t address, uint32_t value) {
     g_CpuAccessAddress = address;
     if (address & 1) AccessFault(3);
     const uint32_t a = address & 0xFFFFFF;
-    bool hit = false;
-    for (const MemRegion* r = g_Cpu.current.writeWord; r->low != kMapEnd; ++r) {
-        if (!HoldsWord(r, a)) continue;
-        hit = true;
-        const bool whole = a + 2 - r->low < r->high - r->low;
-        if (!whole) {
-            if (r->onWrite) {
-                WriteWordCallback(r, a, value >> 16);
-            } else {
-                if (kCapture) ArmPrefetchLatch();
-                StoreWord(r, a, value >> 16);
-            }
+    VisitWriteEntries<HoldsWord>(g_Cpu.current.writeWord, a, [address, a, value](const MemRegion* r) {
+        if (a + 2 - r->low >= r->high - r->low) {  // the entry holds the high word only
+            WriteWordTo<kCapture>(r, a, value >> 16);
             WriteWord<kCapture>(address + 2, value & 0xFFFF);
-            return;
+            return false;
         }
         if (r->onWrite) {
             WriteLongCallback(r, a, value);
@@ -176,8 +179,8 @@ inline void WriteLong(uint32_t address, uint32_t value) {
             if (kCapture) ArmPrefetchLatch();
             StoreLong(r, a, value);
         }
-    }
-    if (!hit) AccessFault(2);
+        return true;
+    });
 }
 
 }  // namespace bus_detail
