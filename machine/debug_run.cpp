@@ -11,9 +11,15 @@ namespace {
 
 constexpr int32_t kOneInstruction = 4;
 
+// The stops at an address compare the 24 bits the 68000 puts on its address bus (no run-to
+// address, $FFFFFFFF, is odd there: never a PC).
+uint32_t BusAddress(uint32_t address) { return address & 0xFFFFFF; }
+
+bool AtRunToAddress(uint32_t pc) { return BusAddress(pc) == BusAddress(g_RunToAddress); }
+
 bool AtBreakpoint(uint32_t pc) {
     const int32_t count = std::clamp(g_BreakpointCount, int32_t(0), kMaxBreakpoints);
-    return std::find(g_Breakpoints, g_Breakpoints + count, pc & 0xFFFFFF) != g_Breakpoints + count;
+    return std::find(g_Breakpoints, g_Breakpoints + count, BusAddress(pc)) != g_Breakpoints + count;
 }
 
 bool BreaksOnEvent(int32_t kind) { return kind >= 0 && kind < 8 && g_BreakOnIrq[kind]; }
@@ -37,7 +43,7 @@ DebugPassEnd DebugRunPass(const DebugRunSteps& s) {
         const bool taken = s.serviceIrq();
         if (BreaksOnEvent(g_EventKind)) return Stop(s, DebugPassEnd::kIrqBreak);
         // The PC stands on the handler's first instruction: its stops hold before it runs.
-        if (taken && g_Cpu.pc == g_RunToAddress) return StopWithPreview(s, DebugPassEnd::kRunToAddress);
+        if (taken && AtRunToAddress(g_Cpu.pc)) return StopWithPreview(s, DebugPassEnd::kRunToAddress);
         if (taken && AtBreakpoint(g_Cpu.pc)) return Stop(s, DebugPassEnd::kBreakpoint);
     }
     // A pass the blitter takes runs no instruction: the stops at the PC wait for one that does.
@@ -48,7 +54,7 @@ DebugPassEnd DebugRunPass(const DebugRunSteps& s) {
     }
     s.mfpCatchUp(g_Cpu.elapsedCycles);
     if (s.keyDown(kKeyF12)) return StopWithPreview(s, DebugPassEnd::kF12);
-    if (pcMoves && g_Cpu.pc == g_RunToAddress) return StopWithPreview(s, DebugPassEnd::kRunToAddress);
+    if (pcMoves && AtRunToAddress(g_Cpu.pc)) return StopWithPreview(s, DebugPassEnd::kRunToAddress);
     if (s.keyDown(kKeyF11)) {
         s.resetFromKey();
         return DebugPassEnd::kF11;

@@ -19,7 +19,9 @@ struct DebugRunSteps {
     bool (*cpuWaits)();      // true while the blitter holds the bus: a run moves no PC
 };
 
-// How a pass ended: it ran on, or the first condition that held, in the order tested.
+// How a pass ended: it ran on, or the first condition that held. The order of the tests: frame
+// end, interrupt box, (an interrupt taken:) run-to address and breakpoint at its handler, abnormal
+// run, F12, run-to address, F11, cycle target, breakpoint.
 enum class DebugPassEnd {
     kRanOn,
     kFrameEnd,
