@@ -205,4 +205,3 @@ struct MachineHostLink {
 // missing call on standard error and stops the program (a host that does nothing for a call says
 // so with a function of its own).
 void MachineConnectHost(const MachineHostLink& host);
-const MachineHostLink& MachineHost();

@@ -32,7 +32,6 @@ auto CallHost(const char* call, Args&&... args) {
 }  // namespace
 
 void MachineConnectHost(const MachineHostLink& host) { g_Host = host; }
-const MachineHostLink& MachineHost() { return g_Host; }
 
 ScreenLock DisplayLockScreen() { return CallHost<&MachineHostLink::displayLockScreen>("DisplayLockScreen"); }
 void DisplayUnlockScreen() { CallHost<&MachineHostLink::displayUnlockScreen>("DisplayUnlockScreen"); }
