@@ -324,7 +324,6 @@ int32_t BorderLine(int32_t c, int32_t y) {
 // skip is added as the next line begins.
 int32_t EndDisplayLine(int32_t c) {
     c -= kLeftBlank;
-    if (g_FrameSyncMode == 0) c += 4;  // after a 60 Hz frame a display line lasts 508 cycles
     g_LineFetch.skip = g_LineFetchAdjust + g_LineFetch.extraBytes;
     if (g_BlankLine) std::memset(g_row, 0, kFrameWidth * sizeof(uint16_t));
     if (g_MedResTrick) g_RenderFetch += static_cast<uint32_t>(2 * g_MedResShift);
@@ -468,8 +467,7 @@ void ShifterRenderFrame(const uint8_t* screen) {
     int32_t y = 0;
     int64_t lineStart = kFirstVisibleCycle + static_cast<int64_t>(topLines) * kLineCycles;
     for (; y < topLines; ++y) c = BorderLine(c, y);
-    for (; y < displayEnd; ++y, lineStart += g_FrameSyncMode == 0 ? kLineCycles - 4 : kLineCycles)
-        c = DisplayLine(c, y, lineStart);
+    for (; y < displayEnd; ++y, lineStart += kLineCycles) c = DisplayLine(c, y, lineStart);
     for (; y < kFrameHeight; ++y) c = BorderLine(c, y);
     while (!AtVideoLogEnd()) ApplyNextVideoRecord();
     CloseLineFetch();

@@ -23,17 +23,15 @@ FrameModel Frame() {
     return model;
 }
 
-FrameModel OpenFrame(bool sixtyHz) {
+FrameModel OpenFrame() {
     FrameModel model = Frame();
     model.topOpen = model.bottomOpen = true;
-    model.sixtyHz = sixtyHz;
     return model;
 }
 
 void OpenBothBorders() { g_TopBorderOpen = g_BottomBorderOpen = 1; }
 
-// At 60 Hz a display line lasts 508 cycles of the log, so records drift towards the start of
-// the lines; a left or right border record lands inside the left border of the last line.
+// A left or right border record inside the left border of the last line, in a 60 Hz frame.
 TEST_F(HostileRenderTest, SideBorderRecordInsideTheLeftBorderKeepsTheLineTo400Cells) {
     for (uint32_t code : {kEventLeftBorderOpen, kEventRightBorderOpen}) {
         SetUp();
@@ -41,7 +39,7 @@ TEST_F(HostileRenderTest, SideBorderRecordInsideTheLeftBorderKeepsTheLineTo400Ce
         OpenBothBorders();
         g_FrameSyncMode = 0;
         g_ShifterRegs[kRegSyncMode] = 0;
-        FrameModel model = OpenFrame(true);
+        FrameModel model = OpenFrame();
         const int32_t last = kFrameHeight - 1;
         VideoLogAppend(model.LineStart(last) + 56 + 20, code, 0);
         g_FrameBuffer[kFrameWidth * kFrameHeight - 1] = kUndrawn;
@@ -72,7 +70,7 @@ TEST_F(HostileRenderTest, LongLinesRunFromTheScreenCopyIntoStMemory) {
         OpenBothBorders();
         WriteWord(kPage + 0x0E, offset, At(20, 0));
         Render();
-        FrameModel model = OpenFrame(false);
+        FrameModel model = OpenFrame();
         model.lineBytes = 160 + 2 * (offset & 0xFF);
         EXPECT_TRUE(FrameMatches(model.Build())) << offset;
     }
@@ -92,7 +90,7 @@ TEST_F(HostileRenderTest, VideoCounterNearTheEndOfRamWrapsInsideRam) {
     OpenBothBorders();
     VideoLogAppend(At(20, 0), kEventVideoCounter, 0x3FFFF1);
     Render();
-    FrameModel model = OpenFrame(false);
+    FrameModel model = OpenFrame();
     model.screenByte = [](uint32_t o) { return StRamReadByte((0x3FFFF0 + o) & 0x3FFFFF); };
     EXPECT_TRUE(FrameMatches(model.Build()));
 }

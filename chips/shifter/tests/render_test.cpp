@@ -121,13 +121,14 @@ TEST_F(RenderTest, DisplayLinesFollowTheFramesDisplayStartAndEnd) {
     }
 }
 
-TEST_F(RenderTest, SixtyHertzDisplayLinesLast508Cycles) {
+// The lines last as long as the scheduler's and the timers' (512 cycles): a palette write at the
+// same cycle of every line shows at the same place on each.
+TEST_F(RenderTest, SixtyHertzDisplayLinesLastTheSchedulersLine) {
     InstallPalette(kBars);
     FillScreenCopy(5);
     SixtyHertzFrame();
     FrameModel model;
     model.palette = kBars;
-    model.sixtyHz = true;
     model.topOpen = true;
     model.displayEndLine = kDisplayEndLine60Hz;
     for (int32_t y = 0; y < kFrameHeight; ++y) {

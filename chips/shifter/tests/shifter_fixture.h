@@ -101,11 +101,11 @@ protected:
 };
 
 // The frame a log should give, from the output contract: frame-buffer line y shows frame line
-// 34 + y (a 60 Hz display line lasting 508 cycles), cell x of a line shows its cycle 56 + x, a
+// 34 + y (every line 512 cycles long, at 60 Hz too), cell x of a line shows its cycle 56 + x, a
 // palette write at cycle p shows from cycle p + 1, the display is cells 40-359 of the display
 // lines (frame lines 63 or 34 up to the display end line), border cells show colour 0.
 struct FrameModel {
-    bool topOpen = false, bottomOpen = false, sixtyHz = false, medium = false;
+    bool topOpen = false, bottomOpen = false, medium = false;
     int32_t lineBytes = 160;
     // Bytes skipped after display line d (0 the frame's first display line) on top of lineBytes.
     std::function<int32_t(int32_t d)> lineSkip;
@@ -133,11 +133,7 @@ struct FrameModel {
     int32_t DisplayEnd() const { return bottomOpen ? 274 : displayEndLine - 34; }
     bool IsDisplay(int32_t y) const { return y >= TopLines() && y < DisplayEnd(); }
 
-    int32_t LineStart(int32_t y) const {
-        int32_t start = 34 * kLine;
-        for (int32_t i = 0; i < y; ++i) start += (IsDisplay(i) && sixtyHz) ? 508 : 512;
-        return start;
-    }
+    int32_t LineStart(int32_t y) const { return (34 + y) * kLine; }
 
     uint16_t ColourAt(int32_t entry, int32_t position) const {
         uint16_t colour = palette[entry];
