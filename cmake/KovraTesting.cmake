@@ -2,19 +2,24 @@
 #
 # kovra_add_gtest(NAME SOURCES... [LIBS libs...])
 #   Builds a GoogleTest executable (linked with gtest_main) and registers it with CTest
-#   where this build's programs can run: natively, native32 under qemu-i386 and win64 under
-#   Wine. The win32 build registers none and builds them only on request.
+#   where this build's programs can run: natively, win64 under Wine, and the 32-bit builds as
+#   KOVRA_HOST_RUNS_32BIT says: where it is on, native32 directly and win32 under 32-bit Wine;
+#   where it is off, native32 under qemu-i386, and win32 registers none and builds them only
+#   on request.
 #
 # kovra_program_command(VAR TARGET)
 #   Sets VAR to a command that runs the program TARGET of this build from a script or another
 #   program: the program itself, or in native32 a small script beside it that starts it under
-#   the emulator (this kernel executes no 32-bit program directly).
+#   the emulator (qemu-i386, or `env` where the machine runs 32-bit programs).
 #
-# KOVRA_TESTS_RUN is true where tests are registered. In the win64 build,
+# KOVRA_TESTS_RUN is true where tests are registered. In the Windows builds that run tests,
 # CMAKE_CROSSCOMPILING_EMULATOR is the Wine runner (scripts/wine-run.sh, a list of words);
 # CTest puts it in front of every test command that is an executable target, and a test
 # that starts a Windows program some other way puts ${CMAKE_CROSSCOMPILING_EMULATOR}
 # in front of it itself.
+
+# Read by toolchain-native32.cmake too. scripts/test.sh sets it from a probe of this machine.
+option(KOVRA_HOST_RUNS_32BIT "This machine executes 32-bit x86 programs: native32's tests run directly and win32's under 32-bit Wine" OFF)
 
 if(CMAKE_CROSSCOMPILING)
   # Debian ships GoogleTest's sources; built here with the build's own compiler, out of `all`
@@ -33,7 +38,9 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-if(CMAKE_CROSSCOMPILING AND WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8 AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+if(CMAKE_CROSSCOMPILING AND WIN32 AND NOT CMAKE_CROSSCOMPILING_EMULATOR
+   AND (CMAKE_SIZEOF_VOID_P EQUAL 8 OR KOVRA_HOST_RUNS_32BIT))
+  # The runner picks the 64-bit or the 32-bit Wine from the program.
   set(CMAKE_CROSSCOMPILING_EMULATOR
       bash "${CMAKE_SOURCE_DIR}/scripts/wine-run.sh" --state "${CMAKE_BINARY_DIR}/wine")
 endif()

@@ -106,13 +106,20 @@ own_process() {
 # its desktop (-autorun: it runs at once and writes no settings). The sound output paces a frame by the
 # display's rate: 50 frames a second at 50 Hz (the run command's EmuTOS), 60 at 60 Hz, within 5 %; a
 # loaded host is slower.
+# The run command's Kovra.exe: the 32-bit one where this machine runs 32-bit programs, configured as
+# run.sh and test.sh do, else the 64-bit one.
 pace() {
-  local win64="$root/build/win64" work="$build/pace" seconds="${KOVRA_PACE_SECONDS:-20}" out frames sync
-  local kovra="$win64/frontend/Kovra.exe" nm=x86_64-w64-mingw32-nm objdump=x86_64-w64-mingw32-objdump
+  local windows=win64 triple=x86_64-w64-mingw32 prefix=prefix options=()
+  if bash "$root/scripts/runs-32bit.sh" "$root/build/probe-32bit" >/dev/null; then
+    windows=win32 triple=i686-w64-mingw32 prefix=prefix32 options=(-DKOVRA_HOST_RUNS_32BIT=ON)
+  fi
+  local windows_build="$root/build/$windows" work="$build/pace" seconds="${KOVRA_PACE_SECONDS:-20}" out frames sync
+  local kovra="$windows_build/frontend/Kovra.exe" nm=$triple-nm objdump=$triple-objdump
   ((seconds >= 10)) || { echo "KOVRA_PACE_SECONDS must be at least 10" >&2; return 1; }
-  cmake -S "$root" -B "$win64" -G Ninja --toolchain "$root/cmake/toolchain-win64.cmake" >"$build/configure-win64.log" 2>&1 &&
-    cmake --build "$win64" --parallel 4 --target Kovra kovra_probe >"$build/build-win64.log" 2>&1 ||
-    { tail -n 40 "$build/configure-win64.log" "$build/build-win64.log" >&2; return 1; }
+  cmake -S "$root" -B "$windows_build" -G Ninja --toolchain "$root/cmake/toolchain-$windows.cmake" "${options[@]}" \
+    >"$build/configure-$windows.log" 2>&1 &&
+    cmake --build "$windows_build" --parallel 4 --target Kovra kovra_probe >"$build/build-$windows.log" 2>&1 ||
+    { tail -n 40 "$build/configure-$windows.log" "$build/build-$windows.log" >&2; return 1; }
   rm -rf "$work"
   bash "$root/scripts/run-folder.sh" "$work"
   cp "$work/Kovra.ini" "$work/pace.ini"
@@ -121,11 +128,11 @@ pace() {
   local state
   state="$(realpath -m "${KOVRA_WINE_STATE:-$root/build/wine}")" # the runner starts in $work
   (cd "$work" && bash "$root/scripts/wine-run.sh" --state "$state" --sound host \
-    "$win64/frontend/tests/kovra_probe.exe" run "$seconds" "$(symbol_rva "$kovra" g_FrameCount)" \
+    "$windows_build/frontend/tests/kovra_probe.exe" run "$seconds" "$(symbol_rva "$kovra" g_FrameCount)" \
     "sync=$(symbol_rva "$kovra" g_FrameSyncMode):1" -- "$kovra" -autorun pace.ini >"$work/probe.out" 2>&1) &
   local probe=$! pid="" ticks_before ticks_after
   for _ in $(seq 600); do
-    pid="$(own_process "$state/prefix" '^[^ ]*/Kovra\.exe -autorun pace\.ini')"
+    pid="$(own_process "$state/$prefix" '^[^ ]*/Kovra\.exe -autorun pace\.ini')"
     [[ -n "$pid" ]] && break
     sleep 0.1
   done

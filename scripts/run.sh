@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The main job: builds Kovra.exe for 64-bit Windows and runs it under Wine until it is quit.
+# The main job: builds Kovra.exe and runs it under Wine until it is quit: the 32-bit Kovra.exe
+# users run (build/win32, under 32-bit Wine), or, on a machine that runs no 32-bit programs
+# (scripts/runs-32bit.sh), the 64-bit one (build/win64, under wine64), which it says.
 # Kovra's working folder (its settings, snapshots, screenshots) is build/run ($KOVRA_RUN_DIR
 # when set), prepared by run-folder.sh: 50 Hz copies of the EmuTOS images of ../shared/roms and,
 # on the first run, settings with the 256 KB one as the TOS, for a window without a full-screen
@@ -25,9 +27,17 @@ work="${KOVRA_RUN_DIR:-$build/run}"
 
 bash "$root/scripts/install-deps.sh"
 
-cmake -S "$root" -B "$build/win64" -G Ninja --toolchain "$root/cmake/toolchain-win64.cmake" >/dev/null
-cmake --build "$build/win64" --target Kovra --parallel "$(nproc)"
-kovra="$build/win64/frontend/Kovra.exe"
+# The win32 build's configuration as scripts/test.sh makes it, so that neither remakes the other's.
+options=()
+if no_32bit="$(bash "$root/scripts/runs-32bit.sh" "$build/probe-32bit")"; then
+  windows=win32 options=(-DKOVRA_HOST_RUNS_32BIT=ON)
+else
+  windows=win64
+  echo "run: 32-bit programs do not run on this machine: $no_32bit; running the 64-bit Kovra.exe" >&2
+fi
+cmake -S "$root" -B "$build/$windows" -G Ninja --toolchain "$root/cmake/toolchain-$windows.cmake" "${options[@]}" >/dev/null
+cmake --build "$build/$windows" --target Kovra --parallel "$(nproc)"
+kovra="$build/$windows/frontend/Kovra.exe"
 
 bash "$root/scripts/run-folder.sh" "$work"
 if [[ -z "${DISPLAY:-}" ]]; then

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Runs a Windows program under wine64, unattended, and passes its exit code,
-# standard output and standard error through.
+# Runs a Windows program under Wine, unattended, and passes its exit code,
+# standard output and standard error through. A 64-bit program runs under
+# wine64 in the prefix DIR/prefix, a 32-bit one under the 32-bit loader (wine32)
+# in a 32-bit prefix of its own, DIR/prefix32: the loader is picked from the
+# program's PE header.
 #
 #   wine-run.sh [--state DIR] [--timeout SECONDS] [--sound MODE] PROGRAM.exe [ARGS...]
 #
 # DIR (default: build/wine in the repository) holds everything Wine needs:
-# the prefix (created once, reused), Wine's HOME, the logs and the locks.
+# the prefixes (created once, reused), Wine's HOME, the logs and the locks.
 #
 # MODE (default: $KOVRA_WINE_SOUND, else sink) is where Wine's sound goes:
 #   sink  a PulseAudio server of DIR's own whose one sink is a null sink: it
@@ -35,8 +38,11 @@
 # when it had to be killed (what it had not saved is lost).
 set -euo pipefail
 
-readonly WINE_BIN=/usr/lib/wine/wine64
-readonly WINESERVER_BIN=/usr/lib/wine/wineserver64
+# Per kind of program: its loader, its server and its prefix's name in DIR.
+declare -rA LOADERS=([win64]=/usr/lib/wine/wine64 [win32]=/usr/lib/wine/wine)
+declare -rA SERVERS=([win64]=/usr/lib/wine/wineserver64 [win32]=/usr/lib/wine/wineserver32)
+declare -rA PREFIXES=([win64]=prefix [win32]=prefix32)
+declare -rA PACKAGES=([win64]=wine64 [win32]=wine32)
 REPO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 readonly REPO_ROOT
 
@@ -63,14 +69,30 @@ done
 [[ -f "$1" ]] || die "no such program: $1"
 [[ "$time_limit" =~ ^[1-9][0-9]*$ ]] || die "bad time limit: $time_limit"
 [[ "$sound" =~ ^(sink|host|none)$ ]] || die "bad sound mode: $sound"
-[[ -x "$WINE_BIN" ]] || die "$WINE_BIN is missing (install wine64)"
+
+# pe_kind FILE: win64 or win32, from the machine field of the file's PE header.
+pe_kind() {
+  local header
+  [[ "$(head -c 2 "$1")" == MZ ]] || return 1
+  header="$(od -An -tu4 -j 60 -N 4 "$1" | tr -d ' ')"
+  [[ -n "$header" && "$(od -An -tx1 -j "$header" -N 4 "$1" | tr -d ' ')" == 50450000 ]] || return 1
+  case "$(od -An -tx2 -j $((header + 4)) -N 2 "$1" | tr -d ' ')" in
+    8664) echo win64 ;;
+    014c) echo win32 ;;
+    *) return 1 ;;
+  esac
+}
+kind="$(pe_kind "$1")" || die "$1 is no 64-bit or 32-bit x86 Windows program"
+readonly WINE_BIN="${LOADERS[$kind]}" WINESERVER_BIN="${SERVERS[$kind]}"
+[[ -x "$WINE_BIN" ]] || die "$WINE_BIN is missing (install ${PACKAGES[$kind]})"
 if [[ $sound == host ]]; then
   if compgen -G '/dev/snd/pcmC*p' >/dev/null; then sound=card; else sound=sink; fi
 fi
 
 mkdir -p "$state_dir/home" "$state_dir/log"
 state_dir="$(cd "$state_dir" && pwd)"
-export WINEPREFIX="$state_dir/prefix"
+export WINEPREFIX="$state_dir/${PREFIXES[$kind]}"
+if [[ $kind == win32 ]]; then export WINEARCH=win32; else unset WINEARCH; fi # the kind of prefix wineboot makes
 export WINEDEBUG="${KOVRA_WINEDEBUG:--all}" # Wine's traces only when asked for
 overrides="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d" # no installer dialogs, no debugger on a crash
 case "$sound" in
@@ -170,13 +192,14 @@ start_pulse() {
 # The marker names the prefix's make-up: a prefix made by an older make-up is made again.
 readonly prefix_marker_name=.kovra-ready-2
 prefix_marker="$WINEPREFIX/$prefix_marker_name"
-# Every prefix of this checkout is a copy of one made by wineboot once: a copy takes a few seconds
-# of input and output where wineboot takes twenty of a core.
+# Every prefix of this checkout is a copy of one of its kind made by wineboot once: a copy takes a
+# few seconds of input and output where wineboot takes twenty of a core.
 readonly template_dir="$REPO_ROOT/build/wine-template"
+readonly template="$template_dir/${PREFIXES[$kind]}"
 
 # make_template: wineboot makes the template prefix, with its own server, stopped after.
 make_template() {
-  local prefix="$template_dir/prefix"
+  local prefix="$template"
   [[ -f "$prefix/$prefix_marker_name" ]] && return 0
   WINEPREFIX="$prefix" "$WINESERVER_BIN" -k 2>/dev/null || true
   rm -rf "$prefix"
@@ -206,7 +229,7 @@ create_prefix() {
   make_template
   echo "wine-run: making the Wine prefix $WINEPREFIX" >&2
   rm -rf "$WINEPREFIX.new" # left by a copy that was killed: cp would copy into it
-  cp -a --reflink=auto "$template_dir/prefix" "$WINEPREFIX.new" && mv "$WINEPREFIX.new" "$WINEPREFIX" ||
+  cp -a --reflink=auto "$template" "$WINEPREFIX.new" && mv "$WINEPREFIX.new" "$WINEPREFIX" ||
     { rm -rf "$WINEPREFIX.new"; die "the Wine prefix $WINEPREFIX could not be copied"; }
   exec 9>&-
 }
@@ -221,6 +244,17 @@ start_wineserver() {
   fi
 }
 
+# stop_wineservers: the server of each of DIR's prefixes, which runs of both kinds may have left.
+stop_wineservers() {
+  local each prefix
+  for each in "${!PREFIXES[@]}"; do
+    prefix="$state_dir/${PREFIXES[$each]}"
+    [[ -d "$prefix" && -x "${SERVERS[$each]}" ]] || continue
+    WINEPREFIX="$prefix" "${SERVERS[$each]}" -k 2>/dev/null || true
+    WINEPREFIX="$prefix" timeout 30 "${SERVERS[$each]}" -w 2>/dev/null || true
+  done
+}
+
 finish() {
   local rc=$?
   trap '' INT TERM HUP # the servers are stopped in any case
@@ -228,8 +262,7 @@ finish() {
   lock_state
   flock -u 8
   if flock -n -x 8; then # no other run is using the servers or the display
-    "$WINESERVER_BIN" -k 2>/dev/null || true
-    timeout 30 "$WINESERVER_BIN" -w 2>/dev/null || true
+    stop_wineservers
     stop_process "$pulse_file" pulseaudio
     rm -rf "$pulse_dir"
     stop_process "$xvfb_file" Xvfb
