@@ -12,10 +12,10 @@ install_lzo_source() { bash "$(dirname "${BASH_SOURCE[0]}")/fetch-lzo-source.sh"
 packages=(
   cmake ninja-build g++                                  # native build
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix    # win64 and win32 builds
-  g++-multilib lib32z1-dev qemu-user                     # native32 build, its tests under qemu-i386
+  g++-multilib lib32z1-dev qemu-user                     # native32 build, its tests (under qemu-i386 where needed)
   libgtest-dev googletest                                # GoogleTest (built from source for Windows)
   liblzo2-dev dpkg-dev xz-utils                          # LZO (apt-get source lzo2 for Windows)
-  wine wine64 xvfb xauth libgl1-mesa-dri                 # running the win64 build here
+  wine wine64 xvfb xauth libgl1-mesa-dri                 # running the Windows builds here
   wine32:i386 libgl1-mesa-dri:i386                       # running the win32 build here (i386 added)
   xdotool                                                # keys and mouse for the Windows programs under test
   pulseaudio pulseaudio-utils                            # a null sink that takes Wine's sound at real time
