@@ -53,9 +53,9 @@ DebugPassEnd DebugRunPass(const DebugRunSteps& s) {
         return DebugPassEnd::kCrashReset;
     }
     s.mfpCatchUp(g_Cpu.elapsedCycles);
-    if (s.keyDown(kKeyF12)) return StopWithPreview(s, DebugPassEnd::kF12);
+    if (s.keyHit(kKeyF12)) return StopWithPreview(s, DebugPassEnd::kF12);
     if (pcMoves && AtRunToAddress(g_Cpu.pc)) return StopWithPreview(s, DebugPassEnd::kRunToAddress);
-    if (s.keyDown(kKeyF11)) {
+    if (s.keyHit(kKeyF11)) {
         s.resetFromKey();
         return DebugPassEnd::kF11;
     }

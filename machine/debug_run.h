@@ -11,7 +11,7 @@ struct DebugRunSteps {
     bool (*serviceIrq)();  // true when the CPU took an interrupt (the PC is on its handler)
     uint32_t (*cpuRun)(int32_t cycles);
     void (*mfpCatchUp)(int32_t cycle);
-    bool (*keyDown)(int32_t key);
+    bool (*keyHit)(int32_t key);  // held at the last poll or pressed since the one before
     void (*capturePreview)();
     void (*stop)();          // to the pages, the devices stopped and released
     void (*resetCold)();     // after an abnormal run; debug running goes on

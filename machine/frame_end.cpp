@@ -7,6 +7,7 @@
 #include "cpu/cpu.h"
 #include "machine/devices.h"
 #include "machine/host.h"
+#include "machine/host_keys.h"
 #include "machine/memory_maps.h"
 #include "machine/profile.h"
 #include "machine/scheduler.h"
@@ -28,7 +29,7 @@ void EndLog(RegWriteLog& log, RegWriteRecord* buffer, int32_t records, uint32_t 
 
 // Fast forward: one frame in 16 is shown while Right Ctrl is down. True when this one is skipped.
 bool FastForwardSkips() {
-    g_FastForward = (g_KeyState[kKeyRightCtrl] & 0x80) ? 1 : 0;
+    g_FastForward = HostKeyDown(kKeyRightCtrl) ? 1 : 0;
     if (!g_FastForward) return false;
     const bool skip = g_FastForwardPhase != 0;
     g_FastForwardPhase = (g_FastForwardPhase + 1) & 15;

@@ -45,10 +45,7 @@ void AudioOutRelease();
 
 // ---- input --------------------------------------------------------------------------------
 
-// Host keyboard state of the last poll, indexed by DirectInput key code, bit 7 set = down. The
-// three key tables are the machine's; the host's keyboard poll and key map write them.
-extern uint8_t g_KeyState[256];
-
+// Host keys are DirectInput key codes.
 constexpr int32_t kKeyF11 = 0x57;
 constexpr int32_t kKeyF12 = 0x58;
 constexpr int32_t kKeyLeftShift = 0x2A;
@@ -56,18 +53,14 @@ constexpr int32_t kKeyRightShift = 0x36;
 constexpr int32_t kKeyRightCtrl = 0x9D;
 constexpr int32_t kKeyPause = 0xC5;
 
-// The state of the poll before the last one, and the ST scancode of each key code (0 = none).
-extern uint8_t g_PrevKeyState[256];
+// The ST scancode of each key code (0 = none): the machine's, written by the host's key map.
 extern uint8_t g_DikToStScan[256];
 
-// The key changes the last keyboard poll found, in the order they happened; g_KeyState is the
-// state after them. The input feed hands them to the keyboard processor in this order, and any
-// change between the two states that none of them tells of by key code.
+// One change of a host key.
 struct KeyChange {
     uint8_t code;  // DirectInput key code
     bool down;
 };
-extern std::vector<KeyChange> g_KeyChanges;
 
 // One mouse read: motion since the previous read, the buttons and whether they changed.
 struct MouseState {
@@ -78,7 +71,10 @@ struct MouseState {
 void HostInputAcquire();
 void HostInputUnacquire();
 void HostInputRelease();
-void HostInputPollKeyboard();
+// Appends every key change since the last poll, in the order it happened: a key pressed and
+// released between two polls gives both, and no change repeats what the one before left. After
+// acquiring, every key counts as up: the first poll gives the keys held then as pressed.
+void HostInputPollKeyboard(std::vector<KeyChange>& changes);
 void HostInputPollJoystick();
 void HostInputReadMouse(MouseState* out);
 // Joystick bits of the last poll: 1 up, 2 down, 4 left, 8 right, $80 fire.
@@ -166,7 +162,7 @@ struct MachineHostLink {
     void (*inputAcquire)();
     void (*inputUnacquire)();
     void (*inputRelease)();
-    void (*inputPollKeyboard)();
+    void (*inputPollKeyboard)(std::vector<KeyChange>& changes);
     void (*inputPollJoystick)();
     void (*inputReadMouse)(MouseState* out);
     uint8_t (*inputJoystickBits)();

@@ -1,5 +1,5 @@
 // The machine's host link: the host it was handed, each call of host.h passed through to it, and
-// the key tables the host's input writes.
+// the key map the host's input writes.
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -7,10 +7,7 @@
 #include "machine/host.h"
 #include "machine/user_profile.h"
 
-uint8_t g_KeyState[256];
-uint8_t g_PrevKeyState[256];
 uint8_t g_DikToStScan[256];
-std::vector<KeyChange> g_KeyChanges;
 
 namespace {
 
@@ -51,7 +48,9 @@ void AudioOutRelease() { CallHost<&MachineHostLink::audioOutRelease>("AudioOutRe
 void HostInputAcquire() { CallHost<&MachineHostLink::inputAcquire>("HostInputAcquire"); }
 void HostInputUnacquire() { CallHost<&MachineHostLink::inputUnacquire>("HostInputUnacquire"); }
 void HostInputRelease() { CallHost<&MachineHostLink::inputRelease>("HostInputRelease"); }
-void HostInputPollKeyboard() { CallHost<&MachineHostLink::inputPollKeyboard>("HostInputPollKeyboard"); }
+void HostInputPollKeyboard(std::vector<KeyChange>& changes) {
+    CallHost<&MachineHostLink::inputPollKeyboard>("HostInputPollKeyboard", changes);
+}
 void HostInputPollJoystick() { CallHost<&MachineHostLink::inputPollJoystick>("HostInputPollJoystick"); }
 void HostInputReadMouse(MouseState* out) { CallHost<&MachineHostLink::inputReadMouse>("HostInputReadMouse", out); }
 uint8_t HostInputJoystickBits() { return CallHost<&MachineHostLink::inputJoystickBits>("HostInputJoystickBits"); }

@@ -1,10 +1,11 @@
 // The keyboard processor and ACIAs wired into the machine: the 68000's clock, the ACIA interrupt
-// line on MFP GPIP bit 4 and the host input feed.
+// line on MFP GPIP bit 4 and the host input feed (the keys through the machine's key path).
 #include "board/mfp_lines.h"
 #include "chips/ikbd/ikbd.h"
 #include "cpu/cpu.h"
 #include "machine/devices.h"
 #include "machine/host.h"
+#include "machine/host_keys.h"
 #include "machine/machine_control.h"
 #include "machine/settings.h"
 
@@ -26,13 +27,6 @@ void DriveAciaIrqLine(bool low) {
 int32_t MachineRunning() { return IsRunning(g_RunState); }
 int32_t ArrowForJoystick() { return g_bArrowForJoystick; }
 
-bool KeyChangeAt(int32_t index, uint8_t* code, bool* down) {
-    if (index < 0 || static_cast<size_t>(index) >= g_KeyChanges.size()) return false;
-    *code = g_KeyChanges[index].code;
-    *down = g_KeyChanges[index].down;
-    return true;
-}
-
 void ReadMouse(IkbdMouseRead* out) {
     MouseState m{};
     HostInputReadMouse(&m);
@@ -43,7 +37,7 @@ void ReadMouse(IkbdMouseRead* out) {
 
 bool KeyboardInit() {
     IkbdConnect({MachineElapsedCycles, DriveAciaIrqLine});
-    IkbdConnectHostInput({MachineRunning, HostInputPollKeyboard, g_KeyState, g_PrevKeyState, g_DikToStScan,
-                          ArrowForJoystick, HostInputJoystickBits, ReadMouse, KeyChangeAt});
+    IkbdConnectHostInput(
+        {MachineRunning, HostKeysPoll, HostKeyDown, ArrowForJoystick, HostInputJoystickBits, ReadMouse});
     return IkbdInit();
 }

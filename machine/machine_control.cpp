@@ -7,6 +7,7 @@
 #include "cpu/cpu.h"
 #include "machine/devices.h"
 #include "machine/host.h"
+#include "machine/host_keys.h"
 #include "machine/io_dispatch.h"
 #include "machine/memory_maps.h"
 
@@ -50,6 +51,7 @@ void SetRunState(int32_t state) {
     if (StartsRunning(state)) {
         AudioOutStart();
         HostInputAcquire();
+        HostKeysForget();
     } else if (IsRunning(g_RunState)) {
         AudioOutStop();
         HostInputUnacquire();

@@ -4,6 +4,7 @@
 #include "machine/debug_run.h"
 #include "machine/devices.h"
 #include "machine/host.h"
+#include "machine/host_keys.h"
 #include "machine/machine_control.h"
 #include "machine/memory_files.h"
 #include "machine/profile.h"
@@ -20,8 +21,6 @@ namespace {
 bool g_haltAnswered = false;
 int32_t g_haltFrame = 0;
 
-bool ShiftDown() { return IsKeyDown(kKeyLeftShift) || IsKeyDown(kKeyRightShift); }
-
 // True the first pass after the state changed (its entry actions are due).
 bool Entering() {
     if (g_RunStateSeen == g_RunState) return false;
@@ -30,7 +29,7 @@ bool Entering() {
 }
 
 void ResetFromKey(int32_t nextState) {
-    ResetMachine(ShiftDown());
+    ResetMachine(HostKeyHitWithShift(kKeyF11));
     DisplayClear(true);
     SetRunState(nextState);
 }
@@ -67,17 +66,17 @@ bool PassRunning() {
         DisplayClear(true);
         g_haltAnswered = false;
     }
-    if (IsKeyDown(kKeyF11)) {
+    if (HostKeyHit(kKeyF11)) {
         ResetFromKey(kRunWaitResetKey);
         return true;
     }
-    if (IsKeyDown(kKeyF12)) {
+    if (HostKeyHit(kKeyF12)) {
         if (g_OptAutorun) return false;
         ScreenShotCapture();
         StopToPages();
         return true;
     }
-    if (IsKeyDown(kKeyPause)) {
+    if (HostKeyHit(kKeyPause)) {
         ScreenShotCapture();
         std::string error;
         if (!ScreenShotSave(nullptr, true, error)) HostNotice((kScreenshotNotWritten + error).c_str());
@@ -88,8 +87,8 @@ bool PassRunning() {
 
 bool PassWaitResetKey(int32_t nextState) {
     Entering();
-    HostInputPollKeyboard();
-    if (IsKeyDown(kKeyF11)) HostSleep(kResetKeySleepMs);
+    HostKeysPoll();
+    if (HostKeyDown(kKeyF11)) HostSleep(kResetKeySleepMs);
     else SetRunState(nextState);
     return true;
 }
@@ -101,7 +100,7 @@ bool PassDebug() {
         ServiceIrq,
         RunSlice,
         MfpCatchUp,
-        IsKeyDown,
+        HostKeyHit,
         ScreenShotCapture,
         StopToPages,
         [] { ResetMachine(true); },

@@ -73,23 +73,17 @@ struct IkbdMouseRead {
 
 // The host layer's side of the per-frame feed (DirectInput in the Windows front end).
 struct IkbdHostInput {
-    int32_t (*machineRunning)();    // nonzero while the machine runs (plainly or under the debugger)
-    void (*pollKeyboard)();         // moves the key state to the previous state, reads anew
-    const uint8_t* keyState;        // 256 bytes, bit 7 = down, by DirectInput key code
-    const uint8_t* prevKeyState;    // 256 bytes
-    const uint8_t* dikToStScan;     // 256 entries, 0 = no ST key
-    int32_t (*arrowForJoystick)();  // setting "bArrowForJoystick"
-    uint8_t (*joystickBits)();      // 1 up, 2 down, 4 left, 8 right, $80 fire
+    int32_t (*machineRunning)();  // nonzero while the machine runs (plainly or under the debugger)
+    // One keyboard poll: its key changes reach the key queue (IkbdQueueKey) in their order.
+    void (*pollKeyboard)();
+    bool (*keyDown)(int32_t dikCode);  // as the last poll left the key
+    int32_t (*arrowForJoystick)();     // setting "bArrowForJoystick"
+    uint8_t (*joystickBits)();         // 1 up, 2 down, 4 left, 8 right, $80 fire
     void (*readMouse)(IkbdMouseRead* out);
-    // The key changes the last keyboard poll found, in the order they happened: the index-th
-    // one's DirectInput key code and direction, false past the last. The feed then takes any
-    // change of the state that none of them told of, by key code.
-    bool (*keyChange)(int32_t index, uint8_t* code, bool* down);
 };
 void IkbdConnectHostInput(const IkbdHostInput& host);
 
 void PollIkbdInput();
-bool IsKeyDown(int32_t dikCode);
 
 // The program image placed at $F000 (generated at build time from firmware/ikbd.asm).
 extern const uint8_t g_IkbdFirmware[4096];

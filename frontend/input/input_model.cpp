@@ -1,7 +1,5 @@
 #include "frontend/input/input_model.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr const char* kStepMessages[kInputSteps] = {
@@ -30,9 +28,6 @@ uint8_t JoystickBitsOf(const JoystickDeviceState& state) {
 
 const char* InputStepMessage(InputStep step) { return kStepMessages[static_cast<int>(step)]; }
 
-InputModel::InputModel(IInputPort& port, uint8_t* keyState, uint8_t* prevKeyState, std::vector<KeyChange>& keyChanges)
-    : m_port(port), m_keyState(keyState), m_prevKeyState(prevKeyState), m_keyChanges(keyChanges) {}
-
 const char* InputModel::Init() {
     for (int i = 0; i < kInputSteps; ++i) {
         const auto step = static_cast<InputStep>(i);
@@ -42,7 +37,7 @@ const char* InputModel::Init() {
         }
     }
     m_joystickPresent = m_port.OpenJoystick();
-    ClearKeyStates();
+    m_keys.Clear();
     return nullptr;
 }
 
@@ -65,7 +60,7 @@ void InputModel::Acquire() {
     m_port.ReadMouseEvents(&m_events);
     m_events.clear();
     m_buttons.DropPending();
-    ClearKeyStates();
+    m_keys.Clear();
 }
 
 void InputModel::Unacquire() {
@@ -74,18 +69,15 @@ void InputModel::Unacquire() {
     m_acquired = false;
 }
 
-void InputModel::PollKeyboard() {
-    std::memcpy(m_prevKeyState, m_keyState, 256);
-    m_keyChanges.clear();
-    // A failed read may leave its buffer half written: the state changes only on success, so
-    // a failed poll reports no key changes (the events read before it wait for the next).
+void InputModel::PollKeyboard(std::vector<KeyChange>& changes) {
+    // A failed read may leave its buffer half written: only a good one is taken, so a failed
+    // poll reports no key changes (the events read before it wait for the next).
     uint8_t read[256];
     if (!TakeEvents(m_port.ReadKeyboardEvents(&m_events), m_keys) || !m_port.ReadKeyboard(read)) {
         m_port.AcquireKeyboard();
         return;
     }
-    m_keys.Poll(read, m_keyChanges);
-    for (int code = 0; code < 256; ++code) m_keyState[code] = m_keys.Down(code) ? 0x80 : 0;
+    m_keys.Poll(read, changes);
 }
 
 MouseState InputModel::ReadMouse() {
@@ -123,13 +115,6 @@ void InputModel::PollJoystick(bool useJoystick) {
 
 uint8_t InputModel::JoystickBits(bool useJoystick) const {
     return m_joystickPresent && useJoystick ? m_joystickBits : 0;
-}
-
-void InputModel::ClearKeyStates() {
-    std::memset(m_keyState, 0, 256);
-    std::memset(m_prevKeyState, 0, 256);
-    m_keyChanges.clear();
-    m_keys.Clear();
 }
 
 template <typename Queue>

@@ -1,5 +1,5 @@
-// Every decision of the host input: the set-up and its messages, the keyboard states and the
-// key changes of each poll in their order, mouse button changes and joystick directions. Keys
+// Every decision of the host input: the set-up and its messages, the key changes of each poll in
+// their order, mouse button changes and joystick directions. Keys
 // and buttons are read buffered, so that a tap or click shorter than a frame is not lost: every
 // key change reaches its poll in order, a button one transition per poll. Portable; the devices
 // are reached through IInputPort.
@@ -26,18 +26,18 @@ constexpr const char* kInputErrorCaption = "Input Error";
 
 class InputModel {
 public:
-    // keyState and prevKeyState: 256 bytes each (the last poll and the one before); keyChanges:
-    // the last poll's key changes in their order.
-    InputModel(IInputPort& port, uint8_t* keyState, uint8_t* prevKeyState, std::vector<KeyChange>& keyChanges);
+    explicit InputModel(IInputPort& port) : m_port(port) {}
 
-    // The seven steps, then the optional game controller and cleared key states. Null on
-    // success, else the failed step's message (everything opened so far is released).
+    // The seven steps, then the optional game controller, every key up. Null on success, else
+    // the failed step's message (everything opened so far is released).
     const char* Init();
     void Release();
 
     void Acquire();
     void Unacquire();
-    void PollKeyboard();
+    // Appends the key changes since the last poll, in their order (none when the keyboard
+    // cannot be read).
+    void PollKeyboard(std::vector<KeyChange>& changes);
     MouseState ReadMouse();
     void PollJoystick(bool useJoystick);
     uint8_t JoystickBits(bool useJoystick) const;
@@ -46,15 +46,11 @@ public:
     bool JoystickPresent() const { return m_joystickPresent; }
 
 private:
-    void ClearKeyStates();
     // Takes one buffered read's events into queue; false when the device could not be read.
     template <typename Queue>
     bool TakeEvents(EventRead read, Queue& queue);
 
     IInputPort& m_port;
-    uint8_t* m_keyState;
-    uint8_t* m_prevKeyState;
-    std::vector<KeyChange>& m_keyChanges;
     bool m_acquired = false;
     bool m_joystickPresent = false;
     uint8_t m_joystickBits = 0;

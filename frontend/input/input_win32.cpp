@@ -197,7 +197,7 @@ private:
 };
 
 DirectInputPort g_InputPort;
-InputModel g_Input(g_InputPort, g_KeyState, g_PrevKeyState, g_KeyChanges);
+InputModel g_Input(g_InputPort);
 
 }  // namespace
 
@@ -219,7 +219,7 @@ namespace frontend {
 void HostInputRelease() { g_Input.Release(); }
 void HostInputAcquire() { g_Input.Acquire(); }
 void HostInputUnacquire() { g_Input.Unacquire(); }
-void HostInputPollKeyboard() { g_Input.PollKeyboard(); }
+void HostInputPollKeyboard(std::vector<KeyChange>& changes) { g_Input.PollKeyboard(changes); }
 void HostInputReadMouse(MouseState* out) { *out = g_Input.ReadMouse(); }
 void HostInputPollJoystick() { g_Input.PollJoystick(g_bUseJoystick != 0); }
 uint8_t HostInputJoystickBits() { return g_Input.JoystickBits(g_bUseJoystick != 0); }

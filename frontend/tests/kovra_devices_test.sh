@@ -27,7 +27,7 @@ read_test_options "kovra probe rom nm objdump work" "$@"
 
 frames_read="frames=$(symbol_rva "$kovra" g_FrameCount):4"
 keys_read="keys=*$(symbol_rva "$kovra" g_StMemory)+1100:f4"  # the poller's count and bytes at $1100, in host byte order
-key_state_read="keystate=$(symbol_rva "$kovra" g_KeyState):100"  # the keyboard device's last poll, by DIK code
+key_state_read="keystate=$(symbol_rva "$kovra" g_HostKeysDown):100"  # the keys as the last poll left them, by DIK code
 sound_read="sound=$(symbol_rva "$kovra" g_SoundOutCounters):30"  # writes, sample frames, dropped, waits, sleeps, stalled
 
 # A screen of our own: xdotool types into whatever has the focus on it.
@@ -128,7 +128,7 @@ wait_shown() {
 
 frames_since() { (($(frames '$p') - $1 >= $2)); }
 poller_holds() { read_poller; ((count >= $1)); }
-key_state() { local -a b; read -ra b <<<"$(bytes_of keystate '$p')"; echo $((0x${b[$1]} & 0x80)); }
+key_state() { local -a b; read -ra b <<<"$(bytes_of keystate '$p')"; echo $((0x${b[$1]})); }
 key_down() { [[ $(key_state "$1") -ne 0 ]]; }
 key_up() { [[ $(key_state "$1") -eq 0 ]]; }
 foreground() { grep '^foreground: ' probe.txt | tail -1 | grep -q ' 1$'; }

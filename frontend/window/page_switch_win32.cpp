@@ -47,7 +47,6 @@ void ShowPage(int32_t page) {
     g_CurrentPage = page;
     const PageRow* row = RowOf(page);
     if (!row) {
-        HostInputPollKeyboard();
         DestroyGuiDialogs();
         ShowScreenWindow(true);
         SetCursor(nullptr);

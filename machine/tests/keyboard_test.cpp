@@ -42,7 +42,6 @@ protected:
         g_IkbdNextCatchUp = g_Cpu.elapsedCycles;
         g_RunState = kRunStopped;
         SetRunState(kRunRunning);
-        g_HostFake.typing = true;
         Frames(30);  // the wait of about 0.4 s, the reset command and its answer
     }
     void Frames(int n) {
@@ -50,9 +49,9 @@ protected:
         ASSERT_EQ(g_RunState, kRunRunning);
     }
     void Type(uint8_t hostCode) {
-        g_HostFake.keyboard[hostCode] = 0x80;
+        g_HostFake.Press(hostCode);
         Frames(3);
-        g_HostFake.keyboard[hostCode] = 0;
+        g_HostFake.Release(hostCode);
         Frames(3);
     }
 };
@@ -84,13 +83,13 @@ TEST_F(KeyboardTest, TypedKeysArriveAsMakeAndBreakCodes) {
 }
 
 TEST_F(KeyboardTest, HeldKeysOverlapInOrder) {
-    g_HostFake.keyboard[0x2A] = 0x80;  // left Shift
+    g_HostFake.Press(0x2A);  // left Shift
     Frames(2);
-    g_HostFake.keyboard[0x10] = 0x80;  // Q
+    g_HostFake.Press(0x10);  // Q
     Frames(2);
-    g_HostFake.keyboard[0x2A] = 0;
+    g_HostFake.Release(0x2A);
     Frames(2);
-    g_HostFake.keyboard[0x10] = 0;
+    g_HostFake.Release(0x10);
     Frames(2);
     EXPECT_EQ(Bytes(kReceived), (std::vector<uint8_t>{0xF0, 0x2A, 0x10, 0xAA, 0x90}));
 }
@@ -107,9 +106,9 @@ TEST_F(KeyboardTest, KeysTypedInsideOneFrameArriveInTheirOrder) {
 
 TEST_F(KeyboardTest, NothingIsTypedWhileTheMachineIsStopped) {
     SetRunState(kRunStopped);
-    g_HostFake.keyboard[0x1E] = 0x80;
+    g_HostFake.Press(0x1E);
     ASSERT_TRUE(RunLoopPass());
-    g_HostFake.keyboard[0x1E] = 0;
+    g_HostFake.Release(0x1E);
     SetRunState(kRunRunning);
     Frames(3);
     EXPECT_EQ(Bytes(kReceived), std::vector<uint8_t>{0xF0});

@@ -13,6 +13,7 @@
 #include "cpu/cpu.h"
 #include "cpu/engine.h"
 #include "machine/devices.h"
+#include "machine/host_keys.h"
 #include "tests/host_fake/host_fake.h"
 #include "machine/io_dispatch.h"
 #include "machine/machine_control.h"
@@ -30,7 +31,7 @@ protected:
         ApplyRamSize(2);
         g_Machine = 0;
         g_HostFake.Reset();
-        std::memset(g_KeyState, 0, sizeof g_KeyState);
+        HostKeysForget();
         std::memset(g_StRomHost, 0xFF, kStRomBytes);  // no TOS
         MfpPowerOn();
         PowerOnMachine();

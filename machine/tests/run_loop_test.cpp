@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine/debug_stops.h"
+#include "machine/host_keys.h"
 #include "machine/rom_list.h"
 #include "machine/run_loop.h"
 #include "machine/tests/machine_fixture.h"
@@ -36,8 +37,9 @@ TEST_F(RunLoopTest, RunningPassesAreWholeFrames) {
 }
 
 TEST_F(RunLoopTest, HeldF11ResetsOnceThenWaitsAsleep) {
-    g_KeyState[kKeyF11] = 0x80;
-    g_KeyState[kKeyLeftShift] = 0x80;
+    g_HostFake.Press(kKeyF11);
+    g_HostFake.Press(kKeyLeftShift);
+    HostKeysPoll();
     StRamWriteByte(0x2000, 0x77);
     ASSERT_TRUE(RunLoopPass());
     EXPECT_EQ(g_RunState, kRunWaitResetKey);
@@ -46,13 +48,14 @@ TEST_F(RunLoopTest, HeldF11ResetsOnceThenWaitsAsleep) {
     ASSERT_TRUE(RunLoopPass());
     EXPECT_EQ(g_RunState, kRunWaitResetKey);
     EXPECT_GT(g_HostFake.sleptMs, 0u) << "waiting sleeps between passes";
-    g_KeyState[kKeyF11] = 0;
+    g_HostFake.Release(kKeyF11);
     ASSERT_TRUE(RunLoopPass());
     EXPECT_EQ(g_RunState, kRunRunning);
 }
 
 TEST_F(RunLoopTest, F12StopsToThePagesOrQuitsUnderAutorun) {
-    g_KeyState[kKeyF12] = 0x80;
+    g_HostFake.Press(kKeyF12);
+    HostKeysPoll();
     g_OptAutorun = true;
     EXPECT_FALSE(RunLoopPass());
     g_OptAutorun = false;
@@ -174,12 +177,13 @@ TEST_F(RunLoopTest, ACrashLogNotWrittenIsToldWithItsReason) {
 
 // Pause saves a screenshot each pass it is down, and the frame still runs; one not written is told.
 TEST_F(RunLoopTest, PauseSavesAScreenshotAndTellsOneNotWritten) {
-    g_KeyState[kKeyPause] = 0x80;
+    g_HostFake.Press(kKeyPause);
+    HostKeysPoll();
     const int32_t frame = g_FrameCount;
     ASSERT_TRUE(RunLoopPass());
     g_HostFake.shotError = "shot/blank_000.gif is write-protected";
     ASSERT_TRUE(RunLoopPass());
-    g_KeyState[kKeyPause] = 0;
+    g_HostFake.Release(kKeyPause);
     EXPECT_EQ(g_FrameCount, frame + 2);
     EXPECT_EQ(g_HostFake.CallsStartingWith("ScreenShotSave"),
               (std::vector<std::string>{"ScreenShotSave gif", "ScreenShotSave gif"}));
@@ -187,6 +191,70 @@ TEST_F(RunLoopTest, PauseSavesAScreenshotAndTellsOneNotWritten) {
               std::vector<std::string>{std::string("HostNotice ") + kScreenshotNotWritten +
                                        "shot/blank_000.gif is write-protected"});
     g_HostFake.shotError.clear();
+}
+
+// A hot key pressed and released between two polls (a tap shorter than a frame, or than the few
+// frames a second of debug running) acts as one held at the poll: F12 stops, F11 resets (cold
+// when a Shift key was down at its press) and the wait for its release ends at the next pass,
+// Pause saves one screenshot.
+TEST_F(RunLoopTest, AHotKeyTappedBetweenTwoPollsIsSeen) {
+    constexpr uint8_t kF11 = kKeyF11, kF12 = kKeyF12, kShift = kKeyLeftShift, kPause = kKeyPause;
+    struct Case {
+        const char* name;
+        int32_t state;
+        std::vector<KeyChange> typed;
+        int32_t stateAfter;
+        size_t captures, saves;
+        bool cold;
+    };
+    const Case cases[] = {
+        {"F12", kRunRunning, {{kF12, true}, {kF12, false}}, kRunStopped, 1, 0, false},
+        {"F12 in debug running", kRunDebug, {{kF12, true}, {kF12, false}}, kRunStopped, 1, 0, false},
+        {"F11", kRunRunning, {{kF11, true}, {kF11, false}}, kRunWaitResetKey, 0, 0, false},
+        {"Shift+F11",
+         kRunRunning,
+         {{kShift, true}, {kF11, true}, {kF11, false}, {kShift, false}},
+         kRunWaitResetKey,
+         0,
+         0,
+         true},
+        {"F11, then Shift",
+         kRunRunning,
+         {{kF11, true}, {kF11, false}, {kShift, true}, {kShift, false}},
+         kRunWaitResetKey,
+         0,
+         0,
+         false},
+        {"Shift+F11 in debug running",
+         kRunDebug,
+         {{kShift, true}, {kF11, true}, {kF11, false}, {kShift, false}},
+         kRunWaitResetKeyDebug,
+         0,
+         0,
+         true},
+        {"Pause", kRunRunning, {{kPause, true}, {kPause, false}}, kRunRunning, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SetRunState(kRunStopped);
+        SetRunState(c.state);
+        StRamWriteByte(0x2000, 0x77);
+        g_HostFake.keyChanges = c.typed;
+        HostKeysPoll();
+        g_HostFake.calls.clear();
+        ASSERT_TRUE(RunLoopPass()) << c.name;
+        EXPECT_EQ(g_RunState, c.stateAfter) << c.name;
+        EXPECT_EQ(g_HostFake.CallsStartingWith("ScreenShotCapture").size(), c.captures) << c.name;
+        EXPECT_EQ(g_HostFake.CallsStartingWith("ScreenShotSave").size(), c.saves) << c.name;
+        EXPECT_EQ(StRamReadByte(0x2000), c.cold ? 0 : 0x77) << c.name;
+        // The key is up: the wait ends at once, and the next poll sees no hot key.
+        ASSERT_TRUE(RunLoopPass()) << c.name;
+        EXPECT_EQ(g_RunState, c.stateAfter == kRunStopped ? kRunStopped : c.state) << c.name;
+        HostKeysPoll();
+        g_HostFake.calls.clear();
+        ASSERT_TRUE(RunLoopPass()) << c.name;
+        EXPECT_TRUE(g_HostFake.CallsStartingWith("ScreenShot").empty()) << c.name;
+        EXPECT_EQ(g_RunState, c.stateAfter == kRunStopped ? kRunStopped : c.state) << c.name;
+    }
 }
 
 TEST_F(RunLoopTest, DebugRunningStopsAtABreakpoint) {

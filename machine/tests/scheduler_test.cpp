@@ -287,7 +287,8 @@ TEST_F(FrameEndTest, NoSurfaceCopiesNothingButPresents) {
 }
 
 TEST_F(FrameEndTest, FastForwardShowsOneFrameInSixteenUnpaced) {
-    g_KeyState[kKeyRightCtrl] = 0x80;
+    g_HostFake.Press(kKeyRightCtrl);
+    HostKeysPoll();
     g_HostFake.played = 0;
     for (int i = 0; i < 32; ++i) {
         g_Cpu.elapsedCycles = kFrameCycles;
@@ -340,7 +341,8 @@ TEST_F(FrameEndTest, ThePacingFollowsWhetherTheDisplayIsInFullScreen) {
 TEST_F(FrameEndTest, RecordingsTakeFullFramesOfSound) {
     g_HostFake.soundRecorder = true;
     g_HostFake.movieRecorder = true;
-    g_KeyState[kKeyRightCtrl] = 0x80;
+    g_HostFake.Press(kKeyRightCtrl);
+    HostKeysPoll();
     EXPECT_EQ(ScheduleNextSlice(), -1);
     EXPECT_EQ(g_HostFake.CallsStartingWith("SoundRecorderAddSamples"),
               std::vector<std::string>{"SoundRecorderAddSamples 882"});

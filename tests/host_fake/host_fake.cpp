@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "board/snapshot_stream.h"
 #include "host_io/input/key_map.h"
@@ -16,6 +15,16 @@ void HostFake::Reset() { *this = HostFake{}; }
 
 void HostFake::Record(const std::string& call) {
     if (recording) calls.push_back(call);
+}
+
+void HostFake::Press(uint8_t code) {
+    keyboard[code] = 1;
+    keyChanges.push_back({code, true});
+}
+
+void HostFake::Release(uint8_t code) {
+    keyboard[code] = 0;
+    keyChanges.push_back({code, false});
 }
 
 std::vector<std::string> HostFake::CallsStartingWith(const std::string& prefix) const {
@@ -52,16 +61,18 @@ void AudioOutWrite(const void*, int32_t bytes, bool paced) {
 }
 void AudioOutRelease() { g_HostFake.Record("AudioOutRelease"); }
 
-void HostInputAcquire() { g_HostFake.Record("HostInputAcquire"); }
+void HostInputAcquire() {
+    g_HostFake.Record("HostInputAcquire");
+    g_HostFake.keyChanges.clear();
+    for (int code = 0; code < 256; ++code)
+        if (g_HostFake.keyboard[code]) g_HostFake.keyChanges.push_back({static_cast<uint8_t>(code), true});
+}
 void HostInputUnacquire() { g_HostFake.Record("HostInputUnacquire"); }
 void HostInputRelease() { g_HostFake.Record("HostInputRelease"); }
-void HostInputPollKeyboard() {
+void HostInputPollKeyboard(std::vector<KeyChange>& changes) {
     g_HostFake.Record("HostInputPollKeyboard");
-    std::memcpy(g_PrevKeyState, g_KeyState, sizeof g_KeyState);
-    g_KeyChanges.clear();
-    if (!g_HostFake.typing) return;
-    std::memcpy(g_KeyState, g_HostFake.keyboard, sizeof g_KeyState);
-    g_KeyChanges.swap(g_HostFake.keyChanges);
+    changes.insert(changes.end(), g_HostFake.keyChanges.begin(), g_HostFake.keyChanges.end());
+    g_HostFake.keyChanges.clear();
 }
 void HostInputReadMouse(MouseState* out) {
     MouseState& mouse = g_HostFake.mouse;

@@ -26,13 +26,14 @@ struct HostFake {
     std::string shotError;  // ScreenShotSave fails with it when not empty
     uint32_t sleptMs = 0;
     uint64_t counts[2] = {0, 0};  // AudioOutWrite calls, sample frames written
-    // The host keyboard: while typing, each keyboard poll reads it into g_KeyState (otherwise
-    // g_KeyState keeps what was set).
-    bool typing = false;
+    // The host keyboard, as the front end's: the keys held (1 down) and the changes typed since
+    // the last poll, in order, which the next keyboard poll hands over. Acquiring puts in place
+    // of the changes waiting the keys held then, as pressed.
     uint8_t keyboard[256] = {};
-    // The changes typed since the last poll, in order: the next poll (while typing) reports them
-    // and empties the list (keyboard is the state after them).
     std::vector<KeyChange> keyChanges;
+    void Press(uint8_t code);
+    void Release(uint8_t code);
+    void Tap(uint8_t code) { Press(code), Release(code); }
     // The host mouse: the next read hands over this motion and these buttons, and the motion
     // is used up (each read gives the motion since the one before).
     MouseState mouse = {};

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -29,11 +28,8 @@ void NoSleep(uint32_t) {}
 IRawDriverPort* NoFloppyDriver() { return nullptr; }
 void* NoLibrary(const char*, const char*) { return nullptr; }
 
-void PollKeyboard() {
-    std::memcpy(g_PrevKeyState, g_KeyState, sizeof g_KeyState);
-    std::memcpy(g_KeyState, g_HeadlessKeyboard.state, sizeof g_KeyState);
-    g_KeyChanges.clear();
-    for (const KeyEvent& e : g_HeadlessKeyboard.changes) g_KeyChanges.push_back({e.hostCode, e.down});
+void PollKeyboard(std::vector<KeyChange>& changes) {
+    for (const KeyEvent& e : g_HeadlessKeyboard.changes) changes.push_back({e.hostCode, e.down});
     g_HeadlessKeyboard.changes.clear();
 }
 void NoMouse(MouseState* out) { *out = {}; }

@@ -8,8 +8,8 @@
 
 #include "tools/machine_run/key_script.h"
 
-// The host keyboard the key script types on: each keyboard poll reads its state and takes its
-// changes, in their order.
+// The host keyboard the key script types on: each keyboard poll takes its changes, in their
+// order.
 extern ScriptKeyboard g_HeadlessKeyboard;
 
 // Connects the headless host as the machine's host, with the front end's key map (the arrow keys

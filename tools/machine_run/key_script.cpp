@@ -74,8 +74,6 @@ bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& err
 
 void KeyScriptPlayer::BeforeFrame(int64_t frame, ScriptKeyboard& keyboard) {
     for (; m_next < m_script.events.size() && m_script.events[m_next].frame <= frame; ++m_next) {
-        const KeyEvent& e = m_script.events[m_next];
-        keyboard.state[e.hostCode] = e.down ? 0x80 : 0x00;
-        keyboard.changes.push_back(e);
+        keyboard.changes.push_back(m_script.events[m_next]);
     }
 }

@@ -27,10 +27,9 @@ struct KeyScript {
 // False with error = "LINE: what is wrong" when the text is not a valid script.
 bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error);
 
-// A host keyboard a script types on: its state, and its changes in order since the host's
-// keyboard poll last took them.
+// A host keyboard a script types on: its changes in order since the host's keyboard poll last
+// took them.
 struct ScriptKeyboard {
-    uint8_t state[256] = {};  // by host key code, bit 7 = down
     std::vector<KeyEvent> changes;
 };
 

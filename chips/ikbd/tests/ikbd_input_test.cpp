@@ -1,6 +1,4 @@
 // The per-frame host input feed.
-#include <utility>
-
 #include "chips/ikbd/tests/ikbd_fixture.h"
 
 namespace {
@@ -9,12 +7,11 @@ using namespace ikbdtest;
 
 struct FakeHost {
     int32_t runState = 3;
-    uint8_t key[256] = {}, prev[256] = {}, scan[256] = {};
-    uint8_t next[256] = {};
+    int polls = 0;
+    uint8_t key[256] = {};  // as the last poll left them, bit 7 = down
     int32_t arrows = 0;
     uint8_t joystick = 0;
     IkbdMouseRead mouse = {};
-    std::vector<std::pair<uint8_t, bool>> changes;  // the poll's, in order
 };
 FakeHost* g_Fake;
 
@@ -24,83 +21,45 @@ protected:
     void SetUp() override {
         PowerUp();
         g_Fake = &host;
-        host.scan[0x1E] = 0x1E;  // A
-        host.scan[0x1D] = 0x1D;  // left Control
         IkbdConnectHostInput({
             [] { return g_Fake->runState; },
-            [] {
-                std::memcpy(g_Fake->prev, g_Fake->key, 256);
-                std::memcpy(g_Fake->key, g_Fake->next, 256);
-            },
-            host.key,
-            host.prev,
-            host.scan,
+            [] { ++g_Fake->polls; },
+            [](int32_t code) { return (g_Fake->key[code & 0xFF] & 0x80) != 0; },
             [] { return g_Fake->arrows; },
             [] { return g_Fake->joystick; },
             [](IkbdMouseRead* m) { *m = g_Fake->mouse; },
-            [](int32_t index, uint8_t* code, bool* down) {
-                if (index >= static_cast<int32_t>(g_Fake->changes.size())) return false;
-                *code = g_Fake->changes[index].first;
-                *down = g_Fake->changes[index].second;
-                return true;
-            },
         });
     }
 };
 
-TEST_F(InputFeed, KeyEdgesBecomePressAndRelease) {
-    host.next[0x1E] = 0x80;
+TEST_F(InputFeed, EachFeedPollsTheKeyboardOnce) {
     PollIkbdInput();
-    EXPECT_EQ(g_IkbdMemory[0x35], 0xDF);  // row 5 bit 5, at once
-    AdvanceMicroseconds(20000);           // a frame: the program scans it
-    PollIkbdInput();                      // held: no change
-    EXPECT_EQ(g_IkbdMemory[0x35], 0xDF);
-    host.next[0x1E] = 0;
     PollIkbdInput();
-    EXPECT_EQ(g_IkbdMemory[0x35], 0xFF);
-    EXPECT_TRUE(!IsKeyDown(0x1E) && !IsKeyDown(0x11E));
-}
-
-// The poll's changes go to the key queue in their order (one that repeats the key's state is
-// none); a change of the state that none of them told of follows, by key code.
-TEST_F(InputFeed, ThePollsOrderFirstThenTheStatesChangesByCode) {
-    host.scan[0x30] = 0x30;  // B
-    host.changes = {{0x30, true}, {0x1E, false}, {0xFF, true}, {0x1E, true}, {0x30, false}};
-    host.next[0x1E] = host.next[0x1D] = host.next[0xFF] = 0x80;
-    PollIkbdInput();
-    const IkbdKeyQueue& q = g_IkbdKeyQueue;
-    EXPECT_EQ(g_IkbdMemory[0x38], 0xBF) << "B down at once (row 8 bit 6)";
-    EXPECT_EQ(q.awaitedRow, 8);
-    ASSERT_EQ(q.count, 3);
-    EXPECT_EQ(q.codes[q.head], 0x1E);
-    EXPECT_EQ(q.codes[(q.head + 1) % IkbdKeyQueue::kCapacity], 0xB0);
-    EXPECT_EQ(q.codes[(q.head + 2) % IkbdKeyQueue::kCapacity], 0x1D);
-    for (int i = 0; i < 80; ++i) AdvanceMicroseconds(500);  // as often as the scheduler brings it up
-    EXPECT_EQ(q.count, 0);
-    EXPECT_EQ(g_IkbdMemory[0x38], 0xFF);
-    EXPECT_EQ(g_IkbdMemory[0x35], 0xDF);
-    EXPECT_EQ(g_IkbdMemory[0x31], 0xEF);
+    EXPECT_EQ(host.polls, 2);
 }
 
 TEST_F(InputFeed, NothingOutsideTheRunningStates) {
     host.runState = 0;
-    host.next[0x1E] = 0x80;
+    host.key[0xC8] = 0x80;
+    host.arrows = 1;
     host.mouse.dx = 5;
     PollIkbdInput();
-    EXPECT_EQ(g_IkbdMemory[0x35], 0xFF);
+    EXPECT_EQ(host.polls, 0);
+    EXPECT_EQ(g_IkbdInput.port1Directions, 0);
     EXPECT_EQ(g_IkbdInput.port0MotionX, 0);
     EXPECT_EQ(g_IkbdInput.port0NewMotion, 0);
 }
 
 TEST_F(InputFeed, ArrowsAsJoystickAndControlAsFire) {
+    host.key[0xC8] = 0x80;
+    host.key[0x1D] = 0x80;
+    PollIkbdInput();
+    EXPECT_EQ(g_IkbdInput.port1Directions, 0) << "arrows as keys";
+    EXPECT_EQ(g_IkbdInput.port1Fire, 0);
     host.arrows = 1;
-    host.next[0xC8] = 0x80;
-    host.next[0x1D] = 0x80;
     PollIkbdInput();
     EXPECT_EQ(g_IkbdInput.port1Directions, 1);
     EXPECT_EQ(g_IkbdInput.port1Fire, 1);
-    EXPECT_EQ(g_IkbdMemory[0x31], 0xEF);  // still the ST's Control key
-    EXPECT_TRUE(IsKeyDown(0xC8));
 }
 
 TEST_F(InputFeed, MouseFields) {

@@ -276,35 +276,13 @@ TEST_F(IkbdProgram, EveryCommandTakesItsParameters) {
     EXPECT_EQ(Send({0x80, 0x01}), Bytes{0xF0});
 }
 
-// One keyboard poll as the host input feed gets it: its key changes in order and the key state
-// after them, every key up before; DirectInput codes are the ST scancodes here.
+// One keyboard poll's key changes in order, as the machine's key path queues them (the ST
+// scancodes here).
 using KeyChanges = std::vector<std::pair<uint8_t, bool>>;
-struct OnePoll {
-    KeyChanges changes;
-    uint8_t state[256] = {}, prev[256] = {}, scan[256] = {};
-};
-OnePoll* g_Poll;
 
-void FeedOnePoll(OnePoll& poll) {
-    g_Poll = &poll;
-    for (const auto& change : poll.changes) {
-        poll.scan[change.first] = change.first;
-        poll.state[change.first] = change.second ? 0x80 : 0;
-    }
-    IkbdHostInput host = {};
-    host.machineRunning = [] { return int32_t{1}; };
-    host.keyState = poll.state;
-    host.prevKeyState = poll.prev;
-    host.dikToStScan = poll.scan;
-    host.keyChange = [](int32_t index, uint8_t* code, bool* down) {
-        if (index >= static_cast<int32_t>(g_Poll->changes.size())) return false;
-        *code = g_Poll->changes[index].first;
-        *down = g_Poll->changes[index].second;
-        return true;
-    };
-    IkbdConnectHostInput(host);
-    PollIkbdInput();
-    IkbdConnectHostInput({});
+void FeedOnePoll(const KeyChanges& changes) {
+    for (const auto& change : changes)
+        IkbdQueueKey(change.second ? change.first : static_cast<uint8_t>(change.first | 0x80));
 }
 
 TEST_F(IkbdProgram, KeyChangesOfOnePollAreReportedInTheirOrder) {
@@ -328,9 +306,7 @@ TEST_F(IkbdProgram, KeyChangesOfOnePollAreReportedInTheirOrder) {
         {"twenty-one letters, beyond the program's output queue", typed},
     };
     for (const Case& c : cases) {
-        OnePoll poll;
-        poll.changes = c.changes;
-        FeedOnePoll(poll);
+        FeedOnePoll(c.changes);
         Bytes expected;
         for (const auto& change : c.changes) expected.push_back(change.second ? change.first : change.first | 0x80);
         EXPECT_EQ(Run(400000), expected) << c.name;

@@ -14,12 +14,20 @@
 
 namespace {
 
+using Changes = std::vector<std::pair<uint8_t, bool>>;
+
+// One keyboard poll's changes.
+Changes Poll(InputModel& model) {
+    std::vector<KeyChange> changes;
+    model.PollKeyboard(changes);
+    Changes out;
+    for (const KeyChange& change : changes) out.push_back({change.code, change.down});
+    return out;
+}
+
 struct InputModelTest : ::testing::Test {
     FakeInputPort port;
-    uint8_t keys[256] = {};
-    uint8_t prevKeys[256] = {};
-    std::vector<KeyChange> keyChanges;
-    InputModel model{port, keys, prevKeys, keyChanges};
+    InputModel model{port};
 };
 
 TEST_F(InputModelTest, EachFailedStepReleasesWhatWasOpenedAndGivesItsMessage) {
@@ -39,9 +47,7 @@ TEST_F(InputModelTest, EachFailedStepReleasesWhatWasOpenedAndGivesItsMessage) {
     for (const Case& c : cases) {
         FakeInputPort failing;
         failing.failingStep = c.step;
-        uint8_t k[256], p[256];
-        std::vector<KeyChange> changes;
-        InputModel m(failing, k, p, changes);
+        InputModel m(failing);
         const char* message = m.Init();
         ASSERT_NE(message, nullptr) << "step " << c.step;
         EXPECT_STREQ(message, c.message);
@@ -53,52 +59,45 @@ TEST_F(InputModelTest, EachFailedStepReleasesWhatWasOpenedAndGivesItsMessage) {
     EXPECT_STREQ(kInputErrorCaption, "Input Error");
 }
 
-TEST_F(InputModelTest, InitClearsBothKeyStatesAndFindsTheJoystick) {
-    keys[0x1E] = prevKeys[0x1E] = 0x80;
+TEST_F(InputModelTest, InitFindsTheJoystickWithEveryKeyUp) {
     port.joystick = true;
+    port.keyboard[0x1E] = 0x80;
     EXPECT_EQ(model.Init(), nullptr);
     EXPECT_TRUE(model.JoystickPresent());
-    EXPECT_EQ(keys[0x1E], 0);
-    EXPECT_EQ(prevKeys[0x1E], 0);
+    EXPECT_EQ(Poll(model), (Changes{{0x1E, true}})) << "the first poll compares against every key up";
 }
 
 TEST_F(InputModelTest, AKeyHeldWhileAcquiringReadsAsPressed) {
     ASSERT_EQ(model.Init(), nullptr);
     port.keyboard[0x1E] = 0x80;
-    model.PollKeyboard();  // held while the pages were shown
-    ASSERT_EQ(keys[0x1E], 0x80);
+    ASSERT_EQ(Poll(model), (Changes{{0x1E, true}}));  // held while the pages were shown
     model.Acquire();
     EXPECT_TRUE(model.Acquired());
-    model.PollKeyboard();
-    EXPECT_EQ(prevKeys[0x1E], 0) << "the first poll compares against every key up";
-    EXPECT_EQ(keys[0x1E], 0x80);
+    EXPECT_EQ(Poll(model), (Changes{{0x1E, true}})) << "the first poll compares against every key up";
+    EXPECT_EQ(Poll(model), Changes{}) << "held: no change";
 }
 
 TEST_F(InputModelTest, PollsGiveMakeAndBreakEdges) {
     ASSERT_EQ(model.Init(), nullptr);
     model.Acquire();
     port.keyboard[0x2A] = 0x80;
-    model.PollKeyboard();
-    EXPECT_EQ(prevKeys[0x2A], 0);
-    EXPECT_EQ(keys[0x2A], 0x80);
+    EXPECT_EQ(Poll(model), (Changes{{0x2A, true}}));
     port.keyboard[0x2A] = 0;
     port.keyboardEvents.push_back({EventRead::kRead, {{0x2A, false}}});
-    model.PollKeyboard();
-    EXPECT_EQ(prevKeys[0x2A], 0x80);
-    EXPECT_EQ(keys[0x2A], 0);
+    EXPECT_EQ(Poll(model), (Changes{{0x2A, false}}));
 }
 
 TEST_F(InputModelTest, AFailedKeyboardReadReportsNoChangesAndReacquires) {
     ASSERT_EQ(model.Init(), nullptr);
     port.keyboard[0x10] = 0x80;
-    model.PollKeyboard();
+    ASSERT_EQ(Poll(model), (Changes{{0x10, true}}));
     port.keyboardReads = false;
     port.calls.clear();
-    model.PollKeyboard();
-    EXPECT_EQ(std::vector<uint8_t>(keys, keys + 256), std::vector<uint8_t>(prevKeys, prevKeys + 256));
-    EXPECT_EQ(keys[0x10], 0x80);
-    EXPECT_EQ(keys[0x11], 0) << "nothing of the failed read's buffer";
+    EXPECT_EQ(Poll(model), Changes{}) << "nothing of the failed read's buffer";
     EXPECT_EQ(port.calls, std::vector<std::string>{"AcquireKeyboard"});
+    port.keyboardReads = true;
+    EXPECT_EQ(Poll(model), Changes{}) << "the key still down, the others up, as before the failed read";
+    EXPECT_EQ(Poll(model), Changes{});
 }
 
 // The window takes the focus before the devices are acquired: the page control that had it may
@@ -213,9 +212,7 @@ TEST_F(InputModelTest, ButtonTransitionsBetweenTwoReadsArriveOnePerRead) {
     };
     for (const Case& c : cases) {
         FakeInputPort p;
-        uint8_t k[256], pk[256];
-        std::vector<KeyChange> changes;
-        InputModel m(p, k, pk, changes);
+        InputModel m(p);
         ASSERT_EQ(m.Init(), nullptr);
         m.Acquire();
         int n = 0;
@@ -246,8 +243,7 @@ TEST_F(InputModelTest, KeyEventsBetweenTwoPollsArriveInOrderAtTheNextPoll) {
     const EventRead kRead = EventRead::kRead;
     // One poll: the buffered read, the keys down in the state, the changes the poll gives, and
     // whether its state read fails.
-    using Changes = std::vector<std::pair<uint8_t, bool>>;
-    struct Poll {
+    struct OnePoll {
         FakeEventRead buffered;
         std::vector<uint8_t> held;
         Changes changes;
@@ -255,7 +251,7 @@ TEST_F(InputModelTest, KeyEventsBetweenTwoPollsArriveInOrderAtTheNextPoll) {
     };
     struct Case {
         const char* name;
-        std::vector<Poll> polls;
+        std::vector<OnePoll> polls;
     };
     const Case cases[] = {
         {"a tap inside one frame", {{{kRead, {{kA, true}, {kA, false}}}, {}, {{kA, true}, {kA, false}}}}},
@@ -288,21 +284,16 @@ TEST_F(InputModelTest, KeyEventsBetweenTwoPollsArriveInOrderAtTheNextPoll) {
     };
     for (const Case& c : cases) {
         FakeInputPort p;
-        uint8_t k[256], pk[256];
-        std::vector<KeyChange> changes;
-        InputModel m(p, k, pk, changes);
+        InputModel m(p);
         ASSERT_EQ(m.Init(), nullptr);
         m.Acquire();
         int n = 0;
-        for (const Poll& poll : c.polls) {
+        for (const OnePoll& poll : c.polls) {
             p.keyboardEvents.push_back(poll.buffered);
             std::memset(p.keyboard, 0, sizeof p.keyboard);
             for (uint8_t code : poll.held) p.keyboard[code] = 0x80;
             p.keyboardReads = !poll.stateFails;
-            m.PollKeyboard();
-            Changes got;
-            for (const KeyChange& change : changes) got.push_back({change.code, change.down});
-            EXPECT_EQ(got, poll.changes) << c.name << ", poll " << n;
+            EXPECT_EQ(Poll(m), poll.changes) << c.name << ", poll " << n;
             ++n;
         }
     }
@@ -313,8 +304,7 @@ TEST_F(InputModelTest, AcquiringDropsWhatTheBuffersHeld) {
     port.keyboardEvents.push_back({EventRead::kRead, {{0x1E, true}}});
     port.mouseEvents.push_back({EventRead::kRead, {kLeftDown}});
     model.Acquire();
-    model.PollKeyboard();
-    EXPECT_EQ(keys[0x1E], 0);
+    EXPECT_EQ(Poll(model), Changes{});
     port.mouseReads.push_back(kButtonsUp);
     const MouseState m = model.ReadMouse();
     EXPECT_EQ(m.left, 0);
@@ -357,9 +347,7 @@ TEST_F(InputModelTest, JoystickNeedsTheControllerAndTheSetting) {
     EXPECT_EQ(model.JoystickBits(false), 0);
 
     FakeInputPort none;
-    uint8_t k[256], p[256];
-    std::vector<KeyChange> changes;
-    InputModel without(none, k, p, changes);
+    InputModel without(none);
     ASSERT_EQ(without.Init(), nullptr);
     none.joystickPolls = {true};
     none.joystickReads = {{900, 0, 0}};
@@ -385,9 +373,7 @@ TEST_F(InputModelTest, JoystickMakesAtMostTwoAttempts) {
     for (const Case& c : cases) {
         FakeInputPort p;
         p.joystick = true;
-        uint8_t k[256], pk[256];
-        std::vector<KeyChange> changes;
-        InputModel m(p, k, pk, changes);
+        InputModel m(p);
         ASSERT_EQ(m.Init(), nullptr);
         p.calls.clear();
         p.joystickPolls.assign(c.polls.begin(), c.polls.end());

@@ -72,15 +72,16 @@ TEST(KeyScript, ThePlayerSetsTheKeyboardFrameByFrame) {
     KeyScriptPlayer player(s);
     player.BeforeFrame(0, keyboard);
     player.BeforeFrame(1, keyboard);
-    EXPECT_EQ(keyboard.state[0x39], 0);
     EXPECT_TRUE(keyboard.changes.empty());
     player.BeforeFrame(2, keyboard);
-    EXPECT_EQ(keyboard.state[0x39], 0x80);
-    EXPECT_EQ(keyboard.changes.size(), 1u);
+    ASSERT_EQ(keyboard.changes.size(), 1u);
+    EXPECT_EQ(keyboard.changes[0].hostCode, 0x39);
+    EXPECT_TRUE(keyboard.changes[0].down);
     EXPECT_FALSE(player.Done());
     player.BeforeFrame(2 + kKeyHoldFrames, keyboard);
-    EXPECT_EQ(keyboard.state[0x39], 0);
-    EXPECT_EQ(keyboard.changes.size(), 2u);
+    ASSERT_EQ(keyboard.changes.size(), 2u);
+    EXPECT_EQ(keyboard.changes[1].hostCode, 0x39);
+    EXPECT_FALSE(keyboard.changes[1].down);
     EXPECT_TRUE(player.Done());
 }
 
@@ -102,7 +103,6 @@ TEST(KeyScript, TheLinesOfOneFrameKeepTheirOrder) {
         EXPECT_EQ(keyboard.changes[i].hostCode, expected[i].first) << i;
         EXPECT_EQ(keyboard.changes[i].down, expected[i].second) << i;
     }
-    for (const auto& change : expected) EXPECT_EQ(keyboard.state[change.first], 0);
 }
 
 TEST(KeyNames, EveryNameTypesItsOwnStKey) {
