@@ -43,6 +43,9 @@ void IkbdSetKey(uint8_t code);  // bit 7 clear: press scancode; set: release (co
 // has scanned the change before it, else after that scan, so that each change is scanned on its
 // own and the program reports them in the order they came.
 void IkbdQueueKey(uint8_t code);
+// Queues the release of every key the matrix holds down once the waiting changes are in, in
+// scancode order: after a snapshot load no host holds the keys it saved down.
+void IkbdReleaseAllKeys();
 
 #pragma pack(push, 1)
 struct IkbdInput {

@@ -44,6 +44,21 @@ void IkbdQueueKey(uint8_t code) {
     IkbdKeyQueueAdvance();
 }
 
+void IkbdReleaseAllKeys() {
+    const IkbdKeyQueue& q = g_IkbdKeyQueue;
+    bool down[128];
+    for (int code = 0; code < 128; ++code) {
+        const StMatrixPosition& pos = g_StScanToMatrix[code];
+        down[code] = pos.mask != 0 && (g_IkbdMemory[kMatrixBase + pos.row] & pos.mask) == 0;
+    }
+    for (int i = 0; i < q.count; ++i) {
+        const uint8_t code = q.codes[(q.head + i) % IkbdKeyQueue::kCapacity];
+        down[code & 0x7F] = (code & 0x80) == 0;
+    }
+    for (int code = 1; code < 128; ++code)
+        if (down[code] && g_StScanToMatrix[code].mask != 0) IkbdQueueKey(static_cast<uint8_t>(code | 0x80));
+}
+
 void IkbdKeyColumnsRead() {
     IkbdKeyQueue& q = g_IkbdKeyQueue;
     if (q.awaitedRow != 0 && IkbdRowSelected(q.awaitedRow)) q.awaitedRow = 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "machine/devices.h"
 #include "machine/floppy_wiring.h"
 #include "machine/machine_control.h"
 #include "machine/snapshot/machine_chunks.h"
@@ -129,6 +130,9 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
     // The file's TOS booted on the machine it records, or, without that record, on the one it holds.
     if (g_LoadedBootedMachine) g_BootedMachine = *g_LoadedBootedMachine;
     else NoteMachineBooted();
+    // No host holds the keys the snapshot holds down: each is released to the ST, and the run's
+    // first keyboard poll presses those the host holds then.
+    IkbdReleaseAllKeys();
     return true;
 }
 

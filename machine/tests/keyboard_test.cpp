@@ -1,6 +1,7 @@
 // End to end: a 68000 program polls the keyboard ACIA. The keyboard processor answers the
 // reset command and sends make and break codes for keys typed on the fake host keyboard,
 // through the host map, the per-frame feed, the matrix, its program and the serial line.
+#include <algorithm>
 #include <vector>
 
 #include "machine/rom_list.h"
@@ -118,6 +119,44 @@ TEST_F(KeyboardTest, MouseMotionArrivesAsRelativePackets) {
     g_HostFake.mouse.dx = 20;
     Frames(20);
     EXPECT_EQ(MouseX(Bytes(kReceived)), 20);
+}
+
+// Keys held when a snapshot was saved: once it is loaded (a slot, or the default snapshot at
+// start-up), the ST gets the release of each, in scancode order, then the press of each key the
+// host holds as the machine runs.
+TEST_F(KeyboardTest, KeysHeldAtASaveAreReleasedAfterALoadAndTheHostsPressed) {
+    RegisterSnapshotChunks();
+    constexpr uint8_t kAlt = 0x38, kA = 0x1E, kShift = 0x2A;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> heldAtSave, heldAtRun, received;
+    };
+    const Case cases[] = {
+        {"Alt held at the save, none at the run", {kAlt}, {}, {0xB8}},
+        {"Alt held at the save and at the run", {kAlt}, {kAlt}, {0xB8, kAlt}},
+        {"Alt and A at the save, A at the run", {kAlt, kA}, {kA}, {0x9E, 0xB8, kA}},
+        {"none at the save, Shift at the run", {}, {kShift}, {kShift}},
+    };
+    for (const Case& c : cases) {
+        for (uint8_t key : c.heldAtSave) g_HostFake.Press(key);
+        Frames(5);
+        SetRunState(kRunStopped);
+        std::vector<uint8_t> slot;
+        ASSERT_TRUE(g_Snapshot.SaveToBytes(slot)) << g_Snapshot.LastError();
+        const size_t saved = Bytes(kReceived).size();
+        for (uint8_t key : c.heldAtSave) g_HostFake.Release(key);
+        for (uint8_t key : c.heldAtRun) g_HostFake.Press(key);
+
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(slot)) << g_Snapshot.LastError();
+        SetRunState(kRunRunning);
+        Frames(10);
+        const std::vector<uint8_t> bytes = Bytes(kReceived);
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + std::min(saved, bytes.size()), bytes.end()), c.received)
+            << c.name;
+        for (uint8_t key : c.heldAtRun) g_HostFake.Release(key);
+        Frames(5);
+    }
+    g_Snapshot.ClearChunks();
 }
 
 // As the tools page does it: stopped, a slot saved; later a cold reset, the slot loaded, run.

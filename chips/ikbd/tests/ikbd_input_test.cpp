@@ -77,4 +77,23 @@ TEST_F(InputFeed, MouseFields) {
     EXPECT_EQ(g_IkbdInput.port0MotionY, -2);
 }
 
+// The keys a loaded snapshot holds down are released in scancode order after the changes
+// waiting, and a key those changes release is not released twice.
+TEST_F(InputFeed, ReleasingAllKeysFollowsTheChangesWaiting) {
+    constexpr uint8_t kA = 0x1E, kB = 0x30, kShift = 0x2A, kQ = 0x10;
+    IkbdSetKey(kShift);
+    IkbdSetKey(kA);
+    IkbdQueueKey(kQ);         // applied at once (nothing waits)
+    IkbdQueueKey(kA | 0x80);  // waits for Q's row to be read
+    IkbdQueueKey(kB);
+    IkbdReleaseAllKeys();
+    const IkbdKeyQueue& q = g_IkbdKeyQueue;
+    std::vector<uint8_t> waiting;
+    for (int i = 0; i < q.count; ++i) waiting.push_back(q.codes[(q.head + i) % IkbdKeyQueue::kCapacity]);
+    EXPECT_EQ(waiting, (std::vector<uint8_t>{kA | 0x80, kB, kQ | 0x80, kShift | 0x80, kB | 0x80}));
+    for (int i = 0; i < 200; ++i) AdvanceMicroseconds(500);  // as often as the scheduler brings it up
+    EXPECT_EQ(q.count, 0);
+    for (int row = 1; row <= 15; ++row) EXPECT_EQ(g_IkbdMemory[0x30 + row], 0xFF) << "row " << row;
+}
+
 }  // namespace
