@@ -128,9 +128,16 @@ void OsdSetNotice(int32_t slot, const char* text, int32_t durationMs) {
 
 namespace frontend {
 
+// Each text on black cells of its own, so that it reads over any picture or border.
 void OsdDrawAll() {
-    for (int32_t slot = 0; slot < kOsdSlots; ++slot)
-        if (g_OsdLines[slot].active) OsdDrawLine(slot);
+    for (int32_t slot = 0; slot < kOsdSlots; ++slot) {
+        if (!g_OsdLines[slot].active) continue;
+        ForEachRow(slot, [](uint16_t* band, std::string_view text) {
+            for (uint16_t* row = band; row < band + 8 * kFrameWidth; row += kFrameWidth)
+                std::fill(row + kCellWidth, row + kCellWidth * (int32_t(text.size()) + 1), kBlack);
+        });
+        OsdDrawLine(slot);
+    }
 }
 
 // A notice is still due while its expiry lies ahead (the millisecond count wraps).

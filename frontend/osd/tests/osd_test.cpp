@@ -23,6 +23,7 @@ uint64_t CounterFrequency() { return 1000; }
 
 constexpr uint16_t kPicture = 0x1234;
 constexpr uint16_t kWhite = 0xFFFF;
+constexpr uint16_t kBlack = 0x0000;
 
 class OsdTest : public ::testing::Test {
 protected:
@@ -116,7 +117,8 @@ TEST_F(OsdTest, SetTextAndClearIgnoreFreeAndUnknownSlots) {
 }
 
 // Character k of slot n is the 16x8 cell at x 16(k + 1), y 8n: each set bit of its glyph two
-// white pixels, every other pixel of the picture left as it was.
+// white pixels on black, so it reads on any border; the picture outside the text's cells is left
+// as it was.
 TEST_F(OsdTest, CharacterKOfSlotNIsDrawnInItsCell) {
     struct Case {
         int32_t slot, k;
@@ -133,10 +135,16 @@ TEST_F(OsdTest, CharacterKOfSlotNIsDrawnInItsCell) {
         for (int32_t y = 0; y < 8; ++y)
             for (int32_t x = 0; x < 16; ++x) {
                 const bool set = g_OsdFont[c.c - kOsdFirstChar][y] & (0x80 >> (x / 2));
-                ASSERT_EQ(Pixel(left + x, top + y), set ? kWhite : kPicture)
+                ASSERT_EQ(Pixel(left + x, top + y), set ? kWhite : kBlack)
                     << "slot " << c.slot << " char " << c.k << " '" << c.c << "' at " << x << "," << y;
             }
         EXPECT_EQ(WhitePixels(), 2 * GlyphBits(c.c)) << "nothing outside the cell";
+        for (int32_t y = 0; y < kFrameHeight; ++y)
+            for (int32_t x = 0; x < kFrameWidth; ++x) {
+                const bool text = y >= top && y < top + 8 && x >= 16 && x < left + 16;
+                if (!text) ASSERT_EQ(Pixel(x, y), kPicture) << "outside the text's cells, at " << x << "," << y;
+                else if (x < left) ASSERT_EQ(Pixel(x, y), kBlack) << "the spaces' cells, at " << x << "," << y;
+            }
     }
 }
 

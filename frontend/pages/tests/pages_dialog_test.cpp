@@ -768,15 +768,16 @@ TEST_F(OptionsPageTest, TheProgramShowsTheDisplaysEnumeratedAdaptersAndHonoursTh
 
 class PreviewSlots : public ISnapshotSlots {
 public:
-    bool Exists(int slot) override { return slot == 4; }
+    bool Exists(int slot) override { return slot == 4 && !erased; }
     bool Load(int) override { return false; }
     bool Save(int) override { return false; }
-    bool Erase(int) override { return false; }
+    bool Erase(int slot) override { return erased = slot == 4; }
     bool LoadPreview(int slot, PreviewPicture& picture) override {
         if (slot != 4) return false;
         picture.assign(kPreviewPixels, 0x7C00);  // red
         return true;
     }
+    bool erased = false;
 };
 
 class ToolsPageTest : public PagesTest {
@@ -819,27 +820,49 @@ protected:
         return file ? size_t(file.tellg()) : 0;
     }
 
-    // The colour the preview area draws at a point.
-    COLORREF PreviewPixel(int x, int y) {
+    // The preview area's own size, from the dialog's units.
+    RECT PreviewArea() {
+        RECT area = {};
+        GetClientRect(GetDlgItem(page, IDC_TOOLS_PREVIEW), &area);
+        return area;
+    }
+
+    // The colour the preview area draws at a point of the picture.
+    COLORREF PreviewPixel(int x, int y) { return PreviewPixels(PreviewArea())[size_t(y) * kPixelsWidth + size_t(x)]; }
+
+    // Every pixel the preview area draws over white, row by row from the top, kPixelsWidth a row,
+    // on a bitmap that holds the whole picture and the whole area.
+    static constexpr size_t kPixelsWidth = 1024, kPixelsHeight = 1024;
+    std::vector<COLORREF> PreviewPixels(const RECT& area) {
+        const RECT all = {0, 0, LONG(kPixelsWidth), LONG(kPixelsHeight)};
         HDC screen = GetDC(nullptr);
         HDC context = CreateCompatibleDC(screen);
-        HBITMAP bitmap = CreateCompatibleBitmap(screen, kPreviewWidth, kPreviewHeight);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, all.right, all.bottom);
         HGDIOBJ previous = SelectObject(context, bitmap);
-        RECT all = {0, 0, kPreviewWidth, kPreviewHeight};
         FillRect(context, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         DRAWITEMSTRUCT item = {};
         item.CtlType = ODT_BUTTON;
         item.CtlID = IDC_TOOLS_PREVIEW;
         item.hwndItem = GetDlgItem(page, IDC_TOOLS_PREVIEW);
         item.hDC = context;
-        item.rcItem = all;
+        item.rcItem = area;
         SendMessageA(page, WM_DRAWITEM, IDC_TOOLS_PREVIEW, reinterpret_cast<LPARAM>(&item));
-        const COLORREF colour = GetPixel(context, x, y);
         SelectObject(context, previous);
+        BITMAPINFO format = {};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = all.right;
+        format.bmiHeader.biHeight = -all.bottom;  // top row first
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        std::vector<uint32_t> bgra(size_t(all.right) * size_t(all.bottom));
+        GetDIBits(context, bitmap, 0, UINT(all.bottom), bgra.data(), &format, DIB_RGB_COLORS);
         DeleteObject(bitmap);
         DeleteDC(context);
         ReleaseDC(nullptr, screen);
-        return colour;
+        std::vector<COLORREF> pixels;
+        for (const uint32_t p : bgra) pixels.push_back(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+        return pixels;
     }
 
     char previousFolder[MAX_PATH] = {};
@@ -888,6 +911,28 @@ TEST_F(ToolsPageTest, ASlotWithAPreviewShowsIt) {
     EXPECT_GE(GetRValue(colour), 240);
     EXPECT_EQ(GetGValue(colour), 0);
     EXPECT_EQ(GetBValue(colour), 0);
+}
+
+// Black to the area's last column and row, where the dialog's units make it wider than the picture
+// (or taller).
+TEST_F(ToolsPageTest, AnErasedSlotShowsBlackOverTheWholeArea) {
+    PreviewSlots slots;
+    g_PageServices.slots = &slots;
+    Open(IDD_TOOLS, ToolsDlgProc);
+    const RECT area = PreviewArea();
+    ASSERT_LE(size_t(area.right), kPixelsWidth);
+    ASSERT_LE(size_t(area.bottom), kPixelsHeight);
+    Click(page, IDC_TOOLS_SLOT_1 + 4, true);
+    Command(page, IDC_TOOLS_ERASE);
+    EXPECT_TRUE(slots.erased);
+    EXPECT_FALSE(Enabled(page, IDC_TOOLS_ERASE));
+    int wrong = 0;
+    const std::vector<COLORREF> pixels = PreviewPixels(area);
+    for (int y = 0; y < area.bottom; ++y)
+        for (int x = 0; x < area.right; ++x)
+            if (pixels[size_t(y) * kPixelsWidth + size_t(x)] != RGB(0, 0, 0) && wrong++ < 4)
+                ADD_FAILURE() << "pixel " << x << "," << y << " of " << area.right << " x " << area.bottom;
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ToolsPageTest, AFailedLoadAndRunLeavesTheMachineResetAndSaysSo) {

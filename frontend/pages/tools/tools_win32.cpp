@@ -31,8 +31,10 @@ struct ToolsShell {
     ToolsModel model;
 };
 
-// The 400 x 274 picture, 16 bits a pixel, bottom row first, at the area's top-left corner.
-void DrawPreview(HDC target, const PreviewPicture& picture) {
+// The 400 x 274 picture, 16 bits a pixel, bottom row first, at the area's top-left corner; the
+// rest of the area, which the dialog's units may make a pixel wider or taller, black.
+void DrawPreview(HDC target, const RECT& area, const PreviewPicture& picture) {
+    FillRect(target, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     BITMAPINFO format = {};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
     format.bmiHeader.biWidth = kPreviewWidth;
@@ -64,7 +66,7 @@ INT_PTR CALLBACK ToolsDlgProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
         case WM_DRAWITEM: {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (item.CtlID != IDC_TOOLS_PREVIEW) return FALSE;
-            DrawPreview(item.hDC, shell->model.Preview());
+            DrawPreview(item.hDC, item.rcItem, shell->model.Preview());
             return TRUE;
         }
         case WM_COMMAND: shell->model.OnCommand(LOWORD(wParam)); return TRUE;
