@@ -16,7 +16,9 @@
 #      still past the wait limit is the host's (a loaded machine starves the sound server), not
 #      the program's: it is counted as an emulated frame's block and said;
 #   3. without a sound device (the runner's sound mode none): one "Audio Error" (recorded by the
-#      scripted UI seam, answered OK), then the machine runs and writes no sound.
+#      scripted UI seam, answered OK), then the machine runs and writes no sound;
+#   4. F12 pressed and released with no time between, far shorter than a frame, once the keyboard
+#      device sees keys: under -autorun the program ends.
 # EXE is KovraScripted.exe: every message box goes to the record file of its UI seam.
 #
 #   kovra_devices_test.sh --kovra EXE --probe EXE --rom IMG --nm NM --objdump OBJDUMP --work DIR -- RUNNER...
@@ -307,4 +309,28 @@ finish_watch silent
   fail "silent: not the one Audio Error"
 [[ $(($(frames '$p') - $(frames 1p))) -gt 10 ]] || fail "silent: the machine did not run after the box"
 [[ "$(bytes_of sound '$p')" == "$(printf '00 %.0s' {1..47})00" ]] || fail "silent: sound was written"
+echo "== F12 tapped shorter than a frame"
+prepare quit
+watch quit
+window="$(main_window)"
+[[ -n "$window" ]] || fail "quit: the window is not on the screen"
+for ((try = 0; try < 20; try++)); do
+  xdotool windowfocus --sync "$window" || true
+  ask
+  foreground && break
+done
+foreground || fail "quit: the window never came to the front"
+wait_shown "quit: the poller's first byte" poller_holds 1
+acquire_keyboard
+xdotool keydown F12 keyup F12
+for ((i = 0; i < 1800; i++)); do
+  kill -0 $probe_pid 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 $probe_pid 2>/dev/null && { touch done.flag; wait $probe_pid || true; fail "quit: the tap of F12 did not end the program"; }
+wait $probe_pid || { cat probe.out >&2; fail "quit: the probe failed"; }
+tr -d '\r' <probe.out >probe.txt
+grep -qx 'ended by itself' probe.txt || fail "quit: the program did not end by itself"
+grep -qx 'exit code: 0' probe.txt || fail "quit: no clean exit"
+echo "quit: F12 tapped ended the program"
 echo "kovra_devices_test: all passed"

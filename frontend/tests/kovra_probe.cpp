@@ -17,7 +17,8 @@
 //     waits for the program's main window, prints "window" and each READ; each time the file ASK
 //     appears (made by the test), prints "foreground: 1" when the main window is the one in
 //     front (else 0) and each READ, then deletes ASK; once the file DONE appears, prints each
-//     READ again and closes the window.
+//     READ again and closes the window. A program that ends before DONE appears (F12 under
+//     -autorun) is waited for: "ended by itself".
 //     A READ is NAME=RVA:BYTES (the bytes at RVA) or NAME=*RVA+OFFSET:BYTES (the bytes at
 //     OFFSET from the pointer stored at RVA), hex numbers; printed as "NAME: xx xx ...".
 //
@@ -37,6 +38,8 @@
 namespace {
 
 constexpr DWORD kFlagMs = 600000;
+// How long a program whose memory can no longer be read is given to end by itself.
+constexpr DWORD kEndingMs = 60000;
 
 const char* ImageBase(HANDLE process) {
     HMODULE modules[1] = {};
@@ -173,7 +176,9 @@ int Watch(int argc, char** argv) {
         for (int i = kFirstRead; read && i < program - 1; ++i) read = PrintRead(process.hProcess, argv[i]);
     };
     printReads();
+    const auto ended = [&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; };
     const bool flagged = WaitFor(kFlagMs, [&] {
+        if (ended()) return true;
         if (read && FileExists(ask)) {
             std::printf("foreground: %d\n", GetForegroundWindow() == window ? 1 : 0);
             printReads();
@@ -181,6 +186,11 @@ int Watch(int argc, char** argv) {
         }
         return !read || FileExists(done);
     });
+    // A read fails once the program has begun to end.
+    if (ended() || (!read && WaitForSingleObject(process.hProcess, kEndingMs) == WAIT_OBJECT_0)) {
+        std::printf("ended by itself\n");
+        return WaitForEnd(process) ? 0 : 1;
+    }
     if (!flagged) std::printf("no flag file %s\n", done);
     read = read && flagged;
     printReads();

@@ -2,8 +2,9 @@
 # The debugger page of Kovra.exe -debug under Wine, driven by debugger_probe.exe: the page shows,
 # F6 steps and the listing's PC row moves, F6 still steps after a click on each control of the
 # page, M's question is answered, then Tab and "4E" typed
-# without a click change RAM. Twice: KovraScripted.exe, whose UI script answers the question
-# (and records it), and Kovra.exe, whose real dialog the probe types into with messages.
+# without a click change RAM; M's question again, confirmed with Return. Twice: KovraScripted.exe,
+# whose UI script answers the questions (and records them), and Kovra.exe, whose real dialog the
+# probe types into with messages (OK) and with the system's input (Return).
 #
 #   debugger_page_test.sh --kovra EXE --scripted EXE --probe EXE --rom IMG --nm NM --objdump OBJDUMP
 #                         --work DIR -- RUNNER...
@@ -24,7 +25,7 @@ run() {
   cd "$work/$name"
   cp "$rom" tos.img
   printf '[ROMS]\r\nCount=1\r\nROM0=tos.img\r\nActive0=1\r\n[Graphics]\r\nbAskFullscreen=0\r\nbConfirmQuit=0\r\n' >Kovra.ini
-  printf 'ok 2000\n' >ui_script.txt
+  printf 'ok 2000\nok 3000\n' >ui_script.txt
   : >ui_record.txt
   out="$(KOVRA_UI_SCRIPT=ui_script.txt KOVRA_UI_RECORD=ui_record.txt \
     "${runner[@]}" "$probe" "${rvas[@]}" "$exe" -debug | tr -d '\r')" || fail "$name: $out"
@@ -35,8 +36,11 @@ run() {
 }
 
 run scripted "$scripted"
-[[ "$record" == $'input\tSet Memory Address\t\tok 2000' ]] || fail "scripted: not the one address question"
+[[ "$record" == $'input\tSet Memory Address\t\tok 2000\ninput\tSet Memory Address\t\tok 3000' ]] ||
+  fail "scripted: not the two address questions"
 run kovra "$kovra"
 grep -qx 'answered the address question' <<<"$out" || fail "kovra: the address dialog was not there to answer"
+grep -qx 'answered the address question with Return' <<<"$out" ||
+  fail "kovra: the address dialog was not there to answer with Return"
 [[ -z "$record" ]] || fail "kovra: Kovra.exe asked through the scripted seam"
 echo "debugger_page_test: all passed"

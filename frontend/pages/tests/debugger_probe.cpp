@@ -5,7 +5,7 @@
 // for an address (answered by the program's UI script, or in Kovra.exe here, by typing into its
 // dialog with messages and pressing OK), after which the caret stands on the memory pane and the
 // keys typed through the system's input (Tab, 4, E) reach the page without a click and change
-// RAM.
+// RAM; M asks again, and Return confirms the address typed as OK does.
 //
 //   debugger_probe CPU_RVA MEMORY_RVA DUMP_TOP_RVA LIST_TOP_RVA PROGRAM [ARGS...]
 //     the RVAs (hex, relative to the program's image base) of g_Cpu, g_StMemory,
@@ -72,16 +72,6 @@ private:
     uintptr_t rva_[4];
 };
 
-// The launcher's debugger icon clicked by posted messages, as the launcher test does.
-void ClickDebuggerIcon(HWND launcher) {
-    RECT r = {};
-    GetWindowRect(GetDlgItem(launcher, IDC_ICON_DEBUG_UNLIT), &r);
-    POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ScreenToClient(launcher, &centre);
-    PostMessageA(launcher, WM_MOUSEMOVE, 0, MAKELPARAM(centre.x, centre.y));
-    PostMessageA(launcher, WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
-}
-
 // A key pressed and released through the system's input: it goes where the keyboard focus is.
 void Press(WORD key) {
     INPUT inputs[2] = {};
@@ -130,16 +120,41 @@ int PcRow(Remote& remote) {
 
 // The address question of a program without a UI script: typed into and confirmed with the
 // messages a user's typing and click produce. False when no question is open.
-bool AnswerQuestion(DWORD processId, const char* text) {
-    HWND question = FindProcessWindow(processId, [](HWND window) {
+HWND AddressQuestion(DWORD processId) {
+    return FindProcessWindow(processId, [](HWND window) {
         char caption[64] = {};
         GetWindowTextA(window, caption, sizeof caption);
         return std::strcmp(caption, "Set Memory Address") == 0;
     });
+}
+
+bool AnswerQuestion(DWORD processId, const char* text) {
+    HWND question = AddressQuestion(processId);
     if (!question) return false;
     SendDlgItemMessageA(question, IDC_ASK_ADDRESS_EDIT, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     PostMessageA(question, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     std::printf("answered the address question\n");
+    return true;
+}
+
+bool FocusOn(DWORD thread, HWND window) {
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof gui;
+    return GetGUIThreadInfo(thread, &gui) && gui.hwndFocus == window;
+}
+
+// The same, the text and Return typed through the system's input once the box has the keyboard
+// focus, as a user types them.
+bool AnswerQuestionWithReturn(const PROCESS_INFORMATION& process, const char* text) {
+    HWND question = AddressQuestion(process.dwProcessId);
+    if (!question) return false;
+    if (!WaitFor(kReactMs, [&] { return FocusOn(process.dwThreadId, GetDlgItem(question, IDC_ASK_ADDRESS_EDIT)); })) {
+        Fail("the address question's box never had the keyboard focus");
+        return true;
+    }
+    for (const char* c = text; *c; ++c) Press(static_cast<WORD>(*c));
+    Press(VK_RETURN);
+    std::printf("answered the address question with Return\n");
     return true;
 }
 
@@ -181,12 +196,6 @@ bool F6Steps(Remote& remote) {
         Press(VK_F6);
         return remote.Pc(&nowPc) && remote.Cycles(&nowCycles) && (nowPc != pc || nowCycles != cycles);
     });
-}
-
-bool FocusOn(DWORD thread, HWND window) {
-    GUITHREADINFO gui = {};
-    gui.cbSize = sizeof gui;
-    return GetGUIThreadInfo(thread, &gui) && gui.hwndFocus == window;
 }
 
 // A click on each of the page's controls that take the focus, each followed by F6, which must
@@ -235,7 +244,7 @@ void Drive(const PROCESS_INFORMATION& process, HWND main, Remote& remote) {
     HWND launcher = nullptr, page = nullptr;
     if (!WaitFor(kReactMs, [&] { return (launcher = ChildWith(main, IDC_ICON_DISK_UNLIT)) != nullptr; }))
         return Fail("no launcher appeared");
-    ClickDebuggerIcon(launcher);
+    ClickOver(launcher, IDC_ICON_DEBUG_UNLIT);
     if (!WaitFor(kReactMs, [&] { return (page = ChildWith(main, IDC_DBG_BREAKPOINTS)) != nullptr; }))
         return Fail("the debugger page did not show");
     std::printf("page: debugger\n");
@@ -279,6 +288,16 @@ void Drive(const PROCESS_INFORMATION& process, HWND main, Remote& remote) {
     std::printf("ram 2000: %02X\n", unsigned(byte));
     if (byte != 0x4E) Fail("typing 4E did not reach RAM");
     if (!WaitForCaret(process, main, page, 1)) Fail("the caret did not move on to the next byte");
+
+    Press('M');
+    answered = false;
+    if (!WaitFor(kReactMs, [&] {
+            if (!answered) answered = AnswerQuestionWithReturn(process, "3000");
+            return remote.DumpTop(&top) && top == 0x3000;
+        }))
+        return Fail("Return in the address question did not move the memory pane");
+    if (!WaitFor(kReactMs, [&] { return FocusOn(process.dwThreadId, main); }))
+        return Fail("the focus did not come back to the main window after the question");
 }
 
 }  // namespace
