@@ -56,8 +56,8 @@ std::string DriveImageRefusal(const std::string& path);
 bool DriveImageMissing(const std::string& path);
 // When the image is missing, the user is told so on the message line (no box) and the result is true.
 bool DriveTellIfMissing(const std::string& path);
-// CDiskDrive::EjectDisk of g_Drive (its tests'): unwritten changes are written back first; a disk
-// whose changes cannot be written stays in the drive (the user told).
+// DriveAEject of g_Drive (the snapshot load's hold and the tests): unwritten changes are written
+// back first; a disk whose changes cannot be written stays in the drive (the user told).
 void DriveEjectDisk();
 // Shutdown: CDiskDrive::Shutdown of g_Drive, which writes unwritten changes back (a failure is
 // shown to the user, and the changes saved under a new name, which drive A's name then is, so the
