@@ -6,6 +6,7 @@
 
 #include "floppy/drive/disk_drive.h"
 #include "floppy/drive/drive_random.h"
+#include "floppy/drive/track_layout.h"
 
 #include "board/timing.h"
 
@@ -19,7 +20,6 @@ constexpr int kSectorJitter = 8000;
 constexpr int kErrorCycles = 6400000;  // record not found, write protect
 constexpr int kMotorOffCycles = 14400000;
 constexpr int kMotorOffJitter = 160000;  // after a plain forced interrupt
-constexpr int kIndexCycles = 1600000;    // a turn of the disk at 300 rpm
 // The head moves over tracks 0 to kDriveLastTrack; a seek beyond them stops there.
 constexpr int kDriveLastTrack = 85;
 
