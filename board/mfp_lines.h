@@ -1,27 +1,54 @@
-// The interrupt lines the devices pull into the MFP, and what the MFP makes of them: the ACIAs'
-// and the floppy controller's (or the STX library's), each with its GPIP bit and its channel in
-// the B registers. Each device drives its own line in the MFP's 256-byte register image.
+// The MFP's interrupt channels and the lines the devices pull into it: the one place where a
+// pending bit is set (a request on an enabled channel) and cleared (an acknowledge, a drive
+// that drops its request), for the timers, the ACIAs and the floppy controller (or the STX
+// library) alike. Each device drives its own line in the MFP's register image.
 #pragma once
 
 #include <cstdint>
 
 #include "board/mfp_registers.h"
 
-struct MfpLine {
-    uint8_t gpip;     // the line's GPIP bit, 0 while it is pulled
-    uint8_t channel;  // its channel's bit in IERB and IPRB
+// A channel's enable, pending, in-service and mask registers (offsets in the image) and its
+// bit in them.
+struct MfpChannelBits {
+    uint8_t ier;
+    uint8_t ipr;
+    uint8_t isr;
+    uint8_t imr;
+    uint8_t bit;
 };
 
-constexpr MfpLine kMfpLineAcia = {kGpipAcia, kChannelAcia};
-constexpr MfpLine kMfpLineFdc = {kGpipFdc, kChannelFdc};
+constexpr MfpChannelBits MfpChannelA(uint8_t bit) { return {kMfpIera, kMfpIpra, kMfpIsra, kMfpImra, bit}; }
+constexpr MfpChannelBits MfpChannelB(uint8_t bit) { return {kMfpIerb, kMfpIprb, kMfpIsrb, kMfpImrb, bit}; }
+
+// The channel becomes pending when it is enabled.
+inline void MfpRequest(uint8_t* mfpRegs, MfpChannelBits c) {
+    mfpRegs[c.ipr] |= static_cast<uint8_t>(mfpRegs[c.ier] & c.bit);
+}
+
+inline void MfpClearPending(uint8_t* mfpRegs, MfpChannelBits c) { mfpRegs[c.ipr] &= static_cast<uint8_t>(~c.bit); }
+
+// The CPU took the channel's interrupt: no longer pending, and in service until the program
+// clears it while VR asks for a software end of interrupt.
+inline void MfpAcknowledge(uint8_t* mfpRegs, MfpChannelBits c) {
+    MfpClearPending(mfpRegs, c);
+    if (mfpRegs[kMfpVr] & kMfpVrSoftwareEoi) mfpRegs[c.isr] |= c.bit;
+}
+
+struct MfpLine {
+    uint8_t gpip;            // the line's GPIP bit, 0 while it is pulled
+    MfpChannelBits channel;  // the interrupt channel its pull requests
+};
+
+constexpr MfpLine kMfpLineAcia = {kGpipAcia, MfpChannelB(kChannelAcia)};
+constexpr MfpLine kMfpLineFdc = {kGpipFdc, MfpChannelB(kChannelFdc)};
 
 inline bool MfpLinePulled(const uint8_t* mfpRegs, MfpLine line) { return !(mfpRegs[kMfpGpip] & line.gpip); }
 
-// Pulls the line. The MFP takes the edge: a line that was released becomes a request, the
-// channel's pending bit set when the channel is enabled. A pull with `request` false makes none.
+// Pulls the line. The MFP takes the edge: a line that was released becomes a request. A pull
+// with `request` false makes none.
 inline void MfpPullLine(uint8_t* mfpRegs, MfpLine line, bool request = true) {
-    if (request && !MfpLinePulled(mfpRegs, line) && (mfpRegs[kMfpIerb] & line.channel))
-        mfpRegs[kMfpIprb] |= line.channel;
+    if (request && !MfpLinePulled(mfpRegs, line)) MfpRequest(mfpRegs, line.channel);
     mfpRegs[kMfpGpip] &= static_cast<uint8_t>(~line.gpip);
 }
 

@@ -1,5 +1,6 @@
 #include "machine/scheduler.h"
 
+#include "board/mfp_lines.h"
 #include "cpu/cpu.h"
 #include "machine/devices.h"
 #include "machine/profile.h"
@@ -65,37 +66,22 @@ bool RaiseMfpChannel(int32_t channel) { return CpuRaiseIrq(kIrqLevelMfp, (Reg(kM
 
 // One MFP interrupt source of the scheduler's scan.
 struct MfpSource {
-    int32_t bank;  // 0: registers A (IERA, IPRA ...), 1: registers B
-    uint8_t bit;
+    MfpChannelBits bits;
     int32_t channel;
     int32_t levelLimit;  // raised only while the in-service level is below it
     bool cpuMaskTest;    // also only while the CPU's mask is below 6
-    int32_t timer;       // the MFP timer acknowledged, or -1: the scheduler acknowledges itself
+    int32_t timer;       // the MFP timer whose next expiry it offers, or -1
     int32_t kind;
 };
 
-constexpr MfpSource kFdc = {1, kChannelFdc, 7, 8, true, -1, kEventFdc};
-constexpr MfpSource kTimerBSource = {0, kChannelTimerB, 8, 9, true, kTimerB, kEventTimerB};
-constexpr MfpSource kTimerASource = {0, kChannelTimerA, 13, 9, true, kTimerA, kEventTimerA};
-constexpr MfpSource kAcia = {1, kChannelAcia, 6, 7, false, -1, kEventAcia};
-constexpr MfpSource kTimerCSource = {1, kChannelTimerC, 5, 9, true, kTimerC, kEventTimerC};
-constexpr MfpSource kTimerDSource = {1, kChannelTimerD, 4, 9, true, kTimerD, kEventTimerD};
+constexpr MfpSource kFdc = {kMfpLineFdc.channel, 7, 8, true, -1, kEventFdc};
+constexpr MfpSource kTimerBSource = {MfpChannelA(kChannelTimerB), 8, 9, true, kTimerB, kEventTimerB};
+constexpr MfpSource kTimerASource = {MfpChannelA(kChannelTimerA), 13, 9, true, kTimerA, kEventTimerA};
+constexpr MfpSource kAcia = {kMfpLineAcia.channel, 6, 7, false, -1, kEventAcia};
+constexpr MfpSource kTimerCSource = {MfpChannelB(kChannelTimerC), 5, 9, true, kTimerC, kEventTimerC};
+constexpr MfpSource kTimerDSource = {MfpChannelB(kChannelTimerD), 4, 9, true, kTimerD, kEventTimerD};
 
-int32_t Ier(const MfpSource& s) { return s.bank ? kMfpIerb : kMfpIera; }
-int32_t Ipr(const MfpSource& s) { return s.bank ? kMfpIprb : kMfpIpra; }
-int32_t Isr(const MfpSource& s) { return s.bank ? kMfpIsrb : kMfpIsra; }
-int32_t Imr(const MfpSource& s) { return s.bank ? kMfpImrb : kMfpImra; }
-
-void Acknowledge(const MfpSource& s) {
-    if (s.timer >= 0) {
-        MfpAckTimer(s.timer);
-        return;
-    }
-    Reg(Ipr(s)) &= static_cast<uint8_t>(~s.bit);
-    if (Reg(kMfpVr) & kMfpVrSoftwareEoi) Reg(Isr(s)) |= s.bit;
-}
-
-bool Pending(const MfpSource& s) { return Reg(Ipr(s)) & Reg(Imr(s)) & Reg(Ier(s)) & s.bit; }
+bool Pending(const MfpSource& s) { return Reg(s.bits.ipr) & Reg(s.bits.imr) & Reg(s.bits.ier) & s.bits.bit; }
 
 // Every source's Pending at once: bank A in the high byte, bank B in the low byte.
 uint32_t PendingBits() {
@@ -103,7 +89,9 @@ uint32_t PendingBits() {
            (Reg(kMfpIprb) & Reg(kMfpImrb) & Reg(kMfpIerb));
 }
 
-uint32_t PendingBit(const MfpSource& s) { return s.bank ? s.bit : static_cast<uint32_t>(s.bit) << 8; }
+uint32_t PendingBit(const MfpSource& s) {
+    return s.bits.ipr == kMfpIprb ? s.bits.bit : static_cast<uint32_t>(s.bits.bit) << 8;
+}
 
 // TryRaise for a source that is pending, unmasked and enabled.
 bool RaisePending(const MfpSource& s, int32_t level) {
@@ -113,7 +101,7 @@ bool RaisePending(const MfpSource& s, int32_t level) {
         return false;
     }
     if (!RaiseMfpChannel(s.channel)) return false;
-    Acknowledge(s);
+    MfpAcknowledge(g_MfpRegs, s.bits);
     g_EventKind = s.kind;
     return true;
 }
@@ -140,7 +128,7 @@ struct NextEvent {
 // A timer's expiry ends the slice only while it can set its pending bit: a disabled timer (the
 // serial clock on Timer D) is caught up where it is read.
 void OfferTimer(const MfpSource& s, int32_t cycle, NextEvent& next) {
-    if (Reg(Ier(s)) & s.bit) next.Offer(MfpTimerNextEvent(s.timer, cycle), s.kind);
+    if (Reg(s.bits.ier) & s.bits.bit) next.Offer(MfpTimerNextEvent(s.timer, cycle), s.kind);
 }
 
 void HandleLineEnd(int32_t line) {

@@ -1,5 +1,6 @@
 // The one rule of the interrupt lines into the MFP: a pull that finds its line released sets the
-// channel's pending bit when the channel is enabled; nothing else touches the pending bits.
+// channel's pending bit when the channel is enabled; the acknowledge clears it and keeps the
+// channel in service under a software end of interrupt, in either bank.
 #include "board/mfp_lines.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,11 @@ TEST(MfpLines, APullOfAReleasedLineOnAnEnabledChannelIsARequest) {
             SCOPED_TRACE(c.what);
             uint8_t regs[256] = {};
             regs[kMfpGpip] = static_cast<uint8_t>(c.released ? 0xFF : ~line.gpip);
-            regs[kMfpIerb] = static_cast<uint8_t>(c.enabled ? 0xFF : ~line.channel);
+            regs[kMfpIerb] = static_cast<uint8_t>(c.enabled ? 0xFF : ~line.channel.bit);
             MfpPullLine(regs, line, c.request);
             EXPECT_TRUE(MfpLinePulled(regs, line));
             EXPECT_FALSE(MfpLinePulled(regs, other)) << "the other line stays";
-            EXPECT_EQ(regs[kMfpIprb], c.pending ? line.channel : 0);
+            EXPECT_EQ(regs[kMfpIprb], c.pending ? line.channel.bit : 0);
             EXPECT_EQ(regs[kMfpIpra], 0);
         }
     }
@@ -47,6 +48,24 @@ TEST(MfpLines, AReleaseSetsOnlyTheLinesBitAndLeavesThePendingBit) {
     regs[kMfpIprb] = 0;
     MfpPullLine(regs, kMfpLineFdc);
     EXPECT_EQ(regs[kMfpIprb], kChannelFdc) << "released, then pulled again: a new request";
+}
+
+TEST(MfpLines, AnAcknowledgeClearsOnlyItsPendingBitAndMarksItInServiceUnderSoftwareEoi) {
+    const MfpChannelBits channels[] = {MfpChannelA(kChannelTimerA), MfpChannelA(kChannelTimerB), kMfpLineAcia.channel,
+                                       kMfpLineFdc.channel};
+    for (const MfpChannelBits c : channels)
+        for (const bool softwareEoi : {true, false}) {
+            SCOPED_TRACE(softwareEoi ? "software end of interrupt" : "automatic end of interrupt");
+            uint8_t regs[256] = {};
+            regs[kMfpIpra] = regs[kMfpIprb] = 0xFF;
+            regs[kMfpVr] = softwareEoi ? 0x48 : 0x40;
+            MfpAcknowledge(regs, c);
+            const uint8_t others = c.ipr == kMfpIpra ? kMfpIprb : kMfpIpra;
+            EXPECT_EQ(regs[c.ipr], static_cast<uint8_t>(~c.bit));
+            EXPECT_EQ(regs[others], 0xFF) << "the other bank stays";
+            EXPECT_EQ(regs[c.isr], softwareEoi ? c.bit : 0);
+            EXPECT_EQ(regs[kMfpIsra] | regs[kMfpIsrb], regs[c.isr]);
+        }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "board/mfp_lines.h"
 #include "board/timing.h"
 #include "chips/mfp/mfp_interface.h"
 
@@ -18,16 +19,13 @@ extern const uint32_t g_MfpPrescale[8];
 constexpr uint32_t kMfpLongestTick = 6266600;  // mode 7
 
 struct MfpTimer {
-    uint32_t ierOffset;  // its interrupt-enable, pending and in-service registers in g_MfpRegs
-    uint32_t iprOffset;
-    uint32_t isrOffset;
-    uint32_t mask;       // its bit in those registers
-    uint32_t control;    // 0 stopped, 1-7 delay with that prescaler, 8 event count (9-15 both)
-    int32_t counter;     // 1-256
-    int32_t data;        // reload value 1-256 (a written 0 is 256)
-    int64_t lastTime;    // MFP time to which counter is current
-    uint32_t remainder;  // units elapsed towards the next tick
-    uint32_t hitZero;    // the last advance that moved time ended with the counter exactly at 0
+    MfpChannelBits channel;  // its interrupt channel's registers in g_MfpRegs and its bit in them
+    uint32_t control;        // 0 stopped, 1-7 delay with that prescaler, 8 event count (9-15 both)
+    int32_t counter;         // 1-256
+    int32_t data;            // reload value 1-256 (a written 0 is 256)
+    int64_t lastTime;        // MFP time to which counter is current
+    uint32_t remainder;      // units elapsed towards the next tick
+    uint32_t hitZero;        // the last advance that moved time ended with the counter exactly at 0
     // The slice-end catch-up's bookkeeping, on a timeline the frame end never moves back:
     bool monoKnown = false;       // false after a reset or a load: the first advance folds lastTime
     int64_t lastMono = 0;         // lastTime on that timeline

@@ -32,7 +32,6 @@ void MfpCatchUp(int32_t cycle);
 void MfpSliceEnd(int32_t cycle);
 int32_t MfpTimerNextEvent(int32_t timer, int32_t cycle);
 void MfpTimerCountEvent(int32_t timer);
-void MfpAckTimer(int32_t timer);
 // The timer state block of the "MFP!" chunk (its own version word and the four timers).
 bool MfpSaveTimerState(SnapshotStream& file);
 bool MfpLoadTimerState(SnapshotStream& file);

@@ -41,7 +41,7 @@ void WriteRegister(uint32_t o, uint8_t v, int64_t t) {
             MfpTimerEnableWrite(g_MfpTimers[kTimerC], t, v);
             MfpTimerEnableWrite(g_MfpTimers[kTimerD], t, v);
             // The floppy controller's channel loses its pending bit too; the ACIA's does not.
-            if ((reg ^ v) & kChannelFdc & ~v) g_MfpRegs[kMfpIprb] &= static_cast<uint8_t>(~kChannelFdc);
+            if ((reg ^ v) & kChannelFdc & ~v) MfpClearPending(g_MfpRegs, kMfpLineFdc.channel);
             reg = v;
             break;
         case kMfpIpra:

@@ -11,32 +11,26 @@ const uint32_t g_MfpPrescale[8] = {0, 125332, 313330, 501328, 1566650, 2005312, 
 
 namespace {
 
-// A timer on its interrupt channel (its registers, its bit) as the power-on and the reset leave
-// it: stopped, counter and data 255.
-constexpr MfpTimer TimerAtReset(uint32_t ier, uint32_t ipr, uint32_t isr, uint32_t mask) {
-    return {ier, ipr, isr, mask, 0, 255, 255, 0, 0, 0};
-}
+// A timer on its interrupt channel as the power-on and the reset leave it: stopped, counter and
+// data 255.
+constexpr MfpTimer TimerAtReset(MfpChannelBits channel) { return {channel, 0, 255, 255, 0, 0, 0}; }
 
 }  // namespace
 
 MfpTimer g_MfpTimers[4] = {
-    TimerAtReset(kMfpIera, kMfpIpra, kMfpIsra, kChannelTimerA),
-    TimerAtReset(kMfpIera, kMfpIpra, kMfpIsra, kChannelTimerB),
-    TimerAtReset(kMfpIerb, kMfpIprb, kMfpIsrb, kChannelTimerC),
-    TimerAtReset(kMfpIerb, kMfpIprb, kMfpIsrb, kChannelTimerD),
+    TimerAtReset(MfpChannelA(kChannelTimerA)),
+    TimerAtReset(MfpChannelA(kChannelTimerB)),
+    TimerAtReset(MfpChannelB(kChannelTimerC)),
+    TimerAtReset(MfpChannelB(kChannelTimerD)),
 };
 
 namespace {
 
 bool ValidIndex(int32_t index) { return index >= kTimerA && index <= kTimerD; }
 
-void SetPending(const MfpTimer& t) { g_MfpRegs[t.iprOffset] |= static_cast<uint8_t>(g_MfpRegs[t.ierOffset] & t.mask); }
-
 // A timer whose interrupt is disabled (the serial clock on Timer D) may lag through its
 // expiries: nothing but its records changes, and whoever looks brings it up first.
-bool CanSetPending(const MfpTimer& t) { return g_MfpRegs[t.ierOffset] & t.mask; }
-
-void ClearPending(const MfpTimer& t) { g_MfpRegs[t.iprOffset] &= static_cast<uint8_t>(~t.mask); }
+bool CanSetPending(const MfpTimer& t) { return g_MfpRegs[t.channel.ier] & t.channel.bit; }
 
 // The last catch-up's time, and the offset that puts MFP times on a timeline the frame end
 // never moves back (the frame end moves the CPU's count back by whole frames).
@@ -89,7 +83,7 @@ void Step(MfpTimer& t, int64_t elapsed) {
     }
     // Reloaded as often as it passed zero, without stepping through the reloads.
     t.counter = t.data - static_cast<int32_t>(-counter % t.data);
-    SetPending(t);  // once, however many underflows
+    MfpRequest(g_MfpRegs, t.channel);  // once, however many underflows
 }
 
 }  // namespace
@@ -142,8 +136,8 @@ void MfpTimerSetControl(MfpTimer& t, uint32_t value, int64_t time) {
 
 void MfpTimerEnableWrite(MfpTimer& t, int64_t time, uint8_t newEnable) {
     MfpTimerAdvance(t, time);
-    const uint8_t changed = static_cast<uint8_t>(g_MfpRegs[t.ierOffset] ^ newEnable);
-    if (changed & t.mask & ~newEnable) ClearPending(t);
+    const uint8_t changed = static_cast<uint8_t>(g_MfpRegs[t.channel.ier] ^ newEnable);
+    if (changed & t.channel.bit & ~newEnable) MfpClearPending(g_MfpRegs, t.channel);
 }
 
 void MfpTimerSetData(MfpTimer& t, uint32_t value) {
@@ -191,7 +185,7 @@ void MfpTimerCountEvent(int32_t index) {
     MfpTimerBringUp(t);
     if (--t.counter == 0) {
         t.counter = t.data;
-        SetPending(t);
+        MfpRequest(g_MfpRegs, t.channel);
     }
     SetDue(t);
 }
@@ -248,13 +242,6 @@ void MfpSliceEnd(int32_t cycle) {
     AdvanceDueTimers(time, mono);
 }
 
-void MfpAckTimer(int32_t index) {
-    if (!ValidIndex(index)) return;
-    const MfpTimer& t = g_MfpTimers[index];
-    ClearPending(t);
-    if (g_MfpRegs[kMfpVr] & kMfpVrSoftwareEoi) g_MfpRegs[t.isrOffset] |= static_cast<uint8_t>(t.mask);
-}
-
 void MfpIoReset() {
     g_MfpRegs[kMfpIera] = 0xFF;
     g_MfpRegs[kMfpIerb] = 0xFF;
@@ -267,7 +254,7 @@ void MfpIoReset() {
 // finds monoKnown false).
 void MfpTimersReset() {
     for (MfpTimer& t : g_MfpTimers) {
-        MfpTimer reset = TimerAtReset(t.ierOffset, t.iprOffset, t.isrOffset, t.mask);
+        MfpTimer reset = TimerAtReset(t.channel);
         reset.hitZero = t.hitZero;
         reset.lastMono = t.lastMono;
         t = reset;

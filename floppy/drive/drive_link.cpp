@@ -37,4 +37,4 @@ bool DriveCopyToStMemory(uint32_t start, const uint8_t* bytes, uint32_t count) {
 void DriveReleaseIrqLine() { MfpReleaseLine(g_DriveLink.mfpRegs, kMfpLineFdc); }
 void DrivePullIrqLine(bool request) { MfpPullLine(g_DriveLink.mfpRegs, kMfpLineFdc, request); }
 bool DriveIrqLinePulled() { return MfpLinePulled(g_DriveLink.mfpRegs, kMfpLineFdc); }
-void DriveClearIrqPending() { g_DriveLink.mfpRegs[kMfpIprb] &= static_cast<uint8_t>(~kChannelFdc); }
+void DriveClearIrqPending() { MfpClearPending(g_DriveLink.mfpRegs, kMfpLineFdc.channel); }

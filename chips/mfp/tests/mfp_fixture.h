@@ -37,7 +37,7 @@ protected:
     // Enables the timer's interrupt, loads its data register and starts it in `mode` at `cycle`.
     static void StartTimer(int timer, uint32_t mode, uint32_t data, int32_t cycle) {
         const MfpTimer& t = g_MfpTimers[timer];
-        Write(t.ierOffset, g_MfpRegs[t.ierOffset] | t.mask, cycle);
+        Write(t.channel.ier, g_MfpRegs[t.channel.ier] | t.channel.bit, cycle);
         Write(kMfpTadr + 2 * timer, data, cycle);
         const TimerControl c = ControlOf(timer);
         Write(c.offset, mode << c.shift, cycle);
@@ -45,10 +45,10 @@ protected:
 
     static bool Pending(int timer) {
         const MfpTimer& t = g_MfpTimers[timer];
-        return (g_MfpRegs[t.iprOffset] & t.mask) != 0;
+        return (g_MfpRegs[t.channel.ipr] & t.channel.bit) != 0;
     }
     static void ClearPending(int timer) {
         const MfpTimer& t = g_MfpTimers[timer];
-        g_MfpRegs[t.iprOffset] &= static_cast<uint8_t>(~t.mask);
+        g_MfpRegs[t.channel.ipr] &= static_cast<uint8_t>(~t.channel.bit);
     }
 };

@@ -48,7 +48,7 @@ TEST_F(MfpTest, AutomaticEndOfInterruptKeepsNothingInService) {
     StartTimer(kTimerC, 1, 1, 0);
     MfpCatchUp(16);
     ASSERT_TRUE(Pending(kTimerC));
-    MfpAckTimer(kTimerC);
+    MfpAcknowledge(g_MfpRegs, g_MfpTimers[kTimerC].channel);
     EXPECT_FALSE(Pending(kTimerC));
     EXPECT_EQ(g_MfpRegs[kMfpIsrb], 0);
 }
@@ -57,17 +57,17 @@ TEST_F(MfpTest, SoftwareEndOfInterruptUntilTheProgramClearsIt) {
     Write(kMfpVr, 0x48);
     StartTimer(kTimerD, 1, 1, 0);
     MfpCatchUp(16);
-    MfpAckTimer(kTimerD);
+    MfpAcknowledge(g_MfpRegs, g_MfpTimers[kTimerD].channel);
     EXPECT_FALSE(Pending(kTimerD));
     EXPECT_EQ(g_MfpRegs[kMfpIsrb], 0x10);
     Write(kMfpIsrb, static_cast<uint8_t>(~0x10));  // the handler's end of interrupt
     EXPECT_EQ(g_MfpRegs[kMfpIsrb], 0);
 
-    MfpAckTimer(kTimerA);
+    MfpAcknowledge(g_MfpRegs, g_MfpTimers[kTimerA].channel);
     EXPECT_EQ(g_MfpRegs[kMfpIsra], 0x20);
     Write(kMfpVr, 0x40);
     EXPECT_EQ(g_MfpRegs[kMfpIsra] | g_MfpRegs[kMfpIsrb], 0) << "clearing VR bit 3 empties both";
-    MfpAckTimer(kTimerA);
+    MfpAcknowledge(g_MfpRegs, g_MfpTimers[kTimerA].channel);
     EXPECT_EQ(g_MfpRegs[kMfpIsra], 0);
 }
 

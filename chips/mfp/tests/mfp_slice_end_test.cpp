@@ -109,8 +109,8 @@ int32_t NextExpiry(int timer, int32_t from) {
     const MfpTimer& t = g_MfpTimers[timer];
     for (int32_t cycle = from + 4;; cycle += 4) {
         MfpSliceEnd(cycle);
-        if (g_MfpRegs[t.iprOffset] & t.mask) {
-            g_MfpRegs[t.iprOffset] &= static_cast<uint8_t>(~t.mask);
+        if (g_MfpRegs[t.channel.ipr] & t.channel.bit) {
+            g_MfpRegs[t.channel.ipr] &= static_cast<uint8_t>(~t.channel.bit);
             return cycle;
         }
     }
@@ -139,10 +139,10 @@ TEST_F(MfpTest, SliceEndSeesAnEnableStoredDirectly) {
         SetUp();
         StartTimer(kTimerC, 7, 200, 0);  // far off: the earliest due time while D is disabled
         StartTimer(kTimerD, 1, 2, 0);    // every few hundred cycles
-        Write(kMfpIerb, g_MfpRegs[kMfpIerb] & ~g_MfpTimers[kTimerD].mask, 0);
+        Write(kMfpIerb, g_MfpRegs[kMfpIerb] & ~g_MfpTimers[kTimerD].channel.bit, 0);
         std::vector<int64_t> seen;
         for (int32_t cycle = 100; cycle < 3000; cycle += 100) {
-            if (cycle == 1500) g_MfpRegs[kMfpIerb] |= static_cast<uint8_t>(g_MfpTimers[kTimerD].mask);
+            if (cycle == 1500) g_MfpRegs[kMfpIerb] |= static_cast<uint8_t>(g_MfpTimers[kTimerD].channel.bit);
             if (lazy) MfpSliceEnd(cycle);
             else MfpCatchUp(cycle);
             seen.push_back(Pending(kTimerD));
