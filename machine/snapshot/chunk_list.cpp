@@ -7,17 +7,21 @@ void RegisterSnapshotChunks(ChunkLoadFn shotLoad, ChunkSaveFn shotSave) {
         const char tag[5];
         ChunkLoadFn load;
         ChunkSaveFn save;
+        ChunkNeed need;
     };
+    // The preview is the host's picture of the screen, no state of the machine.
+    constexpr ChunkNeed kNeeded = ChunkNeed::kNeeded;
     const Entry chunks[] = {
-        {"MAIN", LoadMainChunk, SaveMainChunk},       {"SHOT", shotLoad, shotSave},
-        {"68K!", Load68kChunk, Save68kChunk},         {"MFP!", LoadMfpChunk, SaveMfpChunk},
-        {"IT! ", LoadItChunk, SaveItChunk},           {"FDC!", DriveLoadState, DriveSaveState},
-        {"SHFT", LoadShftChunk, SaveShftChunk},       {"KEYB", LoadKeybChunk, SaveKeybChunk},
-        {"SND!", LoadSndChunk, SaveSndChunk},         {"RAM!", LoadRamChunk, SaveRamChunk},
-        {"BLT!", LoadBlitterChunk, SaveBlitterChunk}, {"DAC!", LoadDacChunk, SaveDacChunk},
-        {"ACIA", LoadAciaChunk, SaveAciaChunk},
+        {"MAIN", LoadMainChunk, SaveMainChunk, kNeeded},       {"SHOT", shotLoad, shotSave, ChunkNeed::kOptional},
+        {"68K!", Load68kChunk, Save68kChunk, kNeeded},         {"MFP!", LoadMfpChunk, SaveMfpChunk, kNeeded},
+        {"IT! ", LoadItChunk, SaveItChunk, kNeeded},           {"FDC!", DriveLoadState, DriveSaveState, kNeeded},
+        {"SHFT", LoadShftChunk, SaveShftChunk, kNeeded},       {"KEYB", LoadKeybChunk, SaveKeybChunk, kNeeded},
+        {"SND!", LoadSndChunk, SaveSndChunk, kNeeded},         {"RAM!", LoadRamChunk, SaveRamChunk, kNeeded},
+        {"BLT!", LoadBlitterChunk, SaveBlitterChunk, kNeeded}, {"DAC!", LoadDacChunk, SaveDacChunk, kNeeded},
+        {"ACIA", LoadAciaChunk, SaveAciaChunk, kNeeded},
     };
     g_Snapshot.ClearChunks();
     for (const Entry& chunk : chunks)
-        if (chunk.load && chunk.save) g_Snapshot.RegisterChunk(SnapshotTag(chunk.tag), chunk.load, chunk.save);
+        if (chunk.load && chunk.save)
+            g_Snapshot.RegisterChunk(SnapshotTag(chunk.tag), chunk.load, chunk.save, chunk.need);
 }

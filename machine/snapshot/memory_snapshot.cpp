@@ -2,6 +2,7 @@
 
 #include <lzo/lzoconf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -41,9 +42,9 @@ CMemorySnapshot::CMemorySnapshot() {
     lzo_init();
 }
 
-bool CMemorySnapshot::RegisterChunk(uint32_t tag, ChunkLoadFn load, ChunkSaveFn save) {
+bool CMemorySnapshot::RegisterChunk(uint32_t tag, ChunkLoadFn load, ChunkSaveFn save, ChunkNeed need) {
     if (m_count >= kMaxSnapshotChunks || Find(tag) || !load || !save) return false;
-    m_entries[m_count++] = {tag, load, save};
+    m_entries[m_count++] = {tag, load, save, need};
     return true;
 }
 
@@ -87,6 +88,13 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
     for (const ChunkSpan& span : chunks)
         if (!Find(span.tag))
             return Fail("The snapshot holds an unknown part (" + TagText(span.tag) + "); nothing was loaded.");
+    if (chunks.empty()) return Fail("The snapshot is empty; nothing was loaded.");
+    for (int32_t i = 0; i < m_count; ++i) {
+        const SnapshotChunk& chunk = m_entries[i];
+        const auto holds = [&chunk](const ChunkSpan& span) { return span.tag == chunk.tag; };
+        if (chunk.need == ChunkNeed::kNeeded && std::none_of(chunks.begin(), chunks.end(), holds))
+            return Fail("The snapshot has no " + TagText(chunk.tag) + " part; nothing was loaded.");
+    }
 
     // Keep the whole machine, to put it back when a chunk fails. "MAIN" is not kept: what it
     // changes (the machine type, the TOS, the disk) goes back from memory, through the keeper and

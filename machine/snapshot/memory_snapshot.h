@@ -1,13 +1,14 @@
 // Memory snapshots: the registered chunk kinds, whole snapshot files, the ten slot files and the
 // default snapshot. A file is a sequence of chunks (four tag letters, a u32 body length, the
-// body); the chunks stand in registration order and a reader accepts any order and a subset.
+// body); the chunks stand in registration order and a reader accepts any order, but not a file
+// that lacks a chunk kind registered as needed (every part of the machine's state is one).
 //
 // A save builds the whole file in memory and replaces the old file only when every chunk was
-// written and the new file closed without error. A load reads and checks the whole file's
-// layout first, keeps the running machine in an in-memory snapshot, then applies the chunks one
-// by one (each reading exactly its body); when anything fails the kept state is put back, so a
-// failed load leaves the machine as it was. A failed operation leaves a message for the user in
-// LastError().
+// written and the new file closed without error. A load first reads and checks the whole file's
+// layout and that it holds every needed chunk (no chunk is applied to a file that fails), keeps
+// the running machine in an in-memory snapshot, then applies the chunks one by one (each reading
+// exactly its body); when anything fails the kept state is put back, so a failed load leaves the
+// machine as it was. A failed operation leaves a message for the user in LastError().
 #pragma once
 
 #include <cstdint>
@@ -25,10 +26,15 @@ constexpr uint32_t SnapshotTag(const char (&letters)[5]) {
            uint32_t(uint8_t(letters[2])) << 8 | uint32_t(uint8_t(letters[3]));
 }
 
+// Whether a file must hold a chunk kind to load: a part of the machine's state is needed, or the
+// load would leave the machine a mix of the snapshot and the running state.
+enum class ChunkNeed { kNeeded, kOptional };
+
 struct SnapshotChunk {
     uint32_t tag;
     ChunkLoadFn load;
     ChunkSaveFn save;
+    ChunkNeed need;
 };
 
 class CMemorySnapshot {
@@ -36,7 +42,7 @@ public:
     CMemorySnapshot();
 
     // Appends a chunk kind; false when the list is full or the tag is already registered.
-    bool RegisterChunk(uint32_t tag, ChunkLoadFn load, ChunkSaveFn save);
+    bool RegisterChunk(uint32_t tag, ChunkLoadFn load, ChunkSaveFn save, ChunkNeed need = ChunkNeed::kNeeded);
     void ClearChunks() { m_count = 0; }
     int32_t ChunkCount() const { return m_count; }
     const SnapshotChunk& Chunk(int32_t index) const { return m_entries[index]; }
@@ -76,5 +82,6 @@ constexpr const char* kDefaultSnapshotPath = "MemoryShot/DefaultSnapshot.Kovra";
 // Registers the chunks of every stateful part with g_Snapshot in their fixed file order:
 // "MAIN", "SHOT" (only when its callbacks are given: the screen preview belongs to the front
 // end), "68K!", "MFP!", "IT! ", "FDC!", "SHFT", "KEYB", "SND!", "RAM!", "BLT!", "DAC!", "ACIA".
-// Any chunk kinds registered before are dropped first.
+// Every file this system wrote holds them all, whatever its machine; only the preview may be
+// missing from a file that loads. Any chunk kinds registered before are dropped first.
 void RegisterSnapshotChunks(ChunkLoadFn shotLoad = nullptr, ChunkSaveFn shotSave = nullptr);

@@ -87,19 +87,28 @@ Bytes String(const std::string& text) {
     return s.bytes();
 }
 
-// A snapshot of one "MAIN" chunk (the oldest layout: no TOS) naming drive A's disk.
+// A snapshot of the machine as it is, whose "MAIN" chunk (the oldest layout: no TOS) names drive
+// A's disk.
 Outcome LoadSnapshotNamingDisk(const std::string& disk) {
     static const bool ready = [] {
         RegisterSnapshotChunks();
         return DriveCreate();
     }();
     EXPECT_TRUE(ready);
-    Bytes body = U32(1);
+    Bytes main = U32(1);
     for (const Bytes& part : {U32(0), String(kVersionText), String(disk)})
-        body.insert(body.end(), part.begin(), part.end());
+        main.insert(main.end(), part.begin(), part.end());
+    Bytes saved;
+    EXPECT_TRUE(g_Snapshot.SaveToBytes(saved)) << g_Snapshot.LastError();
+    std::vector<ChunkSpan> chunks;
+    std::string problem;
+    EXPECT_TRUE(ParseChunkLayout(saved, chunks, problem)) << problem;
     SnapshotStream file;
-    WriteChunkHeader(file, SnapshotTag("MAIN"), uint32_t(body.size()));
-    file.put(body.data(), body.size());
+    for (const ChunkSpan& chunk : chunks) {
+        const bool isMain = chunk.tag == SnapshotTag("MAIN");
+        WriteChunkHeader(file, chunk.tag, uint32_t(isMain ? main.size() : chunk.length));
+        file.put(isMain ? main.data() : &saved[chunk.offset], isMain ? main.size() : chunk.length);
+    }
     g_HostFake.recording = true;
     Outcome outcome;
     outcome.code = g_Snapshot.LoadFromBytes(file.bytes()) ? 0 : 1;

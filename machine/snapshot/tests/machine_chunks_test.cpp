@@ -403,24 +403,93 @@ TEST_F(MachineChunksTest, LoadedStatusRegisterChoosesTheMapsAndStacks) {
     EXPECT_EQ(g_Cpu.pc, 0x402u);
 }
 
-TEST_F(MachineChunksTest, MainOnlyFileChangesOnlyWhatMainHolds) {
+// A file that lacks a part of the machine (empty, cut after a part, a part left out) would leave
+// the machine a mix of the snapshot and the running state, and the running program writing into
+// the snapshot's disk: it is refused with the part named, before anything changed. The machine,
+// the drive, its disk and its changes stay as they were, and the program's next write lands in
+// its own disk.
+TEST_F(MachineChunksTest, AFileLackingAPartIsRefusedWithThePartNamed) {
+    const std::string a = CopyBlankDisk("a.st"), b = CopyBlankDisk("b.st");
+    const Bytes aBefore = ReadBytes(a);
     MakeStateOne();
-    const Bytes main = Chunk("MAIN", Body(SaveMainChunk));
+    g_DriveA = a;
+    const Bytes good = Saved();
+    std::vector<ChunkSpan> chunks;
+    std::string problem;
+    ASSERT_TRUE(ParseChunkLayout(good, chunks, problem));
+    ASSERT_EQ(chunks.size(), std::size(kCoreTags));
+    const auto bytesOf = [&good](const ChunkSpan& c) {
+        return Bytes(good.begin() + long(c.offset - 8), good.begin() + long(c.offset + c.length));
+    };
+    struct Case {
+        std::string what;
+        Bytes file;
+        std::string error;
+    };
+    const auto noPart = [](const char* tag) {
+        return "The snapshot has no \"" + std::string(tag) + "\" part; nothing was loaded.";
+    };
+    std::vector<Case> cases = {{"0 bytes", {}, "The snapshot is empty; nothing was loaded."}};
+    Bytes cut;
+    for (size_t i = 0; i + 1 < chunks.size(); ++i) {
+        cut = cut + bytesOf(chunks[i]);
+        cases.push_back({"cut after " + TagText(chunks[i].tag), cut, noPart(kCoreTags[i + 1])});
+    }
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        Bytes without;
+        for (size_t j = 0; j < chunks.size(); ++j)
+            if (j != i) without = without + bytesOf(chunks[j]);
+        cases.push_back({"without " + TagText(chunks[i].tag), without, noPart(kCoreTags[i])});
+    }
+    for (const Case& c : cases) {
+        ASSERT_TRUE(MakeStateTwoWithChangedDisk(b)) << c.what;
+        const MachineState before = MachineState::Capture();
+        g_HostFake.Reset();
+        g_HostFake.recording = true;
+        EXPECT_FALSE(g_Snapshot.LoadFromBytes(c.file)) << c.what;
+        EXPECT_EQ(g_Snapshot.LastError(), c.error) << c.what;
+        EXPECT_TRUE(g_HostFake.CallsStartingWith("Host").empty()) << c.what << ": the host was called";
+        MachineState::Capture().ExpectSame(before, c.what);
+        EXPECT_EQ(g_DriveA, b) << c.what;
+        EXPECT_EQ(DriveImagePath(), b) << c.what;
+        EXPECT_TRUE(g_Drive->Dirty && SectorHolds(g_Drive->ImageData, 0xBB)) << c.what << ": its changes are lost";
+
+        FillSectorRam(0xCC);
+        WriteSectorFromRam();
+        DriveEjectDisk();
+        EXPECT_TRUE(SectorHolds(ReadBytes(b), 0xCC)) << c.what << ": the program's write is not in its disk";
+        EXPECT_TRUE(ReadBytes(a) == aBefore) << c.what << ": the snapshot's disk changed";
+    }
+    EXPECT_TRUE(g_Snapshot.LoadFromBytes(good)) << g_Snapshot.LastError();
+    EXPECT_EQ(DriveImagePath(), a);
+}
+
+// Every file this system wrote holds every part of the machine, whatever the machine type; the
+// screen preview, which is the host's, may be missing, as from a host that registers none. The
+// oldest "MAIN" layout in such a file loads too.
+TEST_F(MachineChunksTest, AFileWithoutThePreviewLoads) {
+    RegisterSnapshotChunks([](SnapshotStream& f) { return SnapshotReadU32(f), true; },
+                           [](SnapshotStream& f) { return SnapshotWriteU32(f, 1), true; });
+    MakeStateOne();
+    g_Machine = 0;  // an ST's file holds the STE's parts too
+    Bytes withoutShot;
+    const Bytes saved = Saved();
+    std::vector<ChunkSpan> chunks;
+    std::string problem;
+    ASSERT_TRUE(ParseChunkLayout(saved, chunks, problem));
+    for (const ChunkSpan& c : chunks)
+        if (c.tag != SnapshotTag("SHOT"))
+            withoutShot = withoutShot + Chunk(c.tag, Bytes(saved.begin() + long(c.offset),
+                                                           saved.begin() + long(c.offset + c.length)));
+    ASSERT_EQ(chunks.size(), std::size(kCoreTags) + 1);
     MakeStateTwo();
-    const MachineState before = MachineState::Capture();
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(main)) << g_Snapshot.LastError();
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(withoutShot)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_Cpu.pc, 0xFC0030u);
+    MakeStateTwo();
+    const Bytes v1 = U32(1) + U32(1) + StringElement(kVersionText) + StringElement("");
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(withoutShot, "MAIN", v1))) << g_Snapshot.LastError();
     EXPECT_EQ(g_Machine, 1);
-    EXPECT_EQ(g_DriveA, "C:\\ST\\GAMES\\DISK1.MSA");
-    EXPECT_EQ(g_TosPath, tosA_);
-    EXPECT_EQ(g_RomList.FindActive(0), IdOf(tosA_));
-    const MachineState after = MachineState::Capture();
-    EXPECT_EQ(after.cpu, before.cpu);
-    EXPECT_EQ(BodyOf(after.chunks, "IT! "), BodyOf(before.chunks, "IT! "));
-    EXPECT_EQ(BodyOf(after.chunks, "MFP!"), BodyOf(before.chunks, "MFP!"));
-    EXPECT_EQ(BodyOf(after.chunks, "SHFT"), BodyOf(before.chunks, "SHFT"));
-    EXPECT_TRUE(
-        std::equal(before.ram.begin() + 8, before.ram.end(), after.ram.begin() + 8));  // 0-7: the new TOS's vectors
-    EXPECT_EQ(StRamReadByte(4), 0x11);
+    EXPECT_EQ(g_FrameCount, 12345);
 }
 
 // The id saved is that of the saving run; in this run the same id is another image.
@@ -447,7 +516,7 @@ TEST_F(MachineChunksTest, MainFindsTheTosByItsPath) {
 TEST_F(MachineChunksTest, MainVersionOneLeavesTheTos) {
     MakeStateTwo();
     const Bytes v1 = U32(1) + U32(1) + StringElement(kVersionText) + StringElement("A.MSA");
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1))) << g_Snapshot.LastError();
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(Saved(), "MAIN", v1))) << g_Snapshot.LastError();
     EXPECT_EQ(g_Machine, 1);
     EXPECT_EQ(g_DriveA, "A.MSA");
     EXPECT_EQ(g_TosPath, tosB_);
@@ -459,6 +528,7 @@ TEST_F(MachineChunksTest, MainVersionOneLeavesTheTos) {
 // the snapshot load).
 TEST_F(MachineChunksTest, MainNeverTakesAnotherFileForARawDisk) {
     MakeStateTwo();
+    const Bytes good = Saved();
     const Bytes thesis(9216, 0x5A);
     const struct {
         const char* name;
@@ -470,7 +540,7 @@ TEST_F(MachineChunksTest, MainNeverTakesAnotherFileForARawDisk) {
         const Bytes v1 = U32(1) + U32(0) + StringElement(kVersionText) + StringElement(path);
         g_HostFake.Reset();
         g_HostFake.recording = true;
-        EXPECT_EQ(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1)), c.inserted) << g_Snapshot.LastError();
+        EXPECT_EQ(g_Snapshot.LoadFromBytes(WithBody(good, "MAIN", v1)), c.inserted) << g_Snapshot.LastError();
         EXPECT_EQ(g_Drive->ImagePresent, c.inserted) << c.name;
         EXPECT_EQ(g_HostFake
                       .CallsStartingWith("HostMessageBox Kovra Floppy: The snapshot's disk could not be inserted: " +
@@ -488,6 +558,7 @@ TEST_F(MachineChunksTest, MainNeverTakesAnotherFileForARawDisk) {
 // on the message line, never in a box; the machine goes on without it.
 TEST_F(MachineChunksTest, MainTellsOfAMissingDiskWithoutABox) {
     MakeStateTwo();
+    const Bytes good = Saved();
     const struct {
         std::string path, name;
     } cases[] = {{"KovraDefault.MSA", "KovraDefault.MSA"},
@@ -497,7 +568,7 @@ TEST_F(MachineChunksTest, MainTellsOfAMissingDiskWithoutABox) {
         const Bytes v1 = U32(1) + U32(0) + StringElement(kVersionText) + StringElement(c.path);
         g_HostFake.Reset();
         g_HostFake.recording = true;
-        ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MAIN", v1))) << g_Snapshot.LastError();
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(good, "MAIN", v1))) << g_Snapshot.LastError();
         EXPECT_FALSE(g_Drive->ImagePresent) << c.path;
         EXPECT_EQ(g_DriveA, c.path);
         EXPECT_TRUE(g_HostFake.CallsStartingWith("HostMessageBox").empty()) << c.path;
@@ -756,15 +827,18 @@ TEST_F(MachineChunksTest, PathsLongerThanTheirFieldsAreRefusedNeverCut) {
 
 TEST_F(MachineChunksTest, OlderMfpChunksSkipTheirOldTimerData) {
     MakeStateTwo();
+    const Bytes good = Saved();
     Bytes page(256);
     for (int i = 0; i < 256; ++i) page[size_t(i)] = uint8_t(i ^ 0x3C);
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MFP!", U32(2) + page + Bytes(56, 0xEE)))) << g_Snapshot.LastError();
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(good, "MFP!", U32(2) + page + Bytes(56, 0xEE))))
+        << g_Snapshot.LastError();
     EXPECT_EQ(0, std::memcmp(g_MfpRegs, page.data(), 256));
     std::memset(g_MfpRegs, 0, 256);
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("MFP!", U32(1) + page + Bytes(52, 0xEE)))) << g_Snapshot.LastError();
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(good, "MFP!", U32(1) + page + Bytes(52, 0xEE))))
+        << g_Snapshot.LastError();
     EXPECT_EQ(0, std::memcmp(g_MfpRegs, page.data(), 256));
     std::memset(g_MfpRegs, 0, 256);
-    EXPECT_FALSE(g_Snapshot.LoadFromBytes(Chunk("MFP!", U32(2) + page + Bytes(52, 0xEE))));
+    EXPECT_FALSE(g_Snapshot.LoadFromBytes(WithBody(good, "MFP!", U32(2) + page + Bytes(52, 0xEE))));
     EXPECT_EQ(g_MfpRegs[1], 0);
 }
 
@@ -797,9 +871,11 @@ TEST_F(MachineChunksTest, ShifterChunkBringsBackTheLineOffsetAndTheScroll) {
         uint8_t words, scroll;
         int32_t bytes, pixels;
     };
+    MakeStateTwo();
     for (const Case& c : {Case{1, 1, 4, 0x05, 8, 5}, Case{1, 1, 0, 0, 0, 0}, Case{2, 1, 255, 0xF3, 510, 3},
                           Case{2, 1, 0, 0, 0, 0}, Case{2, 0, 4, 0x07, 0, 0}}) {
         g_Machine = c.machine;
+        const Bytes good = Saved();
         g_LineOffsetBytes = 100;
         g_HScroll = 9;
         Bytes page(256, 0);
@@ -807,7 +883,7 @@ TEST_F(MachineChunksTest, ShifterChunkBringsBackTheLineOffsetAndTheScroll) {
         page[0x65] = c.scroll;
         Bytes body = U32(c.version) + U32(0x10000) + U32(0x10000) + Bytes(64, 0) + page;
         if (c.version >= 2) body = body + U32(0);
-        ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("SHFT", body))) << g_Snapshot.LastError();
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(good, "SHFT", body))) << g_Snapshot.LastError();
         EXPECT_EQ(g_LineOffsetBytes, c.bytes) << "version " << c.version << " words " << int(c.words);
         EXPECT_EQ(g_HScroll, c.pixels) << "version " << c.version << " scroll " << int(c.scroll);
     }
@@ -818,7 +894,7 @@ TEST_F(MachineChunksTest, CpuChunkVersionOneClearsTheBreakpoints) {
     Bytes body = Body(Save68kChunk);
     body.resize(body.size() - 4 * 4);  // without the count and the three breakpoints
     body[0] = 1;
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("68K!", body))) << g_Snapshot.LastError();
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(Saved(), "68K!", body))) << g_Snapshot.LastError();
     EXPECT_EQ(g_BreakpointCount, 0);
     EXPECT_EQ(g_Cpu.pc, 0xFC0030u);
 }
@@ -835,7 +911,8 @@ TEST_F(MachineChunksTest, CpuChunkSavesADamagedBreakpointCountHeldToTheTable) {
         const Bytes body = Body(Save68kChunk);
         ASSERT_EQ(body.size(), 4u + 4 * 28 + 4 + 4 * c.saved) << c.count;
         g_BreakpointCount = 7;
-        ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("68K!", body))) << c.count << ": " << g_Snapshot.LastError();
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(Saved(), "68K!", body)))
+            << c.count << ": " << g_Snapshot.LastError();
         EXPECT_EQ(g_BreakpointCount, int32_t(c.saved)) << c.count;
         if (c.saved) {
             EXPECT_EQ(g_Breakpoints[c.saved - 1], (c.saved - 1) * 2) << "24 bits: " << c.count;
@@ -847,7 +924,7 @@ TEST_F(MachineChunksTest, RamOfASmallerMachineSetsItsSize) {
     MakeStateOne();
     g_RAMSize = 0;
     ApplyRamSize(0);
-    const Bytes file = Chunk("RAM!", Body(SaveRamChunk));
+    const Bytes file = Saved();
     g_RAMSize = 2;
     ApplyRamSize(2);
     std::memset(g_StRamHost, 0, 8);
@@ -939,8 +1016,8 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     for (size_t i = 0; i < chunks.size(); ++i) {
         const size_t boundary = chunks[i].offset + chunks[i].length;
         if (boundary >= good.size()) continue;
-        // A shortened file that ends at a chunk boundary is a complete file of fewer chunks: it
-        // loads. Give the last complete chunk a length one too long instead.
+        // A shortened file that ends at a chunk boundary lacks the parts after it; give the last
+        // complete chunk a length one too long, a damage of its own.
         Bytes file(good.begin(), good.begin() + long(boundary));
         const size_t lengthAt = chunks[i].offset - 4;
         file[lengthAt] = uint8_t(file[lengthAt] + 1);
@@ -1119,19 +1196,6 @@ TEST_F(MachineChunksTest, TheBootedMachineOfASnapshotIsChecked) {
     EXPECT_FALSE(g_Snapshot.SaveToBytes(refused));
     EXPECT_EQ(g_Snapshot.LastError(),
               "TOS has not booted on this machine yet, so a snapshot could not say which machine it booted on.");
-}
-
-TEST_F(MachineChunksTest, FileEndingRightAfterAChunkLoads) {
-    MakeStateOne();
-    const Bytes good = Saved();
-    std::vector<ChunkSpan> chunks;
-    std::string problem;
-    ASSERT_TRUE(ParseChunkLayout(good, chunks, problem));
-    MakeStateTwo();
-    const size_t afterIt = chunks[3].offset + chunks[3].length;  // MAIN, 68K!, MFP!, IT! only
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Bytes(good.begin(), good.begin() + long(afterIt)))) << g_Snapshot.LastError();
-    EXPECT_EQ(g_FrameCount, 12345);
-    EXPECT_EQ(g_VideoBase, 0x8000u);  // "SHFT" was not in it
 }
 
 }  // namespace

@@ -156,17 +156,41 @@ TEST_F(SnapshotManagerTest, RegistrationRefusesDuplicatesAndAFullList) {
     EXPECT_EQ(g_Snapshot.ChunkCount(), kMaxSnapshotChunks);
 }
 
-TEST_F(SnapshotManagerTest, LoadAcceptsAnyOrderAndASubset) {
+TEST_F(SnapshotManagerTest, LoadAcceptsAnyOrder) {
     const Bytes file = Chunk("TEXT", U32(3) + Bytes{'a', 'b', 0} + Bytes(16, 9)) + Chunk("NUM1", U32(5));
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
     EXPECT_EQ(g_number, 5u);
     EXPECT_EQ(g_text, "ab");
     EXPECT_EQ(g_block[15], 9);
+}
 
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(Chunk("NUM1", U32(6))));
-    EXPECT_EQ(g_number, 6u);
-    EXPECT_EQ(g_text, "ab");
-    EXPECT_TRUE(g_Snapshot.LoadFromBytes({}));  // no chunk at all
+// A file without a needed chunk would leave the machine a mix of the snapshot and the running
+// state: it is refused before any chunk is applied, naming the first part missing. An optional
+// part (the preview) may be missing.
+TEST_F(SnapshotManagerTest, AFileLackingANeededPartIsRefusedWithThePartNamed) {
+    ASSERT_TRUE(g_Snapshot.RegisterChunk(kShot, LoadPreview, SavePreview, ChunkNeed::kOptional));
+    const Bytes num = Chunk("NUM1", U32(5)), text = Chunk("TEXT", U32(3) + Bytes{'a', 'b', 0} + Bytes(16, 9)),
+                shot = Chunk("SHOT", U32(0xABCD));
+    const struct {
+        const char* what;
+        Bytes file;
+        std::string error;
+    } cases[] = {
+        {"0 bytes", {}, "The snapshot is empty; nothing was loaded."},
+        {"the preview alone", shot, "The snapshot has no \"NUM1\" part; nothing was loaded."},
+        {"without TEXT", num + shot, "The snapshot has no \"TEXT\" part; nothing was loaded."},
+        {"without NUM1", shot + text, "The snapshot has no \"NUM1\" part; nothing was loaded."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(g_Snapshot.LoadFromBytes(c.file)) << c.what;
+        EXPECT_EQ(g_Snapshot.LastError(), c.error) << c.what;
+        EXPECT_EQ(g_number, 0x11223344u) << c.what;
+        EXPECT_EQ(g_text, "hello") << c.what;
+        EXPECT_EQ(g_preview, 0u) << c.what;
+    }
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(text + num)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_number, 5u);
+    EXPECT_EQ(g_preview, 0u);
 }
 
 // Every way a file can be damaged fails and leaves every part as it was, even the parts that
@@ -187,18 +211,17 @@ TEST_F(SnapshotManagerTest, DamagedFilesFailAndChangeNothing) {
         {"inner string running past its body", Chunk("NUM1", U32(99)) + Chunk("TEXT", U32(60) + Bytes(20, 1))},
         {"length beyond the file", Chunk("NUM1", U32(99)) + Bytes{'T', 'E', 'X', 'T', 0xFF, 0xFF, 0xFF, 0x7F}},
     };
-    // Cut at every byte: inside headers, inside bodies and at the chunk boundary.
-    for (size_t cut = 1; cut < good.size(); ++cut) {
-        if (cut == 12) continue;  // right after the first chunk: a complete file
+    // Cut at every byte: inside headers, inside bodies and at the chunk boundary (a file
+    // without "TEXT").
+    for (size_t cut = 1; cut < good.size(); ++cut)
         cases.push_back({"truncated", Bytes(good.begin(), good.begin() + cut)});
-    }
     for (const Case& c : cases) {
         EXPECT_FALSE(g_Snapshot.LoadFromBytes(c.file)) << c.what << " (" << c.file.size() << " bytes)";
         EXPECT_FALSE(g_Snapshot.LastError().empty());
         EXPECT_EQ(g_number, 1u) << c.what;
         EXPECT_EQ(g_text, "old") << c.what;
     }
-    EXPECT_TRUE(g_Snapshot.LoadFromBytes(Bytes(good.begin(), good.begin() + 12)));
+    EXPECT_TRUE(g_Snapshot.LoadFromBytes(good));
     EXPECT_EQ(g_number, 99u);
 }
 
