@@ -38,7 +38,7 @@ bool DumpMemorySwapped(const char* path, uint32_t start, uint32_t size, std::str
     return ReplaceFileSafely(path, bytes, error);
 }
 
-bool WriteCrashLog(const char* path, std::string& error) {
+std::string CrashLogText() {
     std::string log;
     const auto line = [&log](const char* format, auto... values) {
         char text[64];
@@ -50,5 +50,5 @@ bool WriteCrashLog(const char* path, std::string& error) {
     line("ASP: $%08x\n", g_Cpu.otherSp);
     line("Odometer: $%08x\n", static_cast<uint32_t>(g_Cpu.elapsedCycles));
     line("$466 = $%08x\n", StRamReadLong(0x466));
-    return ReplaceFileSafely(path, std::vector<uint8_t>(log.begin(), log.end()), error);
+    return log;
 }

@@ -18,6 +18,5 @@ void CopySwapped(const std::vector<uint8_t>& bytes, uint8_t* destination);
 // the user when refused or the file is not replaced.
 bool DumpMemorySwapped(const char* path, uint32_t start, uint32_t size, std::string& error);
 
-// The registers at a crash as text, replacing the file safely. False with a reason for the user
-// when the file is not replaced (nothing is written then).
-bool WriteCrashLog(const char* path, std::string& error);
+// The crash log's text: the registers at a crash (the run loop's writer puts it on disk).
+std::string CrashLogText();

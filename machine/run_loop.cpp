@@ -11,9 +11,11 @@
 #include "machine/scheduler.h"
 #include "machine/settings.h"
 #include "machine/slice_run.h"
+#include "host_files/replace_file.h"
 
 int32_t g_StopPage = kPageDiskBrowser;
 HaltRecord g_Halts = {};
+CrashLogWriter g_CrashLog(ReplaceFileSafely);
 
 namespace {
 
@@ -38,7 +40,6 @@ void AnswerHalt() {
     ++g_Halts.count;
     g_Halts.pc = g_Cpu.pc;
     g_Halts.stopped = g_haltAnswered && g_haltFrame == g_FrameCount;
-    g_Halts.crashLogError.clear();
     if (g_Halts.stopped) {
         HostNotice(kHaltStopNotice);
         StopToPages();
@@ -46,9 +47,18 @@ void AnswerHalt() {
     }
     g_haltAnswered = true;
     g_haltFrame = g_FrameCount;
-    if (!WriteCrashLog("crashLog.txt", g_Halts.crashLogError))
-        HostNotice((kCrashLogNotWritten + g_Halts.crashLogError).c_str());
+    // The disk may be slow: the writer's thread writes the log while the machine runs on.
+    g_CrashLog.Post(kCrashLogPath, CrashLogText());
     ResetMachine(true);
+}
+
+// The crash logs written since the last pass; each not written is told with its reason.
+void TellCrashLogOutcomes() {
+    std::string error;
+    while (g_CrashLog.TakeOutcome(error)) {
+        if (!error.empty()) HostNotice((kCrashLogNotWritten + error).c_str());
+        g_Halts.crashLogError = std::move(error);
+    }
 }
 
 bool PassStopped() {
@@ -123,7 +133,13 @@ bool RunFrame() {
     return true;
 }
 
+void FinishCrashLogs() {
+    g_CrashLog.WaitUntilWritten();
+    TellCrashLogOutcomes();
+}
+
 bool RunLoopPass() {
+    TellCrashLogOutcomes();
     if (PumpMessages()) {
         // The window closed while the machine ran: its screen is taken as F12 takes it, so the
         // exit keeps the machine as the default snapshot.

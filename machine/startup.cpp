@@ -82,6 +82,8 @@ void StartupAfterWindow() {
 }
 
 int ShutdownAfterLoop(bool frameCaptured) {
+    // The last crash log is whole on disk before Kovra ends.
+    FinishCrashLogs();
     // Before the host devices go: a recording still running is saved.
     RecordersStop();
     // The disk's changes first: saved under a new name, that file is drive A's disk for the

@@ -180,10 +180,7 @@ TEST_F(MachineTest, CrashLogFormat) {
     g_Cpu.elapsedCycles = 0x400;
     StRamWriteByte(0x466, 0x12);
     StRamWriteByte(0x469, 0x34);
-    const std::string path = TempPath("crash.txt");
-    std::string error;
-    ASSERT_TRUE(WriteCrashLog(path.c_str(), error)) << error;
-    const std::string log = ReadText(path);
+    const std::string log = CrashLogText();
     EXPECT_NE(log.find("PC: $00fc1234  SR: $2700\n"), std::string::npos);
     EXPECT_NE(log.find("D3: $deadbeef  A3: $00001000\n"), std::string::npos);
     EXPECT_NE(log.find("ASP: $00008000\nOdometer: $00000400\n$466 = $12000034\n"), std::string::npos);

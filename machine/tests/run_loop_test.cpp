@@ -1,7 +1,12 @@
 // The run-state loop's passes: hot keys, the reset-key wait, the answer to the CPU's halts.
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "machine/debug_stops.h"
@@ -9,6 +14,7 @@
 #include "machine/rom_list.h"
 #include "machine/run_loop.h"
 #include "machine/tests/machine_fixture.h"
+#include "host_files/replace_file.h"
 
 namespace {
 
@@ -95,11 +101,13 @@ void StartHaltingProgram(uint32_t resetPc) {
 // True when a crash log was there (it is removed).
 bool CrashLogTaken() { return std::remove("crashLog.txt") == 0; }
 
-// Passes while running, at most `passes`; the crash logs written, each taken away as it comes.
+// Passes while running, at most `passes`; the crash logs written, each waited for and taken
+// away as it comes.
 int32_t RunPasses(int32_t passes) {
     int32_t logs = 0;
     for (int32_t i = 0; i < passes && g_RunState == kRunRunning; ++i) {
         EXPECT_TRUE(RunLoopPass());
+        FinishCrashLogs();
         logs += CrashLogTaken();
     }
     return logs;
@@ -165,7 +173,10 @@ TEST_F(RunLoopTest, ACrashLogNotWrittenIsToldWithItsReason) {
     CrashLogTaken();
     ASSERT_TRUE(std::filesystem::create_directory("crashLog.txt"));
     g_Halts = {};
-    for (int32_t i = 0; i < 20 && g_RunState == kRunRunning; ++i) EXPECT_TRUE(RunLoopPass());
+    for (int32_t i = 0; i < 20 && g_RunState == kRunRunning; ++i) {
+        EXPECT_TRUE(RunLoopPass());
+        FinishCrashLogs();
+    }
     std::filesystem::remove("crashLog.txt");
     EXPECT_EQ(g_RunState, kRunRunning);
     EXPECT_GE(g_Halts.count, 5);
@@ -173,6 +184,71 @@ TEST_F(RunLoopTest, ACrashLogNotWrittenIsToldWithItsReason) {
     const std::vector<std::string> told(size_t(g_Halts.count),
                                         std::string("HostNotice ") + kCrashLogNotWritten + g_Halts.crashLogError);
     EXPECT_EQ(g_HostFake.CallsStartingWith("HostNotice"), told);
+}
+
+// A crash log's disk that holds each write until the test opens it. A write on the run loop's
+// own thread is not held (the loop would wait for ever) but counted, to fail the test.
+struct HeldDisk {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int32_t entered = 0, onRunLoop = 0;
+    std::thread::id runLoop;
+};
+HeldDisk g_heldDisk;
+
+bool HeldWrite(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    {
+        std::unique_lock<std::mutex> lock(g_heldDisk.mutex);
+        if (std::this_thread::get_id() == g_heldDisk.runLoop) {
+            ++g_heldDisk.onRunLoop;
+        } else {
+            ++g_heldDisk.entered;
+            g_heldDisk.changed.notify_all();
+            g_heldDisk.changed.wait(lock, [] { return g_heldDisk.open; });
+        }
+    }
+    return ReplaceFileSafely(path, bytes, error);
+}
+
+// A halt costs its frame no more than a halt: while the crash log's disk holds the first log's
+// write, every pass returns, the halts after it are answered, and the frames run on. Once the
+// disk opens, the last halt's log replaces the first, saying how many halts it stood for.
+TEST_F(RunLoopTest, AHaltNeverWaitsForTheCrashLogsDisk) {
+    StartHaltingProgram(0xFC0600);
+    CrashLogTaken();
+    g_heldDisk.runLoop = std::this_thread::get_id();
+    g_CrashLog.UseWrite(HeldWrite);
+    g_Halts = {};
+    const int32_t frame = g_FrameCount;
+    int32_t passes = 0;
+    for (; passes < 20 && g_Halts.count == 0; ++passes) ASSERT_TRUE(RunLoopPass());
+    ASSERT_EQ(g_Halts.count, 1);
+    {
+        std::unique_lock<std::mutex> lock(g_heldDisk.mutex);
+        g_heldDisk.changed.wait(lock, [] { return g_heldDisk.entered + g_heldDisk.onRunLoop > 0; });
+    }
+    for (; passes < 20; ++passes) ASSERT_TRUE(RunLoopPass());
+    EXPECT_EQ(g_RunState, kRunRunning);
+    EXPECT_GE(g_Halts.count, 5);
+    EXPECT_EQ(g_FrameCount - frame + g_Halts.count, 20) << "each pass a frame or a halt";
+    {
+        const std::lock_guard<std::mutex> lock(g_heldDisk.mutex);
+        EXPECT_EQ(g_heldDisk.onRunLoop, 0) << "the run loop wrote the log itself";
+        EXPECT_EQ(g_heldDisk.entered, 1) << "the disk still holds the first log";
+        g_heldDisk.open = true;
+    }
+    g_heldDisk.changed.notify_all();
+    FinishCrashLogs();
+    g_CrashLog.UseWrite(ReplaceFileSafely);
+    std::ifstream file("crashLog.txt");
+    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log.rfind("PC: $", 0), 0u) << log;
+    EXPECT_NE(log.find(CrashLogWriter::UnloggedLine(g_Halts.count - 2)), std::string::npos) << log;
+    EXPECT_EQ(g_heldDisk.entered, 2) << "the first log and the last";
+    EXPECT_EQ(g_Halts.crashLogError, "");
+    EXPECT_TRUE(g_HostFake.CallsStartingWith("HostNotice").empty());
+    CrashLogTaken();
 }
 
 // Pause saves a screenshot each pass it is down, and the frame still runs; one not written is told.

@@ -18,12 +18,14 @@
 #include "tools/pellow/src/floppy_image.h"
 #include "host_io/capture/screen_shot.h"
 #include "host_io/capture/sound_recorder.h"
+#include "machine/crash_log_writer.h"
 #include "machine/memory_files.h"
 #include "machine/settings.h"
 #include "machine/settings_io.h"
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/tests/machine_fixture.h"
 #include "machine/user_profile.h"
+#include "host_files/replace_file.h"
 #include "host_files/tests/file_size_limit.h"
 #include "host_files/tests/temp_tree.h"
 
@@ -60,7 +62,14 @@ bool SaveScreenshot(const std::string& path, std::string& error) {
     return shot.SaveAs(path, error);
 }
 
-bool WriteCrashLogTo(const std::string& path, std::string& error) { return WriteCrashLog(path.c_str(), error); }
+// The crash log as the run loop writes it: through a writer of its own, waited for.
+bool WriteCrashLogTo(const std::string& path, std::string& error) {
+    CrashLogWriter writer(ReplaceFileSafely);
+    writer.Post(path, CrashLogText());
+    writer.WaitUntilWritten();
+    writer.TakeOutcome(error);
+    return error.empty();
+}
 
 bool DumpMemory(const std::string& path, std::string& error) { return DumpMemorySwapped(path.c_str(), 0, 1024, error); }
 

@@ -276,8 +276,11 @@ int main(int argc, char** argv) {
         const bool ranOn = RunLoopPass();
         longestPass = std::max(longestPass, std::chrono::steady_clock::now() - passStart);
         if (!ranOn) break;
-        if (g_Halts.count != halts) ReportHalt(g_FrameCount - firstFrame);
+        if (g_Halts.count == halts) continue;
+        FinishCrashLogs();  // outside the pass's time: the report says what became of its log
+        ReportHalt(g_FrameCount - firstFrame);
     }
+    FinishCrashLogs();
     if (o.profile) ProfileSwitch(kProfileScheduler);
     g_ProfileOn = false;
     const double hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
