@@ -14,7 +14,10 @@
 
 class SnapshotStream;
 
-constexpr int kSectorBufferBytes = 12288;
+// Holds a track of the most sectors an image's track has (25: 15,410 bytes).
+constexpr int kSectorBufferBytes = 16384;
+// The DMA chip moves the controller's bytes to memory through its FIFO, 16 bytes a burst.
+constexpr int kDmaBurstBytes = 16;
 
 // The WD1772's status bits.
 constexpr int kStatusMotorOn = 0x80;
@@ -47,6 +50,8 @@ public:
     virtual void Update(int) {}
     virtual bool LoadState(SnapshotStream& file) = 0;
     virtual bool SaveState(SnapshotStream& file) = 0;
+    // The controller's master reset (the machine's reset line): a running track command ends.
+    virtual void ControllerReset() {}
 
     bool ImagePresent = false;
     int ImageType = kDiskImageSt;
@@ -54,13 +59,14 @@ public:
     // the geometry's sectors.
     std::vector<uint8_t> ImageData;
     int ImageSize = 0;
-    int SectorBytes = 0;  // bytes held in SectorBuffer; what a completed transfer advances the DMA by
+    int SectorBytes = 0;  // bytes held in SectorBuffer; what a completed sector read advances the DMA by
     int Sides = 0;
     int Tracks = 0;
     int SectorsPerTrack = 0;
     bool Writable = false;  // may be written back to its file
     bool Dirty = false;     // written since it was loaded or last written back
-    // The last sector read, each pair of disk bytes swapped as ST memory holds them.
+    // The last sector read (or the ID field or track a read address or read track delivers at its
+    // end), each pair of disk bytes swapped as ST memory holds them.
     uint8_t SectorBuffer[kSectorBufferBytes] = {};
     std::string ImagePath;
     int TrackRegister = 0;
@@ -84,14 +90,19 @@ public:
     int DmaToDisk = 0;   // 1: memory to disk
     int DmaDisabled = 0;
     int DmaSectorCount = 0;
+    // Bytes waiting in the DMA chip's FIFO for a burst to fill, in disk order; a change of the DMA
+    // direction empties it.
+    uint8_t DmaFifo[kDmaBurstBytes] = {};
+    int DmaFifoBytes = 0;
     // Cycles of the sensor's disk-change pulse still to show.
     int DiskChangeCycles = 0;
     // An immediate forced interrupt holds the interrupt line: status reads and commands leave it
     // pulled until a plain forced interrupt.
     bool IrqHeld = false;
-    // Cycles to the next index pulse, which pulls the line after a forced interrupt on index
-    // pulses; 0 when none is asked for.
-    int IndexIrqCycles = 0;
+    // A forced interrupt on index pulses asks for the line to be pulled at each.
+    bool IrqOnIndex = false;
+    // Cycles the disk has turned since its last index pulse; it turns while the motor runs.
+    int RotationCycles = 0;
 
     // A disk went in or out: the sensor's line is set for a moment.
     void SignalDiskChange() { DiskChangeCycles = kDiskChangeCycles; }
@@ -123,6 +134,7 @@ enum DriveCommandKind {
     kKindReadSector = 3,
     kKindReadAddress = 4,
     kKindWriteSector = 5,
+    kKindReadTrack = 6,
     kKindWriteTrack = 7,
     kKindForcedInterrupt = 8,
 };

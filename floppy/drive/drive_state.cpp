@@ -1,5 +1,6 @@
-// The "FDC!" snapshot body of the file-image drive: 32-bit values, version 4. Older versions end
-// earlier (1 after the sectors left, 2 after port A, 3 after the STX flag and its block).
+// The "FDC!" snapshot body of the file-image drive: 32-bit values, version 5. Older versions end
+// earlier (1 after the sectors left, 2 after port A, 3 after the STX flag and its block, 4 after
+// the sector buffer, before the disk's place in its turn and the DMA FIFO).
 #include "floppy/drive/file_disk_drive.h"
 
 #include "floppy/drive/drive_link.h"
@@ -11,9 +12,9 @@
 
 namespace {
 
-constexpr uint32_t kStateVersion = 4;
+constexpr uint32_t kStateVersion = 5;
 // Well beyond the longest delay a command can set (spin-up, a seek over every track the track
-// register can name, an error, a sector buffer's worth of sector times).
+// register can name, an error, a sector buffer's worth of sector times, two turns of the disk).
 constexpr int kMaxCountdown = 64000000;
 
 uint32_t Bits(int value) { return static_cast<uint32_t>(value); }
@@ -25,9 +26,11 @@ bool InRange(int value, int low, int high) { return value >= low && value <= hig
 struct DriveState {
     int countdown = 0, trackRegister = 0, sectorRegister = 0, dataRegister = 0, statusRegister = 0, pendingStatus = 0,
         dmaAddress = 0, dmaToDisk = 0, dmaDisabled = 0, dmaSectorCount = 0, sectorsLeft = 0, portA = 0, lastCycle = 0,
-        continueCommand = 0, seekTarget = 0, timerState = 0, commandKind = 0, sectorBytes = 0;
+        continueCommand = 0, seekTarget = 0, timerState = 0, commandKind = 0, sectorBytes = 0, rotationCycles = 0,
+        dmaFifoBytes = 0;
     bool motorOn = false, stepIn = false;
     uint8_t sectorBuffer[kSectorBufferBytes] = {};
+    uint8_t dmaFifo[kDmaBurstBytes] = {};
     std::vector<uint8_t> pastiState;
 
     bool Valid(uint32_t version) const {
@@ -38,9 +41,12 @@ struct DriveState {
                                InRange(dmaDisabled, 0, 1) && InRange(dmaSectorCount, 0, 0xFFFF) &&
                                InRange(sectorsLeft, 0, 0xFFFF);
         if (version < 4) return registers;
-        return registers && InRange(lastCycle, 0, kFrameCycles - 1) && InRange(continueCommand, 0, 0xFFFF) &&
-               InRange(seekTarget, -1, 255) && InRange(timerState, kTimerIdle, kTimerMotorRunDown) &&
-               InRange(commandKind, 0, kKindForcedInterrupt) && InRange(sectorBytes, 0, kSectorBufferBytes);
+        const bool timers =
+            registers && InRange(lastCycle, 0, kFrameCycles - 1) && InRange(continueCommand, 0, 0xFFFF) &&
+            InRange(seekTarget, -1, 255) && InRange(timerState, kTimerIdle, kTimerMotorRunDown) &&
+            InRange(commandKind, 0, kKindForcedInterrupt) && InRange(sectorBytes, 0, kSectorBufferBytes);
+        if (version < 5) return timers;
+        return timers && InRange(rotationCycles, 0, kIndexCycles - 1) && InRange(dmaFifoBytes, 0, kDmaBurstBytes - 1);
     }
 };
 
@@ -76,6 +82,9 @@ bool CFileDiskDrive::SaveState(SnapshotStream& file) {
     SnapshotWriteU32(file, Bits(CommandKind));
     SnapshotWriteU32(file, Bits(SectorBytes));
     SnapshotWriteBlock(file, SectorBuffer, static_cast<uint32_t>(SectorBytes));
+    SnapshotWriteU32(file, Bits(RotationCycles));
+    SnapshotWriteU32(file, Bits(DmaFifoBytes));
+    SnapshotWriteBlock(file, DmaFifo, static_cast<uint32_t>(DmaFifoBytes));
     return true;
 }
 
@@ -114,6 +123,12 @@ bool CFileDiskDrive::LoadState(SnapshotStream& file) {
         if (SnapshotFailed(file) || !InRange(s.sectorBytes, 0, kSectorBufferBytes)) return false;
         SnapshotReadBlock(file, s.sectorBuffer, static_cast<uint32_t>(s.sectorBytes));
     }
+    if (version >= 5) {
+        s.rotationCycles = Signed(SnapshotReadU32(file));
+        s.dmaFifoBytes = Signed(SnapshotReadU32(file));
+        if (SnapshotFailed(file) || !InRange(s.dmaFifoBytes, 0, kDmaBurstBytes - 1)) return false;
+        SnapshotReadBlock(file, s.dmaFifo, static_cast<uint32_t>(s.dmaFifoBytes));
+    }
     if (SnapshotFailed(file) || !s.Valid(version)) return false;
 
     Countdown = s.countdown;
@@ -131,7 +146,10 @@ bool CFileDiskDrive::LoadState(SnapshotStream& file) {
     SectorsLeft = s.sectorsLeft;
     *DriveLink().ymPortA = static_cast<uint8_t>(s.portA);
     IrqHeld = false;  // no forced interrupt's condition is kept
-    IndexIrqCycles = 0;
+    IrqOnIndex = false;
+    RotationCycles = s.rotationCycles;
+    DmaFifoBytes = s.dmaFifoBytes;
+    std::memcpy(DmaFifo, s.dmaFifo, sizeof DmaFifo);
     if (version >= 4) {
         LastCycle = s.lastCycle;
         ContinueCommand = s.continueCommand;

@@ -62,7 +62,7 @@ void StartCommand(CDiskDrive& drive, int command) {
 void WriteCommand(CDiskDrive& drive, int command) {
     if (!drive.IrqHeld) DriveReleaseIrqLine();
     else if (IsPlainForcedInterrupt(command)) drive.IrqHeld = false;
-    drive.IndexIrqCycles = 0;
+    drive.IrqOnIndex = false;
     StartCommand(drive, command);
 }
 
@@ -93,7 +93,9 @@ uint32_t ReadFdcAccess(const CDiskDrive& drive) {
 
 void WriteDmaMode(CDiskDrive& drive, int mode) {
     drive.DmaDisabled = (mode >> 6) & 1;
-    drive.DmaToDisk = (mode >> 8) & 1;
+    const int toDisk = (mode >> 8) & 1;
+    if (toDisk != drive.DmaToDisk) drive.DmaFifoBytes = 0;
+    drive.DmaToDisk = toDisk;
     g_FdcNotSelected = (!(mode & 0x80) || (mode & 0x08)) ? 1 : 0;
     g_FdcRegSelect = (mode & 0x10) ? kSelectCount : (mode >> 1) & 3;
 }
@@ -142,12 +144,14 @@ void FdcWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t) {
     else if (DmaAddressShift(offset + 1) >= 0) WriteDmaAddressByte(*g_Drive, DmaAddressShift(offset + 1), value);
 }
 
-// The reset line is the controller's master reset: its interrupt request goes, the registers stay.
+// The reset line is the controller's master reset: its interrupt request and a running track
+// command go, the registers stay.
 void FdcReset() {
     if (FdcStxImageInserted()) PastiReset();
     if (g_Drive == nullptr) return;
     g_Drive->IrqHeld = false;
-    g_Drive->IndexIrqCycles = 0;
+    g_Drive->IrqOnIndex = false;
+    g_Drive->ControllerReset();
     DriveReleaseIrqLine();
 }
 

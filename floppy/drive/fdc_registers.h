@@ -27,7 +27,8 @@ bool FdcStxImageInserted();
 
 // Machine reset, the scheduler's step and YM2149 port A writes: they concern STX images, which
 // need their library; a reset also releases the controller's interrupt line and ends a forced
-// interrupt's conditions, the drive's registers and timers left as they are.
+// interrupt's conditions and a running read track or read address, the drive's registers and
+// other timers left as they are.
 void FdcReset();
 void FdcHbl();
 void FdcPortAWrite(uint32_t ignored, uint32_t value);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -67,11 +68,15 @@ void CFileDiskDrive::CmdSeek(int target, int command) {
     EndCpuRun();
 }
 
-void CFileDiskDrive::CmdReadSector(int command) {
+// Read sector, read address and read track wait for the head to settle when E asks.
+void CFileDiskDrive::BeginRead(int command, int kind) {
     BeginCommand(command);
     if (command & kCommandSettle) Countdown += kSettleCycles;
-    CommandKind = kKindReadSector;
-    PendingStatus = kStatusMotorOn;
+    CommandKind = kind;
+}
+
+void CFileDiskDrive::CmdReadSector(int command) {
+    BeginRead(command, kKindReadSector);
     if (command & kCommandMultiple) {
         SectorsLeft = DmaSectorCount;
         ContinueCommand = command & ~kCommandMultiple;
@@ -83,11 +88,40 @@ void CFileDiskDrive::CmdReadSector(int command) {
     }
     const int bytes = SectorBytes;
     // A sector that was not found is not transferred: the buffer holds an older one.
-    if (!found || !DmaToStMemory()) {
+    int burstBytes = 0;
+    if (!found || !DmaThroughFifo(burstBytes)) {
         if (!(PendingStatus & kStatusRecordNotFound)) Countdown += kErrorCycles;
         PendingStatus |= kStatusRecordNotFound;
     }
     Countdown += bytes / kSectorBytes * kSectorCycles + random_.Jitter(kSectorJitter);
+    EndCpuRun();
+}
+
+// The next ID field under the head, in the order the sectors pass, is read to its end; where the
+// track has none (no disk, a track or side the image does not have), record not found.
+void CFileDiskDrive::CmdReadAddress(int command) {
+    BeginRead(command, kKindReadAddress);
+    const int wait = BufferNextIdField(Countdown);
+    if (wait < 0) {
+        Countdown += kErrorCycles;
+        PendingStatus |= kStatusRecordNotFound;
+    } else {
+        Countdown += wait;
+    }
+    EndCpuRun();
+}
+
+// From the next index pulse to the one after, the whole track passes the head. Without a disk no
+// index pulse comes: record not found.
+void CFileDiskDrive::CmdReadTrack(int command) {
+    BeginRead(command, kKindReadTrack);
+    if (!ImagePresent) {
+        Countdown += kErrorCycles;
+        PendingStatus |= kStatusRecordNotFound;
+    } else {
+        BufferTrack();
+        Countdown += CyclesToIndexAfter(Countdown) + kIndexCycles;
+    }
     EndCpuRun();
 }
 
@@ -105,18 +139,11 @@ void CFileDiskDrive::CmdWriteSector(int command) {
     EndCpuRun();
 }
 
-void CFileDiskDrive::CmdReadAddress(int command) {
-    // No ID field is transferred; the command completes as a sector command without error.
-    BeginCommand(command);
-    CommandKind = kKindReadAddress;
-    EndCpuRun();
-}
-
 // The command running ends; an interrupt comes only where the condition bits ask: at once, or at
 // the index pulses while the motor turns.
 void CFileDiskDrive::CmdForceInterrupt(int command) {
     CommandKind = kKindForcedInterrupt;  // its status is a type I one
-    if (command & kForceOnIndex) IndexIrqCycles = kIndexCycles;
+    if (command & kForceOnIndex) IrqOnIndex = true;
     if (command & kForceNow) {
         IrqHeld = true;
         Countdown = 0;
@@ -180,9 +207,20 @@ bool CFileDiskDrive::WriteImageSector(int track, int side, int sector) {
     return true;
 }
 
-bool CFileDiskDrive::DmaToStMemory() {
+bool CFileDiskDrive::DmaThroughFifo(int& burstBytes) {
+    burstBytes = 0;
     if (!ImagePresent || DmaDisabled || DmaToDisk) return false;
-    return DriveCopyToStMemory(static_cast<uint32_t>(DmaAddress), SectorBuffer, static_cast<uint32_t>(SectorBytes));
+    const int total = DmaFifoBytes + SectorBytes;
+    const auto diskByte = [&](int i) { return i < DmaFifoBytes ? DmaFifo[i] : SectorBuffer[(i - DmaFifoBytes) ^ 1]; };
+    burstBytes = total / kDmaBurstBytes * kDmaBurstBytes;
+    std::vector<uint8_t> bursts(static_cast<size_t>(burstBytes));
+    for (int i = 0; i < burstBytes; ++i) bursts[static_cast<size_t>(i ^ 1)] = diskByte(i);
+    uint8_t rest[kDmaBurstBytes] = {};
+    for (int i = burstBytes; i < total; ++i) rest[i - burstBytes] = diskByte(i);
+    std::copy(rest, rest + kDmaBurstBytes, DmaFifo);
+    DmaFifoBytes = total - burstBytes;
+    return burstBytes == 0 ||
+           DriveCopyToStMemory(static_cast<uint32_t>(DmaAddress), bursts.data(), static_cast<uint32_t>(burstBytes));
 }
 
 void CFileDiskDrive::AdvanceDma() {
@@ -194,7 +232,7 @@ void CFileDiskDrive::Update(int position) {
     LastCycle = position;
     CountDiskChange(elapsed);
     if (TimerState == kTimerIdle) return;  // nothing counts down
-    CountIndexPulses(elapsed);
+    TurnDisk(elapsed);
     Countdown -= elapsed;
     if (Countdown > 0) return;
     if (TimerState == kTimerCommand) {
@@ -203,20 +241,18 @@ void CFileDiskDrive::Update(int position) {
         StatusRegister = 0;
         TimerState = kTimerIdle;
         MotorOn = false;
-        IndexIrqCycles = 0;  // the disk stops: no more index pulses
+        IrqOnIndex = false;  // the disk stops: no more index pulses
         Noise(DriveNoise::kMotorOff);
         DriveClearIrqPending();
     }
 }
 
-// An index pulse each turn of the disk while the motor runs down after a forced interrupt on
-// index pulses; each pulls the line, and a line that was released makes a request.
-void CFileDiskDrive::CountIndexPulses(int elapsed) {
-    if (IndexIrqCycles <= 0 || TimerState != kTimerMotorRunDown) return;
-    IndexIrqCycles -= elapsed;
-    if (IndexIrqCycles > 0) return;
-    IndexIrqCycles = kIndexCycles - (-IndexIrqCycles % kIndexCycles);
-    DrivePullIrqLine();
+// An index pulse each turn; after a forced interrupt on index pulses, while the motor runs down,
+// each pulls the line, and a line that was released makes a request.
+void CFileDiskDrive::TurnDisk(int elapsed) {
+    const bool pulse = RotationCycles + elapsed >= kIndexCycles;
+    RotationCycles = (RotationCycles + elapsed) % kIndexCycles;
+    if (pulse && IrqOnIndex && TimerState == kTimerMotorRunDown) DrivePullIrqLine();
 }
 
 // Every completion pulls the line; those without an error are requests.
@@ -245,6 +281,12 @@ void CFileDiskDrive::Complete() {
             request = true;
             break;
         case kKindReadAddress:
+        case kKindReadTrack:
+            StatusRegister = PendingStatus;
+            if (PendingStatus & kStatusRecordNotFound) break;
+            CompleteTrackCommand();
+            request = true;
+            break;
         case kKindForcedInterrupt:
             StatusRegister = PendingStatus;
             request = true;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The drive over a disk image held in memory: the WD1772 commands with their timing in 68000
-// cycles, the DMA transfer into and out of ST memory, the completion and the interrupt, the image
-// files (probe, insert, eject, write-back) and the "FDC!" snapshot body.
+// cycles (file_disk_drive_track.cpp: read address and read track over the track the image's
+// sectors make), the DMA transfer into and out of ST memory, the completion and the interrupt, the
+// image files (probe, insert, eject, write-back) and the "FDC!" snapshot body.
 
 #include "floppy/drive/disk_drive.h"
 #include "floppy/drive/drive_random.h"
@@ -51,11 +52,12 @@ public:
     void CmdWriteSector(int command) override;
     void CmdReadAddress(int command) override;
     void CmdForceInterrupt(int command) override;
-    void CmdReadTrack(int) override {}
+    void CmdReadTrack(int command) override;
     void CmdWriteTrack(int command) override;
     void Update(int position) override;
     bool LoadState(SnapshotStream& file) override;
     bool SaveState(SnapshotStream& file) override;
+    void ControllerReset() override;
 
     // Writes unwritten changes back to the image file, or, when that file is no longer the one
     // inserted (the user put another in its place), under a new name beside it, which the user is
@@ -77,7 +79,24 @@ private:
     bool DiskAbsentOrProtected() const override { return !ImagePresent || WriteProtected(); }
     bool StatusIsTypeOne() const override { return TimerState == kTimerIdle || IsTypeOneKind(CommandKind); }
     void BeginCommand(int command);
-    void CountIndexPulses(int elapsed);
+    void BeginRead(int command, int kind);
+    // The disk turns on while the motor runs; each index pulse pulls the line when a forced
+    // interrupt asks for it.
+    void TurnDisk(int elapsed);
+    // The track the image's sectors make under the head: the track register's, the selected side's;
+    // no sectors where the image has none.
+    TrackLayout TrackUnderHead() const;
+    // Cycles from the disk's place `delay` cycles from now to its next index pulse (0 when a pulse
+    // comes just then).
+    int CyclesToIndexAfter(int delay) const;
+    // Puts the first ID field whose mark passes the head `delay` cycles from now or later in
+    // SectorBuffer; the cycles from then to its end, or -1 when the track has none.
+    int BufferNextIdField(int delay);
+    // Puts the track under the head in SectorBuffer, as much as the DMA sector count lets through.
+    void BufferTrack();
+    // The read address or read track's bytes in SectorBuffer go through the DMA; a read address
+    // puts its track number in the sector register.
+    void CompleteTrackCommand();
     bool LoadImage(const std::string& path);
     // Hands an STX image to the outside library, loading it first.
     bool LoadStxImage(const DiskImage& image);
@@ -95,7 +114,10 @@ private:
     auto WithHeldImage(Write write);
     bool ReadImageSector(int track, int side, int sector);
     bool WriteImageSector(int track, int side, int sector);
-    bool DmaToStMemory();
+    // SectorBuffer's SectorBytes bytes go to ST memory through the DMA's FIFO, from the DMA
+    // address on, which does not move; `burstBytes` says how many filled bursts. False when the
+    // DMA takes nothing (no image, DMA off, memory to disk) or a burst lands nowhere in RAM.
+    bool DmaThroughFifo(int& burstBytes);
     void AdvanceDma();
     // Offset of the sector in ImageData, or -1 when it is not on the image.
     int64_t SectorOffset(int track, int side, int sector) const;

@@ -264,14 +264,6 @@ TEST_F(DriveCommands, ForcedInterrupts) {
     EXPECT_FALSE(fake.IrqPending());
 }
 
-TEST_F(DriveCommands, ReadTrackDoesNothing) {
-    drive.StatusRegister = 0x12;
-    Command(0xE0);
-    EXPECT_EQ(drive.StatusRegister, 0x12);
-    EXPECT_EQ(drive.TimerState, kTimerIdle);
-    EXPECT_EQ(fake.runEnds, 0);
-}
-
 TEST_F(DriveCommands, InterruptLineAndPendingBitFollowTheCommand) {
     fake.mfp[0x01] = 0xDF;  // pulled by an earlier completion
     Command(kRestore);

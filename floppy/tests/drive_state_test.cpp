@@ -10,9 +10,10 @@ namespace {
 
 using DriveState = DriveTest;
 
-// Value positions in a version 4 body (0-based u32 index).
+// Value positions in a version 5 body (0-based u32 index); with the sector buffer empty the disk's
+// place in its turn and the FIFO's byte count follow it.
 constexpr size_t kVersion = 0, kTrack = 4, kDmaToDisk = 12, kStxFlag = 17, kLastCycle = 18, kTimerState = 23,
-                 kSectorBytes = 25;
+                 kSectorBytes = 25, kRotation = 26, kFifoBytes = 27;
 
 std::vector<uint8_t> Save(CFileDiskDrive& drive) {
     SnapshotStream file;
@@ -40,7 +41,7 @@ TEST_F(DriveState, SavedInTheMiddleOfAMultiSectorReadItResumes) {
     Advance(drive.Countdown + 2000);  // the first sector has completed, the second runs
     ASSERT_EQ(drive.SectorsLeft, 2);
     const std::vector<uint8_t> body = Save(drive);
-    EXPECT_EQ(body.size(), 26u * 4 + 512);
+    EXPECT_EQ(body.size(), 28u * 4 + 512);
 
     CFileDiskDrive resumed;  // the image is not part of the snapshot: the same one is inserted
     g_Drive = &resumed;
@@ -91,6 +92,15 @@ TEST_F(DriveState, OlderVersionsEndEarlierAndKeepTheRest) {
     const uint8_t stxBlock[] = {3, 0, 0, 0, 9, 9, 9};
     body.insert(body.end(), stxBlock, stxBlock + sizeof stxBlock);
     EXPECT_TRUE(Load(drive, body)) << "the STX library's block is skipped";
+
+    drive.RotationCycles = 5000;
+    drive.DmaFifoBytes = 6;
+    body = Save(drive);
+    PutU32(body, kVersion, 4);
+    body.resize(body.size() - 2 * 4 - 6);
+    ASSERT_TRUE(Load(drive, body));
+    EXPECT_EQ(drive.RotationCycles, 0) << "the disk's place starts at its index pulse";
+    EXPECT_EQ(drive.DmaFifoBytes, 0);
 }
 
 TEST_F(DriveState, RefusedBodiesChangeNothing) {
@@ -107,13 +117,18 @@ TEST_F(DriveState, RefusedBodiesChangeNothing) {
         return body;
     };
     bad.push_back(with(kVersion, 0));
-    bad.push_back(with(kSectorBytes, 12289));
+    bad.push_back(with(kSectorBytes, kSectorBufferBytes + 1));
     bad.push_back(with(kSectorBytes, 0xFFFFFFFF));
     bad.push_back(with(kTimerState, 3));
     bad.push_back(with(kLastCycle, 160256));
     bad.push_back(with(kTrack, 0x7FFFFFFF));
     bad.push_back(with(kDmaToDisk, 2));
     bad.push_back(with(19, 0x7FFFFFFF));  // the countdown that wins
+    bad.push_back(with(kRotation, kIndexCycles));
+    bad.push_back(with(kRotation, 0xFFFFFFFF));
+    std::vector<uint8_t> fifo = with(kFifoBytes, kDmaBurstBytes);
+    fifo.resize(fifo.size() + kDmaBurstBytes);
+    bad.push_back(fifo);
     std::vector<uint8_t> stx = with(kStxFlag, 1);
     PutU32(stx, kStxFlag + 1, 0x10000);  // a library block longer than the body
     bad.push_back(stx);
@@ -126,7 +141,7 @@ TEST_F(DriveState, RefusedBodiesChangeNothing) {
 TEST_F(DriveState, SectorBufferOfTheLargestLengthLoads) {
     std::vector<uint8_t> body = Save(drive);
     PutU32(body, kSectorBytes, kSectorBufferBytes);
-    body.resize(body.size() + kSectorBufferBytes, 0xAB);
+    body.insert(body.begin() + (kSectorBytes + 1) * 4, kSectorBufferBytes, 0xAB);
     ASSERT_TRUE(Load(drive, body));
     EXPECT_EQ(drive.SectorBytes, kSectorBufferBytes);
     EXPECT_EQ(drive.SectorBuffer[kSectorBufferBytes - 1], 0xAB);

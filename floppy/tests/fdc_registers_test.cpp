@@ -123,7 +123,7 @@ TEST_F(FdcRegisters, CommandBitsFourToSevenChooseTheOperation) {
         {0xB0, kKindWriteSector, 0},
         {0xC0, kKindReadAddress, 0},
         {0xD8, kKindForcedInterrupt, 0},
-        {0xE0, 0, 0},
+        {0xE0, kKindReadTrack, 0},
         {0xF0, kKindWriteTrack, 0},
     };
     for (const CommandCase& c : cases) {

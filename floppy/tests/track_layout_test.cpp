@@ -3,6 +3,8 @@
 // each ID field lies in the revolution.
 #include "floppy/drive/track_layout.h"
 
+#include "floppy/tests/ccitt_crc.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,19 +12,6 @@
 #include <vector>
 
 namespace {
-
-// CRC-CCITT of the test's own, a bit at a time from the message's MSB on.
-uint16_t CcittCrc(const std::vector<uint8_t>& bytes) {
-    uint32_t crc = 0xFFFF;
-    for (uint8_t byte : bytes) {
-        for (int bit = 7; bit >= 0; --bit) {
-            const bool feedback = ((crc >> 15) & 1) != ((byte >> bit) & 1);
-            crc = (crc << 1) & 0xFFFF;
-            if (feedback) crc ^= 0x1021;
-        }
-    }
-    return static_cast<uint16_t>(crc);
-}
 
 std::vector<uint8_t> Ascii(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
