@@ -223,8 +223,9 @@ bool CFileDiskDrive::DmaThroughFifo(int& burstBytes) {
            DriveCopyToStMemory(static_cast<uint32_t>(DmaAddress), bursts.data(), static_cast<uint32_t>(burstBytes));
 }
 
+// A written sector took 512 bytes from memory, whatever the last read left in the buffer.
 void CFileDiskDrive::AdvanceDma() {
-    if (ImagePresent) DmaAddress = (DmaAddress + SectorBytes) & 0xFFFFFF;
+    if (ImagePresent) DmaAddress = (DmaAddress + kSectorBytes) & 0xFFFFFF;
 }
 
 void CFileDiskDrive::Update(int position) {

@@ -228,6 +228,28 @@ TEST_F(TrackCommands, SixIdBytesWaitInTheFifoUntilABurstFills) {
     EXPECT_EQ(StBytes(0x40000, 512), sector5);
 }
 
+// The buffer holds the ID field or the track: a sector written after them still moves the DMA
+// address by its 512 bytes, as does one written before any read.
+TEST_F(TrackCommands, AWriteAfterEitherCommandMovesTheDmaAddressByItsSector) {
+    for (int before : {kReadTrack, kReadAddress, 0}) {
+        SCOPED_TRACE(before);
+        InsertDisk(9);
+        if (before != 0) {
+            SpinUp();
+            StartDma(0x10000, 13);
+            Command(before);
+            RunCommand();
+        }
+        WriteReg(kSelSector, 1);
+        SetDmaAddress(0x20000);
+        Command(0xA0, kToDisk);
+        RunCommand();
+        EXPECT_EQ(ReadReg(kSelStatus), 0x80);
+        EXPECT_EQ(drive.DmaAddress, 0x20200);
+        drive.EjectDisk();
+    }
+}
+
 TEST_F(TrackCommands, RecordNotFoundWhereTheTrackHasNoIdField) {
     const struct {
         const char* what;
