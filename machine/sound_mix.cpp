@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "board/chip_settings.h"
 #include "machine/devices.h"
 #include "machine/settings.h"
 
@@ -11,13 +12,33 @@ int32_t g_MixStereo[kMixMaxSamples * 2];
 int16_t g_MixOutput[kMixMaxSamples * 2];
 int32_t g_MixSampleCount;
 
+namespace {
+
+int32_t g_mixDma[kMixMaxSamples * 2];
+
+void Clear(int32_t* buffer, int32_t values) { std::memset(buffer, 0, sizeof(int32_t) * static_cast<size_t>(values)); }
+
+}  // namespace
+
+// On the STE the YM and the DMA sound pass through the LMC1992's mix, tone and volumes; the
+// drive's noise is the drive's own and is added after them.
 void MixFrameSound(int32_t count) {
     count = std::clamp(count, 0, kMixMaxSamples);
-    std::memset(g_MixMono, 0, sizeof(int32_t) * static_cast<size_t>(count));
+    Clear(g_MixMono, count);
     if (g_YMSound) YmRender(g_YmLogBuffer, g_MixMono, count);
-    if (g_DiskSound && !g_FastDisk) MixDriveNoise(g_MixMono, count);
-    MonoToStereo(g_MixMono, g_MixStereo, count);
-    if (g_bDACSound) DmaSoundMix(g_MixStereo, count);
+    if (IsSte()) {
+        Clear(g_mixDma, 2 * count);
+        if (g_bDACSound) DmaSoundMix(g_mixDma, count);
+        Lmc1992Mix(g_MixMono, g_mixDma, g_MixStereo, count);
+    } else {
+        MonoToStereo(g_MixMono, g_MixStereo, count);
+        if (g_bDACSound) DmaSoundMix(g_MixStereo, count);
+    }
+    if (g_DiskSound && !g_FastDisk) {
+        Clear(g_MixMono, count);
+        MixDriveNoise(g_MixMono, count);
+        AddMonoToStereo(g_MixMono, g_MixStereo, count);
+    }
     ClampToStereo16(g_MixStereo, g_MixOutput, count);
     if (!g_bSoundStereo) StereoToMonoInPlace(g_MixOutput, count);
     g_MixSampleCount = count;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "board/st_memory.h"
+#include "chips/sound/microwire.h"
 #include "chips/sound/sound_link.h"
 
 uint8_t g_DmaSoundRegs[256];
@@ -24,10 +25,6 @@ uint32_t g_DmaSoundReplayCycle;
 DmaSoundPair g_DmaSoundSamples[kDmaSoundMaxSamples];
 int32_t g_DmaSoundSampleCount;
 uint8_t g_DmaSoundFrameStarted;
-// Only the power-on sets the Microwire volumes: no reset changes them.
-int32_t g_DmaSoundVolLeft = kDmaSoundFullVolume;
-int32_t g_DmaSoundVolRight = kDmaSoundFullVolume;
-int32_t g_DmaSoundVolMaster = kDmaSoundFullVolume;
 
 namespace {
 
@@ -137,13 +134,14 @@ void DmaSoundFetchSample(DmaSoundPair& pair) {
         pair = {0, 0};
         return;
     }
+    // Mono and stereo at one scale; the LMC1992 sets the volumes in the mix.
     if (g_DmaSoundRegs[kDmaMode] & 0x80) {
-        const int32_t s = SampleAt(g_DmaSoundAddress) * 128;
+        const int32_t s = SampleAt(g_DmaSoundAddress) * kDmaSoundSampleScale;
         pair = {s, s};
         g_DmaSoundAddress = (g_DmaSoundAddress + 1) & kDmaSoundAddressMask;
     } else {
-        pair.left = SampleAt(g_DmaSoundAddress) * ((g_DmaSoundVolMaster * g_DmaSoundVolLeft) >> 8);
-        pair.right = SampleAt(g_DmaSoundAddress + 1) * ((g_DmaSoundVolMaster * g_DmaSoundVolRight) >> 8);
+        pair.left = SampleAt(g_DmaSoundAddress) * kDmaSoundSampleScale;
+        pair.right = SampleAt(g_DmaSoundAddress + 1) * kDmaSoundSampleScale;
         g_DmaSoundAddress = (g_DmaSoundAddress + 2) & kDmaSoundAddressMask;
     }
     if (g_DmaSoundAddress == g_DmaSoundFrameEnd) {
@@ -196,6 +194,7 @@ void DmaSoundNewFrame() {
     g_DmaSoundCycles = 0;
     g_DmaSoundPhase = 0;
     CarryOvershootRecords();
+    MicrowireNewFrame();
     g_DmaSoundFrameStarted = 1;
 }
 
@@ -221,5 +220,6 @@ void DmaSoundReset() {
     g_DmaSoundLog = {g_DmaSoundLogBuffer, 0};
     g_DmaSoundLog.next->delta = kDmaSoundLogEnd;
     RestartReplay();
+    MicrowireReset();
     g_DmaSoundFrameStarted = 1;
 }

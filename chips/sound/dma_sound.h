@@ -1,4 +1,4 @@
-// The STE DMA sound and its Microwire volume interface: state shared by its files and its
+// The STE DMA sound and its Microwire registers: state shared by its files and its
 // tests. What the machine core calls is declared in dma_sound_interface.h.
 #pragma once
 
@@ -11,7 +11,7 @@
 constexpr uint32_t kDmaSoundFrameCycles = kFrameCycles;  // unsigned, as the sound counts
 constexpr int32_t kDmaSoundMaxSamples = 1001;            // sample positions in a frame at the fastest rate
 constexpr uint32_t kDmaSoundAddressMask = 0x3FFFFF;
-constexpr int32_t kDmaSoundFullVolume = 256;  // a Microwire volume factor: 0 silent, 256 full
+constexpr int32_t kDmaSoundSampleScale = 128;  // a sample byte's value in the mix, mono and stereo
 
 // Register offsets in the $FF89 page.
 constexpr uint32_t kDmaControl = 0x01;
@@ -43,9 +43,6 @@ extern uint32_t g_DmaSoundReplayCycle;
 extern DmaSoundPair g_DmaSoundSamples[kDmaSoundMaxSamples];
 extern int32_t g_DmaSoundSampleCount;
 extern uint8_t g_DmaSoundFrameStarted;
-extern int32_t g_DmaSoundVolLeft;
-extern int32_t g_DmaSoundVolRight;
-extern int32_t g_DmaSoundVolMaster;
 
 // The address ((high & $3F) << 16) | (middle << 8) | (low & $FE) of three register bytes.
 uint32_t DmaSoundAddress(uint32_t firstOffset);
@@ -56,7 +53,6 @@ void DmaSoundRun(uint32_t cycle);
 void DmaSoundCatchUp(int32_t cycle);
 void DmaSoundApplyWrite();
 void DmaSoundFetchSample(DmaSoundPair& pair);
-void MicrowireCommand(uint32_t word);
 
 // The register handlers of the page, by offset.
 void DmaSoundRegWriteByte(uint32_t offset, uint32_t value, int32_t cycle);
@@ -64,4 +60,5 @@ void DmaSoundRegWriteWord(uint32_t offset, uint32_t value, int32_t cycle);
 uint32_t DmaSoundRegReadByte(uint32_t offset, int32_t cycle);
 uint32_t DmaSoundRegReadWord(uint32_t offset, int32_t cycle);
 uint32_t DmaSoundCounterRead(uint32_t offset, int32_t cycle, bool word);
-uint32_t MicrowireDataRead();
+// The Microwire data and mask ($22-$25) as they read while a transfer shifts them.
+uint32_t MicrowireRead(uint32_t offset, int32_t cycle, bool word);

@@ -1,38 +1,69 @@
-// The "DAC!" snapshot chunk: the DMA sound's register page, addresses, volumes and timing.
+// The "DAC!" snapshot chunk: the DMA sound's register page, addresses and timing, the LMC1992's
+// settings and the Microwire's transfer.
+#include <cmath>
 #include <cstring>
 
 #include "chips/sound/dma_sound.h"
+#include "chips/sound/lmc1992.h"
+#include "chips/sound/microwire.h"
 
 namespace {
 
-constexpr uint32_t kDacVersion = 2;
-constexpr uint32_t kFullVolume = kDmaSoundFullVolume;
+// Version 3 holds the LMC1992's settings as its commands' data; versions 0-2 hold linear volume
+// factors (256 full) and nothing of the mix or the tone.
+constexpr uint32_t kDacVersion = 3;
+constexpr uint32_t kOldFullVolume = 256;
 
 struct DacState {
     uint8_t regs[256];
     uint32_t frameStart, frameEnd, address, left, right, cycles, phase, cyclesPerSample, master;
+    uint32_t mix, bass, treble, shiftStart;
 };
 
+// An old factor as the nearest 2 dB step below full (0 silent).
+uint32_t StepsOfFactor(uint32_t factor, uint32_t steps) {
+    if (factor == 0) return 0;
+    const double db = 20.0 * std::log10(static_cast<double>(factor) / kOldFullVolume);
+    const long below = std::lround(-db / 2.0);
+    return below >= static_cast<long>(steps) ? 0 : steps - static_cast<uint32_t>(below);
+}
+
+uint8_t Byte(uint32_t v) { return static_cast<uint8_t>(v); }
+
 // Values the sound could hang on, overflow with or index past are refused.
-bool Runnable(const DacState& s) {
-    return s.cyclesPerSample >= 1 && s.cyclesPerSample <= kDmaSoundFrameCycles && s.cycles <= kDmaSoundFrameCycles &&
-           s.left <= kFullVolume && s.right <= kFullVolume && s.master <= kFullVolume;
+bool Runnable(const DacState& s, uint32_t version, Lmc1992Settings& lmc) {
+    if (version < 3) {
+        if (s.left > kOldFullVolume || s.right > kOldFullVolume || s.master > kOldFullVolume) return false;
+        lmc = kLmc1992PowerOn;
+        lmc.left = Byte(StepsOfFactor(s.left, kLmcSideSteps));
+        lmc.right = Byte(StepsOfFactor(s.right, kLmcSideSteps));
+        lmc.master = Byte(StepsOfFactor(s.master, kLmcMasterSteps));
+    } else {
+        const uint32_t fields[] = {s.mix, s.bass, s.treble, s.master, s.left, s.right};
+        for (uint32_t f : fields)
+            if (f > 0xFF) return false;
+        lmc = {Byte(s.mix), Byte(s.bass), Byte(s.treble), Byte(s.master), Byte(s.left), Byte(s.right)};
+        const auto shiftStart = static_cast<int32_t>(s.shiftStart);
+        if (!Lmc1992Valid(lmc) || shiftStart < kMicrowireIdle || shiftStart > kFrameCycles) return false;
+    }
+    return s.cyclesPerSample >= 1 && s.cyclesPerSample <= kDmaSoundFrameCycles && s.cycles <= kDmaSoundFrameCycles;
 }
 
 }  // namespace
 
 bool SaveDacChunk(SnapshotStream& file) {
+    const Lmc1992Settings& lmc = g_Lmc1992;
     SnapshotWriteU32(file, kDacVersion);
     SnapshotWriteBlock(file, g_DmaSoundRegs, sizeof g_DmaSoundRegs);
     for (uint32_t v :
-         {g_DmaSoundFrameStart, g_DmaSoundFrameEnd, g_DmaSoundAddress, static_cast<uint32_t>(g_DmaSoundVolLeft),
-          static_cast<uint32_t>(g_DmaSoundVolRight), g_DmaSoundCycles, g_DmaSoundPhase, g_DmaSoundCyclesPerSample,
-          static_cast<uint32_t>(g_DmaSoundVolMaster)})
+         {g_DmaSoundFrameStart, g_DmaSoundFrameEnd, g_DmaSoundAddress, uint32_t{lmc.left}, uint32_t{lmc.right},
+          g_DmaSoundCycles, g_DmaSoundPhase, g_DmaSoundCyclesPerSample, uint32_t{lmc.master}, uint32_t{lmc.mix},
+          uint32_t{lmc.bass}, uint32_t{lmc.treble}, static_cast<uint32_t>(g_MicrowireShiftStart)})
         SnapshotWriteU32(file, v);
     return true;
 }
 
-// Version 1 has no master volume and sets all three to full; version 0 keeps the master volume.
+// Version 1 sets all three volumes to full; version 0 has no master volume and keeps it.
 bool LoadDacChunk(SnapshotStream& file) {
     DacState s;
     const uint32_t version = SnapshotReadVersion(file, 0, kDacVersion);
@@ -40,20 +71,24 @@ bool LoadDacChunk(SnapshotStream& file) {
     for (uint32_t* v :
          {&s.frameStart, &s.frameEnd, &s.address, &s.left, &s.right, &s.cycles, &s.phase, &s.cyclesPerSample})
         *v = SnapshotReadU32(file);
-    s.master = version >= 2 ? SnapshotReadU32(file) : static_cast<uint32_t>(g_DmaSoundVolMaster);
-    if (version == 1) s.left = s.right = s.master = kFullVolume;
-    if (SnapshotFailed(file) || !Runnable(s)) return false;
+    s.master = version >= 2 ? SnapshotReadU32(file) : kOldFullVolume;
+    if (version == 1) s.left = s.right = s.master = kOldFullVolume;
+    s.shiftStart = static_cast<uint32_t>(kMicrowireIdle);
+    if (version >= 3)
+        for (uint32_t* v : {&s.mix, &s.bass, &s.treble, &s.shiftStart}) *v = SnapshotReadU32(file);
+    Lmc1992Settings lmc;
+    if (SnapshotFailed(file) || !Runnable(s, version, lmc)) return false;
+    if (version == 0) lmc.master = g_Lmc1992.master;
 
     DmaSoundReset();
     std::memcpy(g_DmaSoundRegs, s.regs, sizeof s.regs);
     g_DmaSoundFrameStart = s.frameStart & kDmaSoundAddressMask;
     g_DmaSoundFrameEnd = s.frameEnd & kDmaSoundAddressMask;
     g_DmaSoundAddress = s.address & kDmaSoundAddressMask;
-    g_DmaSoundVolLeft = static_cast<int32_t>(s.left);
-    g_DmaSoundVolRight = static_cast<int32_t>(s.right);
     g_DmaSoundCycles = s.cycles;
     g_DmaSoundPhase = s.phase;
     g_DmaSoundCyclesPerSample = s.cyclesPerSample;
-    g_DmaSoundVolMaster = static_cast<int32_t>(s.master);
+    Lmc1992Set(lmc);
+    g_MicrowireShiftStart = static_cast<int32_t>(s.shiftStart);
     return true;
 }

@@ -1,5 +1,5 @@
 // What the machine calls of the STE DMA sound and Microwire: the register page, reset, the
-// frame's start, end and mix, and the "DAC!" chunk.
+// frame's start, end and mix, the LMC1992's pass over the mix, and the "DAC!" chunk.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,9 @@ void DmaSoundReset();
 void DmaSoundEndFrame();
 void DmaSoundNewFrame();
 void DmaSoundMix(int32_t* stereo, int32_t count);
+// The frame's output: the YM's mono sum (weighted as the LMC1992's mix says) and the DMA sound's
+// stereo pairs, through its tone controls and volumes into count stereo pairs, each command
+// taking effect from the output sample at its cycle.
+void Lmc1992Mix(const int32_t* ymMono, const int32_t* dmaStereo, int32_t* out, int32_t count);
 bool SaveDacChunk(SnapshotStream& file);
 bool LoadDacChunk(SnapshotStream& file);

@@ -1,16 +1,17 @@
 // The DMA sound's $FF89 register page: writes are stored and logged, and take effect when the
 // sound's replay reaches their cycle; reads that depend on the sound first run it up to the
-// access. The Microwire commands set the LMC1992's volumes.
+// access. A Microwire data write starts a transfer to the LMC1992.
 #include <algorithm>
 
 #include "chips/sound/dma_sound.h"
+#include "chips/sound/microwire.h"
 #include "cpu/cpu.h"
 
 namespace {
 
 constexpr uint32_t kByteWrites[] = {0x01, 0x03, 0x05, 0x07, 0x0F, 0x11, 0x13, 0x21, 0x23, 0x25};
-constexpr uint32_t kByteReads[] = {0x01, 0x03, 0x05, 0x07, 0x0F, 0x11, 0x13, 0x22, 0x23, 0x24, 0x25, 0x26};
-constexpr uint32_t kWordReads[] = {0x00, 0x02, 0x04, 0x06, 0x0E, 0x10, 0x12, 0x20, 0x24};
+constexpr uint32_t kByteReads[] = {0x01, 0x03, 0x05, 0x07, 0x0F, 0x11, 0x13, 0x26};
+constexpr uint32_t kWordReads[] = {0x00, 0x02, 0x04, 0x06, 0x0E, 0x10, 0x12, 0x20};
 
 template <size_t N>
 bool In(const uint32_t (&list)[N], uint32_t offset) {
@@ -28,11 +29,9 @@ bool Unanswered(uint32_t offset) {
 
 bool IsCounter(uint32_t offset) { return offset >= 0x08 && offset <= 0x0D; }
 bool IsWordWrite(uint32_t offset) { return (offset & 1) == 0 && In(kByteWrites, offset + 1); }
+bool IsMicrowire(uint32_t offset) { return offset >= kMicrowireData && offset < kMicrowireMask + 2; }
 
-// Volume data 0-limit (larger counts as the limit) scaled to 0-kDmaSoundFullVolume.
-int32_t VolumeFactor(uint32_t data, uint32_t limit) {
-    return static_cast<int32_t>(std::min(data, limit) * kDmaSoundFullVolume / limit);
-}
+uint32_t RegWord(uint32_t offset) { return (uint32_t{g_DmaSoundRegs[offset]} << 8) | g_DmaSoundRegs[offset + 1]; }
 
 // One address register byte, kept with its mask as the write takes effect.
 void StoreAddressByte(uint32_t offset, uint32_t value) {
@@ -42,14 +41,6 @@ void StoreAddressByte(uint32_t offset, uint32_t value) {
 }
 
 }  // namespace
-
-// LMC1992 commands: address bits 10-9 = 10, function in bits 8-6. Left and right take 0-20
-// (−40 to 0 dB in 2 dB steps), master 0-40; bass, treble and mix change nothing here.
-void MicrowireCommand(uint32_t v) {
-    if ((v & 0x540) == 0x500) g_DmaSoundVolRight = VolumeFactor(v & 31, 20);
-    else if ((v & 0x540) == 0x540) g_DmaSoundVolLeft = VolumeFactor(v & 31, 20);
-    else if ((v & 0x7C0) == 0x4C0) g_DmaSoundVolMaster = VolumeFactor(v & 63, 40);
-}
 
 void DmaSoundApplyWrite() {
     const RegWriteRecord& r = *g_DmaSoundReplay++;
@@ -85,15 +76,11 @@ void DmaSoundApplyWrite() {
             g_DmaSoundCyclesPerSample = g_DmaSoundRateCycles[low & 3];
             g_DmaSoundPhase = std::min(g_DmaSoundPhase, g_DmaSoundCyclesPerSample);
             break;
-        case 0x22:
-            g_DmaSoundRegs[kMicrowireData] = static_cast<uint8_t>(v >> 8);
-            g_DmaSoundRegs[kMicrowireData + 1] = static_cast<uint8_t>(v);
-            MicrowireCommand(v);
+        case 0x22:  // a byte write keeps the other byte
+            g_DmaSoundRegs[kMicrowireData + 1] = static_cast<uint8_t>(low);
+            MicrowireSend(RegWord(kMicrowireData), RegWord(kMicrowireMask), g_DmaSoundReplayCycle);
             break;
-        case 0x24:
-            g_DmaSoundRegs[kMicrowireMask] = static_cast<uint8_t>(v >> 8);
-            g_DmaSoundRegs[kMicrowireMask + 1] = static_cast<uint8_t>(v);
-            break;
+        case 0x24: g_DmaSoundRegs[kMicrowireMask + 1] = static_cast<uint8_t>(low); break;
         default: break;
     }
 }
@@ -111,7 +98,7 @@ uint32_t DmaSoundRegReadByte(uint32_t o, int32_t cycle) {
 
 uint32_t DmaSoundRegReadWord(uint32_t o, int32_t cycle) {
     DmaSoundCatchUp(cycle);
-    return (uint32_t{g_DmaSoundRegs[o]} << 8) | g_DmaSoundRegs[o + 1];
+    return RegWord(o);
 }
 
 uint32_t DmaSoundCounterRead(uint32_t o, int32_t cycle, bool word) {
@@ -120,12 +107,17 @@ uint32_t DmaSoundCounterRead(uint32_t o, int32_t cycle, bool word) {
     return word ? 0xFF00 | counter : counter;
 }
 
-uint32_t MicrowireDataRead() { return 0; }  // a transfer is always complete
+uint32_t MicrowireRead(uint32_t o, int32_t cycle, bool word) {
+    DmaSoundCatchUp(cycle);
+    const uint32_t value = MicrowireReadBack(RegWord(o & 0xFE), cycle);
+    return word ? value : (o & 1 ? value & 0xFF : value >> 8);
+}
 
 uint32_t DmaSoundReadByte(uint32_t address, const MemRegion*, int32_t cycle) {
     const uint32_t o = address & 0xFF;
     if (Unanswered(o)) return 0xFF;
     if (IsCounter(o) && (o & 1)) return DmaSoundCounterRead(o, cycle, false);
+    if (IsMicrowire(o)) return MicrowireRead(o, cycle, false);
     if (In(kByteReads, o)) return DmaSoundRegReadByte(o, cycle);
     return 0xFF;
 }
@@ -134,7 +126,7 @@ uint32_t DmaSoundReadWord(uint32_t address, const MemRegion*, int32_t cycle) {
     const uint32_t o = address & 0xFE;
     if (Unanswered(o)) return 0xFFFF;
     if (IsCounter(o)) return DmaSoundCounterRead(o, cycle, true);
-    if (o == kMicrowireData) return MicrowireDataRead();
+    if (IsMicrowire(o)) return MicrowireRead(o, cycle, true);
     if (In(kWordReads, o)) return DmaSoundRegReadWord(o, cycle);
     return 0xFFFF;
 }

@@ -24,6 +24,7 @@ void PlayDriveNoise(DriveNoiseSample* noise);
 // Adds the next count samples of the playing chain into the mono sum.
 void MixDriveNoise(int32_t* mono, int32_t count);
 void MonoToStereo(const int32_t* mono, int32_t* stereo, int32_t count);
+void AddMonoToStereo(const int32_t* mono, int32_t* stereo, int32_t count);
 void ClampToStereo16(const int32_t* stereo, int16_t* out, int32_t count);
 // Both channels, or the mono result, := (left + right) >> 1.
 void StereoToMonoInPlace(int16_t* pairs, int32_t count);

@@ -7,6 +7,13 @@ void MonoToStereo(const int32_t* mono, int32_t* stereo, int32_t count) {
     for (int32_t i = 0; i < count; ++i) stereo[2 * i] = stereo[2 * i + 1] = mono[i];
 }
 
+void AddMonoToStereo(const int32_t* mono, int32_t* stereo, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        stereo[2 * i] += mono[i];
+        stereo[2 * i + 1] += mono[i];
+    }
+}
+
 void ClampToStereo16(const int32_t* stereo, int16_t* out, int32_t count) {
     for (int32_t i = 0; i < 2 * count; ++i) out[i] = static_cast<int16_t>(std::clamp(stereo[i], -32768, 32767));
 }

@@ -1,6 +1,6 @@
 // The STE DMA sound through its register page: rates and sample counts, mono and stereo, the
 // repeat bit, counter reads in mid-frame, writes timed at their own cycle (after a read, in the
-// overshoot), Timer A's event count, the Microwire volumes and the mix.
+// overshoot), Timer A's event count and the mix.
 #include <numeric>
 
 #include "chips/sound/tests/sound_fixture.h"
@@ -45,10 +45,10 @@ TEST_F(DmaSoundTest, MonoAndStereoSampleValues) {
     WriteByte(0x21, 3, 0);  // stereo
     WriteByte(0x01, kPlayRepeat, 0);
     DmaSoundEndFrame();
-    EXPECT_EQ(g_DmaSoundSamples[0].left, -32768);
-    EXPECT_EQ(g_DmaSoundSamples[0].right, 64 * 256);
-    EXPECT_EQ(g_DmaSoundSamples[1].left, 256);
-    EXPECT_EQ(g_DmaSoundSamples[1].right, -256);
+    EXPECT_EQ(g_DmaSoundSamples[0].left, -16384) << "as loud as mono";
+    EXPECT_EQ(g_DmaSoundSamples[0].right, 64 * 128);
+    EXPECT_EQ(g_DmaSoundSamples[1].left, 128);
+    EXPECT_EQ(g_DmaSoundSamples[1].right, -128);
 }
 
 TEST_F(DmaSoundTest, WithoutRepeatTheSoundStopsAtTheFrameEnd) {
@@ -251,42 +251,6 @@ TEST_F(DmaSoundTest, RateChangeInMidFrame) {
     DmaSoundEndFrame();
     // 499 samples 160 cycles apart, then from 81,067 one each 1,227 cycles.
     EXPECT_EQ(g_DmaSoundSampleCount, 499 + 65);
-}
-
-TEST_F(DmaSoundTest, MicrowireSetsTheVolumes) {
-    const struct {
-        uint32_t word;
-        int32_t* volume;
-        int32_t expected;
-    } kCases[] = {
-        {0x0554, &g_DmaSoundVolLeft, 256},  {0x0550, &g_DmaSoundVolLeft, 204},   {0x0500, &g_DmaSoundVolRight, 0},
-        {0x0515, &g_DmaSoundVolRight, 256}, {0x04E8, &g_DmaSoundVolMaster, 256}, {0x04D4, &g_DmaSoundVolMaster, 128},
-    };
-    for (const auto& c : kCases) {
-        *c.volume = -1;
-        WriteWord(0x24, 0x07FF, 0);
-        WriteWord(0x22, c.word, 10);
-        EXPECT_EQ(ReadWord(0x22, 20), 0u) << "a transfer is always complete";
-        ReadWord(0x24, 20);  // runs the sound over the write
-        EXPECT_EQ(*c.volume, c.expected) << std::hex << c.word;
-    }
-    const int32_t left = g_DmaSoundVolLeft;
-    WriteWord(0x22, 0x0480 | 6, 30);  // treble: no volume changes
-    EXPECT_EQ(ReadByte(0x23, 40), 0x86u);
-    EXPECT_EQ(g_DmaSoundVolLeft, left);
-}
-
-TEST_F(DmaSoundTest, VolumesScaleStereoOnly) {
-    WriteWord(0x22, 0x0550, 0);  // left 204
-    WriteWord(0x22, 0x04D4, 0);  // master 128
-    Play(kStart, {100, 100}, 3, kPlayRepeat, 0);
-    DmaSoundEndFrame();
-    EXPECT_EQ(g_DmaSoundSamples[0].left, 100 * ((128 * 204) >> 8));
-    EXPECT_EQ(g_DmaSoundSamples[0].right, 100 * 128);
-    DmaSoundNewFrame();
-    WriteByte(0x21, kMono | 3, 0);
-    DmaSoundEndFrame();
-    EXPECT_EQ(g_DmaSoundSamples[0].left, 100 * 128) << "mono ignores the volumes";
 }
 
 TEST_F(DmaSoundTest, RegisterPage) {

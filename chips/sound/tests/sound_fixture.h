@@ -12,6 +12,8 @@
 #include "board/st_memory.h"
 #include "chips/sound/dma_sound.h"
 #include "chips/sound/drive_noise.h"
+#include "chips/sound/lmc1992.h"
+#include "chips/sound/microwire.h"
 #include "chips/sound/ym2149.h"
 
 struct SoundFakes {
@@ -82,7 +84,7 @@ protected:
     std::unique_ptr<CYm2149> ym;
 };
 
-// The DMA sound from a reset with a fresh frame, ST RAM zeroed, full volumes.
+// The DMA sound from a reset with a fresh frame, ST RAM zeroed, the LMC1992 as at power-on.
 class DmaSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,7 +94,7 @@ protected:
         g_SoundFakes = {};
         DmaSoundReset();
         DmaSoundNewFrame();
-        g_DmaSoundVolLeft = g_DmaSoundVolRight = g_DmaSoundVolMaster = 256;
+        Lmc1992Set(kLmc1992PowerOn);
     }
 
     static void WriteByte(uint32_t offset, uint32_t value, int32_t cycle) {

@@ -47,15 +47,16 @@ class DacChunkTest : public DmaSoundTest {};
 
 TEST_F(DacChunkTest, RoundTrip) {
     Play(0x2000, {1, 2, 3, 4}, 0x81, 3, 0);
+    WriteWord(0x24, 0x07FF, 0);
     WriteWord(0x22, 0x0550, 0);
     ReadByte(0x01, 5000);
     SnapshotStream saved;
     ASSERT_TRUE(SaveDacChunk(saved));
-    EXPECT_EQ(saved.bytes().size(), 4u + 256u + 9u * 4u);
+    EXPECT_EQ(saved.bytes().size(), 4u + 256u + 13u * 4u);
     const uint32_t address = g_DmaSoundAddress, cycles = g_DmaSoundCycles, phase = g_DmaSoundPhase;
 
     DmaSoundReset();
-    g_DmaSoundVolLeft = 256;
+    Lmc1992Set(kLmc1992PowerOn);
     SnapshotStream in = Reopen(saved);
     ASSERT_TRUE(LoadDacChunk(in));
     EXPECT_EQ(g_DmaSoundFrameStart, 0x2000u);
@@ -64,7 +65,7 @@ TEST_F(DacChunkTest, RoundTrip) {
     EXPECT_EQ(g_DmaSoundCycles, cycles);
     EXPECT_EQ(g_DmaSoundPhase, phase);
     EXPECT_EQ(g_DmaSoundCyclesPerSample, 640u);
-    EXPECT_EQ(g_DmaSoundVolLeft, 204);
+    EXPECT_EQ(g_Lmc1992.left, 16);
     EXPECT_EQ(g_DmaSoundRegs[0x01], 3);
     EXPECT_EQ(g_DmaSoundRegs[0x21], 0x81);
 }
@@ -87,23 +88,70 @@ TEST_F(DacChunkTest, AnEndHeldWhilePlayingIsTakenAfterAReload) {
     EXPECT_EQ(Counter(7700), 0x8000u) << "which loops at its own end";
 }
 
-TEST_F(DacChunkTest, VersionOneSetsFullVolumes) {
-    SnapshotStream v1;
-    SnapshotWriteU32(v1, 1);
-    const uint8_t regs[256] = {};
-    SnapshotWriteBlock(v1, regs, sizeof regs);
-    for (uint32_t v : {0u, 0u, 0u, 10u, 20u, 0u, 0u, 160u}) SnapshotWriteU32(v1, v);
-    g_DmaSoundVolMaster = 100;
-    SnapshotStream in = Reopen(v1);
+// A Microwire transfer in progress is in the chunk: the registers still rotate after a reload.
+TEST_F(DacChunkTest, ATransferInProgressRunsOnAfterAReload) {
+    WriteWord(0x24, 0x07FF, 0);
+    WriteWord(0x22, 0x04DE, 1000);
+    ReadByte(0x01, 1016);
+    SnapshotStream saved;
+    ASSERT_TRUE(SaveDacChunk(saved));
+    DmaSoundReset();
+    SnapshotStream in = Reopen(saved);
     ASSERT_TRUE(LoadDacChunk(in));
-    EXPECT_EQ(g_DmaSoundVolLeft, 256);
-    EXPECT_EQ(g_DmaSoundVolRight, 256);
-    EXPECT_EQ(g_DmaSoundVolMaster, 256);
+    EXPECT_EQ(ReadWord(0x24, 1016), 0x1FFCu) << "two bits out";
+    EXPECT_EQ(ReadWord(0x24, 1128), 0x07FFu);
+    EXPECT_EQ(g_Lmc1992.master, 30);
+}
+
+// Older chunks hold linear factors (256 full) and nothing of the mix or the tone: they load as
+// the nearest 2 dB steps, the YM mixed and flat; version 1 sets full volumes, version 0 keeps
+// the master volume.
+TEST_F(DacChunkTest, OlderVersionsLoadTheirVolumesAsSteps) {
+    const struct {
+        uint32_t version, left, right, master;
+        Lmc1992Settings expected;
+    } kCases[] = {
+        {2, 256, 256, 256, {1, 6, 6, 40, 20, 20}}, {2, 26, 0, 128, {1, 6, 6, 37, 10, 0}},
+        {2, 204, 1, 256, {1, 6, 6, 40, 19, 0}},    {1, 10, 20, 0, {1, 6, 6, 40, 20, 20}},
+        {0, 128, 256, 0, {1, 6, 6, 33, 17, 20}},
+    };
+    for (const auto& c : kCases) {
+        SetUp();
+        g_Lmc1992 = {2, 0, 12, 33, 0, 0};
+        SnapshotStream old;
+        SnapshotWriteU32(old, c.version);
+        const uint8_t regs[256] = {};
+        SnapshotWriteBlock(old, regs, sizeof regs);
+        for (uint32_t v : {0u, 0u, 0u, c.left, c.right, 0u, 0u, 160u}) SnapshotWriteU32(old, v);
+        if (c.version >= 2) SnapshotWriteU32(old, c.master);
+        SnapshotStream in = Reopen(old);
+        ASSERT_TRUE(LoadDacChunk(in)) << c.version;
+        const Lmc1992Settings& s = g_Lmc1992;
+        const Lmc1992Settings& e = c.expected;
+        EXPECT_TRUE(s.mix == e.mix && s.bass == e.bass && s.treble == e.treble && s.master == e.master &&
+                    s.left == e.left && s.right == e.right)
+            << "version " << c.version << " left " << c.left << ": master " << int{s.master} << " left " << int{s.left}
+            << " right " << int{s.right};
+    }
 }
 
 // Field positions after the version word and the 256-byte page.
 constexpr size_t kField = 4 + 256;
-enum Field { kStart, kEnd, kAddress, kLeft, kRight, kCycles, kPhase, kCyclesPerSample, kMaster };
+enum Field {
+    kStart,
+    kEnd,
+    kAddress,
+    kLeft,
+    kRight,
+    kCycles,
+    kPhase,
+    kCyclesPerSample,
+    kMaster,
+    kMix,
+    kBass,
+    kTreble,
+    kShiftStart
+};
 
 TEST_F(DacChunkTest, RefusedBodiesChangeNothing) {
     SnapshotStream saved;
@@ -115,8 +163,13 @@ TEST_F(DacChunkTest, RefusedBodiesChangeNothing) {
     } kCorrupt[] = {
         {kCyclesPerSample, 0, "cycles per sample 0 would hang"},
         {kCyclesPerSample, 0x80000000u, "longer than a frame"},
-        {kLeft, 257, "volume above full"},
+        {kLeft, 21, "left volume above 0 dB"},
         {kMaster, 0xFFFFFFFFu, "negative master volume"},
+        {kMaster, 0x100 + 40, "master volume past a byte"},
+        {kMix, 3, "a mix that selects nothing"},
+        {kTreble, 13, "treble above +12 dB"},
+        {kShiftStart, static_cast<uint32_t>(-129), "a transfer begun before its end could be seen"},
+        {kShiftStart, 200000, "a transfer begun past the frame"},
         {kCycles, 200000, "past the frame"},
     };
     g_DmaSoundAddress = 0x1234;
