@@ -70,5 +70,7 @@ bool FloppyImage::WriteMsa(const std::filesystem::path& path, std::string& error
     file.Write(bytes.data(), bytes.size());    // a failed write is Commit's error
     file.Release();                            // written to the disk: all that is left is the rename
     if (StopRequestCode() != 0) return false;  // the new file goes, the image stays as it was
-    return file.Commit(error);
+    if (!file.Commit(error)) return false;
+    NoteImageInPlace();  // a stop that came since the check above changes nothing now
+    return true;
 }

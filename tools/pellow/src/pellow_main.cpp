@@ -63,11 +63,8 @@ int main(int argc, char** argv) {
 
     std::printf("\nWriting file \"%s\"\n", image->shown.c_str());
     std::string reason;
-    const bool written = disk.WriteMsa(image->path, reason);
+    if (disk.WriteMsa(image->path, reason)) return 0;  // in place: whatever stop came, the work is done
     if (const int stop = StopRequestCode()) return stop;
-    if (!written) {
-        std::printf("ERROR: Could not write file \"%s\" (%s)\n", image->shown.c_str(), reason.c_str());
-        return kFailure;
-    }
-    return 0;
+    std::printf("ERROR: Could not write file \"%s\" (%s)\n", image->shown.c_str(), reason.c_str());
+    return kFailure;
 }

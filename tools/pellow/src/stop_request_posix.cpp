@@ -7,12 +7,13 @@ namespace {
 
 volatile sig_atomic_t g_stopCode = 0;
 volatile sig_atomic_t g_writerWaits = 0;
+volatile sig_atomic_t g_imageInPlace = 0;
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void TakeStopSignal(int number) {
     if (g_stopCode == 0) g_stopCode = 128 + number;
-    if (g_writerWaits == 0) _exit(g_stopCode);
+    if (g_writerWaits == 0 && g_imageInPlace == 0) _exit(g_stopCode);
 }
 
 }  // namespace
@@ -35,3 +36,5 @@ int StopRequestCode() { return g_stopCode; }
 // The handler runs on Pellow's one thread, between its steps: a flag is all it needs.
 StopsWaitForTheWriter::StopsWaitForTheWriter() { g_writerWaits = 1; }
 StopsWaitForTheWriter::~StopsWaitForTheWriter() { g_writerWaits = 0; }
+
+void NoteImageInPlace() { g_imageInPlace = 1; }

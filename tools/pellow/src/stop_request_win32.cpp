@@ -9,6 +9,7 @@ namespace {
 SRWLOCK g_lock = SRWLOCK_INIT;
 int g_stopCode = 0;
 bool g_writerWaits = false;
+bool g_imageInPlace = false;
 
 int ExitCodeOf(DWORD event) {
     switch (event) {
@@ -24,13 +25,13 @@ int ExitCodeOf(DWORD event) {
 BOOL WINAPI TakeConsoleStop(DWORD event) {
     AcquireSRWLockExclusive(&g_lock);
     if (g_stopCode == 0) g_stopCode = ExitCodeOf(event);
-    // No new file exists: nothing to remove. Ended outright, as a signal's _exit does, so that no
-    // clean-up waits on a lock the interrupted thread holds.
-    if (!g_writerWaits) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(g_stopCode));
+    // No new file exists, nor has one taken the image's place: ended outright, as a signal's _exit
+    // does, so that no clean-up waits on a lock the interrupted thread holds.
+    if (!g_writerWaits && !g_imageInPlace) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(g_stopCode));
     ReleaseSRWLockExclusive(&g_lock);
     if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;  // Pellow goes on to the writer's check
-    // After the other events the system ends the process as soon as this returns: the writer ends
-    // it, once the new file is removed or in place.
+    // After the other events the system ends the process as soon as this returns: Pellow ends it
+    // itself, once the new file is removed (with the stop's code) or in place (with 0).
     Sleep(INFINITE);
     return TRUE;
 }
@@ -53,5 +54,11 @@ StopsWaitForTheWriter::StopsWaitForTheWriter() {
 StopsWaitForTheWriter::~StopsWaitForTheWriter() {
     AcquireSRWLockExclusive(&g_lock);
     g_writerWaits = false;
+    ReleaseSRWLockExclusive(&g_lock);
+}
+
+void NoteImageInPlace() {
+    AcquireSRWLockExclusive(&g_lock);
+    g_imageInPlace = true;
     ReleaseSRWLockExclusive(&g_lock);
 }

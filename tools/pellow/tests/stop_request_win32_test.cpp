@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "tools/pellow/src/stop_request.h"
 #include "tools/pellow/src/stop_request_win32.h"
@@ -63,6 +65,30 @@ TEST(ConsoleStops, WaitForTheWriterWhileANewFileExists) {
                 std::exit(StopRequestCode());
             },
             testing::ExitedWithCode(stop.code), "");
+    }
+}
+
+// Once the new file is in the image's place a stop, while the writer finishes or after, is noted
+// but ends nothing: Pellow ends with 0 as it would have without it.
+TEST(ConsoleStops, ChangeNothingOnceTheImageIsInPlace) {
+    for (const bool writerDone : {false, true}) {
+        for (const ConsoleStop& stop : kConsoleStops) {
+            SCOPED_TRACE(std::string(stop.what) + (writerDone ? ", the writer done" : ", the writer finishing"));
+            EXPECT_EXIT(
+                {
+                    std::optional<StopsWaitForTheWriter> stopsWait;
+                    stopsWait.emplace();
+                    NoteImageInPlace();
+                    if (writerDone) stopsWait.reset();
+                    const HANDLE handler = GiveOnItsOwnThread(stop.event);
+                    while (StopRequestCode() == 0) Sleep(1);  // the handler has made its choice
+                    const bool returns = stop.event == CTRL_C_EVENT || stop.event == CTRL_BREAK_EVENT;
+                    if (returns) WaitForSingleObject(handler, INFINITE);
+                    else if (WaitForSingleObject(handler, 0) != WAIT_TIMEOUT) std::exit(1);
+                    std::exit(0);
+                },
+                testing::ExitedWithCode(0), "");
+        }
     }
 }
 
