@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -24,6 +25,26 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// A word of the script as a message shows it, quoted: control bytes (a NUL, an escape that would
+// drive the terminal) and the backslash as \xNN and \\, so the message is whole and shows what
+// the line holds.
+std::string Quoted(const std::string& word) {
+    std::string shown = "'";
+    for (const char c : word) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            shown += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown + "'";
+}
+
 }  // namespace
 
 bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
@@ -39,23 +60,23 @@ bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& err
         std::istringstream words(line);
         std::string command, argument, extra;
         if (!(words >> command) || command[0] == '#') continue;
-        if (!(words >> argument)) return fail("'" + command + "' needs an argument");
-        if (words >> extra) return fail("'" + extra + "' after '" + command + " " + argument + "'");
+        if (!(words >> argument)) return fail(Quoted(command) + " needs an argument");
+        if (words >> extra) return fail(Quoted(extra) + " after " + Quoted(command + " " + argument));
         if (command == "wait") {
             int64_t frames = 0;
             if (!ParseFrames(argument, frames))
-                return fail("'wait' takes a number of frames (0 to " + std::to_string(kMaxWaitFrames) + "), not '" +
-                            argument + "'");
+                return fail("'wait' takes a number of frames (0 to " + std::to_string(kMaxWaitFrames) + "), not " +
+                            Quoted(argument));
             out.frames += frames;
             continue;
         }
         if (command != "down" && command != "up" && command != "key")
-            return fail("unknown command '" + command + "' (wait, down, up or key)");
+            return fail("unknown command " + Quoted(command) + " (wait, down, up or key)");
         const int32_t code = HostKeyCode(Lower(argument));
-        if (code < 0) return fail("unknown key name '" + argument + "'");
+        if (code < 0) return fail("unknown key name " + Quoted(argument));
         const bool down = command != "up";
-        if (!down && !held[code]) return fail("'" + argument + "' is not down");
-        if (down && held[code]) return fail("'" + argument + "' is down already");
+        if (!down && !held[code]) return fail(Quoted(argument) + " is not down");
+        if (down && held[code]) return fail(Quoted(argument) + " is down already");
         const uint8_t hostCode = static_cast<uint8_t>(code);
         out.events.push_back({out.frames, hostCode, down});
         if (command != "key") {

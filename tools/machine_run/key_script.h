@@ -24,7 +24,8 @@ struct KeyScript {
     int64_t frames = 0;            // the frames the run needs to play it all
 };
 
-// False with error = "LINE: what is wrong" when the text is not a valid script.
+// False with error = "LINE: what is wrong" when the text is not a valid script; the script's
+// words it quotes have their control bytes escaped (\x1b), so it is whole and safe to print.
 bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error);
 
 // A host keyboard a script types on: its changes in order since the host's keyboard poll last

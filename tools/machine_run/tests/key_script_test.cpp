@@ -39,8 +39,9 @@ TEST(KeyScript, KeyPressesHoldThenReleaseAndLeaveAGap) {
 }
 
 TEST(KeyScript, BadLinesAreReportedWithTheirNumber) {
+    using namespace std::string_literals;
     const struct {
-        const char* text;
+        std::string text;
         const char* error;
     } cases[] = {
         {"wait 1\npress a\n", "2: unknown command 'press' (wait, down, up or key)"},
@@ -53,6 +54,12 @@ TEST(KeyScript, BadLinesAreReportedWithTheirNumber) {
         {"up a\n", "1: 'a' is not down"},
         {"down a\nwait 1\ndown a\n", "3: 'a' is down already"},
         {"down a\nkey a\n", "2: 'a' is down already"},
+        // Control bytes are shown escaped, never sent to the terminal; a NUL cuts nothing.
+        {"key en\x1b[2J\x7fter\n", "1: unknown key name 'en\\x1b[2J\\x7fter'"},
+        {"key a\0b\n"s, "1: unknown key name 'a\\x00b'"},
+        {"\x01wait 1\n", "1: unknown command '\\x01wait' (wait, down, up or key)"},
+        {"key a \x07\n", "1: '\\x07' after 'key a'"},
+        {"key back\\slash\n", "1: unknown key name 'back\\\\slash'"},
     };
     for (const auto& c : cases) {
         KeyScript s;
