@@ -22,7 +22,8 @@ enum class TargetKind { kMissing, kRegular, kOther };
 struct TargetStatus {
     TargetKind kind = TargetKind::kMissing;
     bool writable = false;
-    uint32_t mode = 0;  // a regular file's permission bits (POSIX) or attributes (Windows)
+    bool onReadOnlyVolume = false;  // a regular file on a file system that takes no writes (EROFS)
+    uint32_t mode = 0;              // a regular file's permission bits (POSIX) or attributes (Windows)
 };
 
 TargetStatus StatusOf(const std::string& path);

@@ -27,7 +27,9 @@ TargetStatus StatusOf(const std::string& path) {
     status.kind = TargetKind::kRegular;
     status.mode = information.st_mode & 07777;
     // A file without any write bit is protected even where access() lets the super-user through.
-    status.writable = (information.st_mode & 0222) != 0 && access(path.c_str(), W_OK) == 0;
+    const bool accessible = access(path.c_str(), W_OK) == 0;
+    status.onReadOnlyVolume = !accessible && errno == EROFS;
+    status.writable = (information.st_mode & 0222) != 0 && accessible;
     return status;
 }
 

@@ -38,8 +38,8 @@ TargetStatus StatusOf(const std::string& path) {
         return status;
     status.kind = TargetKind::kRegular;
     status.mode = attributes;
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return status;
-    // The file's access list may still deny writing; a file another program holds open is no refusal.
+    // The file's access list may still deny writing, or its volume (ERROR_WRITE_PROTECT); a file
+    // another program holds open is no refusal.
     const HANDLE writer =
         CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, 0, nullptr);
@@ -47,8 +47,11 @@ TargetStatus StatusOf(const std::string& path) {
         CloseHandle(writer);
         status.writable = true;
     } else {
-        status.writable = GetLastError() == ERROR_SHARING_VIOLATION;
+        const DWORD error = GetLastError();
+        status.writable = error == ERROR_SHARING_VIOLATION;
+        status.onReadOnlyVolume = error == ERROR_WRITE_PROTECT;
     }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) status.writable = false;
     return status;
 }
 

@@ -15,7 +15,7 @@ bool PartialFile::Begin(const std::string& path, std::string& error, const std::
         return false;
     }
     if (status.kind == TargetKind::kRegular && !status.writable) {
-        error = path + " is write-protected";
+        error = path + (status.onReadOnlyVolume ? " is on a read-only file system" : " is write-protected");
         return false;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -16,9 +16,10 @@ public:
     PartialFile& operator=(const PartialFile&) = delete;
 
     // Checks the target as ReplaceFileSafely does (links followed; an existing target that is no
-    // regular file or is write-protected is refused) and makes the partial file, exclusively,
-    // beside the file the target names: "<file>.~N<suffix>", a name nothing has yet. `suffix`
-    // is for a library that knows a file's format by the end of its name. False with a reason.
+    // regular file, is write-protected or is on a read-only file system is refused, the reason
+    // telling which) and makes the partial file, exclusively, beside the file the target names:
+    // "<file>.~N<suffix>", a name nothing has yet. `suffix` is for a library that knows a file's
+    // format by the end of its name. False with a reason.
     bool Begin(const std::string& path, std::string& error, const std::string& suffix = {});
 
     // Appends the bytes; false once any write failed (Commit then fails too, and `WriteError` says

@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-// Whether the existing regular file at `path` may be written: the user may write it and its
-// own protection (no write bit, the read-only attribute) does not forbid it.
+// Whether the existing regular file at `path` may be written: the user may write it, its own
+// protection (no write bit, the read-only attribute) does not forbid it, nor does its file system.
 bool FileIsWritable(const std::string& path);
 
 // Replaces the contents of the file at `path` (or makes it). A symbolic link is followed: the link
 // stays and the file it names gets the contents, written beside that file. The file keeps its
-// mode. An existing target that is not a regular file, or is write-protected (FileIsWritable), is
-// refused and left alone. A hard link to the file is split, as by any replace by renaming. False
-// with a reason for the user; the target is then as it was and no new file is left.
+// mode. An existing target that is not a regular file, or is write-protected or on a read-only
+// file system (FileIsWritable), is refused and left alone. A hard link to the file is split, as
+// by any replace by renaming. False with a reason for the user; the target is then as it was and
+// no new file is left.
 bool ReplaceFileSafely(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
 // Whether anything has the name: a file, a folder, a FIFO, a device, a link (even to nothing).

@@ -8,8 +8,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #ifndef _WIN32
+#include "host_files/tests/read_only_mount.h"
+
 #include <sys/stat.h>
 #endif
 
@@ -319,6 +322,35 @@ TEST_F(DriveImages, ShutdownSavesChangesThatCannotBeWrittenBackUnderANewName) {
     EXPECT_NE(fake.messages[0].find("is write-protected"), std::string::npos) << fake.messages[0];
     EXPECT_NE(fake.messages[0].find("Its changes were saved as " + saved + "."), std::string::npos) << fake.messages[0];
 }
+
+#ifndef _WIN32
+// An image whose file system takes no more writes: the message says so, not that the file is
+// protected, and the changes go to the working folder.
+TEST_F(DriveImages, ShutdownTellsAReadOnlyFileSystemAsSuch) {
+    fs::create_directory(temp.Path("volume"));
+    fs::create_directory(temp.Path("work"));
+    const std::optional<std::string> message = RunOnReadOnlyMount(
+        temp.Path("volume"),
+        [&] {
+            InsertPatternDisk("volume/pattern.st");
+            WriteSectorOf(*this, fake, 0x5A);
+        },
+        [&] {
+            fs::current_path(temp.Path("work"));
+            drive.Shutdown();
+            return fake.messages.size() == 1 ? fake.messages[0] : std::to_string(fake.messages.size()) + " messages";
+        });
+    if (!message) GTEST_SKIP() << "this host grants no mount namespace";
+    EXPECT_NE(message->find("Unable to write the disk image back to " + temp.Path("volume/pattern.st") + " (" +
+                            temp.Path("volume/pattern.st") + " is on a read-only file system)"),
+              std::string::npos)
+        << *message;
+    EXPECT_NE(message->find("Its changes were saved as " + temp.Path("work/pattern-changed.st") + "."),
+              std::string::npos)
+        << *message;
+    EXPECT_TRUE(SectorIs(ReadBytes(temp.Path("work/pattern-changed.st")), 0x5A));
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(DriveImages, ShutdownOnAFullDiskSaysTheChangesCouldNotBeSaved) {

@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 #include "host_files/tests/file_size_limit.h"
+#include "host_files/tests/read_only_mount.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -77,6 +78,26 @@ TEST(ReplaceFile, RefusesWhatItMayNotReplace) {
 }
 
 #ifndef _WIN32
+// A file system that takes no writes is told as such, not as a protected file; a new file there
+// is refused with the host's reason.
+TEST(ReplaceFile, TellsAReadOnlyFileSystemAsSuch) {
+    TempTree tree;
+    const std::string volume = tree.Path("volume");
+    fs::create_directory(volume);
+    const std::optional<std::string> outcome = RunOnReadOnlyMount(
+        volume, [&] { tree.Write("volume/disk.st", {1}); },
+        [&] {
+            std::string replaced, made;
+            const bool written = ReplaceFileSafely(volume + "/disk.st", {2}, replaced) ||
+                                 ReplaceFileSafely(volume + "/new.st", {2}, made);
+            return std::string(FileIsWritable(volume + "/disk.st") ? "writable" : "not writable") +
+                   (written ? ", written\n" : "\n") + replaced + "\n" + made;
+        });
+    if (!outcome) GTEST_SKIP() << "this host grants no mount namespace";
+    EXPECT_EQ(*outcome, "not writable\n" + volume + "/disk.st is on a read-only file system\n" +
+                            "a new file could not be written beside " + volume + "/new.st: read-only file system");
+}
+
 TEST(ReplaceFile, KeepsTheModeAndFollowsLinks) {
     TempTree tree;
     fs::create_directory(tree.Path("images"));

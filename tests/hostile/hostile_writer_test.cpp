@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "machine/user_profile.h"
 #include "host_files/replace_file.h"
 #include "host_files/tests/file_size_limit.h"
+#include "host_files/tests/read_only_mount.h"
 #include "host_files/tests/temp_tree.h"
 
 namespace fs = std::filesystem;
@@ -298,6 +300,63 @@ TEST_F(HostileWriter, EachFailureNamesItsFileAndReason) {
             EXPECT_EQ(error, Replace(failure.reason, path));
             EXPECT_EQ(tree.Picture(), before);
         }
+    }
+}
+
+// Each writer that says why it failed, on a file system that takes no writes: the file it would
+// replace is named as on a read-only file system, not as write-protected.
+TEST_F(HostileWriter, AReadOnlyFileSystemIsToldAsSuch) {
+    struct Told {
+        const char* what;
+        const char* name;
+        std::function<std::string(const std::string& path)> failure;  // empty when it wrote
+    };
+    const auto told = [](ReasonedWrite write) {
+        return [write](const std::string& path) {
+            std::string error;
+            return write(path, error) ? std::string() : error;
+        };
+    };
+    const Told writers[] = {
+        {"the disk write-back", "disk.st",
+         [](const std::string& path) {
+             DiskImage image;
+             image.data.assign(kImageBufferBytes, 0xE5);
+             image.size = 2 * 80 * 9 * kSectorBytes;
+             image.sides = 2;
+             image.tracks = 80;
+             image.sectorsPerTrack = 9;
+             image.file = IdentityOf(path);
+             std::string message;
+             return WriteBackDiskImage(path, image, message) ? std::string() : message;
+         }},
+        {"a snapshot", "slot.Kovra",
+         [](const std::string& path) {
+             return g_Snapshot.Serialize(path, false) ? std::string() : g_Snapshot.LastError();
+         }},
+        {"a Pellow image", "pellow.msa",
+         [](const std::string& path) {
+             FloppyImage disk;
+             std::string error;
+             return disk.Format(2, 9, 80) && disk.WriteMsa(path, error) ? std::string() : error;
+         }},
+        {"the crash log", "crashLog.txt", told(WriteCrashLogTo)},
+        {"a BMP screenshot", "shot.bmp", told(SaveScreenshot)},
+        {"a memory dump", "out.bin", told(DumpMemory)},
+    };
+    for (const Told& writer : writers) {
+        SCOPED_TRACE(writer.what);
+        TempTree tree;
+        fs::create_directory(tree.Path("volume"));
+        const std::string path = tree.Path("volume/") + writer.name;
+        const std::optional<std::string> failure = RunOnReadOnlyMount(
+            tree.Path("volume"),
+            [&] {
+                tree.Write(std::string("volume/") + writer.name, {'o', 'l', 'd'});
+            },
+            [&] { return writer.failure(path); });
+        if (!failure) GTEST_SKIP() << "this host grants no mount namespace";
+        EXPECT_NE(failure->find(path + " is on a read-only file system"), std::string::npos) << *failure;
     }
 }
 

@@ -25,5 +25,5 @@ struct HostEntry {
 };
 
 // Appends the entries of `folder` (without "." and "..") in the order the host gives them.
-// Returns false when the folder cannot be read.
-bool ListHostDirectory(const std::filesystem::path& folder, std::vector<HostEntry>& entries);
+// Returns false when the folder cannot be read, with the host's reason in `failure`.
+bool ListHostDirectory(const std::filesystem::path& folder, std::vector<HostEntry>& entries, std::string& failure);

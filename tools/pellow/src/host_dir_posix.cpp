@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <system_error>
+
+#include "host_files/file_target.h"
 
 namespace {
 
@@ -12,9 +15,15 @@ HostEntry::Kind KindOf(mode_t mode) {
     return HostEntry::Kind::Other;
 }
 
+// The C++ library's error, which holds an errno value, in the host's words.
+std::string ReasonOf(const std::error_code& error) {
+    errno = error.value();
+    return LastFailureText();
+}
+
 }  // namespace
 
-bool ListHostDirectory(const std::filesystem::path& folder, std::vector<HostEntry>& entries) {
+bool ListHostDirectory(const std::filesystem::path& folder, std::vector<HostEntry>& entries, std::string& failure) {
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
@@ -23,7 +32,10 @@ bool ListHostDirectory(const std::filesystem::path& folder, std::vector<HostEntr
         entry.name = entry.path.filename().string();
 
         struct stat info;
-        if (::lstat(entry.path.c_str(), &info) != 0) return false;
+        if (::lstat(entry.path.c_str(), &info) != 0) {
+            failure = LastFailureText();
+            return false;
+        }
         if (S_ISLNK(info.st_mode)) {
             // A link is taken as what it points to; links to folders are not followed.
             if (::stat(entry.path.c_str(), &info) != 0) entry.kind = HostEntry::Kind::Other;
@@ -36,5 +48,6 @@ bool ListHostDirectory(const std::filesystem::path& folder, std::vector<HostEntr
         entry.lastWrite = static_cast<std::int64_t>(info.st_mtime);
         entries.push_back(std::move(entry));
     }
+    if (error) failure = ReasonOf(error);
     return !error;
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "host_files/file_target.h"
+
 namespace {
 
 std::string NarrowName(const wchar_t* name) {
@@ -28,12 +30,15 @@ bool IsDotOrDotDot(const wchar_t* name) {
 
 }  // namespace
 
-bool ListHostDirectory(const std::filesystem::path& folder, std::vector<HostEntry>& entries) {
+bool ListHostDirectory(const std::filesystem::path& folder, std::vector<HostEntry>& entries, std::string& failure) {
     const std::wstring pattern = (folder / L"*").wstring();
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_FILE_NOT_FOUND;  // an empty drive root lists nothing at all
+    if (search == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;  // an empty drive root lists nothing at all
+        failure = LastFailureText();
+        return false;
+    }
     do {
         if (IsDotOrDotDot(found.cFileName)) continue;
         HostEntry entry;
@@ -52,7 +57,8 @@ bool ListHostDirectory(const std::filesystem::path& folder, std::vector<HostEntr
         entry.lastWrite = UnixSecondsOf(found.ftLastWriteTime);
         entries.push_back(std::move(entry));
     } while (FindNextFileW(search, &found));
-    const DWORD error = GetLastError();
+    const bool listed = GetLastError() == ERROR_NO_MORE_FILES;
+    if (!listed) failure = LastFailureText();
     FindClose(search);
-    return error == ERROR_NO_MORE_FILES;
+    return listed;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/pellow/src/read_failure.h"
+
 namespace {
 
 bool BelongsOnDisk(const HostEntry& entry) {
@@ -24,8 +26,10 @@ std::string ChildPath(const std::string& parent, const std::string& name) {
 
 bool ScanDirectory(const std::filesystem::path& folder, const std::string& shownPath, HostNodeList& list) {
     std::vector<HostEntry> entries;
-    if (!ListHostDirectory(folder, entries)) {
-        std::printf("ERROR: Could not read host directory \"%s\"\n", shownPath.c_str());
+    std::string failure;
+    if (!ListHostDirectory(folder, entries, failure)) {
+        std::printf("ERROR: Could not read host directory \"%s\" (%s)\n", shownPath.c_str(),
+                    WhyFolderUnreadable(folder, failure).c_str());
         return false;
     }
     entries.erase(

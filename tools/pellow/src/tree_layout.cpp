@@ -8,6 +8,8 @@
 #include "tools/pellow/src/dos_time.h"
 #include "tools/pellow/src/floppy_image.h"
 #include "tools/pellow/src/host_tree.h"
+#include "tools/pellow/src/read_failure.h"
+#include "host_files/file_target.h"
 #include "host_files/regular_file.h"
 
 namespace {
@@ -19,15 +21,20 @@ void PrintListingLine(const HostNode& node, int depth) {
 
 void PrintNoSpace() { std::fputs("ERROR: No more space on the disk.\n", stdout); }
 
-// Reads exactly `size` bytes of the file; one that is no longer a regular file (a FIFO put in its
-// place since the folder was listed is refused, never waited on), cannot be opened or has shrunk
-// fails.
-bool LoadHostFile(const std::filesystem::path& path, std::uint8_t* destination, std::uint64_t size) {
+// Reads exactly `size` bytes of the file: empty, or why not. One that is no longer a regular file
+// (a FIFO put in its place since the folder was listed is refused, never waited on), cannot be
+// opened or has shrunk fails.
+std::string LoadHostFile(const std::filesystem::path& path, std::uint8_t* destination, std::uint64_t size) {
     std::FILE* file = OpenRegularFile(path.string());
-    if (file == nullptr) return false;
-    const bool read = std::fread(destination, 1, static_cast<std::size_t>(size), file) == size;
+    if (file == nullptr) {
+        const std::string hostReason = LastFailureText();
+        return WhyFileUnreadable(path, hostReason);
+    }
+    std::string failure;
+    if (std::fread(destination, 1, static_cast<std::size_t>(size), file) != size)
+        failure = std::ferror(file) != 0 ? LastFailureText() : "it is shorter than when its folder was listed";
     std::fclose(file);
-    return read;
+    return failure;
 }
 
 DosDateTime LastWrite(const HostNode& node) { return DosDateTimeFromUnix(node.entry.lastWrite); }
@@ -89,8 +96,10 @@ bool FloppyImage::WriteDirectory(std::uint8_t* directory, const HostNodeList& li
             } else {
                 const int first = nextCluster;
                 WriteNodeEntry(entry, node, first);
-                if (!LoadHostFile(node.entry.path, ClusterAddress(first), node.entry.size)) {
-                    std::printf("ERROR: Could not load host file \"%s\"\n", node.hostPath.c_str());
+                const std::string failure = LoadHostFile(node.entry.path, ClusterAddress(first), node.entry.size);
+                if (!failure.empty()) {
+                    std::printf("ERROR: Could not load host file \"%s\" (%s)\n", node.hostPath.c_str(),
+                                failure.c_str());
                     return false;
                 }
                 TakeClusters(static_cast<int>(clusters));

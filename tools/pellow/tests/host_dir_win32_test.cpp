@@ -22,7 +22,8 @@ TEST(HostDirWin32, HiddenAndSystemEntriesStayOffTheDisk) {
         GTEST_SKIP() << "this host keeps no file attributes";
 
     std::vector<HostEntry> entries;
-    ASSERT_TRUE(ListHostDirectory(fixture.Root(), entries));
+    std::string failure;
+    ASSERT_TRUE(ListHostDirectory(fixture.Root(), entries, failure)) << failure;
     ASSERT_EQ(entries.size(), 4u);
     for (const HostEntry& entry : entries)
         EXPECT_EQ(entry.hidden, entry.name == "hidden.txt" || entry.name == "hiddendir") << entry.name;
@@ -44,7 +45,8 @@ TEST(HostDirWin32, ReportsSizesAndUtcTimes) {
     CloseHandle(handle);
 
     std::vector<HostEntry> entries;
-    ASSERT_TRUE(ListHostDirectory(fixture.Root(), entries));
+    std::string failure;
+    ASSERT_TRUE(ListHostDirectory(fixture.Root(), entries, failure)) << failure;
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].kind, HostEntry::Kind::File);
     EXPECT_EQ(entries[0].size, 1500u);

@@ -247,6 +247,21 @@ mkdir blocked && : >blocked/file && mkdir -p blocked.msa/keep
 expect_failure "image path taken by a folder" 'ERROR: Could not write file "blocked.msa"' blocked
 [[ -d blocked.msa/keep ]] || fail "image path taken by a folder: the folder was changed"
 
+# A read-only file system, in a mount namespace of the test's own (natively, where the host grants
+# one): the error says so, for an image to replace and for a new one.
+if [[ -z "$keeper" ]] && unshare -rm true 2>/dev/null; then
+  mkdir volume
+  out="$(unshare -rm bash -c '
+    mount -t tmpfs kovra-test volume && mkdir volume/kept volume/new && : >volume/kept/a.txt && : >volume/new/a.txt
+    echo "a user image" >volume/kept.msa && mount -o remount,ro volume || exit 1
+    for folder in kept new; do "$@" volume/$folder; echo "exit code $?"; done' bash "${pellow[@]}" 2>&1 | tr -d '\r')"
+  for expected in 'ERROR: Could not write file "volume/kept.msa" (volume/kept.msa is on a read-only file system)' \
+    'ERROR: Could not write file "volume/new.msa" (a new file could not be written beside volume/new.msa: read-only file system)'; do
+    [[ "$out" == *"$expected"$'\n'"exit code 255"* ]] || fail "read-only file system: output lacks \"$expected\"; output:"$'\n'"$out"
+  done
+  rmdir volume || fail "read-only file system: something was left in the folder"
+fi
+
 if [[ $(id -u) -ne 0 ]]; then # permissions do not stop root
   mkdir -p locked/inner && : >locked/inner/file && chmod 000 locked/inner
   expect_failure "unreadable folder" 'ERROR: Could not read host directory' locked

@@ -22,7 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 bool HostHidesDotFiles(const std::filesystem::path& folder) {
     std::vector<HostEntry> entries;
-    ListHostDirectory(folder, entries);
+    std::string failure;
+    ListHostDirectory(folder, entries, failure);
     return std::any_of(entries.begin(), entries.end(), [](const HostEntry& e) { return e.name[0] == '.' && e.hidden; });
 }
 
@@ -268,7 +269,8 @@ TEST(TreeLayout, FileThatShrankSinceTheScanIsAnError) {
     EXPECT_FALSE(image.WriteRootDirectory(*tree));
     const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              std::string("shrinks.bin\nERROR: Could not load host file \"root") + separator + "shrinks.bin\"\n");
+              std::string("shrinks.bin\nERROR: Could not load host file \"root") + separator +
+                  "shrinks.bin\" (it is shorter than when its folder was listed)\n");
 }
 
 // A file listed by the scan whose place something else took before it is read: never waited on
@@ -277,25 +279,35 @@ TEST(TreeLayout, FileTakenAwaySinceTheScanIsAnError) {
     struct Change {
         const char* what;
         void (*apply)(const std::filesystem::path& file);
+        const char* reason;
     };
     const Change changes[] = {
-        {"removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+        {"removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, "it does not exist"},
         {"replaced by a folder",
          [](const std::filesystem::path& file) {
              std::filesystem::remove(file);
              std::filesystem::create_directory(file);
-         }},
+         },
+         "it is a folder, not a regular file"},
 #ifndef _WIN32
         {"replaced by a FIFO",
          [](const std::filesystem::path& file) {
              std::filesystem::remove(file);
              ASSERT_EQ(mkfifo(file.c_str(), 0600), 0) << std::strerror(errno);
-         }},
+         },
+         "it is a FIFO, not a regular file"},
         {"replaced by a link to a device",
          [](const std::filesystem::path& file) {
              std::filesystem::remove(file);
              std::filesystem::create_symlink("/dev/zero", file);
-         }},
+         },
+         "it is a device, not a regular file"},
+        {"replaced by a broken link",
+         [](const std::filesystem::path& file) {
+             std::filesystem::remove(file);
+             std::filesystem::create_symlink("nowhere", file);
+         },
+         "it is a broken link"},
 #endif
     };
     const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
@@ -310,21 +322,35 @@ TEST(TreeLayout, FileTakenAwaySinceTheScanIsAnError) {
         const bool formatted = image.Format(2, 10, 81);
         const bool laidOut = tree && formatted && image.WriteRootDirectory(*tree);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  std::string("taken.bin\nERROR: Could not load host file \"root") + separator + "taken.bin\"\n");
+                  std::string("taken.bin\nERROR: Could not load host file \"root") + separator + "taken.bin\" (" +
+                      change.reason + ")\n");
         EXPECT_TRUE(tree && formatted);
         EXPECT_FALSE(laidOut);
     }
 }
 
-TEST(TreeLayout, FolderThatCannotBeListedIsAnError) {
+TEST(TreeLayout, FolderThatCannotBeListedIsAnErrorThatSaysWhy) {
     FixtureFolder fixture;
-    const std::filesystem::path notAFolder = fixture.File("plain.txt", {1});
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(BuildHostTree(notAFolder, "plain.txt"));
-    EXPECT_FALSE(BuildHostTree(fixture.Root() / "missing", "missing"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "ERROR: Could not read host directory \"plain.txt\"\n"
-              "ERROR: Could not read host directory \"missing\"\n");
+    fixture.File("plain.txt", {1});
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"plain.txt", "it is a regular file, not a folder"},
+        {"missing", "it does not exist"},
+#ifndef _WIN32
+        {"fifo", "it is a FIFO, not a folder"},
+#endif
+    };
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo((fixture.Root() / "fifo").c_str(), 0600), 0) << std::strerror(errno);
+#endif
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(BuildHostTree(fixture.Root() / c.name, c.name)) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  std::string("ERROR: Could not read host directory \"") + c.name + "\" (" + c.reason + ")\n");
+    }
 }
 
 TEST(TreeLayout, LinkedFoldersAreNotFollowed) {
