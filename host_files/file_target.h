@@ -16,6 +16,7 @@ constexpr const char* kPathSeparators = "\\/";
 #else
 constexpr const char* kPathSeparators = "/";
 #endif
+constexpr char kPathSeparator = kPathSeparators[0];  // the one the host writes
 
 enum class TargetKind { kMissing, kRegular, kOther };
 
@@ -35,7 +36,8 @@ bool EntryExists(const std::string& path);
 bool ResolveLinks(const std::string& path, std::string& target);
 
 // The path as the user can find it from anywhere: a relative one joined to the working folder, an
-// absolute one as it stands (and any path as it stands when the working folder cannot be told).
+// absolute one as it stands (and any path as it stands when the working folder cannot be told);
+// on Windows in the system's own form, every separator a backslash.
 std::string FullPathOf(const std::string& path);
 
 // An open file: a descriptor (POSIX) or a HANDLE (Win32).

@@ -126,10 +126,9 @@ bool ResolveLinks(const std::string& path, std::string& target) {
     return true;
 }
 
+// The system's own form: the folder joined to a relative path, every '/' a backslash.
 std::string FullPathOf(const std::string& path) {
-    const bool fromADrive = path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
-    const bool unc = path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
-    if (path.empty() || fromADrive || unc) return path;
+    if (path.empty()) return path;
     const DWORD length = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
     if (length == 0) return path;
     std::string full(length, '\0');

@@ -8,7 +8,7 @@
 namespace {
 
 bool EndsWithSeparator(const std::string& folder) {
-    return !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
+    return !folder.empty() && std::string(kPathSeparators).find(folder.back()) != std::string::npos;
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -44,7 +44,10 @@ std::string WriteUnderNewName(const std::string& path, const std::string& folder
     const size_t dot = name.find_last_of('.');
     const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
     const std::string extension = stem.size() == name.size() ? std::string() : name.substr(dot);
-    const std::string base = (folder == "." ? std::string() : EndsWithSeparator(folder) ? folder : folder + "/") + stem;
+    const std::string base = (folder == "."               ? std::string()
+                              : EndsWithSeparator(folder) ? folder
+                                                          : folder + kPathSeparator) +
+                             stem;
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const std::string candidate =
             base + "-changed" + (attempt == 1 ? std::string() : "-" + std::to_string(attempt)) + extension;

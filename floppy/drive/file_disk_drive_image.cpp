@@ -13,6 +13,9 @@ void ShowMessage(const std::string& text, const std::string& caption = kDriveMes
     DriveLink().showMessage(text, caption);
 }
 
+constexpr const char* kHeldCopyText =
+    " Drive A now holds that copy: the next start resumes on it, and later changes go there.";
+
 }  // namespace
 
 bool CFileDiskDrive::ProbeImage(const std::string& path, DiskInfo& info) { return ProbeDiskImage(path, info); }
@@ -161,11 +164,14 @@ bool CFileDiskDrive::WriteBackChanges(const std::string& whatFollows) {
     return true;
 }
 
-// At exit no change is dropped: what cannot go to the image's own file goes to a new one.
+// At exit no change is dropped: what cannot go to the image's own file goes to a new one, which
+// is drive A's disk from then on (machine/floppy_wiring.h: DriveShutdown).
 void CFileDiskDrive::Shutdown() {
     if (!ImagePresent || !Dirty || !Writable) return;
     std::string message;
     // Saved under a new name, the changes stay marked: the image's own file does not hold them.
-    if (SaveChanges(true, message) == Kept::kInItsFile) Dirty = false;
+    const Kept kept = SaveChanges(true, message);
+    if (kept == Kept::kInItsFile) Dirty = false;
+    else if (kept == Kept::kUnderANewName) ShowMessage(message + kHeldCopyText);
     else ShowMessage(message);
 }

@@ -6,6 +6,7 @@
 #include "floppy/msa_codec.h"
 #include "floppy/pasti/pasti.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -252,7 +253,7 @@ TEST_F(DriveImages, AFileReplacedDuringTheRunIsKeptAndTheChangesSavedBesideIt) {
             const auto users = temp.Picture();
             if (atExit) drive.Shutdown();
             else drive.EjectDisk();
-            const std::string saved = temp.Path("pattern-changed.st");
+            const std::string saved = InHostForm(temp.Path("pattern-changed.st"));
             if (change.sameFile) {
                 EXPECT_TRUE(SectorIs(ReadBytes(path), 0x3C));
                 EXPECT_EQ(temp.Names(), std::vector<std::string>{"pattern.st"});
@@ -270,6 +271,10 @@ TEST_F(DriveImages, AFileReplacedDuringTheRunIsKeptAndTheChangesSavedBesideIt) {
                 EXPECT_NE(message.find(std::string("(") + change.reason + ")"), std::string::npos) << message;
                 EXPECT_NE(message.find("Its changes were saved as " + saved + "."), std::string::npos) << message;
                 EXPECT_EQ(message.find("stays in the drive"), std::string::npos) << message;
+                EXPECT_EQ(message.find("Drive A now holds that copy: the next start resumes on it, and later "
+                                       "changes go there.") != std::string::npos,
+                          atExit)
+                    << message;
                 EXPECT_EQ(drive.Dirty, atExit);
             }
             EXPECT_EQ(drive.ImagePresent, atExit);
@@ -316,11 +321,15 @@ TEST_F(DriveImages, ShutdownSavesChangesThatCannotBeWrittenBackUnderANewName) {
     Unprotect(path);
     EXPECT_TRUE(drive.Dirty) << "the image's own file does not hold them";
     EXPECT_EQ(ReadBytes(path), before);
-    const std::string saved = temp.Path("pattern-changed.st");
+    const std::string saved = InHostForm(temp.Path("pattern-changed.st"));
     EXPECT_TRUE(SectorIs(ReadBytes(saved), 0x5A));
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_NE(fake.messages[0].find("is write-protected"), std::string::npos) << fake.messages[0];
-    EXPECT_NE(fake.messages[0].find("Its changes were saved as " + saved + "."), std::string::npos) << fake.messages[0];
+    const std::string ending =
+        "Its changes were saved as " + saved +
+        ". Drive A now holds that copy: the next start resumes on it, and later changes go there.";
+    EXPECT_EQ(fake.messages[0].substr(fake.messages[0].size() - std::min(ending.size(), fake.messages[0].size())),
+              ending);
 }
 
 #ifndef _WIN32
@@ -429,7 +438,7 @@ TEST_F(DriveImages, ADiskInAFolderNamedLikeAnArchiveIsWrittenBack) {
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_NE(fake.messages[0].find("(it was removed since the disk was inserted); no file was made in its place. "
                                     "Its changes were saved as " +
-                                    temp.Path("games.zip/plain-changed.st") + "."),
+                                    InHostForm(temp.Path("games.zip/plain-changed.st")) + "."),
               std::string::npos)
         << fake.messages[0];
 }

@@ -122,7 +122,7 @@ TEST(ImageWriter, AnImageThatCannotGoToItsFileIsSavedUnderANewName) {
     EXPECT_FALSE(WriteBackDiskImage(st, ImageOf(changed, kDiskImageSt, st), message));
     EXPECT_NE(message.find("write-protected"), std::string::npos) << message;
     ASSERT_TRUE(WriteDiskImageElsewhere(st, ImageOf(changed, kDiskImageSt, st), message));
-    EXPECT_EQ(message, "Its changes were saved as " + folder.Path("disk-changed.st") + ".");
+    EXPECT_EQ(message, "Its changes were saved as " + InHostForm(folder.Path("disk-changed.st")) + ".");
     EXPECT_EQ(ReadBytes(folder.Path("disk-changed.st")), changed);
     EXPECT_EQ(ReadBytes(st), original);
     EXPECT_FALSE(WriteDiskImageElsewhere(folder.Path("pack.zip\\a.st"), ImageOf(changed, kDiskImageSt, st), message));

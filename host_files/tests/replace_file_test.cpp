@@ -130,16 +130,20 @@ TEST(ReplaceFile, AFailedWriteLeavesTheFileAndNothingBeside) {
 }
 #endif
 
+// The new file's path is in the host's form whichever separators the old one's had, so that its
+// file name is the part after the last separator.
 TEST(ReplaceFile, WritesUnderANewNameBesideOrInAnotherFolder) {
     TempTree tree;
     tree.Write("game.msa", {1});
     fs::create_directory(tree.Path("saved"));
     std::string error;
-    EXPECT_EQ(WriteUnderNewName(tree.Path("game.msa"), tree.Root(), {2}, error), tree.Path("game-changed.msa"));
-    EXPECT_EQ(WriteUnderNewName(tree.Path("game.msa"), tree.Root(), {3}, error), tree.Path("game-changed-2.msa"));
+    EXPECT_EQ(WriteUnderNewName(tree.Path("game.msa"), tree.Root(), {2}, error),
+              InHostForm(tree.Path("game-changed.msa")));
+    EXPECT_EQ(WriteUnderNewName(InHostForm(tree.Path("game.msa")), InHostForm(tree.Root()), {3}, error),
+              InHostForm(tree.Path("game-changed-2.msa")));
     EXPECT_EQ(WriteUnderNewName(tree.Path("game.msa"), tree.Path("saved"), {4}, error),
-              tree.Path("saved/game-changed.msa"));
-    EXPECT_EQ(WriteUnderNewName("disk", tree.Root() + "/", {5}, error), tree.Path("disk-changed"));
+              InHostForm(tree.Path("saved/game-changed.msa")));
+    EXPECT_EQ(WriteUnderNewName("disk", tree.Root() + "/", {5}, error), InHostForm(tree.Path("disk-changed")));
     EXPECT_EQ(ReadBytes(tree.Path("game.msa")), Bytes{1});
     EXPECT_EQ(ReadBytes(tree.Path("game-changed.msa")), Bytes{2});
     EXPECT_EQ(ReadBytes(tree.Path("game-changed-2.msa")), Bytes{3});

@@ -31,5 +31,8 @@ private:
 };
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
+// The path as the host writes a whole path (on Windows every separator a backslash), for
+// comparing with the paths the program names.
+std::string InHostForm(std::string path);
 // The size and a hash of the bytes, as a picture shows a file's contents.
 std::string ContentsMark(const std::vector<uint8_t>& bytes);
