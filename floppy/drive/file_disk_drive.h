@@ -12,8 +12,10 @@
 #include "board/timing.h"
 
 // Timing in 68000 cycles at 8 MHz.
-constexpr int kSpinUpCycles = 9600000;
-constexpr int kSpinUpJitter = 4000000;
+// The spin-up waits for six index pulses: the first comes within a turn of the motor's start.
+// TOS gives a command 1.5 s, so a spin-up never takes longer than 1.2 s.
+constexpr int kSpinUpCycles = 5 * kIndexCycles;
+constexpr int kSpinUpJitter = kIndexCycles;
 constexpr int kSettleCycles = 120000;
 constexpr int kSettleJitter = 4000;
 constexpr int kSectorCycles = 160000;

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "floppy/drive/disk_drive.h"
-#include "floppy/msa_codec.h"
+#include "floppy/tests/host_disk_tools.h"
 #include "host_files/tests/temp_tree.h"
 #include "machine/machine_control.h"
 #include "machine/rom_list.h"
@@ -31,29 +31,6 @@ constexpr int kWriteFrames = 1500;
 // What the user's swap takes in emulated time: TOS's vertical blanks see the sensor's line.
 constexpr int kSwapFrames = 100;
 
-using Bytes = std::vector<uint8_t>;
-
-// The command's standard output and error; the exit status in `status`.
-std::string Shell(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    status = pclose(pipe);
-    return output;
-}
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
 Bytes Pattern(size_t size, unsigned seed) {
     Bytes bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * (seed * 2 + 1) + i / 251 + seed) & 0xFF);
@@ -61,17 +38,6 @@ Bytes Pattern(size_t size, unsigned seed) {
 }
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// The raw sectors of an ST or MSA image file.
-Bytes Sectors(const std::string& path) {
-    const Bytes file = ReadBytes(path);
-    if (path.size() < 4 || path.substr(path.size() - 4) != ".msa") return file;
-    DiskImage image;
-    std::string message;
-    EXPECT_TRUE(DecodeMsa(file.data(), file.size(), image, message)) << path << ": " << message;
-    image.data.resize(static_cast<size_t>(image.size));
-    return image.data;
-}
 
 void SetSerial(Bytes& sectors, const Bytes& serial) { std::copy(serial.begin(), serial.end(), sectors.begin() + 8); }
 Bytes SerialOf(const Bytes& sectors) { return Bytes(sectors.begin() + 8, sectors.begin() + 11); }
@@ -83,34 +49,6 @@ std::map<std::string, Bytes> FilesIn(const fs::path& folder) {
         if (entry.is_regular_file())
             files[fs::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path());
     return files;
-}
-
-std::string PellowDisk(const fs::path& folder) {
-    int status = 0;
-    const std::string output = Shell(Quoted(KOVRA_PELLOW) + " " + Quoted(folder.string()), status);
-    EXPECT_EQ(status, 0) << output;
-    return folder.string() + ".msa";
-}
-
-// fsck.fat's findings on the image, but for its remark on a Pellow disk, whose label stands in
-// the root folder only (the one finding that may make it report an error).
-std::string FileSystemProblems(const std::string& image) {
-    int status = 0;
-    const std::string report = Shell("fsck.fat -n " + Quoted(image), status);
-    std::string problems;
-    bool labelRemark = false;
-    size_t start = 0;
-    for (size_t end; (end = report.find('\n', start)) != std::string::npos; start = end + 1) {
-        const std::string line = report.substr(start, end - start);
-        const bool label = line.rfind("Volume label 'VORLANE' stored in root directory and label '' stored", 0) == 0 ||
-                           line.find("Auto-copying volume label") != std::string::npos;
-        labelRemark = labelRemark || label;
-        const bool known = label || line.empty() || line.rfind("fsck.fat ", 0) == 0 ||
-                           line.rfind("Leaving filesystem unchanged", 0) == 0 || line.rfind(image + ":", 0) == 0;
-        if (!known) problems += line + "\n";
-    }
-    if (problems.empty() && status != 0 && !labelRemark) problems = "exit status " + std::to_string(status) + "\n";
-    return problems;
 }
 
 enum class DiskB { kHandMade, kPellow, kSameSerialAsA };
@@ -165,13 +103,13 @@ TEST_P(DiskSwap, TheSwappedInDiskKeepsItsFilesAndTakesTheNewOnes) {
     WriteFile(root / "b/PICTURES/OLD/DOG.PI1", Pattern(32034, 4));
     const std::map<std::string, Bytes> filesOfB = FilesIn(root / "b");
 
-    const std::string diskA = PellowDisk(root / "a");
+    const std::string diskA = PellowDisk(KOVRA_PELLOW, root / "a");
     const Bytes sectorsOfA = Sectors(diskA);
     const std::string diskB = (root / "b.st").string();
     switch (GetParam().diskB) {
-        case DiskB::kPellow: PellowDisk(root / "b"); break;
+        case DiskB::kPellow: PellowDisk(KOVRA_PELLOW, root / "b"); break;
         case DiskB::kSameSerialAsA: {
-            Bytes sectors = Sectors(PellowDisk(root / "b"));
+            Bytes sectors = Sectors(PellowDisk(KOVRA_PELLOW, root / "b"));
             SetSerial(sectors, SerialOf(sectorsOfA));
             WriteFile(diskB, sectors);
             break;

@@ -2,6 +2,9 @@
 // the motor running down, the frame wrap, and the jitter's generator.
 #include "floppy/tests/drive_fixture.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 using DriveTiming = DriveTest;
@@ -17,8 +20,8 @@ TEST(DriveRandomTest, IsTheClassic15BitGeneratorFromSeedOne) {
 
 TEST_F(DriveTiming, FirstCommandSpinsTheMotorUpAndTheNextDoesNot) {
     Command(0x00);  // restore from track 0, 6 ms steps
-    EXPECT_GE(drive.Countdown, 9600000 + 120000);
-    EXPECT_LE(drive.Countdown, 13600000 + 124000);
+    EXPECT_GE(drive.Countdown, 8000000 + 120000);
+    EXPECT_LE(drive.Countdown, 9600000 + 124000);
     EXPECT_TRUE(drive.MotorOn);
     ASSERT_EQ(fake.noises.size(), 1u);
     EXPECT_EQ(fake.noises[0], DriveNoise::kMotorOn);
@@ -27,6 +30,23 @@ TEST_F(DriveTiming, FirstCommandSpinsTheMotorUpAndTheNextDoesNot) {
     EXPECT_EQ(drive.StatusRegister, 0xA5) << "spun up, busy, track 0";
     EXPECT_GE(drive.Countdown, 120000);
     EXPECT_LE(drive.Countdown, 124000);
+}
+
+// Six index pulses from the motor's start, the first within a turn: 1.0 to 1.2 s, inside the 1.5 s
+// TOS waits for a command, whatever the jitter.
+TEST_F(DriveTiming, EverySpinUpEndsAtTheSixthIndexPulse) {
+    constexpr int kSettling = 120000, kSettlingJitter = 4000;
+    int shortest = INT_MAX, longest = 0;
+    for (int start = 0; start < 200; ++start) {
+        drive.MotorOn = false;
+        Command(0x00);  // restore from track 0: the spin-up and the settling
+        shortest = std::min(shortest, drive.Countdown - kSettling);
+        longest = std::max(longest, drive.Countdown - kSettling);
+    }
+    EXPECT_GE(shortest, 5 * kIndexCycles);
+    EXPECT_LE(longest, 6 * kIndexCycles + kSettlingJitter);
+    EXPECT_LE(longest + kSettling, 12000000) << "within TOS's time-out";
+    EXPECT_GT(longest - shortest, kIndexCycles / 2) << "the index is anywhere under the head at the start";
 }
 
 TEST_F(DriveTiming, MotorOnFlagSkipsTheSpinUpAndItsStatusBit) {

@@ -47,9 +47,9 @@ TEST_F(MachineTest, ProgramReadsAndWritesSectorsThroughTheWholeMachine) {
     for (uint32_t i = 0; i < 6; ++i) statuses += " " + std::to_string(StRamReadByte(kStatus + i));
     ASSERT_EQ(StRamReadLong(kResult), 1u) << "statuses:" << statuses;
     EXPECT_EQ(statuses, " 164 128 160 128 128 0");
-    // The spin-up alone is 60 to 85 frames; the rest of the commands take a few more.
-    EXPECT_GE(frames, 60);
-    EXPECT_LE(frames, 100);
+    // The spin-up alone is 50 to 60 frames; the rest of the commands take a few more.
+    EXPECT_GE(frames, 50);
+    EXPECT_LE(frames, 75);
 
     const size_t track2 = SectorOffset(2, 0, 3);
     for (uint32_t i = 0; i < 1024; ++i)

@@ -1,0 +1,120 @@
+// A game's loader on the whole machine: EmuTOS boots from a Pellow disk whose AUTO\LOADER.PRG
+// drives the floppy controller itself, interrupts masked, polling GPIP bit 5 (three Read Address
+// commands after a restore, a Read Track, a forced interrupt when that times out), and then writes
+// a file through GEMDOS. The system's write must end and land on the disk, on the ST and the STE.
+#include <filesystem>
+#include <fstream>
+
+#include "floppy/drive/disk_drive.h"
+#include "floppy/tests/host_disk_tools.h"
+#include "host_files/tests/temp_tree.h"
+#include "machine/machine_control.h"
+#include "machine/rom_list.h"
+#include "machine/run_loop.h"
+#include "machine/tests/machine_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kMarkAddress = 0x200;
+constexpr uint32_t kCommandsDone = 0x434D4453;  // "CMDS"
+constexpr uint32_t kDone = 0x444F4E45;          // "DONE"
+constexpr uint32_t kFailed = 0x4641494C;        // "FAIL"
+constexpr uint32_t kStatuses = 0x210;
+constexpr uint32_t kLoopsLeft = 0x220;
+constexpr uint32_t kDmaAddresses = 0x240;
+constexpr uint32_t kSectorRegisters = 0x254;
+constexpr uint32_t kWritten = 0x270;
+constexpr int kCommands = 5;  // restore, three Read Address, Read Track
+// Frame bounds for failures only: EmuTOS boots and runs the AUTO folder in a few hundred, the
+// commands' time-outs are about 3 s (150 frames) each, the write a few seconds.
+constexpr int kBootFrames = 3000;
+constexpr int kCommandFrames = 1000;
+constexpr int kWriteFrames = 1500;
+constexpr const char* kLine = "A FILE WRITTEN AFTER THE TRACK COMMANDS\r\n";
+
+struct LoaderCase {
+    const char* name;
+    int machine;  // 0 ST, 1 STE
+    const char* tos;
+};
+
+// What the program found of each command.
+std::string Findings() {
+    std::string text;
+    for (uint32_t i = 0; i < kCommands; ++i) {
+        text += "command " + std::to_string(i) + ": status " +
+                std::to_string(static_cast<int16_t>(StRamReadWord(kStatuses + 2 * i))) + ", loops left " +
+                std::to_string(StRamReadLong(kLoopsLeft + 4 * i)) + ", DMA address " +
+                std::to_string(StRamReadLong(kDmaAddresses + 4 * i)) + ", sector register " +
+                std::to_string(StRamReadWord(kSectorRegisters + 2 * i)) + "\n";
+    }
+    text += "write: " + std::to_string(static_cast<int32_t>(StRamReadLong(kWritten))) + "\n";
+    return text;
+}
+
+class Loader : public MachineTest, public ::testing::WithParamInterface<LoaderCase> {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        static const bool driveCreated = DriveCreate();
+        ASSERT_TRUE(driveCreated);
+        g_FloppyAProtected = 0;
+    }
+    void TearDown() override {
+        DriveEjectDisk();
+        StopToPages();
+    }
+
+    // Runs frames until the mark at $200 is one of `marks`; the mark then.
+    uint32_t RunUntilMark(std::initializer_list<uint32_t> marks, int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            const uint32_t mark = StRamReadLong(kMarkAddress);
+            for (uint32_t wanted : marks)
+                if (mark == wanted) return mark;
+            if (!RunLoopPass()) break;
+        }
+        return StRamReadLong(kMarkAddress);
+    }
+
+    TempTree temp;
+};
+
+TEST_P(Loader, TheSystemsWriteAfterTheTrackCommandsLandsOnTheDisk) {
+    if (!std::ifstream(GetParam().tos)) GTEST_SKIP() << "no " << GetParam().tos;
+    const fs::path root = temp.Root();
+    WriteFile(root / "boot/AUTO/LOADER.PRG", ReadBytes(KOVRA_LOADER_PRG));
+    const std::string disk = PellowDisk(KOVRA_PELLOW, root / "boot");
+
+    ASSERT_TRUE(DriveInsertDisk(disk));
+    ASSERT_TRUE(LoadTosImage(GetParam().tos));
+    g_Machine = GetParam().machine;
+    PowerOnMachine();
+    g_RunState = kRunStopped;
+    RunFromPages();
+    ASSERT_EQ(RunUntilMark({kCommandsDone}, kBootFrames + kCommandFrames), kCommandsDone)
+        << "LOADER.PRG did not get through its commands\n"
+        << Findings();
+    ASSERT_EQ(RunUntilMark({kDone, kFailed}, kWriteFrames), kDone) << "the write did not end\n" << Findings();
+    for (int frame = 0; frame < kWriteFrames && g_Drive->TimerState != kTimerIdle; ++frame) ASSERT_TRUE(RunLoopPass());
+    StopToPages();
+    DriveEjectDisk();
+    ASSERT_FALSE(g_Drive->ImagePresent) << "the changes were written back";
+
+    const std::string check = (root / "check.st").string();
+    WriteFile(check, Sectors(disk));
+    int status = 0;
+    const std::string written = Shell("mtype -i " + Quoted(check) + " ::LOADER.TXT", status);
+    EXPECT_EQ(status, 0) << written;
+    EXPECT_EQ(written, kLine);
+    EXPECT_EQ(FileSystemProblems(check), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, Loader,
+                         ::testing::Values(LoaderCase{"OnTheStUnderEmuTos0991", 0, KOVRA_ETOS192},
+                                           LoaderCase{"OnTheSteUnderEmuTos0991", 1, KOVRA_ETOS192},
+                                           LoaderCase{"OnTheStUnderEmuTos13", 0, KOVRA_ETOS256}),
+                         [](const ::testing::TestParamInfo<LoaderCase>& info) { return info.param.name; });
+
+}  // namespace
