@@ -88,6 +88,10 @@ int32_t CpuRaiseIrq(int32_t level, int32_t vector);
 // (the PC then stands on its handler, or on the handler of a fault taking it raised).
 bool CpuServiceIrq();
 void CpuSignalBusError();
+// For another bus master's access (the blitter's) to a device: puts `signal` in place of the bus
+// error waiting for the CPU and returns the one it replaces. The master sets 0 before its access,
+// learns from the value it puts back whether the access signalled one, and no exception follows.
+uint8_t CpuSwapBusErrorSignal(uint8_t signal);
 
 // The debugger's peek: the stored word of a memory entry of the supervisor read-word map; an I/O
 // entry (no register handler runs) or no entry gives all ones. Changes nothing in the machine.

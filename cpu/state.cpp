@@ -105,3 +105,9 @@ uint32_t CpuCurrentPc() { return (g_CpuRunFlags & kRunActive) ? g_CpuPc : g_Cpu.
 void CpuSignalBusError() {
     if (!g_CpuBusErrorPending) g_CpuBusErrorPending = kBusErrorSignalled;
 }
+
+uint8_t CpuSwapBusErrorSignal(uint8_t signal) {
+    const uint8_t replaced = g_CpuBusErrorPending;
+    g_CpuBusErrorPending = signal;
+    return replaced;
+}

@@ -15,6 +15,7 @@
 #include "chips/sound/ym2149_interface.h"
 #include "floppy/drive/fdc_registers.h"
 #include "floppy/pasti/pasti.h"
+#include "machine/blitter_wiring.h"
 #include "machine/floppy_wiring.h"
 #include "machine/ikbd_wiring.h"
 #include "machine/sound_wiring.h"

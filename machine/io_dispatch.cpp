@@ -15,7 +15,12 @@ namespace {
 // The entry of g_IoPages that serves an address: its 256-byte page within $FF8000-$FFFFFF.
 constexpr int IoPageIndex(uint32_t address) { return static_cast<int>((address >> 8) & 0x7F); }
 inline uint32_t Offset(uint32_t address) { return address & 0xFF; }
-inline void Wait(int32_t cycles) { g_CpuCyclesLeft -= cycles; }
+// Set while the blitter's access runs: its cost holds the time of its accesses, so the CPU pays
+// no wait state for them and the YM2149 page's count of the instruction's accesses stays the CPU's.
+bool g_blitterAccess;
+inline void Wait(int32_t cycles) {
+    if (!g_blitterAccess) g_CpuCyclesLeft -= cycles;
+}
 
 // ---- pages without a device: nothing answers, so reads and writes are bus errors ----
 // (TOS finds its hardware by reading: a page that answered reads would pass for a device.)
@@ -48,6 +53,7 @@ void MmuWriteWord(uint32_t a, uint32_t v, const MemRegion*, int32_t) {
 
 // Byte accesses and word reads: the first access of an instruction pays, then every period-th.
 void YmWaitCounted(uint32_t period) {
+    if (g_blitterAccess) return;
     if (g_CpuIoMarker == 0) {
         Wait(4);
         g_YmWaitCount = 0;
@@ -60,6 +66,7 @@ void YmWaitCounted(uint32_t period) {
 
 // Word writes: the 1st, 5th, 9th ... of an instruction pay.
 void YmWaitWordWrite() {
+    if (g_blitterAccess) return;
     if (g_CpuIoMarker == 0) {
         Wait(4);
         g_YmWaitCount = 8;
@@ -168,6 +175,22 @@ void IoDispatchWriteByte(uint32_t address, uint32_t value, const MemRegion* regi
 }
 void IoDispatchWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle) {
     PageOf(address).writeWord(address, value, region, cycle);
+}
+
+namespace {
+struct BlitterAccess {
+    BlitterAccess() { g_blitterAccess = true; }
+    ~BlitterAccess() { g_blitterAccess = false; }
+};
+}  // namespace
+
+uint32_t IoDispatchBlitterReadWord(uint32_t address, int32_t cycle) {
+    const BlitterAccess access;
+    return PageOf(address).readWord(address, nullptr, cycle);
+}
+void IoDispatchBlitterWriteWord(uint32_t address, uint32_t value, int32_t cycle) {
+    const BlitterAccess access;
+    PageOf(address).writeWord(address, value, nullptr, cycle);
 }
 
 void IoReset() {

@@ -23,6 +23,11 @@ uint32_t IoDispatchReadWord(uint32_t address, const MemRegion* region, int32_t c
 void IoDispatchWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void IoDispatchWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 
+// The blitter's word accesses: as the CPU's, with no wait state (the blit's cost holds their
+// time). A bus error is signalled as for the CPU; the blitter's wiring takes it back.
+uint32_t IoDispatchBlitterReadWord(uint32_t address, int32_t cycle);
+void IoDispatchBlitterWriteWord(uint32_t address, uint32_t value, int32_t cycle);
+
 // The chips' reset that the RESET instruction also makes (OnResetInstruction, ResetMachine): the
 // parts' own IoResets of the MFP, the shifter and the YM2149, and FdcReset.
 void IoReset();

@@ -72,7 +72,8 @@ void SetBounds(MemRegion* map, const uint8_t* host, uint32_t low, uint32_t high)
 }  // namespace
 
 void BuildMemoryMaps() {
-    SoundWire();  // the sound chips' writes that reach the floppy and the MFP
+    SoundWire();    // the sound chips' writes that reach the floppy and the MFP
+    BlitterWire();  // the blitter's accesses to the I/O page
     g_FetchMap[0] = Fetch(0, kRamInitialHigh, g_StRamHost);
     g_FetchMap[1] = Fetch(kRomLow, kRomHigh, g_StRomHost);
     g_FetchMap[2] = Fetch(kCartBase, kCartHigh, g_StCartHost);

@@ -19,8 +19,9 @@ void ChargeCpu(int64_t cycles) {
 }
 
 // Runs the next lines whose cycles fit in budget, at least minLines of them, and returns the
-// time they took. The last line ends the blit.
-int64_t RunLinesWithin(int64_t budget, uint32_t minLines) {
+// time they took. Their accesses happen from `start` cycles after the bus's time now. The last
+// line ends the blit.
+int64_t RunLinesWithin(int64_t budget, uint32_t minLines, int64_t start) {
     BlitJob job = ReadBlitJob(g_BlitterRegs);
     uint32_t owed = g_BlitProgress.owedCycles;
     uint32_t lines = 0;
@@ -36,7 +37,8 @@ int64_t RunLinesWithin(int64_t budget, uint32_t minLines) {
     }
     if (lines != 0) {
         BlitShifter shifter{g_BlitProgress.shifterBits};
-        RunBlitLines(job, shifter, lines);
+        BlitClock clock{start, g_BlitProgress.owedCycles};
+        RunBlitLines(job, shifter, lines, clock);
         WriteBlitResult(job, g_BlitterRegs);
         g_BlitProgress.owedCycles = owed;
         g_BlitProgress.shifterBits = shifter.bits;
@@ -69,16 +71,16 @@ void BlitterRun() {
         return;
     }
     g_BlitProgress = {true, static_cast<uint32_t>(cost - kBltStartCost), 0};
-    const int64_t inWrite = RunLinesWithin(static_cast<int64_t>(g_CpuCyclesLeft) - kBltStartCost, 0);
+    const int64_t inWrite = RunLinesWithin(static_cast<int64_t>(g_CpuCyclesLeft) - kBltStartCost, 0, kBltStartCost);
     ChargeCpu(kBltStartCost + inWrite);
     if (g_BlitProgress.running) CpuEndRun();
 }
 
-bool BlitterHoldsBus() { return g_BlitProgress.running; }
+bool BlitterHoldsBus() { return g_BlitProgress.running && IsSte(); }
 
 int32_t BlitterRunFor(int32_t cycles) {
-    if (!g_BlitProgress.running) return 0;
-    return static_cast<int32_t>(RunLinesWithin(cycles, 1));
+    if (!BlitterHoldsBus()) return 0;
+    return static_cast<int32_t>(RunLinesWithin(cycles, 1, 0));
 }
 
 void BlitterReset() {

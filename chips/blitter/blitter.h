@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "board/st_memory.h"
+
 // Offsets in g_BlitterRegs (the low byte of the register address); words have their high byte
 // first.
 constexpr uint32_t kBltHalftone = 0x00;  // 16 words
@@ -92,6 +94,23 @@ uint64_t BlitCost(const BlitJob& job);
 // an unsaturated blit costs the same; a saturated one spreads its cost over its lines.
 constexpr uint32_t BlitLineCost(uint32_t owed, uint32_t linesLeft) { return owed / linesLeft; }
 
+// When the accesses of a step happen, in cycles after the bus's time at the step's start: each
+// line takes its share of the cycles still owed, starting where the line before ended; inside it
+// every access the cost counts takes 4 cycles, never past the line's end.
+struct BlitClock {
+    int64_t lineStart;  // of the next line
+    uint32_t owed;      // for the lines left
+};
+
 // Carries out the next `lines` lines of the transfer (at most those left) over ST memory: the
-// job's addresses and line number move on, its Y count goes down. The shift register carries on.
-void RunBlitLines(BlitJob& job, BlitShifter& shifter, uint32_t lines);
+// job's addresses and line number move on, its Y count goes down. The shift register carries on;
+// the clock moves on by the lines' cost.
+void RunBlitLines(BlitJob& job, BlitShifter& shifter, uint32_t lines, BlitClock& clock);
+
+// A word outside RAM, accessed `at` cycles after the bus's time now: the TOS window (g_RomBase,
+// 256 KB) is read only; the I/O page $FF8000-$FFFFFF is reached through the machine's link, as
+// the CPU's access there would be, except that a bus error only reads $FFFF and writes nothing;
+// every other address reads $FFFF and takes no write.
+constexpr bool BlitInIoPage(uint32_t address) { return address >= kIoBase; }
+uint16_t BlitReadOutsideRam(uint32_t address, int32_t at);
+void BlitWriteOutsideRam(uint32_t address, uint16_t w, int32_t at);

@@ -7,6 +7,18 @@
 #include "board/snapshot_stream.h"
 #include "cpu/cpu.h"
 
+// What a blit reaches of the machine around it: the I/O page's registers.
+struct BlitterMachineLink {
+    // A word of $FF8000-$FFFFFF read or written `after` cycles after the bus's time now, as the
+    // CPU's access there would be (the registers see that time), with no wait state and no
+    // exception: where the CPU would take a bus error the read gives $FFFF, the write nothing.
+    uint16_t (*ioReadWord)(uint32_t address, int32_t after);
+    void (*ioWriteWord)(uint32_t address, uint16_t value, int32_t after);
+};
+// Connected once at start-up (machine/blitter_wiring.cpp) or by a test; until then the I/O page
+// reads all ones and takes no write.
+void BlitterConnect(const BlitterMachineLink& link);
+
 // The register page $FF8A00-$FF8AFF in ST byte order.
 extern uint8_t g_BlitterRegs[256];
 // The page's handlers (the machine bars them on an ST): every byte is storage, and every store
@@ -19,7 +31,8 @@ void BlitterWriteWord(uint32_t address, uint32_t value, const MemRegion* region,
 // fit in g_CpuCyclesLeft run now and are taken from it; when lines are left, the CPU's run ends
 // after the instruction and the blitter holds the bus.
 void BlitterRun();
-// True while a blit runs (BUSY set): the machine's time goes to BlitterRunFor, not to the CPU.
+// True while a blit runs (BUSY set) on an STE: the machine's time goes to BlitterRunFor, not to
+// the CPU. Nothing of the blitter runs on an ST.
 bool BlitterHoldsBus();
 // Carries the running blit on by the lines whose cycles fit in `cycles`, at least one, and
 // returns the cycles they took (0 when no blit runs).

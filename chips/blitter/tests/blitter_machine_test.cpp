@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "chips/blitter/blitter.h"
+#include "chips/shifter/shifter.h"
 #include "machine/devices.h"
 #include "machine/rom_list.h"
 #include "machine/snapshot/memory_snapshot.h"
@@ -12,6 +13,8 @@
 namespace {
 
 constexpr uint32_t kJob = 0xF00, kResult = 0x3000;
+
+uint32_t PaletteWord(uint32_t colour) { return ShifterRegReadWord(0xFF8240 + 2 * colour, nullptr, 0); }
 
 class BlitterMachineTest : public MachineTest {
 protected:
@@ -114,6 +117,77 @@ TEST_F(BlitterMachineTest, LargestBlitOverMemoryIsSeenOnTheScreenAsItGoes) {
     EXPECT_EQ(StRamReadWord(0x100000), 0xFFFF) << "the screen is filled";
     EXPECT_EQ(StRamReadWord(0x80000), 0xFFFF);
     EXPECT_FALSE(std::equal(first.begin(), first.end(), frame)) << "the frames show it";
+}
+
+// The blitter's writes into the I/O page are the registers' writes: the palette from the halftone
+// (a colour a line) and from RAM, and the MFP's mask and vector registers.
+TEST_F(BlitterMachineTest, BlitsWriteThePaletteAndTheMfp) {
+    g_Machine = 1;
+    RunJob(4);
+    ASSERT_EQ(StRamReadWord(kResult + 2), 0x600D);
+    for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(PaletteWord(k), 0x111 * k) << "HOP 1, colour " << k;
+    RunJob(5);
+    ASSERT_EQ(StRamReadWord(kResult + 2), 0x600D);
+    for (uint32_t k = 0; k < 16; ++k) EXPECT_EQ(PaletteWord(k), 0xFFF - 0x111 * k) << "HOP 2, colour " << k;
+    RunJob(6);
+    ASSERT_EQ(StRamReadWord(kResult + 2), 0x600D);
+    EXPECT_EQ(g_MfpRegs[0x13], 0xA5) << "IMRA";
+    EXPECT_EQ(g_MfpRegs[0x15], 0x5A) << "IMRB";
+    EXPECT_EQ(g_MfpRegs[0x17], 0x48) << "VR";
+}
+
+// Its own BUSY written set (and everything else) on each line while it runs starts nothing: the
+// blit runs its three lines and ends.
+TEST_F(BlitterMachineTest, BlitIntoItsOwnControlByteStartsNothing) {
+    g_Machine = 1;
+    RunJob(7);
+    ASSERT_EQ(StRamReadWord(kResult + 2), 0x600D);
+    EXPECT_EQ(StRamReadByte(kResult), 0x73) << "BUSY clear; HOG and smudge as written; the line number 3 on";
+    EXPECT_EQ(g_BlitterRegs[kBltYCount + 1], 0);
+    EXPECT_FALSE(BlitterHoldsBus());
+}
+
+TEST_F(BlitterMachineTest, ProgramRunsOnInTheCodeABlitCopiedOverIt) {
+    g_Machine = 1;
+    RunJob(8);
+    EXPECT_EQ(StRamReadWord(kResult + 2), 0x600D);
+}
+
+// A page without a device: the CPU would take a bus error; the blitter reads all ones, writes
+// nothing, and neither it nor the CPU takes an exception, in the write or over many slices.
+TEST_F(BlitterMachineTest, BusErrorAddressesReadAllOnesAndTakeNoException) {
+    g_Machine = 1;
+    RunJob(9);
+    EXPECT_EQ(StRamReadWord(kResult + 2), 0x600D);
+    for (uint32_t a = 0x2000; a < 0x2008; a += 2) EXPECT_EQ(StRamReadWord(a), 0xFFFF) << std::hex << a;
+    RunJob(10);
+    EXPECT_EQ(StRamReadWord(kResult + 2), 0x600D);
+    EXPECT_EQ(StRamReadByte(kResult), 0x00) << "BUSY clear, 4000 lines on from line 0";
+}
+
+// Sixteen colours written into colour 0 by one blit line, a line of the picture (512 cycles)
+// each: in the picture's order they follow one another, each from the line it was written on.
+TEST_F(BlitterMachineTest, ColoursABlitWritesShowFromWhereTheyAreWritten) {
+    g_Machine = 1;
+    RunJob(11, 8);
+    ASSERT_EQ(StRamReadWord(kResult + 2), 0x600D);
+    const uint16_t* frame = GetFrameBuffer();
+    std::vector<uint16_t> runs;  // the colours in the picture's order, each run once
+    std::vector<int32_t> runLine;
+    for (int32_t y = 0; y < kFrameHeight; ++y) {
+        for (int32_t x = 0; x < kFrameWidth; ++x) {
+            const uint16_t c = frame[y * kFrameWidth + x];
+            if (!runs.empty() && runs.back() == c) continue;
+            runs.push_back(c);
+            runLine.push_back(y);
+        }
+    }
+    const auto first = std::find(runs.begin(), runs.end(), g_ColourTable[0x111]);
+    ASSERT_NE(first, runs.end());
+    ASSERT_EQ(runs.end() - first, 15) << "each colour once, and the last stays";
+    for (uint32_t k = 1; k < 16; ++k) EXPECT_EQ(first[k - 1], g_ColourTable[0x111 * k]) << "colour " << k;
+    const int32_t firstLine = runLine[first - runs.begin()];
+    EXPECT_EQ(runLine.back() - firstLine, 14) << "a colour a line";
 }
 
 }  // namespace
