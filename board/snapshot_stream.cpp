@@ -41,10 +41,14 @@ uint32_t SnapshotReadU32(SnapshotStream& file) {
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
+std::string SnapshotPartText(const SnapshotStream& file) {
+    return file.partName().empty() ? "A part" : "The snapshot's " + file.partName() + " part";
+}
+
 uint32_t SnapshotReadVersion(SnapshotStream& file, uint32_t oldest, uint32_t newest) {
     const uint32_t version = SnapshotReadU32(file);
     if (file.failed() || (version >= oldest && version <= newest)) return version;
-    const std::string part = file.partName().empty() ? "A part" : "The snapshot's " + file.partName() + " part";
+    const std::string part = SnapshotPartText(file);
     const std::string known = oldest == newest ? "version " + std::to_string(newest)
                                                : "versions " + std::to_string(oldest) + " to " + std::to_string(newest);
     file.fail(part + " is of version " + std::to_string(version) +

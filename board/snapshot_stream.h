@@ -60,6 +60,10 @@ inline bool SnapshotFailed(const SnapshotStream& file) { return file.failed(); }
 void SnapshotWriteU32(SnapshotStream& file, uint32_t value);
 uint32_t SnapshotReadU32(SnapshotStream& file);
 
+// The part being read as a refusal names it: "The snapshot's "ACIA" part", or "A part" when the
+// stream has no part name.
+std::string SnapshotPartText(const SnapshotStream& file);
+
 // A body's version word. One outside oldest to newest (a later Kovra's layout, or one no Kovra
 // wrote) fails the stream with the reason, which names the part; the version read is returned.
 uint32_t SnapshotReadVersion(SnapshotStream& file, uint32_t oldest, uint32_t newest);

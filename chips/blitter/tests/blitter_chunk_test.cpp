@@ -95,24 +95,34 @@ TEST_F(BlitterTest, ChunkRoundTrip) {
 struct RefusedCase {
     const char* name;
     void (*spoil)(std::vector<uint8_t>&);
+    const char* reason;  // after "The snapshot's "BLT!" part "
 };
 
+// The image FillRegisters(9) leaves has $2D at $FF8A3C.
 const RefusedCase kRefused[] = {
-    {"Empty", [](std::vector<uint8_t>& b) { b.clear(); }},
-    {"VersionOnly", [](std::vector<uint8_t>& b) { b.resize(4); }},
-    {"OneByteShort", [](std::vector<uint8_t>& b) { b.pop_back(); }},
-    {"OtherVersion", [](std::vector<uint8_t>& b) { b[0] = 3; }},
-    {"ImageOnlyOneByteShort", [](std::vector<uint8_t>& b) { b[0] = 1, b.resize(4 + 255); }},
-    {"ImageOnlyBusySet", [](std::vector<uint8_t>& b) { b[0] = 1, b.resize(4 + 256), b[4 + kBltControl] |= kBltBusy; }},
-    {"OwedWithBusyClear", [](std::vector<uint8_t>& b) { b[4 + 256] = 1; }},
-    {"ShifterWithBusyClear", [](std::vector<uint8_t>& b) { b[4 + 256 + 4] = 1; }},
+    {"Empty", [](std::vector<uint8_t>& b) { b.clear(); }, "ends in its version word (0 of its 4 bytes)."},
+    {"VersionOnly", [](std::vector<uint8_t>& b) { b.resize(4); }, "ends in its register image (0 of its 256 bytes)."},
+    {"OneByteShort", [](std::vector<uint8_t>& b) { b.pop_back(); }, "ends in its shift register (3 of its 4 bytes)."},
+    {"CutInCyclesOwed", [](std::vector<uint8_t>& b) { b.resize(4 + 256 + 1); },
+     "ends in its cycles owed (1 of its 4 bytes)."},
+    {"OtherVersion", [](std::vector<uint8_t>& b) { b[0] = 3; },
+     "is of version 3, newer than the versions 1 to 2 this version of Kovra reads."},
+    {"ImageOnlyOneByteShort", [](std::vector<uint8_t>& b) { b[0] = 1, b.resize(4 + 255); },
+     "ends in its register image (255 of its 256 bytes)."},
+    {"ImageOnlyBusySet", [](std::vector<uint8_t>& b) { b[0] = 1, b.resize(4 + 256), b[4 + kBltControl] |= kBltBusy; },
+     "is of version 1, which keeps no running blit, yet its $FF8A3C is $AD (BUSY set)."},
+    {"OwedWithBusyClear", [](std::vector<uint8_t>& b) { b[4 + 256] = 1; },
+     "holds cycles owed of 1 with no blit running: its $FF8A3C is $2D (BUSY clear)."},
+    {"ShifterWithBusyClear", [](std::vector<uint8_t>& b) { b[4 + 256 + 4] = 1; },
+     "holds the shift register $00000001 with no blit running: its $FF8A3C is $2D (BUSY clear)."},
     {"OwedAboveTheSaturatedCost",
-     [](std::vector<uint8_t>& b) { b[4 + kBltControl] |= kBltBusy, b[4 + 256] = 1, b[4 + 256 + 3] = 0x40; }},
+     [](std::vector<uint8_t>& b) { b[4 + kBltControl] |= kBltBusy, b[4 + 256] = 1, b[4 + 256 + 3] = 0x40; },
+     "holds cycles owed of 1073741825, more than the 1073741824 a blit can take."},
 };
 
 class RefusedChunkTest : public BlitterTest, public ::testing::WithParamInterface<RefusedCase> {};
 
-TEST_P(RefusedChunkTest, ChangesNothing) {
+TEST_P(RefusedChunkTest, ChangesNothingAndNamesTheFieldAndItsValue) {
     FillRegisters(9);
     std::vector<uint8_t> body = SavedBody();
     GetParam().spoil(body);
@@ -120,11 +130,53 @@ TEST_P(RefusedChunkTest, ChangesNothing) {
     uint8_t before[256];
     std::memcpy(before, g_BlitterRegs, 256);
     SnapshotStream in(body);
+    in.setPartName("\"BLT!\"");
     EXPECT_FALSE(LoadBlitterChunk(in));
     EXPECT_EQ(0, std::memcmp(before, g_BlitterRegs, 256));
+    EXPECT_EQ(in.problem(), std::string("The snapshot's \"BLT!\" part ") + GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, RefusedChunkTest, ::testing::ValuesIn(kRefused),
                          [](const ::testing::TestParamInfo<RefusedCase>& i) { return i.param.name; });
+
+// An ST has no blitter: a running blit loads at rest, and none runs, whatever loaded it.
+TEST_F(BlitterTest, OnAnStARunningBlitLoadsAtRestAndNothingRuns) {
+    Job j;
+    j.xCount = 64;
+    j.yCount = 100;
+    j.hop = 0;
+    j.op = 15;
+    Load(j);
+    g_CpuCyclesLeft = 0;
+    g_BlitterRegs[kBltControl] |= kBltBusy;
+    BlitterRun();
+    ASSERT_TRUE(BlitterHoldsBus());
+    const std::vector<uint8_t> running = SavedBody();
+    std::vector<uint8_t> regs(g_BlitterRegs, g_BlitterRegs + 256);
+    regs[kBltControl] &= static_cast<uint8_t>(~kBltBusy);
+
+    BlitterReset();
+    g_Machine = 0;
+    SnapshotStream in(running);
+    ASSERT_TRUE(LoadBlitterChunk(in));
+    EXPECT_TRUE(std::equal(regs.begin(), regs.end(), g_BlitterRegs)) << "the image, BUSY clear";
+    EXPECT_FALSE(BlitterHoldsBus());
+    const std::vector<uint8_t> atRest = SavedBody();
+    for (size_t i = 4 + 256; i < atRest.size(); ++i) EXPECT_EQ(atRest[i], 0) << "nothing owed";
+
+    // Loaded running on an STE, then the machine an ST (a file whose "MAIN" comes after "BLT!"):
+    // no bus hold, no line run, no RAM written.
+    g_Machine = 1;
+    SnapshotStream again(running);
+    ASSERT_TRUE(LoadBlitterChunk(again));
+    g_Machine = 0;
+    EXPECT_FALSE(BlitterHoldsBus());
+    EXPECT_EQ(BlitterRunFor(100000), 0);
+    for (uint32_t a = 0; a < kStRamBytes; a += 4) {
+        uint32_t v;
+        std::memcpy(&v, g_StRamHost + a, 4);
+        ASSERT_EQ(v, 0u) << "RAM at " << a;
+    }
+}
 
 }  // namespace
