@@ -1,7 +1,7 @@
 // The MFP's interrupt channels and the lines the devices pull into it: the one place where a
 // pending bit is set (a request on an enabled channel) and cleared (an acknowledge, a drive
-// that drops its request), for the timers, the ACIAs and the floppy controller (or the STX
-// library) alike. Each device drives its own line in the MFP's register image.
+// that drops its request), for the timers, the ACIAs, the floppy controller (or the STX
+// library) and GPIP 7 alike. Each device drives its own line in the MFP's register image.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +42,8 @@ struct MfpLine {
 
 constexpr MfpLine kMfpLineAcia = {kGpipAcia, MfpChannelB(kChannelAcia)};
 constexpr MfpLine kMfpLineFdc = {kGpipFdc, MfpChannelB(kChannelFdc)};
+// The MFP keeps GPIP 7's level itself (MfpSetGpip7): a program's GPIP write never shows on it.
+constexpr MfpLine kMfpLineGpip7 = {kGpipMonochrome, MfpChannelA(kChannelGpip7)};
 
 inline bool MfpLinePulled(const uint8_t* mfpRegs, MfpLine line) { return !(mfpRegs[kMfpGpip] & line.gpip); }
 
@@ -53,3 +55,9 @@ inline void MfpPullLine(uint8_t* mfpRegs, MfpLine line, bool request = true) {
 }
 
 inline void MfpReleaseLine(uint8_t* mfpRegs, MfpLine line) { mfpRegs[kMfpGpip] |= line.gpip; }
+
+// A change of an input whose channel takes the edge the line's AER bit selects: set, 0 to 1;
+// clear, 1 to 0.
+inline void MfpInputEdge(uint8_t* mfpRegs, MfpLine line, bool rising) {
+    if (((mfpRegs[kMfpAer] & line.gpip) != 0) == rising) MfpRequest(mfpRegs, line.channel);
+}

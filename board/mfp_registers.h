@@ -14,11 +14,12 @@ constexpr int32_t kMfpGpip = 0x01, kMfpAer = 0x03, kMfpDdr = 0x05, kMfpIera = 0x
 // GPIP inputs; an interrupt line reads 0 while it is pulled.
 constexpr uint8_t kGpipAcia = 0x10;        // the two ACIAs' shared interrupt line
 constexpr uint8_t kGpipFdc = 0x20;         // the floppy controller's interrupt line
-constexpr uint8_t kGpipMonochrome = 0x80;  // the monochrome-monitor input
+constexpr uint8_t kGpipMonochrome = 0x80;  // the monochrome-monitor input (the STE XORs "DMA sound active" in)
 
 // Interrupt channels by their bit in the A registers (IERA, IPRA, ISRA, IMRA).
 constexpr uint8_t kChannelTimerB = 0x01;  // channel 8
 constexpr uint8_t kChannelTimerA = 0x20;  // channel 13
+constexpr uint8_t kChannelGpip7 = 0x80;   // channel 15
 // Interrupt channels by their bit in the B registers (IERB, IPRB, ISRB, IMRB).
 constexpr uint8_t kChannelTimerD = 0x10;  // channel 4
 constexpr uint8_t kChannelTimerC = 0x20;  // channel 5

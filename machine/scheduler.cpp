@@ -75,6 +75,8 @@ struct MfpSource {
 };
 
 constexpr MfpSource kFdc = {kMfpLineFdc.channel, 7, 8, true, -1, kEventFdc};
+// The STE's DMA sound on GPIP 7: its event kind is Timer A's, as its frame ends count there.
+constexpr MfpSource kGpip7 = {kMfpLineGpip7.channel, 15, 16, true, -1, kEventTimerA};
 constexpr MfpSource kTimerBSource = {MfpChannelA(kChannelTimerB), 8, 9, true, kTimerB, kEventTimerB};
 constexpr MfpSource kTimerASource = {MfpChannelA(kChannelTimerA), 13, 9, true, kTimerA, kEventTimerA};
 constexpr MfpSource kAcia = {kMfpLineAcia.channel, 6, 7, false, -1, kEventAcia};
@@ -213,10 +215,16 @@ int32_t ScheduleNextSlice() {
         if (lineEnd < kFrameCycles) next.Offer(lineEnd, kEventTimerB);
     }
 
+    // The DMA sound's frame end counts Timer A's event input at its own cycle.
+    if (cycle >= g_DmaSoundNextEvent) DmaSoundEventDue(cycle);
+    next.Offer(g_DmaSoundNextEvent, kEventTimerA);
+
     if (FloppyStep(cycle, level)) return 0;
 
     // A timer's next-event query may set its own pending bit only, after its own test.
     const uint32_t pending = PendingBits();
+    if (TryRaise(kGpip7, level, pending)) return 0;
+
     if (TryRaise(kTimerBSource, level, pending)) return 0;
     OfferTimer(kTimerBSource, cycle, next);
 

@@ -26,6 +26,9 @@ void MfpIoReset();
 void MfpTimersReset();
 // The chip's whole reset on its own (its tests'): MfpTimersReset and MfpIoReset.
 void MfpReset();
+// GPIP 7's level (high at power-on): a change is an edge on channel 15 as AER bit 7 selects, a
+// request when the channel is enabled, unless `request` is false (a reset, a load).
+void MfpSetGpip7(bool high, bool request);
 void MfpCatchUp(int32_t cycle);
 // The catch-up after a CPU run: the same state as MfpCatchUp as far as anything can see, but a
 // timer is only advanced when an expiry or a zero crossing falls due (no division otherwise).

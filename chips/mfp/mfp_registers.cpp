@@ -3,8 +3,23 @@
 // the access's time, a read of a pending register those whose expiry has come.
 #include "chips/mfp/mfp.h"
 
+namespace {
+
+// GPIP 7's level, kept apart from the image's GPIP byte, which holds what a program wrote.
+uint8_t g_gpip7 = kGpipMonochrome;
+
+}  // namespace
+
 void MfpPowerOn() {
     for (int i = 0; i < 256; ++i) g_MfpRegs[i] = (i & 1) ? 0 : 0xFF;
+    g_gpip7 = kGpipMonochrome;
+}
+
+void MfpSetGpip7(bool high, bool request) {
+    const uint8_t level = high ? kGpipMonochrome : 0;
+    if (level == g_gpip7) return;
+    g_gpip7 = level;
+    if (request) MfpInputEdge(g_MfpRegs, kMfpLineGpip7, high);
 }
 
 namespace {
@@ -80,7 +95,7 @@ void WriteRegister(uint32_t o, uint8_t v, int64_t t) {
 
 uint32_t ReadRegister(uint32_t o) {
     switch (o) {
-        case kMfpGpip: return g_MfpRegs[o] | kGpipMonochrome;  // the monochrome-monitor input always reads 1
+        case kMfpGpip: return (g_MfpRegs[o] & ~kGpipMonochrome) | g_gpip7;
         case kMfpTadr:
         case kMfpTbdr:
         case kMfpTcdr:

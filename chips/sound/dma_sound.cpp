@@ -1,6 +1,7 @@
 // The STE DMA sound: the replay of its register-write log at each record's cycle, the sample
-// fetch from ST RAM at the chosen rate, Timer A's tick at each end of the sample frame, the
-// frame boundaries and the resampling into the frame's stereo mix.
+// fetch from ST RAM at the chosen rate, Timer A's tick at each end of the sample frame (at its
+// cycle, the scheduler's event), the frame boundaries and the resampling into the frame's
+// stereo mix.
 #include "chips/sound/dma_sound.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ uint32_t g_DmaSoundReplayCycle;
 DmaSoundPair g_DmaSoundSamples[kDmaSoundMaxSamples];
 int32_t g_DmaSoundSampleCount;
 uint8_t g_DmaSoundFrameStarted;
+int32_t g_DmaSoundNextEvent;
 
 namespace {
 
@@ -76,6 +78,24 @@ void CarryOvershootRecords() {
     g_DmaSoundLog.lastCycle = lastCycle;
     g_DmaSoundLog.next->delta = kDmaSoundLogEnd;
     RestartReplay();
+}
+
+// The frame cycle of the next end of the sample frame from where the sound has run to; a record
+// still to apply comes first, as its write may change it.
+int32_t NextEvent() {
+    const uint32_t untilRecord = UntilRecord();
+    uint64_t at = uint64_t{g_DmaSoundCycles} + untilRecord;
+    if (untilRecord == UINT32_MAX) {
+        if (!Playing()) return kDmaSoundNoEvent;
+        const uint32_t bytesPerSample = (g_DmaSoundRegs[kDmaMode] & 0x80) ? 1 : 2;
+        const uint32_t distance = (g_DmaSoundFrameEnd - g_DmaSoundAddress) & kDmaSoundAddressMask;
+        // An end just passed, or one a stereo address steps over: not before the address wraps.
+        if (distance == 0 || distance % bytesPerSample) return kDmaSoundNoEvent;
+        const uint32_t perSample = g_DmaSoundCyclesPerSample;
+        const uint32_t phase = g_DmaSoundPhase > perSample ? 0 : g_DmaSoundPhase;
+        at = uint64_t{g_DmaSoundCycles} + (perSample - phase) + uint64_t{distance / bytesPerSample - 1} * perSample;
+    }
+    return at < kDmaSoundFrameCycles ? static_cast<int32_t>(at) : kDmaSoundNoEvent;
 }
 
 // Stopped, the sound takes silent samples up to the next record or to T: the whole stretch at
@@ -146,8 +166,10 @@ void DmaSoundFetchSample(DmaSoundPair& pair) {
     }
     if (g_DmaSoundAddress == g_DmaSoundFrameEnd) {
         SoundLink().timerAEvent();
+        SoundLink().activeLine(false, true);
         DmaSoundRestartFrame();
-        if (!(g_DmaSoundRegs[kDmaControl] & 2)) g_DmaSoundRegs[kDmaControl] &= 0xFE;
+        if (g_DmaSoundRegs[kDmaControl] & 2) SoundLink().activeLine(true, true);
+        else g_DmaSoundRegs[kDmaControl] &= 0xFE;
     }
     DmaSoundStoreCounter();
 }
@@ -183,19 +205,30 @@ void DmaSoundRun(uint32_t target) {
 
 void DmaSoundCatchUp(int32_t cycle) { DmaSoundRun(cycle > 0 ? static_cast<uint32_t>(cycle) : 0); }
 
+void DmaSoundEventDue(int32_t cycle) {
+    DmaSoundCatchUp(cycle);
+    g_DmaSoundNextEvent = NextEvent();
+}
+
+void DmaSoundWritten() {
+    g_DmaSoundNextEvent = 0;
+    CpuEndRun();
+}
+
 void DmaSoundEndFrame() {
     if (!g_DmaSoundFrameStarted) DmaSoundNewFrame();
     DmaSoundRun(kDmaSoundFrameCycles);
     g_DmaSoundFrameStarted = 0;
 }
 
+// The sample clock runs on: the phase carries the part of a sample the frame's end cut.
 void DmaSoundNewFrame() {
     g_DmaSoundSampleCount = 0;
     g_DmaSoundCycles = 0;
-    g_DmaSoundPhase = 0;
     CarryOvershootRecords();
     MicrowireNewFrame();
     g_DmaSoundFrameStarted = 1;
+    g_DmaSoundNextEvent = NextEvent();
 }
 
 // Nearest earlier sample, no interpolation.
@@ -214,6 +247,7 @@ void DmaSoundMix(int32_t* stereo, int32_t count) {
 void DmaSoundReset() {
     g_DmaSoundFrameStart = g_DmaSoundFrameEnd = g_DmaSoundAddress = 0;
     g_DmaSoundRegs[kDmaControl] = 0;
+    SoundLink().activeLine(false, false);
     g_DmaSoundRegs[kDmaMode] = 0;
     g_DmaSoundCyclesPerSample = 160;
     g_DmaSoundCycles = 0;
@@ -222,4 +256,5 @@ void DmaSoundReset() {
     RestartReplay();
     MicrowireReset();
     g_DmaSoundFrameStarted = 1;
+    g_DmaSoundNextEvent = NextEvent();
 }

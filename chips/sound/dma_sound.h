@@ -9,7 +9,9 @@
 #include "chips/sound/dma_sound_interface.h"
 
 constexpr uint32_t kDmaSoundFrameCycles = kFrameCycles;  // unsigned, as the sound counts
-constexpr int32_t kDmaSoundMaxSamples = 1001;            // sample positions in a frame at the fastest rate
+// Sample positions in a frame at the fastest rate: 1,001 or 1,002, as the sample clock runs on
+// across frames.
+constexpr int32_t kDmaSoundMaxSamples = 1002;
 constexpr uint32_t kDmaSoundAddressMask = 0x3FFFFF;
 constexpr int32_t kDmaSoundSampleScale = 128;  // a sample byte's value in the mix, mono and stereo
 
@@ -51,6 +53,8 @@ void DmaSoundStoreCounter();
 void DmaSoundRestartFrame();
 void DmaSoundRun(uint32_t cycle);
 void DmaSoundCatchUp(int32_t cycle);
+// A register write was logged: the scheduler looks at the sound after the instruction.
+void DmaSoundWritten();
 void DmaSoundApplyWrite();
 void DmaSoundFetchSample(DmaSoundPair& pair);
 

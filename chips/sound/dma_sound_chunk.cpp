@@ -6,6 +6,7 @@
 #include "chips/sound/dma_sound.h"
 #include "chips/sound/lmc1992.h"
 #include "chips/sound/microwire.h"
+#include "chips/sound/sound_link.h"
 
 namespace {
 
@@ -90,5 +91,7 @@ bool LoadDacChunk(SnapshotStream& file) {
     g_DmaSoundCyclesPerSample = s.cyclesPerSample;
     Lmc1992Set(lmc);
     g_MicrowireShiftStart = static_cast<int32_t>(s.shiftStart);
+    g_DmaSoundNextEvent = 0;
+    SoundLink().activeLine(g_DmaSoundRegs[kDmaControl] & 1, false);
     return true;
 }

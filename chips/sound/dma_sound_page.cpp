@@ -5,6 +5,7 @@
 
 #include "chips/sound/dma_sound.h"
 #include "chips/sound/microwire.h"
+#include "chips/sound/sound_link.h"
 #include "cpu/cpu.h"
 
 namespace {
@@ -49,6 +50,7 @@ void DmaSoundApplyWrite() {
     if ((o & 1) == 0) g_DmaSoundRegs[o] = static_cast<uint8_t>(v >> 8);  // a word's even byte
     switch (o & 0xFE) {
         case 0x00:
+            if ((g_DmaSoundRegs[kDmaControl] ^ low) & 1) SoundLink().activeLine(low & 1, true);
             g_DmaSoundRegs[kDmaControl] = static_cast<uint8_t>(low & 3);
             if (low & 1) {  // also while playing: the frame restarts
                 DmaSoundRestartFrame();
@@ -88,8 +90,14 @@ void DmaSoundApplyWrite() {
 // The page shows a write once it has taken effect: the log holds it until the sound reaches
 // its cycle, and every read first runs the sound up to the read's own cycle. A write in the
 // frame's overshoot thus takes effect, and shows, in the next frame.
-void DmaSoundRegWriteByte(uint32_t o, uint32_t v, int32_t cycle) { DmaSoundLogAppend(cycle, o, v & 0xFF); }
-void DmaSoundRegWriteWord(uint32_t o, uint32_t v, int32_t cycle) { DmaSoundLogAppend(cycle, o, v & 0xFFFF); }
+void DmaSoundRegWriteByte(uint32_t o, uint32_t v, int32_t cycle) {
+    DmaSoundLogAppend(cycle, o, v & 0xFF);
+    DmaSoundWritten();
+}
+void DmaSoundRegWriteWord(uint32_t o, uint32_t v, int32_t cycle) {
+    DmaSoundLogAppend(cycle, o, v & 0xFFFF);
+    DmaSoundWritten();
+}
 
 uint32_t DmaSoundRegReadByte(uint32_t o, int32_t cycle) {
     DmaSoundCatchUp(cycle);

@@ -4,8 +4,9 @@ namespace {
 
 void NoPortAWrite(uint8_t) {}
 void NoTimerAEvent() {}
+void NoActiveLine(bool, bool) {}
 
-SoundMachineLink g_SoundLink = {NoPortAWrite, NoTimerAEvent};
+SoundMachineLink g_SoundLink = {NoPortAWrite, NoTimerAEvent, NoActiveLine};
 
 }  // namespace
 

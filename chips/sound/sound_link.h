@@ -9,6 +9,9 @@ struct SoundMachineLink {
     void (*portAWrite)(uint8_t value);
     // The DMA sound played to its frame end: one event on the MFP's Timer A input.
     void (*timerAEvent)();
+    // The "DMA sound active" line: high while a frame plays; it drops at each frame end and rises
+    // again at once when the frame repeats. `request` false (a reset, a load) changes the level only.
+    void (*activeLine)(bool active, bool request);
 };
 
 void SoundConnect(const SoundMachineLink& link);

@@ -219,7 +219,7 @@ TEST_F(DmaSoundTest, AWriteInTheOvershootPlaysFromTheNextFrame) {
     DmaSoundNewFrame();
     EXPECT_EQ(Counter(320), kStart + 2) << "due 44 cycles into the new frame";
     DmaSoundEndFrame();
-    EXPECT_EQ(g_DmaSoundAddress, kStart + 1001);
+    EXPECT_EQ(g_DmaSoundAddress, kStart + 1002) << "the clock ran on: a sample 64 cycles into the frame, then each 160";
 }
 
 // An unrolled loop writing the control register every 5 cycles makes more records than the log
@@ -242,7 +242,8 @@ TEST_F(DmaSoundTest, ResetRestartsTheReplayWithTheLog) {
     DmaSoundReset();
     Play(kStart, Ramp(0x2000), kMono | 3, kPlayRepeat, 0);
     DmaSoundEndFrame();
-    EXPECT_EQ(g_DmaSoundAddress, kStart + 1001 - 3) << "the 3 sample positions before the reset stay in the frame";
+    EXPECT_EQ(g_DmaSoundAddress, kStart + kDmaSoundMaxSamples - 3)
+        << "the 3 sample positions before the reset stay in the frame";
 }
 
 TEST_F(DmaSoundTest, RateChangeInMidFrame) {

@@ -1,5 +1,5 @@
 // What the sound part reaches of the machine (its link: the floppy's port A, the MFP's Timer A
-// input), recorded for the tests.
+// input and GPIP 7), recorded for the tests.
 #include "chips/sound/sound_link.h"
 #include "chips/sound/tests/sound_fixture.h"
 
@@ -13,7 +13,11 @@ void PortAWrite(uint8_t value) {
 }
 
 void TimerAEvent() { ++g_SoundFakes.timerAEvents; }
+void ActiveLine(bool active, bool request) {
+    g_SoundFakes.active = active;
+    g_SoundFakes.activeRequests += request ? 1 : 0;
+}
 
-[[maybe_unused]] const bool g_connected = (SoundConnect({PortAWrite, TimerAEvent}), true);
+[[maybe_unused]] const bool g_connected = (SoundConnect({PortAWrite, TimerAEvent, ActiveLine}), true);
 
 }  // namespace

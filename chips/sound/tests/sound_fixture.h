@@ -20,6 +20,8 @@ struct SoundFakes {
     int32_t timerAEvents;
     int32_t portAWrites;
     uint32_t portA;
+    bool active;             // the "DMA sound active" line
+    int32_t activeRequests;  // its changes that may request an interrupt
 };
 extern SoundFakes g_SoundFakes;
 
@@ -84,7 +86,8 @@ protected:
     std::unique_ptr<CYm2149> ym;
 };
 
-// The DMA sound from a reset with a fresh frame, ST RAM zeroed, the LMC1992 as at power-on.
+// The DMA sound from a reset with a fresh frame, its sample clock from the frame's start, ST RAM
+// zeroed, the LMC1992 as at power-on.
 class DmaSoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,6 +98,7 @@ protected:
         DmaSoundReset();
         DmaSoundNewFrame();
         Lmc1992Set(kLmc1992PowerOn);
+        g_DmaSoundPhase = 0;
     }
 
     static void WriteByte(uint32_t offset, uint32_t value, int32_t cycle) {

@@ -135,6 +135,21 @@ TEST_F(DacChunkTest, OlderVersionsLoadTheirVolumesAsSteps) {
     }
 }
 
+// A load sets the "DMA sound active" line to the loaded control's play bit, a level only.
+TEST_F(DacChunkTest, TheActiveLineFollowsTheLoadedPlayBit) {
+    for (const bool playing : {true, false}) {
+        g_DmaSoundRegs[0x01] = playing ? 3 : 0;
+        SnapshotStream saved;
+        SaveDacChunk(saved);
+        g_SoundFakes = {};
+        g_SoundFakes.active = !playing;
+        SnapshotStream in = Reopen(saved);
+        ASSERT_TRUE(LoadDacChunk(in));
+        EXPECT_EQ(g_SoundFakes.active, playing);
+        EXPECT_EQ(g_SoundFakes.activeRequests, 0) << "no edge from a load";
+    }
+}
+
 // Field positions after the version word and the 256-byte page.
 constexpr size_t kField = 4 + 256;
 enum Field {
