@@ -117,7 +117,7 @@ uint32_t DmaSoundCounterRead(uint32_t o, int32_t cycle, bool word) {
 
 uint32_t MicrowireRead(uint32_t o, int32_t cycle, bool word) {
     DmaSoundCatchUp(cycle);
-    const uint32_t value = MicrowireReadBack(RegWord(o & 0xFE), cycle);
+    const uint32_t value = MicrowireReadBack(o & 0xFE, RegWord(o & 0xFE), cycle);
     return word ? value : (o & 1 ? value & 0xFF : value >> 8);
 }
 

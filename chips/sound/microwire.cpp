@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "board/timing.h"
+#include "chips/sound/dma_sound.h"
 #include "chips/sound/lmc1992.h"
 
 int32_t g_MicrowireShiftStart = kMicrowireIdle;
@@ -32,12 +33,13 @@ void MicrowireSend(uint32_t data, uint32_t mask, uint32_t frameCycle) {
     if (command != kMicrowireNoCommand) Lmc1992Command(command, frameCycle);
 }
 
-// After n bits have left, the word is rotated left by n.
-uint32_t MicrowireReadBack(uint32_t value, int32_t cycle) {
+// After n bits have left, the data is shifted left by n and the mask rotated left by n.
+uint32_t MicrowireReadBack(uint32_t offset, uint32_t value, int32_t cycle) {
+    const bool data = offset == kMicrowireData;
     const int32_t elapsed = cycle - g_MicrowireShiftStart;
-    if (elapsed < 0 || elapsed >= kMicrowireShiftCycles) return value;
+    if (elapsed < 0 || elapsed >= kMicrowireShiftCycles) return data ? 0 : value;
     const int32_t n = elapsed / kMicrowireBitCycles;
-    return ((value << n) | (value >> (16 - n))) & 0xFFFF;
+    return ((value << n) | (data ? 0 : value >> (16 - n))) & 0xFFFF;
 }
 
 void MicrowireReset() { g_MicrowireShiftStart = kMicrowireIdle; }

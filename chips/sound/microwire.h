@@ -1,6 +1,7 @@
 // The STE's Microwire: the data word written to $FF8922 is shifted out, most significant bit
 // first, and its bits under the mask at $FF8924 make the LMC1992's command. While the bits shift
-// out both registers rotate; read after, they show what was written.
+// out the data register shifts left, zeros coming in, and the mask rotates; after, the data reads
+// 0 (TOS waits for that) and the mask as written (what programs commonly wait for).
 #pragma once
 
 #include <cstdint>
@@ -18,8 +19,8 @@ void MicrowireSend(uint32_t data, uint32_t mask, uint32_t frameCycle);
 // when fewer.
 constexpr uint32_t kMicrowireNoCommand = UINT32_MAX;
 uint32_t MicrowireCommandBits(uint32_t data, uint32_t mask);
-// A register word (data or mask) as read at a cycle of the frame.
-uint32_t MicrowireReadBack(uint32_t value, int32_t cycle);
+// The data or mask word (offset kMicrowireData or kMicrowireMask) as read at a cycle of the frame.
+uint32_t MicrowireReadBack(uint32_t offset, uint32_t value, int32_t cycle);
 void MicrowireReset();
 // The frame's end: a transfer's start counts from the next frame.
 void MicrowireNewFrame();
