@@ -1,10 +1,10 @@
 #include "floppy/drive/file_disk_drive.h"
 
+#include "floppy/drive/dma_fifo.h"
 #include "floppy/drive/drive_link.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -210,17 +210,7 @@ bool CFileDiskDrive::WriteImageSector(int track, int side, int sector) {
 bool CFileDiskDrive::DmaThroughFifo(int& burstBytes) {
     burstBytes = 0;
     if (!ImagePresent || DmaDisabled || DmaToDisk) return false;
-    const int total = DmaFifoBytes + SectorBytes;
-    const auto diskByte = [&](int i) { return i < DmaFifoBytes ? DmaFifo[i] : SectorBuffer[(i - DmaFifoBytes) ^ 1]; };
-    burstBytes = total / kDmaBurstBytes * kDmaBurstBytes;
-    std::vector<uint8_t> bursts(static_cast<size_t>(burstBytes));
-    for (int i = 0; i < burstBytes; ++i) bursts[static_cast<size_t>(i ^ 1)] = diskByte(i);
-    uint8_t rest[kDmaBurstBytes] = {};
-    for (int i = burstBytes; i < total; ++i) rest[i - burstBytes] = diskByte(i);
-    std::copy(rest, rest + kDmaBurstBytes, DmaFifo);
-    DmaFifoBytes = total - burstBytes;
-    return burstBytes == 0 ||
-           DriveCopyToStMemory(static_cast<uint32_t>(DmaAddress), bursts.data(), static_cast<uint32_t>(burstBytes));
+    return DriveDmaThroughFifo(*this, SectorBuffer, SectorBytes, burstBytes);
 }
 
 // A written sector took 512 bytes from memory, whatever the last read left in the buffer.

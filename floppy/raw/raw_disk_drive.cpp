@@ -1,5 +1,6 @@
 #include "floppy/raw/raw_disk_drive.h"
 
+#include "floppy/drive/dma_fifo.h"
 #include "floppy/drive/drive_link.h"
 #include "floppy/drive/file_disk_drive.h"
 
@@ -157,6 +158,36 @@ void CRawDiskDrive::CmdReadSector(int command) {
     PostRequest(request);
 }
 
+void CRawDiskDrive::PostTrackCommand(int operation, int kind, int command) {
+    BeginCommand(command);
+    CommandKind = kind;
+    RawRequest request;
+    request.operation = operation;
+    request.track = TrackRegister;
+    request.count = DmaSectorCount;
+    request.side = (*DriveLink().ymPortA & 1) ? 0 : 1;
+    request.status = kStatusMotorOn;
+    request.command = command;
+    request.dmaAddress = DmaAddress;
+    PostRequest(request);
+}
+
+void CRawDiskDrive::CmdReadAddress(int command) { PostTrackCommand(kRawReadAddress, kKindReadAddress, command); }
+void CRawDiskDrive::CmdReadTrack(int command) { PostTrackCommand(kRawReadTrack, kKindReadTrack, command); }
+
+// Nothing is written to the real disk: the writes end as on a protected one.
+void CRawDiskDrive::CmdWriteSector(int command) {
+    BeginCommand(command);
+    CommandKind = kKindWriteSector;
+    PostSimpleCommand(kRawWriteSector, command);
+}
+
+void CRawDiskDrive::CmdWriteTrack(int command) {
+    BeginCommand(command);
+    CommandKind = kKindWriteTrack;
+    PostSimpleCommand(kRawWriteTrack, command);
+}
+
 // Only the immediate interrupt interrupts: the driver gives no index pulses.
 void CRawDiskDrive::CmdForceInterrupt(int command) {
     if (command & kForceNow) IrqHeld = true;
@@ -179,12 +210,7 @@ bool CRawDiskDrive::RawReadSectors(int cylinder, int head, int firstSector, int 
     return port_.Control(Device, kRawReadData, parameters, sizeof parameters, buffer, bytes);
 }
 
-// Reads the request's track and side into the cache when another is there, then copies the
-// request's sectors into its ring slot.
-void CRawDiskDrive::ReadTrackIntoRequest(RawRequest& request) {
-    request.ringSlot = RingIndex;
-    RingIndex = (RingIndex + 1) % kRawRingSlots;
-    request.status = kStatusMotorOn;
+void CRawDiskDrive::CacheTrack(RawRequest& request) {
     const int key = request.side + 2 * request.track;
     if (key != CachedTrack) {
         std::fill(std::begin(SectorOk), std::end(SectorOk), 0);
@@ -202,6 +228,14 @@ void CRawDiskDrive::ReadTrackIntoRequest(RawRequest& request) {
         for (int i = 0; i + 1 < kRawSlotBytes; i += 2) std::swap(TrackCache[i], TrackCache[i + 1]);
         CachedTrack = request.diskChanged ? -1 : key;  // a changed disk's track is read again next time
     }
+}
+
+// Copies the request's sectors into its ring slot.
+void CRawDiskDrive::ReadTrackIntoRequest(RawRequest& request) {
+    request.ringSlot = RingIndex;
+    RingIndex = (RingIndex + 1) % kRawRingSlots;
+    request.status = kStatusMotorOn;
+    CacheTrack(request);
     uint8_t* slot = g_RawRing[request.ringSlot];
     for (int i = 0; i < request.count; ++i) {
         const int sector = request.sector + i;
@@ -212,6 +246,18 @@ void CRawDiskDrive::ReadTrackIntoRequest(RawRequest& request) {
         }
         std::copy_n(TrackCache + (sector - 1) * kRawSectorBytes, kRawSectorBytes, slot + i * kRawSectorBytes);
     }
+}
+
+// Copies every sector of the track that was read into the request's ring slot.
+void CRawDiskDrive::ReadWholeTrackIntoRequest(RawRequest& request) {
+    request.ringSlot = RingIndex;
+    RingIndex = (RingIndex + 1) % kRawRingSlots;
+    request.status = kStatusMotorOn;
+    CacheTrack(request);
+    std::copy_n(TrackCache, kRawSlotBytes, g_RawRing[request.ringSlot]);
+    request.sectorsRead = 0;
+    for (int i = 0; i < kRawTrackSectors; ++i)
+        if (SectorOk[i]) request.sectorsRead |= 1 << i;
 }
 
 void CRawDiskDrive::NoteDiskChange(RawRequest& request) {
@@ -246,6 +292,10 @@ void CRawDiskDrive::WorkerLoop() {
                 break;
             }
             case kRawReadSector: ReadTrackIntoRequest(request); break;
+            case kRawReadAddress:
+            case kRawReadTrack: ReadWholeTrackIntoRequest(request); break;
+            case kRawWriteSector:
+            case kRawWriteTrack:
             case kRawForcedInterrupt: break;
             default: continue;  // no result
         }
@@ -273,11 +323,17 @@ void CRawDiskDrive::ApplyResult(const RawRequest& finished) {
                 if (finished.status & kStatusErrors) break;
                 const uint32_t bytes =
                     static_cast<uint32_t>(finished.sectorSize) * static_cast<uint32_t>(finished.count);
-                DriveCopyToStMemory(static_cast<uint32_t>(finished.dmaAddress), g_RawRing[finished.ringSlot], bytes);
+                DmaAddress = finished.dmaAddress;
+                int burstBytes = 0;
+                DriveDmaThroughFifo(*this, g_RawRing[finished.ringSlot], static_cast<int>(bytes), burstBytes);
                 DmaAddress = static_cast<int>((static_cast<uint32_t>(finished.dmaAddress) + bytes) & 0xFFFFFF);
                 if (finished.count > 1) SectorRegister += finished.count;
                 break;
             }
+            case kRawReadAddress: ApplyReadAddress(finished); break;
+            case kRawReadTrack: ApplyReadTrack(finished); break;
+            case kRawWriteSector:
+            case kRawWriteTrack: StatusRegister = kStatusMotorOn | kStatusWriteProtect; break;
             case kRawForcedInterrupt: StatusRegister = 0xA0; break;
             default: break;
         }

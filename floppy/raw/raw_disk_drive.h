@@ -1,9 +1,11 @@
 #pragma once
 
-// The PC's first floppy drive through the floppy driver: only sector reads reach the real disk.
-// A worker thread does the driver work, one request at a time; the emulation thread posts
+// The PC's first floppy drive through the floppy driver: only reads reach the real disk, sector
+// reads and the track commands, whose track and ID fields are made from the sectors the worker
+// reads. A worker thread does the driver work, one request at a time; the emulation thread posts
 // requests and applies the finished ones at its next Update, so completions follow the real
-// drive, not the emulated clock. Writing, formatting and snapshots are not supported.
+// drive, not the emulated clock. Writes and formatting end as on a write-protected disk;
+// snapshots are not supported.
 
 #include "floppy/drive/disk_drive.h"
 #include "floppy/raw/raw_driver_port.h"
@@ -30,7 +32,17 @@ constexpr const char* kRawNoAccessText = "ERROR: Unable to get low level floppy 
 constexpr const char* kRawResetFailedText = "ERROR: Failed to initialize FLOPPY controller:";
 constexpr uint32_t kRawOldestRefusedVersion = 0x01000108;
 
-enum RawOperation { kRawRestore = 1, kRawSeekOp = 2, kRawReadSector = 3, kRawForcedInterrupt = 8, kRawStop = 9 };
+enum RawOperation {
+    kRawRestore = 1,
+    kRawSeekOp = 2,
+    kRawReadSector = 3,
+    kRawReadAddress = 4,
+    kRawWriteSector = 5,
+    kRawReadTrack = 6,
+    kRawWriteTrack = 7,
+    kRawForcedInterrupt = 8,
+    kRawStop = 9,
+};
 
 struct RawRequest {
     int32_t operation = 0;
@@ -43,6 +55,9 @@ struct RawRequest {
     int32_t sectorSize = kRawSectorBytes;
     int32_t dmaAddress = 0;
     int32_t ringSlot = -1;
+    // Read address and read track: bit s - 1 set for each sector s of the track that was read,
+    // which the ring slot holds at (s - 1) x 512.
+    int32_t sectorsRead = 0;
     bool failed = false;       // replaced by a newer post before the worker took it
     bool diskChanged = false;  // the driver failed it because the disk is out or was changed
 };
@@ -60,11 +75,11 @@ public:
     void CmdRestore(int command) override;
     void CmdSeek(int target, int command) override;
     void CmdReadSector(int command) override;
-    void CmdWriteSector(int) override {}
-    void CmdReadAddress(int) override {}
+    void CmdWriteSector(int command) override;
+    void CmdReadAddress(int command) override;
     void CmdForceInterrupt(int command) override;
-    void CmdReadTrack(int) override {}
-    void CmdWriteTrack(int) override {}
+    void CmdReadTrack(int command) override;
+    void CmdWriteTrack(int command) override;
     void Update(int position) override;
     bool LoadState(SnapshotStream&) override { return false; }
     bool SaveState(SnapshotStream&) override { return false; }
@@ -79,6 +94,9 @@ public:
     int CachedTrack = -1;
     uint8_t SectorOk[kRawTrackSectors] = {};
     uint8_t TrackCache[kRawSlotBytes] = {};
+    // Emulation side: the sector whose ID field the last read address gave; the next gives the
+    // one after it on the track, as the disk turns.
+    int LastIdSector = 0;
 
 private:
     bool DiskAbsentOrProtected() const override { return false; }  // writes do nothing, whatever the tab
@@ -91,10 +109,19 @@ private:
     bool RawReadSectors(int cylinder, int head, int firstSector, int count, int sizeCode, uint8_t* buffer);
     void PostRequest(const RawRequest& request);
     void PostSimpleCommand(int operation, int command);
+    // Read address, read track: the track under the head, the side selected, the DMA's count.
+    void PostTrackCommand(int operation, int kind, int command);
     void BeginCommand(int command);
     void WorkerLoop();
+    // Reads the request's track and side into the cache when another is there.
+    void CacheTrack(RawRequest& request);
     void ReadTrackIntoRequest(RawRequest& request);
+    void ReadWholeTrackIntoRequest(RawRequest& request);
     void ApplyResult(const RawRequest& finished);
+    // The track the sectors read make: the next ID field, or the whole track, through the DMA
+    // (raw_disk_drive_track.cpp); record not found where no sector was read.
+    void ApplyReadAddress(const RawRequest& finished);
+    void ApplyReadTrack(const RawRequest& finished);
     void ShowMessage(const std::string& text);
 
     IRawDriverPort& port_;

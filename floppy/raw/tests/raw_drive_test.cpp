@@ -239,15 +239,135 @@ TEST_F(RawDrive, ADiskChangeTheDriverReportsSetsTheWriteProtectLineAndDropsTheCa
     EXPECT_EQ(port.Reads(6, 0), 2) << "the failed track was not kept";
 }
 
-TEST_F(RawDrive, WritesAndTrackCommandsDoNothing) {
+// CRC-CCITT, bit by bit: polynomial $1021, preset $FFFF.
+uint16_t Ccitt(const std::vector<uint8_t>& bytes) {
+    uint16_t crc = 0xFFFF;
+    for (uint8_t byte : bytes) {
+        crc ^= static_cast<uint16_t>(byte << 8);
+        for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+    return crc;
+}
+
+// The ID field of a sector as the controller reads it: track, side, sector, size code 2 (512
+// bytes), and the CRC over the three $A1 bytes, the mark $FE and those four.
+std::vector<uint8_t> IdField(int track, int side, int sector) {
+    const std::vector<uint8_t> covered = {
+        0xA1, 0xA1, 0xA1, 0xFE, static_cast<uint8_t>(track), static_cast<uint8_t>(side), static_cast<uint8_t>(sector),
+        2};
+    const uint16_t crc = Ccitt(covered);
+    return {covered[4], covered[5], covered[6], 2, static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
+}
+
+std::vector<uint8_t> StBytes(const Machine& machine, uint32_t address, size_t count) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < count; ++i) bytes.push_back(machine.StByte(address + static_cast<uint32_t>(i)));
+    return bytes;
+}
+
+// Six bytes a command through the DMA's 16-byte bursts: one and two read addresses land nothing,
+// three land 16 bytes; twelve land 64, the IDs of sectors 1 to 10, then 1 again as the disk turns.
+TEST_F(RawDrive, ReadAddressGivesTheIdFieldsOfTheSectorsReadInTurn) {
     Start();
-    drive->StatusRegister = 0x42;
-    drive->CmdWriteSector(0xA0);
-    drive->CmdReadAddress(0xC0);
-    drive->CmdReadTrack(0xE0);
-    drive->CmdWriteTrack(0xF0);
-    Advance(512);
-    EXPECT_EQ(drive->StatusRegister, 0x42);
+    drive->TrackRegister = 5;
+    machine.portA = 0xFE;  // side 1
+    const uint32_t start = 0x20000;
+    drive->DmaAddress = static_cast<int>(start);
+    const int landedAfter[12] = {0, 0, 16, 16, 16, 32, 32, 48, 48, 48, 64, 64};
+    for (int turn = 0; turn < 12; ++turn) {
+        SCOPED_TRACE(turn);
+        drive->SectorRegister = 0;
+        machine.mfp[0x01] = 0xFF;  // the line released, as the command's write releases it
+        machine.mfp[0x0D] = 0;
+        drive->CmdReadAddress(0xC0);
+        Complete();
+        EXPECT_EQ(drive->StatusRegister, 0x80);
+        EXPECT_EQ(drive->SectorRegister, 5) << "the track number";
+        EXPECT_EQ(drive->DmaAddress, static_cast<int>(start) + landedAfter[turn]);
+        EXPECT_TRUE(machine.mfp[0x0D] & kChannel);
+    }
+    std::vector<uint8_t> ids;
+    for (int sector : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1}) {
+        const std::vector<uint8_t> id = IdField(5, 1, sector);
+        ids.insert(ids.end(), id.begin(), id.end());
+    }
+    ids.resize(64);
+    EXPECT_EQ(StBytes(machine, start, 64), ids);
+    EXPECT_EQ(port.Reads(5, 1), 1) << "the track is read once";
+}
+
+// Where the sectors begin and what they hold; every sector the fake disk has, in order.
+TEST_F(RawDrive, ReadTrackGivesTheTrackOfTheSectorsRead) {
+    const struct {
+        const char* what;
+        int deliveredSectors;  // -1: all ten
+        int dmaCount;
+        int bytes;     // what lands
+        int idFields;  // in those bytes
+    } cases[] = {
+        {"a whole track", -1, 14, 6240, 10},  // 390 bursts; 10 bytes wait in the FIFO
+        {"a track read up to its fifth sector", 4, 14, 6240, 4},
+        {"a DMA count of two sectors", -1, 2, 1024, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        port.failAfterSectors = c.deliveredSectors;
+        Start();
+        std::fill(machine.ram.begin(), machine.ram.end(), 0xEE);
+        drive->TrackRegister = 3;
+        machine.portA = 0xFF;
+        drive->DmaAddress = 0x30000;
+        drive->DmaSectorCount = c.dmaCount;
+        drive->CmdReadTrack(0xE0);
+        Complete();
+        EXPECT_EQ(drive->StatusRegister, 0x80);
+        EXPECT_EQ(drive->DmaAddress, 0x30000 + c.bytes);
+        EXPECT_EQ(machine.StByte(0x30000 + c.bytes), 0xEE) << "nothing past the bytes delivered";
+        const std::vector<uint8_t> track = StBytes(machine, 0x30000, static_cast<size_t>(c.bytes));
+        int found = 0;
+        for (size_t i = 0; i + 4 + 6 <= track.size(); ++i) {
+            if (track[i] != 0xA1 || track[i + 1] != 0xA1 || track[i + 2] != 0xA1 || track[i + 3] != 0xFE) continue;
+            ++found;
+            EXPECT_EQ(std::vector<uint8_t>(track.begin() + i + 4, track.begin() + i + 10), IdField(3, 0, found));
+            const size_t data = i + 10 + 22 + 12 + 4;  // gap, sync, $A1 $A1 $A1 $FB
+            if (data + 512 > track.size()) break;
+            EXPECT_EQ(track[data - 1], 0xFB);
+            for (int k = 0; k < 512; ++k)
+                ASSERT_EQ(track[data + k], FakeRawPort::DiskByte(3, 0, found, k))
+                    << "sector " << found << " byte " << k;
+        }
+        EXPECT_EQ(found, c.idFields) << "every sector read, in order";
+        drive->Shutdown();
+    }
+}
+
+TEST_F(RawDrive, TrackCommandsWithoutASectorReadEndWithRecordNotFound) {
+    port.failAfterSectors = 0;
+    Start();
+    machine.ram[0x10000 ^ 1] = 0x5A;
+    for (int command : {0xC0, 0xE0}) {
+        SCOPED_TRACE(command);
+        drive->DmaAddress = 0x10000;
+        machine.mfp[0x01] = 0xFF;
+        command == 0xC0 ? drive->CmdReadAddress(command) : drive->CmdReadTrack(command);
+        Complete();
+        EXPECT_EQ(drive->StatusRegister, 0x90);
+        EXPECT_EQ(machine.StByte(0x10000), 0x5A) << "nothing copied";
+        EXPECT_EQ(drive->DmaAddress, 0x10000);
+        EXPECT_FALSE(machine.mfp[0x01] & kIrqLine) << "the line is pulled: the program waits no longer";
+    }
+}
+
+TEST_F(RawDrive, WritesEndAsOnAProtectedDiskAndSnapshotsAreRefused) {
+    Start();
+    for (int command : {0xA0, 0xF0}) {
+        SCOPED_TRACE(command);
+        machine.mfp[0x01] = 0xFF;
+        command == 0xA0 ? drive->CmdWriteSector(command) : drive->CmdWriteTrack(command);
+        Complete();
+        EXPECT_EQ(drive->StatusRegister, 0xC0);
+        EXPECT_FALSE(machine.mfp[0x01] & kIrqLine);
+    }
     SnapshotStream file;
     EXPECT_FALSE(drive->SaveState(file)) << "snapshots cannot be taken with the real drive";
     EXPECT_FALSE(drive->LoadState(file));
