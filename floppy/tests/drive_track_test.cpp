@@ -3,6 +3,7 @@
 // has none, the DMA's 16-byte bursts, snapshots in the middle of either, and the reset that ends
 // them.
 #include "floppy/tests/ccitt_crc.h"
+#include "floppy/tests/track_bytes.h"
 #include "floppy/tests/drive_fixture.h"
 
 #include "board/snapshot_stream.h"
@@ -88,19 +89,6 @@ public:
 private:
     int sectors_ = 9;
 };
-
-std::vector<size_t> MarkOffsets(const std::vector<uint8_t>& bytes, uint8_t mark) {
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i + 4 <= bytes.size(); ++i)
-        if (bytes[i] == 0xA1 && bytes[i + 1] == 0xA1 && bytes[i + 2] == 0xA1 && bytes[i + 3] == mark)
-            offsets.push_back(i);
-    return offsets;
-}
-
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t start, size_t count) {
-    return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                                bytes.begin() + static_cast<std::ptrdiff_t>(start + count));
-}
 
 TEST_F(TrackCommands, ReadTrackDeliversOneRevolutionFromIndexPulseToIndexPulse) {
     const struct {

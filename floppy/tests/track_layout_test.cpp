@@ -4,6 +4,7 @@
 #include "floppy/drive/track_layout.h"
 
 #include "floppy/tests/ccitt_crc.h"
+#include "floppy/tests/track_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -76,20 +77,6 @@ TEST(TrackLayout, NineAndTenSectorsAreTheStFormatByteForByte) {
         EXPECT_EQ(track.bytes, StFormat(disk));
         EXPECT_EQ(track.bytes.size(), 6250u);
     }
-}
-
-// Offsets of the three $A1 before `mark`, in order.
-std::vector<size_t> MarkOffsets(const std::vector<uint8_t>& bytes, uint8_t mark) {
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i + 4 <= bytes.size(); ++i)
-        if (bytes[i] == 0xA1 && bytes[i + 1] == 0xA1 && bytes[i + 2] == 0xA1 && bytes[i + 3] == mark)
-            offsets.push_back(i);
-    return offsets;
-}
-
-std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t start, size_t count) {
-    return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                                bytes.begin() + static_cast<std::ptrdiff_t>(start + count));
 }
 
 TEST(TrackLayout, EverySectorReadsInOrderWithCrcsThatCheckAndTheIdPlacesAreTheirs) {
