@@ -76,6 +76,23 @@ bool WriteCrashLogTo(const std::string& path, std::string& error) {
 bool DumpMemory(const std::string& path, std::string& error) { return DumpMemorySwapped(path.c_str(), 0, 1024, error); }
 
 // A writer's result; its reason must be given exactly when it fails.
+// A changed double-sided 9-sector disk, inserted from what is at path, written back there.
+bool WriteBackDisk(const std::string& path, std::string& message) {
+    DiskImage image;
+    image.data.assign(kImageBufferBytes, 0xE5);
+    image.size = 2 * 80 * 9 * kSectorBytes;
+    image.sides = 2;
+    image.tracks = 80;
+    image.sectorsPerTrack = 9;
+    image.file = IdentityOf(path);
+    return WriteBackDiskImage(path, image, message);
+}
+
+bool WritePellowImage(const std::string& path, std::string& error) {
+    FloppyImage disk;
+    return disk.Format(2, 9, 80) && disk.WriteMsa(path, error);
+}
+
 bool Reasoned(ReasonedWrite write, const std::string& path) {
     std::string error;
     const bool wrote = write(path, error);
@@ -92,15 +109,8 @@ struct Writer {
 const Writer kWriters[] = {
     {"the disk write-back", "disk.st",
      [](const std::string& path) {
-         DiskImage image;
-         image.data.assign(kImageBufferBytes, 0xE5);
-         image.size = 2 * 80 * 9 * kSectorBytes;
-         image.sides = 2;
-         image.tracks = 80;
-         image.sectorsPerTrack = 9;
-         image.file = IdentityOf(path);  // as inserted from what is there
          std::string message;
-         return WriteBackDiskImage(path, image, message);
+         return WriteBackDisk(path, message);
      }},
     {"a snapshot", "slot.Kovra", [](const std::string& path) { return g_Snapshot.Serialize(path, false); }},
     {"a BMP screenshot", "shot.bmp", [](const std::string& path) { return Reasoned(SaveScreenshot, path); }},
@@ -111,9 +121,8 @@ const Writer kWriters[] = {
     {"a memory dump", "out.bin", [](const std::string& path) { return Reasoned(DumpMemory, path); }},
     {"a Pellow image", "pellow.msa",
      [](const std::string& path) {
-         FloppyImage disk;
          std::string error;
-         return disk.Format(2, 9, 80) && disk.WriteMsa(path, error);
+         return WritePellowImage(path, error);
      }},
     // The settings file has its own name in the working folder.
     {"the settings", kIniProfilePath,
@@ -318,28 +327,12 @@ TEST_F(HostileWriter, AReadOnlyFileSystemIsToldAsSuch) {
         };
     };
     const Told writers[] = {
-        {"the disk write-back", "disk.st",
-         [](const std::string& path) {
-             DiskImage image;
-             image.data.assign(kImageBufferBytes, 0xE5);
-             image.size = 2 * 80 * 9 * kSectorBytes;
-             image.sides = 2;
-             image.tracks = 80;
-             image.sectorsPerTrack = 9;
-             image.file = IdentityOf(path);
-             std::string message;
-             return WriteBackDiskImage(path, image, message) ? std::string() : message;
-         }},
+        {"the disk write-back", "disk.st", told(WriteBackDisk)},
         {"a snapshot", "slot.Kovra",
          [](const std::string& path) {
              return g_Snapshot.Serialize(path, false) ? std::string() : g_Snapshot.LastError();
          }},
-        {"a Pellow image", "pellow.msa",
-         [](const std::string& path) {
-             FloppyImage disk;
-             std::string error;
-             return disk.Format(2, 9, 80) && disk.WriteMsa(path, error) ? std::string() : error;
-         }},
+        {"a Pellow image", "pellow.msa", told(WritePellowImage)},
         {"the crash log", "crashLog.txt", told(WriteCrashLogTo)},
         {"a BMP screenshot", "shot.bmp", told(SaveScreenshot)},
         {"a memory dump", "out.bin", told(DumpMemory)},
