@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "board/chip_settings.h"
 #include "chips/blitter/blitter.h"
 #include "chips/blitter/blitter_interface.h"
 
@@ -64,9 +63,11 @@ bool SaveBlitterChunk(SnapshotStream& file) {
     return true;
 }
 
-// BUSY set is a running blit: it goes on from the registers with what it still owes. An ST has no
-// blitter: there the image loads with BUSY clear and nothing owed (a snapshot saved after the
-// machine setting was changed to an ST holds the STE's blit, which the Run's cold reset ends).
+// BUSY set is a running blit: it goes on from the registers with what it still owes. On an ST it
+// loads as it is but stays at rest, as nothing of the blitter runs there: a snapshot saved after
+// the machine was set to an ST holds the STE's blit, which the Run's cold reset ends, or which
+// goes on once the machine is an STE again; and a refused load that puts the machine back with
+// the file's machine type still set keeps the running blit it had.
 bool LoadBlitterChunk(SnapshotStream& file) {
     if (!Holds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, kImageOnlyVersion, kBlitterChunkVersion);
@@ -84,10 +85,6 @@ bool LoadBlitterChunk(SnapshotStream& file) {
         progress.shifterBits = SnapshotReadU32(file);
     }
     if (SnapshotFailed(file) || !Possible(file, control, progress)) return false;
-    if (!IsSte()) {
-        regs[kBltControl] &= static_cast<uint8_t>(~kBltBusy);
-        progress = {};
-    }
     std::memcpy(g_BlitterRegs, regs, sizeof regs);
     g_BlitProgress = progress;
     return true;

@@ -40,6 +40,6 @@ int32_t BlitterRunFor(int32_t cycles);
 // Ends any blit and clears the page.
 void BlitterReset();
 // The "BLT!" body; a load that returns false changes nothing and fails the stream with the
-// reason, naming the field and its value. On an ST a blit loads at rest (BUSY clear, nothing owed).
+// reason, naming the field and its value. On an ST a running blit loads but stays at rest.
 bool SaveBlitterChunk(SnapshotStream& file);
 bool LoadBlitterChunk(SnapshotStream& file);

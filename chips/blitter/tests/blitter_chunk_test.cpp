@@ -139,8 +139,9 @@ TEST_P(RefusedChunkTest, ChangesNothingAndNamesTheFieldAndItsValue) {
 INSTANTIATE_TEST_SUITE_P(Bodies, RefusedChunkTest, ::testing::ValuesIn(kRefused),
                          [](const ::testing::TestParamInfo<RefusedCase>& i) { return i.param.name; });
 
-// An ST has no blitter: a running blit loads at rest, and none runs, whatever loaded it.
-TEST_F(BlitterTest, OnAnStARunningBlitLoadsAtRestAndNothingRuns) {
+// An ST has no blitter: a running blit loads and stays at rest there (no bus hold, no line run,
+// no RAM written), whatever loaded it, and goes on once the machine is an STE again.
+TEST_F(BlitterTest, OnAnStARunningBlitLoadsAndNothingOfItRuns) {
     Job j;
     j.xCount = 64;
     j.yCount = 100;
@@ -152,24 +153,11 @@ TEST_F(BlitterTest, OnAnStARunningBlitLoadsAtRestAndNothingRuns) {
     BlitterRun();
     ASSERT_TRUE(BlitterHoldsBus());
     const std::vector<uint8_t> running = SavedBody();
-    std::vector<uint8_t> regs(g_BlitterRegs, g_BlitterRegs + 256);
-    regs[kBltControl] &= static_cast<uint8_t>(~kBltBusy);
 
     BlitterReset();
     g_Machine = 0;
     SnapshotStream in(running);
     ASSERT_TRUE(LoadBlitterChunk(in));
-    EXPECT_TRUE(std::equal(regs.begin(), regs.end(), g_BlitterRegs)) << "the image, BUSY clear";
-    EXPECT_FALSE(BlitterHoldsBus());
-    const std::vector<uint8_t> atRest = SavedBody();
-    for (size_t i = 4 + 256; i < atRest.size(); ++i) EXPECT_EQ(atRest[i], 0) << "nothing owed";
-
-    // Loaded running on an STE, then the machine an ST (a file whose "MAIN" comes after "BLT!"):
-    // no bus hold, no line run, no RAM written.
-    g_Machine = 1;
-    SnapshotStream again(running);
-    ASSERT_TRUE(LoadBlitterChunk(again));
-    g_Machine = 0;
     EXPECT_FALSE(BlitterHoldsBus());
     EXPECT_EQ(BlitterRunFor(100000), 0);
     for (uint32_t a = 0; a < kStRamBytes; a += 4) {
@@ -177,6 +165,11 @@ TEST_F(BlitterTest, OnAnStARunningBlitLoadsAtRestAndNothingRuns) {
         std::memcpy(&v, g_StRamHost + a, 4);
         ASSERT_EQ(v, 0u) << "RAM at " << a;
     }
+    EXPECT_EQ(SavedBody(), running) << "kept as it was";
+    g_Machine = 1;
+    EXPECT_TRUE(BlitterHoldsBus());
+    EXPECT_EQ(BlitterRunFor(100000), 100 * 64 * 4);
+    EXPECT_EQ(PeekRam(j.dst), 0xFFFF);
 }
 
 }  // namespace

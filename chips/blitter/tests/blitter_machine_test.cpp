@@ -7,6 +7,7 @@
 #include "machine/devices.h"
 #include "machine/rom_list.h"
 #include "machine/snapshot/memory_snapshot.h"
+#include "machine/snapshot/snapshot_file_layout.h"
 #include "machine/run_loop.h"
 #include "machine/tests/machine_fixture.h"
 
@@ -103,6 +104,47 @@ TEST_F(BlitterMachineTest, SnapshotInTheMiddleOfABlitResumesIt) {
     EXPECT_TRUE(std::equal(regs.begin(), regs.end(), g_BlitterRegs)) << "registers";
     EXPECT_EQ(g_FrameCount, frameCount);
     EXPECT_EQ(g_Cpu.elapsedCycles, cycles);
+}
+
+// A snapshot saved while a blit runs after the machine was set to an ST (as the options page sets
+// it, with the STE's blit held) loads with nothing of the blit running; the same file with cycles
+// owed no blit has is refused, the part's field and value named, and the blit goes on as it was.
+TEST_F(BlitterMachineTest, SnapshotOfARunningBlitRunsNothingOnAnStAndADamagedOneIsRefused) {
+    static const bool registered = (RegisterSnapshotChunks(), true);
+    ASSERT_TRUE(registered);
+    g_Machine = 1;
+    RunJob(3, 5);
+    ASSERT_TRUE(BlitterHoldsBus());
+    g_Machine = 0;
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(g_Snapshot.SaveToBytes(saved)) << g_Snapshot.LastError();
+    g_Machine = 1;
+
+    std::vector<ChunkSpan> chunks;
+    std::string problem;
+    ASSERT_TRUE(ParseChunkLayout(saved, chunks, problem)) << problem;
+    const auto blitter =
+        std::find_if(chunks.begin(), chunks.end(), [](const ChunkSpan& c) { return TagText(c.tag) == "\"BLT!\""; });
+    ASSERT_NE(blitter, chunks.end());
+    std::vector<uint8_t> damaged = saved;
+    const size_t owed = blitter->offset + 4 + 256;
+    damaged[owed] = 1, damaged[owed + 1] = damaged[owed + 2] = 0, damaged[owed + 3] = 0x40;
+    EXPECT_FALSE(g_Snapshot.LoadFromBytes(damaged));
+    EXPECT_EQ(g_Snapshot.LastError().rfind("The snapshot's \"BLT!\" part holds cycles owed of 1073741825, more than "
+                                           "the 1073741824 a blit can take. The snapshot was not loaded; the machine "
+                                           "was left as it was.",
+                                           0),
+              0u)
+        << g_Snapshot.LastError();
+    EXPECT_TRUE(BlitterHoldsBus()) << "the machine as it was";
+
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_Machine, 0);
+    EXPECT_FALSE(BlitterHoldsBus());
+    const std::vector<uint8_t> ram(g_StRamHost + 0x100000, g_StRamHost + 0x140000);
+    for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(RunLoopPass());
+    EXPECT_FALSE(BlitterHoldsBus());
+    EXPECT_TRUE(std::equal(ram.begin(), ram.end(), g_StRamHost + 0x100000)) << "no line of the blit ran";
 }
 
 // A blit over memory goes on frame after frame through the screen, which shows it.
