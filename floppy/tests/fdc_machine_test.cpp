@@ -1,6 +1,8 @@
 // The whole machine: a 68000 program reads sectors of an image made by Pellow by DMA, checks the
 // boot sector, and writes one back, waiting on the FDC interrupt line each time; the written
-// sector is then found in the image file after the eject.
+// sector is then found in the image file after the eject. With its flag set the program then
+// starts the largest blit there is.
+#include "chips/blitter/blitter_interface.h"
 #include "floppy/drive/disk_drive.h"
 #include "machine/rom_list.h"
 #include "machine/run_loop.h"
@@ -11,11 +13,26 @@
 namespace {
 
 constexpr uint32_t kResult = 0x1000;
+constexpr uint32_t kBusError = 0x1008;
 constexpr uint32_t kStatus = 0x1010;
 constexpr uint32_t kSectors = 0x10000;
+constexpr size_t kLongBlitFlag = 0x3FC;  // the image's long `longblit`
 
 size_t SectorOffset(int track, int side, int sector) {
     return ((static_cast<size_t>(track) * 2 + side) * 10 + sector - 1) * 512;
+}
+
+// Runs the machine, already powered on, until the program has a result (at most 400 frames);
+// returns the frames it took.
+int RunToResult() {
+    g_RunState = kRunStopped;
+    SetRunState(kRunRunning);
+    int frames = 0;
+    while (StRamReadLong(kResult) == 0 && frames < 400) {
+        if (!RunLoopPass()) break;
+        ++frames;
+    }
+    return frames;
 }
 
 DiskImage Decoded(const std::string& path) {
@@ -35,14 +52,7 @@ TEST_F(MachineTest, ProgramReadsAndWritesSectorsThroughTheWholeMachine) {
     ASSERT_TRUE(DriveInsertDisk(disk));
     ASSERT_TRUE(LoadTosImage(KOVRA_FDC_PROGRAM));
     PowerOnMachine();
-    g_RunState = kRunStopped;
-    SetRunState(kRunRunning);
-
-    int frames = 0;
-    while (StRamReadLong(kResult) == 0 && frames < 400) {
-        ASSERT_TRUE(RunLoopPass());
-        ++frames;
-    }
+    const int frames = RunToResult();
     std::string statuses;
     for (uint32_t i = 0; i < 6; ++i) statuses += " " + std::to_string(StRamReadByte(kStatus + i));
     ASSERT_EQ(StRamReadLong(kResult), 1u) << "statuses:" << statuses;
@@ -73,5 +83,49 @@ TEST_F(MachineTest, ProgramReadsAndWritesSectorsThroughTheWholeMachine) {
         }
     }
 }
+
+struct LongBlitCase {
+    const char* name;
+    int32_t machine;
+    bool flag;
+    bool blitRuns;
+    uint32_t busError;
+};
+
+// The ST has no blitter: its first register takes a bus error, which the program notes.
+const LongBlitCase kLongBlitCases[] = {
+    {"StFlagClear", 0, false, false, 0},
+    {"StFlagSet", 0, true, false, 1},
+    {"SteFlagClear", 1, false, false, 0},
+    {"SteFlagSet", 1, true, true, 0},
+};
+
+class LongBlitTest : public MachineTest, public ::testing::WithParamInterface<LongBlitCase> {};
+
+TEST_P(LongBlitTest, ProgramStartsTheLongBlitOnlyWhenItsFlagIsSet) {
+    const LongBlitCase& c = GetParam();
+    ASSERT_TRUE(DriveCreate());
+    TempFolder temp;
+    std::vector<uint8_t> program = ReadBytes(KOVRA_FDC_PROGRAM);
+    ASSERT_GT(program.size(), kLongBlitFlag + 4);
+    program[kLongBlitFlag + 3] = c.flag ? 1 : 0;
+    const std::string rom = temp.Write("program.img", program);
+    ASSERT_TRUE(DriveInsertDisk(temp.Write("pellow.msa", ReadBytes(Fixture("pellow_disk.msa")))));
+    g_Drive->DiskChangeCycles = 0;  // in the drive long since: the restore sees no change pulse
+    ASSERT_TRUE(LoadTosImage(rom.c_str()));
+    g_Machine = c.machine;
+    PowerOnMachine();
+    RunToResult();
+    for (int frame = 0; frame < 2; ++frame) ASSERT_TRUE(RunLoopPass());
+    EXPECT_EQ(StRamReadLong(kResult), 1u);
+    EXPECT_EQ(BlitterHoldsBus(), c.blitRuns);
+    EXPECT_EQ(StRamReadLong(kBusError), c.busError);
+    EXPECT_GE(g_Cpu.pc, 0xFC0000u) << "the CPU stays in the program";
+    DriveEjectDisk();
+    BlitterReset();
+}
+
+INSTANTIATE_TEST_SUITE_P(FdcProgram, LongBlitTest, ::testing::ValuesIn(kLongBlitCases),
+                         [](const ::testing::TestParamInfo<LongBlitCase>& info) { return info.param.name; });
 
 }  // namespace

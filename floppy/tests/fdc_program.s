@@ -4,9 +4,10 @@
 | from a pattern in RAM. Each command is waited for on the FDC interrupt line (MFP GPIP bit 5),
 | as TOS does. RESULT (long) ends as 1, or $100 + the number of the step that failed; STATUS
 | holds the status of each command in turn. When the long `longblit` ($FC03FC) is not 0 (a test
-| or the benchmark writes it into a copy of the image), an STE then starts the largest blit there
-| is over memory, whatever the result.
-| Built for $FC0000 with absolute references only, so as + objcopy suffice.
+| or the benchmark writes it into a copy of the image), it then starts the largest blit there is
+| over memory, whatever the result: an STE runs it; an ST, which has no blitter, takes a bus
+| error at the first register, and BUSERROR (long) ends as 1.
+| Linked at $FC0000.
 
         .set    FDCACCESS, 0xFF8604
         .set    DMAMODE, 0xFF8606
@@ -17,6 +18,7 @@
         .set    YMSELECT, 0xFF8800
         .set    YMDATA, 0xFF8802
         .set    RESULT, 0x1000
+        .set    BUSERROR, 0x1008
         .set    STATUS, 0x1010
         .set    BOOT, 0x8000
         .set    SECTORS, 0x10000
@@ -28,6 +30,7 @@ start:
         move.w  #0x2700, %sr
         lea     0x7000.w, %sp
         clr.l   RESULT.w
+        clr.l   BUSERROR.w
         lea     STATUS.w, %a5
         move.b  #14, YMSELECT           | port A: side 0 (bit 0 high), drive A (bit 1 low)
         move.b  #0x05, YMDATA
@@ -112,6 +115,7 @@ fill:
 done:
         tst.l   longblit
         beq.s   idle
+        move.l  #nobus, 8.w             | the bus error vector
         lea     0xFF8A20, %a1           | increments 2, 65535 x 65535 words of ones from $80000 on
         moveq   #2, %d0
         move.w  %d0, (%a1)+
@@ -129,6 +133,11 @@ done:
         move.b  #0x80, 0x3C - 0x24(%a1)
 idle:
         stop    #0x2700
+        bra.s   idle
+
+nobus:
+        moveq   #1, %d0
+        move.l  %d0, BUSERROR.w
         bra.s   idle
 
 fail:

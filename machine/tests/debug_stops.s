@@ -1,6 +1,6 @@
 | A test TOS for the debug run's stops, each place at a fixed address: sets the stack and the VBL
 | vector, branches to its loop and waits there on STOP; the VBL handler counts in D7.
-| Built for $FC0000; no reference needs relocating, so as + objcopy suffice.
+| Linked at $FC0000.
 
         .include "tos_header.inc"
 

@@ -1,7 +1,7 @@
 | Bad programs for the tests of the CPU's halts: each one makes the CPU halt on a double fault
 | soon after its reset. Program k starts at $FC0000 + $100 * k; the image starts the first, and
 | a test starts another by writing its address as the reset PC into a copy of the image.
-| Built for $FC0000; no reference needs relocating, so as + objcopy suffice.
+| Linked at $FC0000.
 
         .include "tos_header.inc"
 

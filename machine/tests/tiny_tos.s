@@ -1,6 +1,6 @@
 | A tiny TOS image for the machine tests: sets the stack, points the VBL vector at a routine
 | that adds 1 to the long at $1000, lowers the interrupt mask to 3 and waits on STOP.
-| Built for $FC0000; only PC-relative and absolute-short references, so as + objcopy suffice.
+| Linked at $FC0000.
 
         .set    COUNTER, 0x1000
         .set    VBLVEC, 0x70

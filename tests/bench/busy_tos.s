@@ -2,7 +2,7 @@
 | display line through Timer B counting line ends, the VBL starts a blitter copy of 4,000 words
 | into the screen, the YM2149 plays a tone with noise on channel A and the DMA sound loops a
 | 64 KB sample frame, while the CPU fills memory in its main loop.
-| Built for $FC0000; only PC-relative and absolute references, so as + objcopy suffice.
+| Linked at $FC0000.
 
         .set    SCREEN, 0x10000
         .set    SAMPLES, 0x30000

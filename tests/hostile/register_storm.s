@@ -3,7 +3,7 @@
 | (while it is low, every interrupt returns at once, so fast timers may keep the 68000 in their
 | handler for a long while), and every bus and address error recovered from.
 | The generator's seed is the long at `seed` ($FC01FC); a test writes it into a copy of the image.
-| Built for $FC0000; only PC-relative and absolute-short references, so as + objcopy suffice.
+| Linked at $FC0000.
 |
 | Registers: d7 the generator, d6 the interrupts let in before the mask goes up again, d5 the
 | writes left in this round; the others are scratch.

@@ -13,7 +13,7 @@
 | picture (64 words of 8 cycles). Afterwards the control byte is copied
 | to $3000 and $600D written to $3002; a bus error writes $BAD0 there instead. Then the CPU waits
 | on STOP.
-| Built for $FC0000; only PC-relative and absolute references, so as + objcopy suffice.
+| Linked at $FC0000.
 
         .set    BLITTER, 0xFF8A00
         .set    JOB, 0xF00

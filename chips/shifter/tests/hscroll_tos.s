@@ -6,7 +6,7 @@
 | extra group when N > 0) in colour 14, and with N > 0 pixels N - 1 and 320 + N (the ones around
 | what it shows) in colour 15. The line offset is then set to W - 4 words when N > 0, else W,
 | N written to $FF8265 and $600D to $F04. Then the CPU stops with every interrupt masked.
-| Built for $FC0000; only PC-relative and absolute references, so as + objcopy suffice.
+| Linked at $FC0000.
         .set    SCREEN, 0x10000
         .set    SCROLL, 0xF00
         .set    WIDTH, 0xF02

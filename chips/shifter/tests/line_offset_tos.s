@@ -3,7 +3,7 @@
 | by V words of $FFFF, V the word at $F00 that the test sets after the reset. V is then written
 | to $FF820F and $600D to $F02. Only a shifter that skips V words at every line end shows the
 | groups as straight bars. Then the CPU stops with every interrupt masked.
-| Built for $FC0000; only PC-relative and absolute references, so as + objcopy suffice.
+| Linked at $FC0000.
         .set    SCREEN, 0x10000
         .set    SKIP, 0xF00
         .set    DONE, 0xF02

@@ -12,7 +12,7 @@
 | fetch, writes the counter there, polls to that line's fetch end, reads the counter back and
 | writes $FF820F and $FF8265. The counters read back go to $1000 on, one long each, in split
 | order. $600D at $EFE once the data is laid out and the interrupts run; $EFC counts frames.
-| Built for $FC0000; only PC-relative and absolute references, so as + objcopy suffice.
+| Linked at $FC0000.
         .set    PLAN, 0xF00
         .set    READBACK, 0x1000
         .set    FRAMES, 0xEFC

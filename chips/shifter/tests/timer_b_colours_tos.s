@@ -4,7 +4,7 @@
 | display and writes colour 0, $700 and $000 in turn; the VBL starts each frame with $000. The
 | program waits on STOP between them.
 | $600D at $EFE once the interrupts run.
-| Built for $FC0000; only PC-relative and absolute references, so as + objcopy suffice.
+| Linked at $FC0000.
         .set    RATE, 0xF00
         .set    DONE, 0xEFE
         .set    TBCR, 0xFFFFFA1B

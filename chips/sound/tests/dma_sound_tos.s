@@ -3,7 +3,7 @@
 | count mode, its pending bit polled) queues the buffer that has just ended. Buffer B lies below
 | buffer A. The program keeps reading the frame address counter; it counts the Timer A events
 | at $3000 and the counter reads outside both buffers at $3002, the first of them at $3004.
-| Built for $FC0000; only PC-relative and absolute references, so as + objcopy suffice.
+| Linked at $FC0000.
 
         .set    DMA, 0xFF8900
         .set    MFP, 0xFFFA00

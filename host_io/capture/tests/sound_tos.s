@@ -1,6 +1,6 @@
 | A test TOS image that sounds: a YM2149 tone on channel A (period 284, about 441 Hz, volume 15)
 | and, for an STE, a DMA sound loop of a square wave of 100 samples at 50,066 Hz mono (about
-| 501 Hz). Then it waits on STOP. Built for $FC0000 (as + objcopy).
+| 501 Hz). Then it waits on STOP. Linked at $FC0000.
 
         .set    SAMPLE, 0x10000
         .set    PERIODS, 10
