@@ -1,18 +1,30 @@
-// The tables that turn ST colour words and bitplane bytes into host pixels, and the frame
-// buffer's conversion to 32-bit pixels.
+// The tables that turn colour words and bitplane bytes into host pixels, and the frame buffer's
+// conversion to 32-bit pixels.
 #include <cstring>
 
 #include "chips/shifter/shifter.h"
 
-uint16_t g_ColourTable[65536];
+uint16_t g_ColourTables[2][4096];
 uint32_t g_LowResPlaneTable[256];
 uint32_t g_MedResPlaneTables[2][256];
 uint32_t g_Rgb32Table[65536];
 
 namespace {
 
-// A 4-bit component in the STE order: bit 3 is the least significant intensity bit.
-constexpr uint32_t Intensity(uint32_t x) { return ((x & 7) << 1) | (x >> 3); }
+// RGB565 of one colour from its three 4-bit components (red, green, blue).
+using ComponentsToRgb565 = uint16_t (*)(uint32_t r, uint32_t g, uint32_t b);
+
+// The ST keeps bits 0-2 of a component: eight levels in equal steps from black to full.
+uint16_t StRgb565(uint32_t r, uint32_t g, uint32_t b) {
+    auto level = [](uint32_t x, uint32_t full) { return ((x & 7) * full + 3) / 7; };
+    return static_cast<uint16_t>(level(r, 31) << 11 | level(g, 63) << 5 | level(b, 31));
+}
+
+// The STE's sixteen levels: bit 3 is the least significant intensity bit.
+uint16_t SteRgb565(uint32_t r, uint32_t g, uint32_t b) {
+    auto level = [](uint32_t x) { return ((x & 7) << 1) | (x >> 3); };
+    return static_cast<uint16_t>((level(r) << 1) << 11 | (level(g) << 2) << 5 | (level(b) << 1));
+}
 
 struct BuildAtStart {
     BuildAtStart() {
@@ -25,10 +37,10 @@ struct BuildAtStart {
 }  // namespace
 
 void BuildColourTable() {
-    for (uint32_t w = 0; w < 65536; ++w) {
-        const uint32_t r = Intensity((w >> 8) & 15), g = Intensity((w >> 4) & 15), b = Intensity(w & 15);
-        g_ColourTable[w] = static_cast<uint16_t>((r << 1) << 11 | (g << 2) << 5 | (b << 1));
-    }
+    const ComponentsToRgb565 machines[2] = {StRgb565, SteRgb565};
+    for (int32_t ste = 0; ste < 2; ++ste)
+        for (uint32_t w = 0; w < 4096; ++w)
+            g_ColourTables[ste][w] = machines[ste]((w >> 8) & 15, (w >> 4) & 15, w & 15);
 }
 
 void BuildPlaneTables() {

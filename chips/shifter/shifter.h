@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "board/chip_settings.h"
 #include "board/reg_write_log.h"
 #include "board/timing.h"
 #include "chips/shifter/shifter_interface.h"
@@ -80,10 +81,14 @@ enum VideoEventCode : uint32_t {
 
 // ---- colour and bitplane tables ------------------------------------------------------------
 
-extern uint16_t g_ColourTable[65536];         // ST colour word -> RGB565
+// A colour word's bits 0-11 -> RGB565, as the ST ([0]: 3 bits a gun) and the STE ([1]) show it.
+extern uint16_t g_ColourTables[2][4096];
 extern uint32_t g_LowResPlaneTable[256];      // bitplane byte -> one bit per nibble, leftmost first
 extern uint32_t g_MedResPlaneTables[2][256];  // bitplane byte -> one bit per 2-bit field (x1, x2)
 extern uint32_t g_Rgb32Table[65536];          // RGB565 -> XRGB8888
+
+// The RGB565 the running machine shows for a colour word.
+inline uint16_t ShownColour(uint32_t word) { return g_ColourTables[IsSte() ? 1 : 0][word & 0xFFF]; }
 
 // ---- renderer ------------------------------------------------------------------------------
 

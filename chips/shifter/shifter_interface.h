@@ -62,11 +62,16 @@ void LoggedRamWriteWord(uint32_t address, uint32_t value, const MemRegion* regio
 void ShifterIoReset();
 // The rest of the machine reset, which runs IoReset first: the base registers $01 and $03, the
 // line offset's high byte and the renderer's line offset, and the horizontal scroll 0; the STE
-// base byte, the palette, the sync and shift modes stay.
+// base byte, the palette (cut to the machine's bits, after a change of machine), the sync and
+// shift modes stay.
 void ShifterReset();
 // The renderer's line offset and scroll, and the video counter's, as the register page holds
 // them (after a snapshot load).
 void ShifterRestoreLineRegisters();
+// After the load of an older snapshot, which kept all 16 bits of a colour word and showed the
+// STE's levels on either machine: on an ST the palette's words are cut to the ST's bits and shown
+// at the ST's levels at once; an STE's stay as they were.
+void ShifterRestoreOldPalette();
 void ShifterRenderFrame(const uint8_t* screen);
 // Where the next frame's fetch starts: the video base, or the counter when a program wrote it
 // after the counter took the base for the next frame (line 310).

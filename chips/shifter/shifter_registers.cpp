@@ -23,6 +23,20 @@ void ReplaceByte(uint32_t& value, int32_t shift, uint8_t b) {
 
 uint32_t CounterByte(int32_t shift, int32_t now) { return (ShifterVideoCounter(now) >> shift) & 0xFF; }
 
+// The bits of a colour word the palette keeps (the others read 0): the ST's 3 a gun, the STE's 4.
+uint32_t ColourBits() { return IsSte() ? 0x0FFF : 0x0777; }
+
+void StorePaletteWord(int32_t entry2, uint32_t w) {
+    g_ShifterRegs[kRegPalette + entry2] = static_cast<uint8_t>(w >> 8);
+    g_ShifterRegs[kRegPalette + entry2 + 1] = static_cast<uint8_t>(w);
+}
+
+// Each colour word of the page cut to the running machine's bits.
+void KeepColourBits() {
+    for (int32_t entry2 = 0; entry2 < 32; entry2 += 2)
+        StorePaletteWord(entry2, StoredWord(kRegPalette + entry2) & ColourBits());
+}
+
 }  // namespace
 
 void VideoBaseHighWrite(uint8_t b) {
@@ -62,15 +76,25 @@ void SteLineOffsetWrite(uint32_t value, bool word, int32_t now) {
 
 void PaletteWriteWord(int32_t offset, uint16_t w, int32_t now) {
     const int32_t entry2 = offset & 0x1E;
-    g_ShifterRegs[kRegPalette + entry2] = static_cast<uint8_t>(w >> 8);
-    g_ShifterRegs[kRegPalette + entry2 + 1] = static_cast<uint8_t>(w);
-    VideoLogAppend(now, kEventPalette + static_cast<uint32_t>(entry2), w);
+    const uint32_t kept = w & ColourBits();
+    StorePaletteWord(entry2, kept);
+    VideoLogAppend(now, kEventPalette + static_cast<uint32_t>(entry2), kept);
 }
 
 void PaletteWriteByte(int32_t offset, uint8_t b, int32_t now) {
     const int32_t entry2 = offset & 0x1E;
-    g_ShifterRegs[kRegPalette + (offset & 0x1F)] = b;
+    const uint32_t byteBits = (offset & 1) ? ColourBits() & 0xFF : ColourBits() >> 8;
+    g_ShifterRegs[kRegPalette + (offset & 0x1F)] = static_cast<uint8_t>(b & byteBits);
     VideoLogAppend(now, kEventPalette + static_cast<uint32_t>(entry2), StoredWord(kRegPalette + entry2));
+}
+
+void ShifterRestoreOldPalette() {
+    if (IsSte()) return;
+    KeepColourBits();
+    for (int32_t n = 0; n < 16; ++n) {
+        const uint32_t rgb = ShownColour(StoredWord(kRegPalette + 2 * n));
+        g_HostPalette[n] = rgb << 16 | rgb;
+    }
 }
 
 // $65 is logged: the renderer skips its pixels from the next display line on. $64 is only kept.
@@ -99,6 +123,7 @@ void ShifterReset() {
     g_HScroll = 0;
     for (int32_t o : {kRegVideoBaseHigh, kRegVideoBaseMid, kRegLineOffset, kRegHScroll, kRegHScroll + 1})
         g_ShifterRegs[o] = 0;
+    KeepColourBits();  // after a change of machine
 }
 
 uint32_t ShifterRegReadByte(uint32_t address, const MemRegion*, int32_t now) {

@@ -40,7 +40,7 @@ using ReplayHandler = void (*)(const RegWriteRecord&);
 uint32_t CodeData(const RegWriteRecord& r) { return r.code >> 16; }
 
 void ReplayPaletteEntry(const RegWriteRecord& r) {
-    const uint32_t rgb = g_ColourTable[r.value & 0xFFFF];
+    const uint32_t rgb = ShownColour(r.value);
     g_HostPalette[(r.code & 0x1F) >> 1] = rgb << 16 | rgb;
     g_PaletteDirty = 1;
     ++g_PaletteChanges;

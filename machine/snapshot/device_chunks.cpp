@@ -9,7 +9,8 @@ namespace {
 constexpr uint32_t kMfpVersion = 3;
 constexpr uint32_t kMfpOldTimerBytesV1 = 52;  // the timer data of versions 0 and 1, not read
 constexpr uint32_t kMfpOldTimerBytesV2 = 56;
-constexpr uint32_t kShftVersion = 2;
+// Version 3: an ST's palette holds the ST's bits and shows at its levels; the layout is version 2's.
+constexpr uint32_t kShftVersion = 3;
 constexpr uint32_t kMaxVideoBase = 0xFFFFFF;
 constexpr uint32_t kMaxResolution = 3;
 constexpr uint32_t kSndVersion = 1;
@@ -69,6 +70,7 @@ bool LoadShftChunk(SnapshotStream& file) {
     std::memcpy(g_ShifterRegs, page, sizeof page);
     ShifterRestoreLineRegisters();
     g_ShifterResolution = int32_t(resolution);
+    if (version < 3) ShifterRestoreOldPalette();
     std::memcpy(g_LinePalette, g_HostPalette, sizeof g_LinePalette);
     return true;
 }

@@ -2,8 +2,9 @@
 // low resolution (a light menu bar with dark text at the top of the picture, the desktop's fine
 // pattern below it, light icons on the pattern), and compares the picture pixel for pixel with its
 // golden picture. With --same it only compares two pictures pixel for pixel, with
-// --any-colours allowing the second to show each colour of the first in one colour of its own
-// (an STE's palette gives other values for the same colours).
+// --any-colours allowing each colour of the second to show as one colour of the first (an STE's
+// palette gives other values for the same colours, and an ST, with 3 bits a gun, may show two of
+// them alike).
 //
 //   boot_screen_check SHOT.png [--golden GOLDEN.png]
 //   boot_screen_check --same FIRST.png SECOND.png [--any-colours]
@@ -139,15 +140,13 @@ bool SamePixels(const RgbPicture& shot, const RgbPicture& golden, bool anyColour
         return false;
     }
     auto key = [](const uint8_t* p) { return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]; };
-    std::map<uint32_t, uint32_t> forward, backward;
+    std::map<uint32_t, uint32_t> forward;
     int64_t differing = 0;
     int32_t firstX = -1, firstY = -1;
     for (int32_t y = 0; y < shot.height; ++y)
         for (int32_t x = 0; x < shot.width; ++x) {
             const uint32_t a = key(shot.At(x, y)), b = key(golden.At(x, y));
-            const bool same =
-                anyColours ? forward.emplace(a, b).first->second == b && backward.emplace(b, a).first->second == a
-                           : a == b;
+            const bool same = anyColours ? forward.emplace(a, b).first->second == b : a == b;
             if (!same && differing++ == 0) firstX = x, firstY = y;
         }
     if (differing == 0) return true;

@@ -224,10 +224,10 @@ TEST_F(BlitterMachineTest, ColoursABlitWritesShowFromWhereTheyAreWritten) {
             runLine.push_back(y);
         }
     }
-    const auto first = std::find(runs.begin(), runs.end(), g_ColourTable[0x111]);
+    const auto first = std::find(runs.begin(), runs.end(), ShownColour(0x111));
     ASSERT_NE(first, runs.end());
     ASSERT_EQ(runs.end() - first, 15) << "each colour once, and the last stays";
-    for (uint32_t k = 1; k < 16; ++k) EXPECT_EQ(first[k - 1], g_ColourTable[0x111 * k]) << "colour " << k;
+    for (uint32_t k = 1; k < 16; ++k) EXPECT_EQ(first[k - 1], ShownColour(0x111 * k)) << "colour " << k;
     const int32_t firstLine = runLine[first - runs.begin()];
     EXPECT_EQ(runLine.back() - firstLine, 14) << "a colour a line";
 }

@@ -4,19 +4,42 @@
 namespace shiftertest {
 namespace {
 
-TEST(ColourTables, StColoursInTheSteOrder) {
+TEST(ColourTables, EachMachineShowsItsOwnLevels) {
     struct Case {
-        uint16_t st;
+        int32_t machine;
+        uint16_t word;
         uint32_t red, green, blue;
     };
-    for (const Case& c : {Case{0x777, 28, 56, 28}, Case{0xFFF, 30, 60, 30}, Case{0x888, 2, 4, 2}, Case{0x008, 0, 0, 2},
-                          Case{0x100, 4, 0, 0}, Case{0xF000, 0, 0, 0}, Case{0x7777, 28, 56, 28}}) {
-        const uint16_t p = g_ColourTable[c.st];
-        EXPECT_EQ(p >> 11, c.red) << std::hex << c.st;
-        EXPECT_EQ((p >> 5) & 63, c.green) << std::hex << c.st;
-        EXPECT_EQ(p & 31, c.blue) << std::hex << c.st;
+    const Case cases[] = {
+        // The ST: bits 0-2 of a gun, 0-7 in equal steps to full intensity; bit 3 plays no part.
+        {0, 0x777, 31, 63, 31},
+        {0, 0xFFF, 31, 63, 31},
+        {0, 0x888, 0, 0, 0},
+        {0, 0x123, 4, 18, 13},
+        {0, 0x456, 18, 45, 27},
+        {0, 0xF000, 0, 0, 0},
+        // The STE: bit 3 the least significant of four.
+        {1, 0x777, 28, 56, 28},
+        {1, 0xFFF, 30, 60, 30},
+        {1, 0x888, 2, 4, 2},
+        {1, 0x008, 0, 0, 2},
+        {1, 0x100, 4, 0, 0},
+        {1, 0xF000, 0, 0, 0},
+        {1, 0x7777, 28, 56, 28},
+    };
+    for (const Case& c : cases) {
+        g_Machine = c.machine;
+        const uint16_t p = ShownColour(c.word);
+        EXPECT_EQ(p >> 11, c.red) << c.machine << " " << std::hex << c.word;
+        EXPECT_EQ((p >> 5) & 63, c.green) << c.machine << " " << std::hex << c.word;
+        EXPECT_EQ(p & 31, c.blue) << c.machine << " " << std::hex << c.word;
     }
-    for (uint32_t w = 0; w < 65536; w += 37) EXPECT_EQ(g_ColourTable[w], Rgb565(static_cast<uint16_t>(w))) << w;
+    for (int32_t machine : {0, 1}) {
+        g_Machine = machine;
+        for (uint32_t w = 0; w < 65536; w += 37)
+            EXPECT_EQ(ShownColour(w), Rgb565(static_cast<uint16_t>(w))) << machine << " " << w;
+    }
+    g_Machine = 0;
 }
 
 TEST(ColourTables, PlaneTablesSpreadTheLeftmostPixelFirst) {
@@ -28,11 +51,12 @@ TEST(ColourTables, PlaneTablesSpreadTheLeftmostPixelFirst) {
 }
 
 TEST(ColourTables, BuildingAgainChangesNothing) {
-    const uint16_t white = g_ColourTable[0xFFF];
+    const uint16_t stWhite = g_ColourTables[0][0x777], steWhite = g_ColourTables[1][0xFFF];
     BuildColourTable();
     BuildPlaneTables();
     BuildRgb32Table();
-    EXPECT_EQ(g_ColourTable[0xFFF], white);
+    EXPECT_EQ(g_ColourTables[0][0x777], stWhite);
+    EXPECT_EQ(g_ColourTables[1][0xFFF], steWhite);
 }
 
 TEST(ColourTables, CopyToRgb32DoublesEveryLine) {

@@ -60,6 +60,7 @@ TEST_F(HostileRenderTest, LongLinesRunFromTheScreenCopyIntoStMemory) {
     for (uint16_t offset : {uint16_t{0x7FFF}, uint16_t{0x8000}, uint16_t{0xA4}}) {
         SetUp();
         g_Machine = 1;
+        InstallPalette(kColours);  // at the STE's levels
         FillScreenCopy(offset);
         g_ScreenCopyBase = 0x3F8000;
         uint32_t seed = offset;

@@ -38,7 +38,7 @@ protected:
     static bool RowIs(int32_t y, int32_t (*indexAt)(int32_t cell, int32_t pixels), int32_t pixels) {
         const uint16_t* row = GetFrameBuffer() + y * kFrameWidth;
         for (int32_t x = 0; x < kFrameWidth; ++x)
-            if (row[x] != g_ColourTable[kPalette[indexAt(x / 2, pixels)]]) return false;
+            if (row[x] != ShownColour(kPalette[indexAt(x / 2, pixels)])) return false;
         return true;
     }
 
@@ -97,7 +97,7 @@ TEST_F(HScrollMachineTest, StShowsTheLinesOneAfterTheOtherUnscrolled) {
                 for (uint32_t p = 0; p < 4; ++p)
                     index |= ((StRamReadWord(group + 2 * p) >> (15 - pixel % 16)) & 1) << p;
             }
-            if (row[2 * cell] != g_ColourTable[kPalette[index]]) ++differing;
+            if (row[2 * cell] != ShownColour(kPalette[index])) ++differing;
         }
         EXPECT_EQ(differing, 0) << "display line " << d;
     }

@@ -60,6 +60,7 @@ TEST_F(HScrollTest, ScrolledLinesSkipTheirPixelsAndFetchAGroupMore) {
     for (const Case& c : cases) {
         SetUp();
         g_Machine = 1;
+        InstallPalette(kColours);  // at the STE's levels
         ShiftModeWrite(static_cast<uint8_t>(c.resolution), At(10, 100));
         SetScroll(static_cast<uint8_t>(0xF0 | c.pixels), At(20, 0));  // the high bits play no part
         SetLineOffset(c.lineOffsetWords, At(20, 8));
@@ -77,6 +78,7 @@ TEST_F(HScrollTest, WritesMidFrameCountFromTheNextDisplayLine) {
     for (int32_t resolution : {0, 1}) {
         SetUp();
         g_Machine = 1;
+        InstallPalette(kColours);  // at the STE's levels
         ShiftModeWrite(static_cast<uint8_t>(resolution), At(10, 100));
         SetLineOffset(92, At(20, 0));
         SetScroll(3, At(20, 4));
@@ -95,6 +97,7 @@ TEST_F(HScrollTest, WritesMidFrameCountFromTheNextDisplayLine) {
 // The scroll carries into the next frame; a snapshot load takes it from the register page.
 TEST_F(HScrollTest, CarriesIntoTheNextFrameAndComesBackFromTheRegisterPage) {
     g_Machine = 1;
+    InstallPalette(kColours);  // at the STE's levels
     SetLineOffset(96, At(20, 0));
     SetScroll(6, At(300, 0));  // after the display: from the next frame on
     Render();
@@ -131,6 +134,7 @@ TEST_F(HScrollTest, StIgnoresTheScrollAndTheLineOffset) {
 // window's start on, the line offset's words at each window end.
 TEST_F(HScrollTest, VideoCounterCountsTheExtraGroupAndTheLineOffset) {
     g_Machine = 1;
+    InstallPalette(kColours);  // at the STE's levels
     g_FrameVideoBase = 0x10000;
     SetLineOffset(96, At(20, 0));
     SetScroll(5, At(20, 4));

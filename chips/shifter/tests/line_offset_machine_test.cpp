@@ -37,7 +37,7 @@ protected:
             for (int32_t x = 0; x < kFrameWidth; ++x) {
                 const int32_t cell = x / 2;
                 const int32_t index = (cell >= 40 && cell < 360) ? ((cell - 40) / 16) % 16 : 0;
-                if (row[x] != g_ColourTable[kPalette[index]]) {
+                if (row[x] != ShownColour(kPalette[index])) {
                     ++crooked;
                     break;
                 }

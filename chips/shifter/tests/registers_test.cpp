@@ -59,16 +59,57 @@ TEST_F(RegistersTest, VideoBaseWritesAreNotLogged) {
     EXPECT_TRUE(records().empty());
 }
 
-TEST_F(RegistersTest, PaletteWritesStoreAndLogTheWholeColourWord) {
+TEST_F(RegistersTest, PaletteWritesStoreAndLogTheColourWord) {
     WriteWord(kPage + 0x40, 0x0700, 100);
     WriteByte(kPage + 0x41, 0x07, 120);
-    WriteWord(kPage + 0x5E, 0xF123, 140);
+    WriteWord(kPage + 0x5E, 0x0123, 140);
     ASSERT_EQ(records(), (std::vector<uint16_t>{0x00, 0x00, 0x1E}));
     EXPECT_EQ(g_VideoLogBuffer[0].delta, 100u);
     EXPECT_EQ(g_VideoLogBuffer[1].value, 0x0707u);
     EXPECT_EQ(g_VideoLogBuffer[1].delta, 20u);
-    EXPECT_EQ(g_VideoLogBuffer[2].value, 0xF123u) << "no bits masked";
-    EXPECT_EQ(ReadWord(kPage + 0x5E), 0xF123u);
+    EXPECT_EQ(g_VideoLogBuffer[2].value, 0x0123u);
+    EXPECT_EQ(ReadWord(kPage + 0x5E), 0x0123u);
+}
+
+// The ST keeps 3 bits a gun (bits 3, 7, 11 and 12-15 read 0), the STE 4; what is kept is logged,
+// read back and shown, at the ST's eight levels or the STE's sixteen.
+TEST_F(RegistersTest, PaletteKeepsAndShowsTheMachinesBitsAGun) {
+    struct Case {
+        int32_t machine;
+        uint16_t written;
+        uint16_t kept;
+        uint32_t red, green, blue;
+    };
+    const Case cases[] = {
+        {0, 0xFFFF, 0x0777, 31, 63, 31}, {0, 0x0777, 0x0777, 31, 63, 31}, {0, 0x0888, 0x0000, 0, 0, 0},
+        {0, 0x0F9A, 0x0712, 31, 9, 9},   {1, 0xFFFF, 0x0FFF, 30, 60, 30}, {1, 0x0777, 0x0777, 28, 56, 28},
+        {1, 0x0888, 0x0888, 2, 4, 2},    {1, 0x0F9A, 0x0F9A, 30, 12, 10},
+    };
+    for (const Case& c : cases) {
+        for (bool bytes : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "machine " << c.machine << std::hex << " word " << c.written << (bytes ? " in bytes" : ""));
+            SetUp();
+            g_Machine = c.machine;
+            if (bytes) {
+                WriteByte(kPage + 0x42, static_cast<uint8_t>(c.written >> 8), 0);
+                WriteByte(kPage + 0x43, static_cast<uint8_t>(c.written), 0);
+            } else {
+                WriteWord(kPage + 0x42, c.written, 0);
+            }
+            EXPECT_EQ(ReadWord(kPage + 0x42), c.kept);
+            EXPECT_EQ(ReadByte(kPage + 0x42), uint32_t(c.kept >> 8));
+            EXPECT_EQ(ReadByte(kPage + 0x43), uint32_t(c.kept & 0xFF));
+            EXPECT_EQ(g_VideoLog.next[-1].value, c.kept);
+            // Colour 1 in every pixel of the display.
+            for (uint32_t group = 0; group < 32000; group += 8) g_ScreenCopy[group ^ 1] = 0xFF;
+            Render();
+            const uint16_t shown = g_FrameBuffer[(63 - 34) * kFrameWidth + 80];
+            EXPECT_EQ(shown >> 11, c.red);
+            EXPECT_EQ((shown >> 5) & 63, c.green);
+            EXPECT_EQ(shown & 31, c.blue);
+        }
+    }
 }
 
 TEST_F(RegistersTest, LineOffsetAndCounterWritesAreLogged) {
@@ -193,6 +234,17 @@ TEST_F(RegistersTest, ShifterResetKeepsPaletteAndModes) {
     EXPECT_EQ(g_ShifterRegs[0x41], 0x21);
     EXPECT_EQ(g_ShifterRegs[0x60], 0x01);
     EXPECT_EQ(g_LineOffsetBytes, 0);
+}
+
+// An STE's colour words, after a change to an ST and its reset, read as the ST keeps them.
+TEST_F(RegistersTest, ShifterResetOnAnStCutsTheColourWordsToItsBits) {
+    g_Machine = 1;
+    WriteWord(kPage + 0x42, 0x0F9A, 0);
+    ShifterReset();
+    EXPECT_EQ(ReadWord(kPage + 0x42), 0x0F9Au);
+    g_Machine = 0;
+    ShifterReset();
+    EXPECT_EQ(ReadWord(kPage + 0x42), 0x0712u);
 }
 
 // The machine reset: IoReset's part, then the rest.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -21,12 +22,18 @@ constexpr uint16_t kUndrawn = 0xBEEF;
 
 inline int32_t At(int32_t line, int32_t lineCycle) { return line * kLine + lineCycle; }
 
-// RGB565 of an ST colour word, from the rule itself: each 4-bit component is taken with bit 3
-// as its lowest intensity bit; red and blue keep 4 bits shifted up by one, green by two.
-inline uint16_t Rgb565(uint16_t st) {
+// RGB565 of a colour word as the running machine shows it, from the rules themselves. The ST:
+// bits 0-2 of each component, eight levels in equal steps from black to full intensity. The
+// STE: each 4-bit component taken with bit 3 as its lowest intensity bit; red and blue keep 4
+// bits shifted up by one, green by two.
+inline uint16_t Rgb565(uint16_t word) {
+    const uint32_t r = (word >> 8) & 15, g = (word >> 4) & 15, b = word & 15;
+    if (!IsSte()) {
+        auto level = [](uint32_t x, double full) { return static_cast<uint32_t>(std::lround((x & 7) * full / 7)); };
+        return static_cast<uint16_t>(level(r, 31) << 11 | level(g, 63) << 5 | level(b, 31));
+    }
     auto level = [](uint32_t x) { return ((x & 7) << 1) | (x >> 3); };
-    const uint32_t r = level((st >> 8) & 15), g = level((st >> 4) & 15), b = level(st & 15);
-    return static_cast<uint16_t>(r << 12 | g << 7 | b << 1);
+    return static_cast<uint16_t>(level(r) << 12 | level(g) << 7 | level(b) << 1);
 }
 
 class ShifterTest : public ::testing::Test {
@@ -62,7 +69,7 @@ protected:
         for (size_t n = 0; n < colours.size(); ++n) {
             g_ShifterRegs[kRegPalette + 2 * n] = static_cast<uint8_t>(colours[n] >> 8);
             g_ShifterRegs[kRegPalette + 2 * n + 1] = static_cast<uint8_t>(colours[n]);
-            g_HostPalette[n] = g_LinePalette[n] = 0x10001u * g_ColourTable[colours[n]];
+            g_HostPalette[n] = g_LinePalette[n] = 0x10001u * ShownColour(colours[n]);
         }
     }
 

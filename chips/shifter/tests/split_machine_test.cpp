@@ -155,7 +155,7 @@ protected:
                 for (uint32_t plane = 0; plane < 4; ++plane)
                     index |= ((StRamReadWord(group + 2 * plane) >> bit) & 1) << plane;
             }
-            if (row[medium ? 80 + x : 80 + 2 * x] != g_ColourTable[kPalette[index]]) ++differing;
+            if (row[medium ? 80 + x : 80 + 2 * x] != ShownColour(kPalette[index])) ++differing;
         }
         return differing;
     }

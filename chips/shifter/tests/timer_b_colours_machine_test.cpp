@@ -21,7 +21,7 @@ TEST_F(TimerBColoursTest, AColourChangeAtEveryLineEndLandsAtTheSamePlaceOnEachLi
         const char* what;
         uint8_t syncMode;
     } cases[] = {{"60 Hz", 0x00}, {"50 Hz", 0x02}};
-    const uint16_t black = g_ColourTable[0x000], red = g_ColourTable[0x700];
+    const uint16_t black = ShownColour(0x000), red = ShownColour(0x700);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();

@@ -46,8 +46,10 @@ def rgb565(r, g, b):
 
 
 def st_colour(word):
-    # The renderer's colour table for a 3-bit ST colour: each step 4 of 31 (red, blue), 8 of 63.
-    return ((word >> 8) & 7) * 4, ((word >> 4) & 7) * 8, (word & 7) * 4
+    # The ST's eight levels a gun in equal steps to full intensity: of 31 (red, blue), of 63.
+    def level(x, full):
+        return round((x & 7) * full / 7)
+    return level(word >> 8, 31), level(word >> 4, 63), level(word, 31)
 
 
 def column_class(x):

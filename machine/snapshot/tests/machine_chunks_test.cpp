@@ -889,6 +889,40 @@ TEST_F(MachineChunksTest, ShifterChunkBringsBackTheLineOffsetAndTheScroll) {
     }
 }
 
+// An ST keeps 3 bits a gun: an ST snapshot of an older version, whose palette kept all 16 bits
+// and showed them at the STE's levels, loads with them cut and shown at the ST's; an STE's loads
+// as it was, and so does a snapshot of this version (taken as it stands).
+TEST_F(MachineChunksTest, ShifterChunkOfAnOlderStCutsItsPaletteToTheStsBits) {
+    struct Case {
+        uint32_t version;
+        int32_t machine;
+        uint32_t colour1;
+        uint32_t shown0, shown1;
+    };
+    const uint32_t oldWhite = 0x10001u * g_ColourTables[1][0xFFF];
+    const Case cases[] = {
+        {2, 0, 0x0777, 0, 0x10001u * g_ColourTables[0][0x777]},
+        {2, 1, 0xFFFF, oldWhite, oldWhite},
+        {3, 0, 0xFFFF, oldWhite, oldWhite},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "version " << c.version << (c.machine ? " STE" : " ST"));
+        MakeStateOne();
+        g_Machine = c.machine;
+        const Bytes file = Saved();
+        Bytes page(256, 0);
+        page[0x42] = page[0x43] = 0xFF;
+        Bytes palette;
+        for (int n = 0; n < 16; ++n) palette = palette + U32(oldWhite);
+        const Bytes body = U32(c.version) + U32(0x10000) + U32(0x10000) + palette + page + U32(0);
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "SHFT", body))) << g_Snapshot.LastError();
+        EXPECT_EQ(uint32_t(g_ShifterRegs[0x42] << 8 | g_ShifterRegs[0x43]), c.colour1);
+        EXPECT_EQ(g_HostPalette[0], c.shown0);
+        EXPECT_EQ(g_HostPalette[1], c.shown1);
+        EXPECT_EQ(0, std::memcmp(g_LinePalette, g_HostPalette, sizeof g_LinePalette));
+    }
+}
+
 TEST_F(MachineChunksTest, CpuChunkVersionOneClearsTheBreakpoints) {
     MakeStateOne();
     Bytes body = Body(Save68kChunk);
