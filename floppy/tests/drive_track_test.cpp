@@ -52,20 +52,6 @@ public:
             if (IdMarkCycle(sector) >= place) return sector;
         return 1;
     }
-    static std::vector<uint8_t> IdField(int track, int side, int sector) {
-        std::vector<uint8_t> field = {0xA1,
-                                      0xA1,
-                                      0xA1,
-                                      0xFE,
-                                      static_cast<uint8_t>(track),
-                                      static_cast<uint8_t>(side),
-                                      static_cast<uint8_t>(sector),
-                                      2};
-        const uint16_t crc = CcittCrc(field);
-        field.push_back(static_cast<uint8_t>(crc >> 8));
-        field.push_back(static_cast<uint8_t>(crc));
-        return std::vector<uint8_t>(field.begin() + 4, field.end());
-    }
     // The motor spun up by a restore.
     void SpinUp() {
         Command(kRestore);

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "floppy/drive/disk_drive.h"
-#include "floppy/tests/ccitt_crc.h"
+#include "floppy/tests/track_bytes.h"
 #include "floppy/tests/host_disk_tools.h"
 #include "host_files/tests/temp_tree.h"
 #include "machine/machine_control.h"
@@ -38,13 +38,6 @@ constexpr int kBootFrames = 3000;
 constexpr int kCommandFrames = 1000;
 constexpr int kWriteFrames = 1500;
 constexpr const char* kLine = "A FILE WRITTEN AFTER THE TRACK COMMANDS\r\n";
-
-// The six bytes of sector `sector`'s ID field on track 0, side 0, as the controller reads them.
-std::vector<uint8_t> IdField(int sector) {
-    const std::vector<uint8_t> covered = {0xA1, 0xA1, 0xA1, 0xFE, 0, 0, static_cast<uint8_t>(sector), 2};
-    const uint16_t crc = CcittCrc(covered);
-    return {0, 0, static_cast<uint8_t>(sector), 2, static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
-}
 
 std::vector<uint8_t> StBytes(uint32_t address, size_t count) {
     std::vector<uint8_t> bytes;
@@ -81,7 +74,7 @@ void ExpectTheCommandsEndedInTime() {
     ASSERT_TRUE(first >= 1 && first <= 10) << first;
     std::vector<uint8_t> expected;
     for (int k = 0; k < 3; ++k) {
-        const std::vector<uint8_t> id = IdField((first - 1 + k) % 10 + 1);
+        const std::vector<uint8_t> id = IdField(0, 0, (first - 1 + k) % 10 + 1);
         expected.insert(expected.end(), id.begin(), id.end());
     }
     expected.resize(16);
@@ -91,7 +84,7 @@ void ExpectTheCommandsEndedInTime() {
     EXPECT_EQ(std::vector<uint8_t>(revolution.begin(), revolution.begin() + 60), std::vector<uint8_t>(60, 0x4E));
     const std::vector<uint8_t> mark = {0xA1, 0xA1, 0xA1, 0xFE};
     EXPECT_TRUE(std::equal(mark.begin(), mark.end(), revolution.begin() + 72));
-    const std::vector<uint8_t> sector1 = IdField(1);
+    const std::vector<uint8_t> sector1 = IdField(0, 0, 1);
     EXPECT_TRUE(std::equal(sector1.begin(), sector1.end(), revolution.begin() + 76)) << "from the index pulse on";
     EXPECT_EQ(StRamReadByte(track + 6240), 0x55) << "nothing past the bursts";
 }

@@ -2,6 +2,7 @@
 // cache, completions and the motor, the driver checks and their messages.
 #include "floppy/drive/drive_link.h"
 #include "floppy/raw/tests/fake_raw_port.h"
+#include "floppy/tests/track_bytes.h"
 #include "board/snapshot_stream.h"
 #include "floppy/raw/raw_disk_drive.h"
 
@@ -237,26 +238,6 @@ TEST_F(RawDrive, ADiskChangeTheDriverReportsSetsTheWriteProtectLineAndDropsTheCa
     port.failAfterSectors = -1;
     Read(6, 1, 0, 1, 0x10000);
     EXPECT_EQ(port.Reads(6, 0), 2) << "the failed track was not kept";
-}
-
-// CRC-CCITT, bit by bit: polynomial $1021, preset $FFFF.
-uint16_t Ccitt(const std::vector<uint8_t>& bytes) {
-    uint16_t crc = 0xFFFF;
-    for (uint8_t byte : bytes) {
-        crc ^= static_cast<uint16_t>(byte << 8);
-        for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
-    }
-    return crc;
-}
-
-// The ID field of a sector as the controller reads it: track, side, sector, size code 2 (512
-// bytes), and the CRC over the three $A1 bytes, the mark $FE and those four.
-std::vector<uint8_t> IdField(int track, int side, int sector) {
-    const std::vector<uint8_t> covered = {
-        0xA1, 0xA1, 0xA1, 0xFE, static_cast<uint8_t>(track), static_cast<uint8_t>(side), static_cast<uint8_t>(sector),
-        2};
-    const uint16_t crc = Ccitt(covered);
-    return {covered[4], covered[5], covered[6], 2, static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)};
 }
 
 std::vector<uint8_t> StBytes(const Machine& machine, uint32_t address, size_t count) {
