@@ -23,8 +23,9 @@ void ReplaceByte(uint32_t& value, int32_t shift, uint8_t b) {
 
 uint32_t CounterByte(int32_t shift, int32_t now) { return (ShifterVideoCounter(now) >> shift) & 0xFF; }
 
-// The bits of a colour word the palette keeps (the others read 0): the ST's 3 a gun, the STE's 4.
-uint32_t ColourBits() { return IsSte() ? 0x0FFF : 0x0777; }
+// The bits of a colour word the palette keeps: the ST keeps 3 a gun (the others read 0), the STE
+// all 16 (EmuTOS draws otherwise when its top bits read 0).
+uint32_t ColourBits() { return IsSte() ? 0xFFFF : 0x0777; }
 
 void StorePaletteWord(int32_t entry2, uint32_t w) {
     g_ShifterRegs[kRegPalette + entry2] = static_cast<uint8_t>(w >> 8);

@@ -71,7 +71,7 @@ TEST_F(RegistersTest, PaletteWritesStoreAndLogTheColourWord) {
     EXPECT_EQ(ReadWord(kPage + 0x5E), 0x0123u);
 }
 
-// The ST keeps 3 bits a gun (bits 3, 7, 11 and 12-15 read 0), the STE 4; what is kept is logged,
+// The ST keeps 3 bits a gun (bits 3, 7, 11 and 12-15 read 0), the STE all 16; what is kept is logged,
 // read back and shown, at the ST's eight levels or the STE's sixteen.
 TEST_F(RegistersTest, PaletteKeepsAndShowsTheMachinesBitsAGun) {
     struct Case {
@@ -82,7 +82,7 @@ TEST_F(RegistersTest, PaletteKeepsAndShowsTheMachinesBitsAGun) {
     };
     const Case cases[] = {
         {0, 0xFFFF, 0x0777, 31, 63, 31}, {0, 0x0777, 0x0777, 31, 63, 31}, {0, 0x0888, 0x0000, 0, 0, 0},
-        {0, 0x0F9A, 0x0712, 31, 9, 9},   {1, 0xFFFF, 0x0FFF, 30, 60, 30}, {1, 0x0777, 0x0777, 28, 56, 28},
+        {0, 0x0F9A, 0x0712, 31, 9, 9},   {1, 0xFFFF, 0xFFFF, 30, 60, 30}, {1, 0x0777, 0x0777, 28, 56, 28},
         {1, 0x0888, 0x0888, 2, 4, 2},    {1, 0x0F9A, 0x0F9A, 30, 12, 10},
     };
     for (const Case& c : cases) {
