@@ -2,7 +2,9 @@
 disk browser's tree frame at L T R B (screen coordinates):
 
   tree SHOT L T R B               the tree is shown: most of the frame's inside is white
-  machine PAGES RUNNING L T R B   the machine's screen covers the place: most of it differs from PAGES
+  machine PAGES RUNNING L T R B   the machine's screen covers the place: most of the tree's marks
+                                  (the pixels of PAGES that are not white) are gone from RUNNING; the
+                                  white between them is no sign, as the ST's own white is full white
 
 Each prints the share it measured and exits with 0 when what it looks for is there, 1 when not
 (2 on bad use).
@@ -32,8 +34,12 @@ def main(argv):
         return 0 if white > 0.5 else 1
     if what == "machine" and len(names) == 2:
         pages, running = pixels(names[0], box), pixels(names[1], box)
-        same = sum(a == b for a, b in zip(pages, running)) / len(pages)
-        print(f"like the page {same:.2f}")
+        marks = [(a, b) for a, b in zip(pages, running) if a != (255, 255, 255)]
+        if not marks:
+            print("no marks on the page")
+            return 1
+        same = sum(a == b for a, b in marks) / len(marks)
+        print(f"the page's marks left {same:.2f}")
         return 0 if same < 0.5 else 1
     return 2
 
