@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "floppy/drive/disk_drive.h"
+#include "floppy/tests/disk_program_fixture.h"
 #include "floppy/tests/host_disk_tools.h"
 #include "host_files/tests/temp_tree.h"
 #include "machine/machine_control.h"
@@ -19,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kMarkAddress = 0x200;  // user vector $80
 constexpr uint32_t kGoAddress = 0x204;    // user vector $81
 constexpr uint32_t kListed = 0x4C495354;  // "LIST"
 constexpr uint32_t kDone = 0x444F4E45;    // "DONE"
@@ -58,29 +58,8 @@ struct SwapCase {
     DiskB diskB;
 };
 
-class DiskSwap : public MachineTest, public ::testing::WithParamInterface<SwapCase> {
+class DiskSwap : public DiskProgramTest, public ::testing::WithParamInterface<SwapCase> {
 protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        static const bool driveCreated = DriveCreate();
-        ASSERT_TRUE(driveCreated);
-        g_FloppyAProtected = 0;
-    }
-    void TearDown() override {
-        DriveEjectDisk();
-        StopToPages();
-    }
-
-    // Runs frames until the mark at $200 is one of `marks`; the mark then.
-    uint32_t RunUntilMark(std::initializer_list<uint32_t> marks, int frames) {
-        for (int frame = 0; frame < frames; ++frame) {
-            const uint32_t mark = StRamReadLong(kMarkAddress);
-            for (uint32_t wanted : marks)
-                if (mark == wanted) return mark;
-            if (!RunLoopPass()) break;
-        }
-        return StRamReadLong(kMarkAddress);
-    }
     void RunFrames(int frames) {
         for (int frame = 0; frame < frames; ++frame) ASSERT_TRUE(RunLoopPass());
     }

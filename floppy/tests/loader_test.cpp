@@ -9,6 +9,7 @@
 
 #include "floppy/drive/disk_drive.h"
 #include "floppy/tests/track_bytes.h"
+#include "floppy/tests/disk_program_fixture.h"
 #include "floppy/tests/host_disk_tools.h"
 #include "host_files/tests/temp_tree.h"
 #include "machine/machine_control.h"
@@ -20,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kMarkAddress = 0x200;
 constexpr uint32_t kCommandsDone = 0x434D4453;  // "CMDS"
 constexpr uint32_t kDone = 0x444F4E45;          // "DONE"
 constexpr uint32_t kFailed = 0x4641494C;        // "FAIL"
@@ -109,30 +109,8 @@ std::string Findings() {
     return text;
 }
 
-class Loader : public MachineTest, public ::testing::WithParamInterface<LoaderCase> {
+class Loader : public DiskProgramTest, public ::testing::WithParamInterface<LoaderCase> {
 protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        static const bool driveCreated = DriveCreate();
-        ASSERT_TRUE(driveCreated);
-        g_FloppyAProtected = 0;
-    }
-    void TearDown() override {
-        DriveEjectDisk();
-        StopToPages();
-    }
-
-    // Runs frames until the mark at $200 is one of `marks`; the mark then.
-    uint32_t RunUntilMark(std::initializer_list<uint32_t> marks, int frames) {
-        for (int frame = 0; frame < frames; ++frame) {
-            const uint32_t mark = StRamReadLong(kMarkAddress);
-            for (uint32_t wanted : marks)
-                if (mark == wanted) return mark;
-            if (!RunLoopPass()) break;
-        }
-        return StRamReadLong(kMarkAddress);
-    }
-
     TempTree temp;
 };
 
