@@ -2,6 +2,8 @@
 
 #include <lzo/lzo1x.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -54,6 +56,24 @@ uint32_t SnapshotReadVersion(SnapshotStream& file, uint32_t oldest, uint32_t new
     file.fail(part + " is of version " + std::to_string(version) +
               (version > newest ? ", newer than" : ", older than") + " the " + known + " this version of Kovra reads.");
     return version;
+}
+
+bool SnapshotRefuse(SnapshotStream& file, const std::string& what) {
+    file.fail(SnapshotPartText(file) + " " + what);
+    return false;
+}
+
+bool SnapshotHolds(SnapshotStream& file, uint32_t bytes, const char* field) {
+    if (file.failed()) return false;
+    if (file.remaining() >= bytes) return true;
+    return SnapshotRefuse(file, "ends in its " + std::string(field) + " (" + std::to_string(file.remaining()) +
+                                    " of its " + std::to_string(bytes) + " bytes).");
+}
+
+std::string SnapshotHex(uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "$%0*" PRIX32, digits, value);
+    return text;
 }
 
 void SnapshotWriteBlock(SnapshotStream& file, const void* data, uint32_t size) { file.put(data, size); }

@@ -68,6 +68,15 @@ std::string SnapshotPartText(const SnapshotStream& file);
 // wrote) fails the stream with the reason, which names the part; the version read is returned.
 uint32_t SnapshotReadVersion(SnapshotStream& file, uint32_t oldest, uint32_t newest);
 
+// A refusal that names the field and its value: fails the stream with the part's text followed
+// by `what` ("holds cycles owed of 5, more than ..."), and returns false.
+bool SnapshotRefuse(SnapshotStream& file, const std::string& what);
+// True when `bytes` more remain in the body; otherwise refuses with the field the body ends in
+// ("ends in its register image (3 of its 64 bytes)."). False on a stream already failed.
+bool SnapshotHolds(SnapshotStream& file, uint32_t bytes, const char* field);
+// A value as the refusals show it: "$" and `digits` upper-case hex digits.
+std::string SnapshotHex(uint32_t value, int digits);
+
 // Raw block: the bytes as they are in memory. A failed read leaves the destination untouched.
 void SnapshotWriteBlock(SnapshotStream& file, const void* data, uint32_t size);
 void SnapshotReadBlock(SnapshotStream& file, void* data, uint32_t size);

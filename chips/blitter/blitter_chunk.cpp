@@ -1,8 +1,6 @@
 // The "BLT!" snapshot chunk body: a version word, the register image as it is, and a running
 // blit's cycles still owed and source shift register. Version 1 (the image alone) was written
 // before a blit could outlast the write that started it, so its BUSY is always clear.
-#include <cinttypes>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,42 +12,23 @@ namespace {
 constexpr uint32_t kImageOnlyVersion = 1;
 constexpr uint32_t kBlitterChunkVersion = 2;
 
-bool Refuse(SnapshotStream& file, const std::string& what) {
-    file.fail(SnapshotPartText(file) + " " + what);
-    return false;
-}
-
-// False, with the reason, when the body ends within the field.
-bool Holds(SnapshotStream& file, uint32_t bytes, const char* field) {
-    if (file.failed()) return false;
-    if (file.remaining() >= bytes) return true;
-    return Refuse(file, "ends in its " + std::string(field) + " (" + std::to_string(file.remaining()) + " of its " +
-                            std::to_string(bytes) + " bytes).");
-}
-
-std::string Hex(uint32_t value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "$%0*" PRIX32, digits, value);
-    return text;
-}
-
 std::string ControlText(uint8_t control) {
-    return "$FF8A3C is " + Hex(control, 2) + ((control & kBltBusy) ? " (BUSY set)" : " (BUSY clear)");
+    return "$FF8A3C is " + SnapshotHex(control, 2) + ((control & kBltBusy) ? " (BUSY set)" : " (BUSY clear)");
 }
 
 // The values a blit can hold: a running one owes at most the saturated cost; one at rest owes
 // nothing and keeps no shift register.
 bool Possible(SnapshotStream& file, uint8_t control, const BlitProgress& progress) {
     if (progress.owedCycles > kBltMaxCost)
-        return Refuse(file, "holds cycles owed of " + std::to_string(progress.owedCycles) + ", more than the " +
-                                std::to_string(kBltMaxCost) + " a blit can take.");
+        return SnapshotRefuse(file, "holds cycles owed of " + std::to_string(progress.owedCycles) + ", more than the " +
+                                        std::to_string(kBltMaxCost) + " a blit can take.");
     if (progress.running) return true;
     if (progress.owedCycles != 0)
-        return Refuse(file, "holds cycles owed of " + std::to_string(progress.owedCycles) +
-                                " with no blit running: its " + ControlText(control) + ".");
+        return SnapshotRefuse(file, "holds cycles owed of " + std::to_string(progress.owedCycles) +
+                                        " with no blit running: its " + ControlText(control) + ".");
     if (progress.shifterBits != 0)
-        return Refuse(file, "holds the shift register " + Hex(progress.shifterBits, 8) + " with no blit running: its " +
-                                ControlText(control) + ".");
+        return SnapshotRefuse(file, "holds the shift register " + SnapshotHex(progress.shifterBits, 8) +
+                                        " with no blit running: its " + ControlText(control) + ".");
     return true;
 }
 
@@ -69,19 +48,20 @@ bool SaveBlitterChunk(SnapshotStream& file) {
 // goes on once the machine is an STE again; and a refused load that puts the machine back with
 // the file's machine type still set keeps the running blit it had.
 bool LoadBlitterChunk(SnapshotStream& file) {
-    if (!Holds(file, 4, "version word")) return false;
+    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, kImageOnlyVersion, kBlitterChunkVersion);
     uint8_t regs[sizeof g_BlitterRegs];
-    if (!Holds(file, sizeof regs, "register image")) return false;
+    if (!SnapshotHolds(file, sizeof regs, "register image")) return false;
     SnapshotReadBlock(file, regs, sizeof regs);
     const uint8_t control = regs[kBltControl];
     BlitProgress progress = {(control & kBltBusy) != 0, 0, 0};
     if (version == kImageOnlyVersion && progress.running)
-        return Refuse(file, "is of version 1, which keeps no running blit, yet its " + ControlText(control) + ".");
+        return SnapshotRefuse(file,
+                              "is of version 1, which keeps no running blit, yet its " + ControlText(control) + ".");
     if (version == kBlitterChunkVersion) {
-        if (!Holds(file, 4, "cycles owed")) return false;
+        if (!SnapshotHolds(file, 4, "cycles owed")) return false;
         progress.owedCycles = SnapshotReadU32(file);
-        if (!Holds(file, 4, "shift register")) return false;
+        if (!SnapshotHolds(file, 4, "shift register")) return false;
         progress.shifterBits = SnapshotReadU32(file);
     }
     if (SnapshotFailed(file) || !Possible(file, control, progress)) return false;
