@@ -82,10 +82,12 @@ void PaletteWriteWord(int32_t offset, uint16_t w, int32_t now) {
     VideoLogAppend(now, kEventPalette + static_cast<uint32_t>(entry2), kept);
 }
 
+// The 68000 drives a written byte on both halves of the bus. The ST's shifter has no byte strobes
+// for its colours and takes the whole word; the STE's stores the addressed byte alone.
 void PaletteWriteByte(int32_t offset, uint8_t b, int32_t now) {
     const int32_t entry2 = offset & 0x1E;
-    const uint32_t byteBits = (offset & 1) ? ColourBits() & 0xFF : ColourBits() >> 8;
-    g_ShifterRegs[kRegPalette + (offset & 0x1F)] = static_cast<uint8_t>(b & byteBits);
+    if (IsSte()) g_ShifterRegs[kRegPalette + (offset & 0x1F)] = b;
+    else StorePaletteWord(entry2, (b * 0x0101u) & ColourBits());
     VideoLogAppend(now, kEventPalette + static_cast<uint32_t>(entry2), StoredWord(kRegPalette + entry2));
 }
 

@@ -72,7 +72,8 @@ TEST_F(RegistersTest, PaletteWritesStoreAndLogTheColourWord) {
 }
 
 // The ST keeps 3 bits a gun (bits 3, 7, 11 and 12-15 read 0), the STE all 16; what is kept is logged,
-// read back and shown, at the ST's eight levels or the STE's sixteen.
+// read back and shown, at the ST's eight levels or the STE's sixteen. The STE's word is also
+// written a byte at a time (the ST's byte writes set the whole word, below).
 TEST_F(RegistersTest, PaletteKeepsAndShowsTheMachinesBitsAGun) {
     struct Case {
         int32_t machine;
@@ -87,6 +88,7 @@ TEST_F(RegistersTest, PaletteKeepsAndShowsTheMachinesBitsAGun) {
     };
     for (const Case& c : cases) {
         for (bool bytes : {false, true}) {
+            if (bytes && c.machine == 0) continue;
             SCOPED_TRACE(::testing::Message()
                          << "machine " << c.machine << std::hex << " word " << c.written << (bytes ? " in bytes" : ""));
             SetUp();
@@ -109,6 +111,42 @@ TEST_F(RegistersTest, PaletteKeepsAndShowsTheMachinesBitsAGun) {
             EXPECT_EQ((shown >> 5) & 63, c.green);
             EXPECT_EQ(shown & 31, c.blue);
         }
+    }
+}
+
+// A byte written to a colour register over $0FFF: the ST takes it in both halves of the word (the
+// 68000 drives it on both) and keeps its bits; the STE replaces the addressed byte. The byte read
+// gives the addressed byte of what is stored; the log and the border show the whole word.
+TEST_F(RegistersTest, AColourByteWriteSetsTheWholeWordOnTheStAndItsByteOnTheSte) {
+    struct Case {
+        int32_t machine;
+        uint32_t offset;
+        uint8_t written;
+        uint16_t word;
+    };
+    const Case cases[] = {
+        {0, 0x40, 0x00, 0x0000}, {0, 0x41, 0x00, 0x0000}, {0, 0x40, 0x07, 0x0707}, {0, 0x41, 0x07, 0x0707},
+        {0, 0x40, 0x70, 0x0070}, {0, 0x41, 0x70, 0x0070}, {0, 0x40, 0x05, 0x0505}, {0, 0x41, 0x05, 0x0505},
+        {0, 0x40, 0xFF, 0x0777}, {0, 0x41, 0xFF, 0x0777}, {1, 0x40, 0x00, 0x00FF}, {1, 0x41, 0x00, 0x0F00},
+        {1, 0x40, 0x07, 0x07FF}, {1, 0x41, 0x07, 0x0F07}, {1, 0x40, 0x70, 0x70FF}, {1, 0x41, 0x70, 0x0F70},
+        {1, 0x40, 0x05, 0x05FF}, {1, 0x41, 0x05, 0x0F05}, {1, 0x40, 0xFF, 0xFFFF}, {1, 0x41, 0xFF, 0x0FFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << (c.machine ? "STE" : "ST") << std::hex << " $" << int(c.written) << " to $" << c.offset);
+        SetUp();
+        g_Machine = c.machine;
+        WriteWord(kPage + 0x40, 0x0FFF, 0);
+        WriteByte(kPage + c.offset, c.written, 10);
+        EXPECT_EQ(ReadWord(kPage + 0x40), c.word);
+        EXPECT_EQ(ReadByte(kPage + 0x40), uint32_t(c.word >> 8));
+        EXPECT_EQ(ReadByte(kPage + 0x41), uint32_t(c.word & 0xFF));
+        ASSERT_EQ(records(), (std::vector<uint16_t>{0x00, 0x00}));
+        EXPECT_EQ(g_VideoLogBuffer[1].value, c.word);
+        Render();
+        EXPECT_EQ(g_FrameBuffer[10 * kFrameWidth], Rgb565(c.word)) << "the top border";
+        EXPECT_EQ(g_FrameBuffer[(kFrameHeight - 1) * kFrameWidth + kFrameWidth - 1], Rgb565(c.word))
+            << "the bottom border";
     }
 }
 
