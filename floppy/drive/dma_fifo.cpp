@@ -8,7 +8,9 @@
 bool DriveDmaThroughFifo(CDiskDrive& drive, const uint8_t* bytes, int count, int& burstBytes) {
     const int waiting = drive.DmaFifoBytes;
     const int total = waiting + count;
-    const auto diskByte = [&](int i) { return i < waiting ? drive.DmaFifo[i] : bytes[(i - waiting) ^ 1]; };
+    const auto diskByte = [&](int i) {
+        return i < waiting ? drive.DmaFifo[i] : bytes[DriveMemoryOrderIndex(i - waiting, count)];
+    };
     burstBytes = total / kDmaBurstBytes * kDmaBurstBytes;
     std::vector<uint8_t> bursts(static_cast<size_t>(burstBytes));
     for (int i = 0; i < burstBytes; ++i) bursts[static_cast<size_t>(i ^ 1)] = diskByte(i);

@@ -30,11 +30,10 @@ bool DriveCopyToStMemory(uint32_t start, const uint8_t* bytes, uint32_t count) {
     const uint32_t end = static_cast<uint32_t>(std::min<int64_t>(int64_t{start} + count, ramBytes));
     if (first >= end) return false;
     for (uint32_t address = first; address < end; ++address)
-        g_DriveLink.ram[address ^ 1] = bytes[(address - start) ^ 1];
+        g_DriveLink.ram[address ^ 1] = bytes[DriveMemoryOrderIndex(address - start, count)];
     return true;
 }
 
 void DriveReleaseIrqLine() { MfpReleaseLine(g_DriveLink.mfpRegs, kMfpLineFdc); }
 void DrivePullIrqLine(bool request) { MfpPullLine(g_DriveLink.mfpRegs, kMfpLineFdc, request); }
-bool DriveIrqLinePulled() { return MfpLinePulled(g_DriveLink.mfpRegs, kMfpLineFdc); }
 void DriveClearIrqPending() { MfpClearPending(g_DriveLink.mfpRegs, kMfpLineFdc.channel); }

@@ -25,13 +25,19 @@ const DriveMachineLink& DriveLink();
 constexpr uint32_t kDriveRamBytes = 0x400000;
 constexpr const char* kDriveMessageCaption = "Kovra Floppy";
 
-// Copies bytes held as ST memory holds them (each pair swapped) to ST memory from start on, never
-// into the first 8 bytes (the ROM's) nor past the machine's RAM; false when nothing lands.
+// Where byte i of `count` bytes held as ST memory holds them lies: each pair swapped, and the last
+// byte of an odd count, whose pair is not there, last as it is.
+template <typename Index>
+constexpr Index DriveMemoryOrderIndex(Index i, Index count) {
+    return (i ^ 1) < count ? i ^ 1 : i;
+}
+
+// Copies `count` bytes held as ST memory holds them to ST memory from start on, never into the
+// first 8 bytes (the ROM's) nor past the machine's RAM; false when nothing lands.
 bool DriveCopyToStMemory(uint32_t start, const uint8_t* bytes, uint32_t count);
 
 // The FDC interrupt on the MFP (board/mfp_lines.h): GPIP bit 5 is the line (active low), IERB/IPRB
 // bit 7 its channel. Pulling a released line is a request, unless `request` is false.
 void DriveReleaseIrqLine();
 void DrivePullIrqLine(bool request = true);
-bool DriveIrqLinePulled();
 void DriveClearIrqPending();

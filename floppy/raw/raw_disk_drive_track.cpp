@@ -31,8 +31,8 @@ std::vector<TrackSector> SectorsRead(const RawRequest& finished, std::vector<uin
 // The bytes in disk order go through the DMA's FIFO from the request's DMA address, which then
 // moves on by the bursts that filled; what is left waits in the FIFO.
 void DeliverThroughDma(CDiskDrive& drive, const RawRequest& finished, const uint8_t* bytes, int count) {
-    std::vector<uint8_t> memoryOrder(static_cast<size_t>(count + 1));
-    for (int i = 0; i < count; ++i) memoryOrder[static_cast<size_t>(i ^ 1)] = bytes[i];
+    std::vector<uint8_t> memoryOrder(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) memoryOrder[static_cast<size_t>(DriveMemoryOrderIndex(i, count))] = bytes[i];
     drive.DmaAddress = finished.dmaAddress;
     int burstBytes = 0;
     DriveDmaThroughFifo(drive, memoryOrder.data(), count, burstBytes);
