@@ -82,7 +82,14 @@ bool DriveIdleAt(int32_t cycle) {
 
 // Without a drive object (a machine made without start-up) the body is empty.
 bool DriveSaveState(SnapshotStream& file) { return g_Drive == nullptr || g_Drive->SaveState(file); }
-bool DriveLoadState(SnapshotStream& file) { return g_Drive == nullptr || g_Drive->LoadState(file); }
+// A disk the load took out or put in (the snapshot's "MAIN") slid past the sensor as any other, so
+// the program sees the change whatever pulse the body holds; otherwise the body's pulse goes on.
+bool DriveLoadState(SnapshotStream& file) {
+    if (g_Drive == nullptr) return true;
+    if (!g_Drive->LoadState(file)) return false;
+    if (g_hold.held && (g_hold.disk.present || g_Drive->ImagePresent)) g_Drive->SignalDiskChange();
+    return true;
+}
 
 bool DriveCreate(IRawDriverPort* realDrive) {
     DriveConnect({g_StRamHost, &g_RamBytes, g_MfpRegs, &g_YmRegs[kYmPortA], &g_FloppyAProtected, EndCpuRun, PlayNoise,

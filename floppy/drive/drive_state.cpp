@@ -1,9 +1,12 @@
-// The "FDC!" snapshot body of the file-image drive: 32-bit values, version 5. Older versions end
+// The "FDC!" snapshot body of the file-image drive: 32-bit values, version 6. Older versions end
 // earlier (1 after the sectors left, 2 after port A, 3 after the STX flag and its block, 4 after
-// the sector buffer, before the disk's place in its turn and the DMA FIFO).
+// the sector buffer, before the disk's place in its turn and the DMA FIFO, 5 after the FIFO,
+// before the register $FF8604 reaches, the controller's select, the forced interrupt's
+// conditions, the jitter's place in its sequence and the sensor's disk-change pulse).
 #include "floppy/drive/file_disk_drive.h"
 
 #include "floppy/drive/drive_link.h"
+#include "floppy/drive/fdc_registers.h"
 #include "board/snapshot_stream.h"
 #include "floppy/pasti/pasti.h"
 
@@ -12,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kStateVersion = 5;
+constexpr uint32_t kStateVersion = 6;
 // Well beyond the longest delay a command can set (spin-up, a seek over every track the track
 // register can name, an error, a sector buffer's worth of sector times, two turns of the disk).
 constexpr int kMaxCountdown = 64000000;
@@ -27,7 +30,8 @@ struct DriveState {
     int countdown = 0, trackRegister = 0, sectorRegister = 0, dataRegister = 0, statusRegister = 0, pendingStatus = 0,
         dmaAddress = 0, dmaToDisk = 0, dmaDisabled = 0, dmaSectorCount = 0, sectorsLeft = 0, portA = 0, lastCycle = 0,
         continueCommand = 0, seekTarget = 0, timerState = 0, commandKind = 0, sectorBytes = 0, rotationCycles = 0,
-        dmaFifoBytes = 0;
+        dmaFifoBytes = 0, regSelect = 0, notSelected = 0, irqHeld = 0, irqOnIndex = 0, diskChangeCycles = 0;
+    uint32_t randomSeed = 0;
     bool motorOn = false, stepIn = false;
     uint8_t sectorBuffer[kSectorBufferBytes] = {};
     uint8_t dmaFifo[kDmaBurstBytes] = {};
@@ -46,7 +50,11 @@ struct DriveState {
             InRange(seekTarget, -1, 255) && InRange(timerState, kTimerIdle, kTimerMotorRunDown) &&
             InRange(commandKind, 0, kKindForcedInterrupt) && InRange(sectorBytes, 0, kSectorBufferBytes);
         if (version < 5) return timers;
-        return timers && InRange(rotationCycles, 0, kIndexCycles - 1) && InRange(dmaFifoBytes, 0, kDmaBurstBytes - 1);
+        const bool disk =
+            timers && InRange(rotationCycles, 0, kIndexCycles - 1) && InRange(dmaFifoBytes, 0, kDmaBurstBytes - 1);
+        if (version < 6) return disk;
+        return disk && InRange(regSelect, 0, 4) && InRange(notSelected, 0, 1) && InRange(irqHeld, 0, 1) &&
+               InRange(irqOnIndex, 0, 1) && InRange(diskChangeCycles, 0, kDiskChangeCycles);
     }
 };
 
@@ -85,6 +93,12 @@ bool CFileDiskDrive::SaveState(SnapshotStream& file) {
     SnapshotWriteU32(file, Bits(RotationCycles));
     SnapshotWriteU32(file, Bits(DmaFifoBytes));
     SnapshotWriteBlock(file, DmaFifo, static_cast<uint32_t>(DmaFifoBytes));
+    SnapshotWriteU32(file, Bits(g_FdcRegSelect));
+    SnapshotWriteU32(file, Bits(g_FdcNotSelected));
+    SnapshotWriteU32(file, IrqHeld ? 1 : 0);
+    SnapshotWriteU32(file, IrqOnIndex ? 1 : 0);
+    SnapshotWriteU32(file, random_.Seed());
+    SnapshotWriteU32(file, Bits(DiskChangeCycles));
     return true;
 }
 
@@ -129,6 +143,14 @@ bool CFileDiskDrive::LoadState(SnapshotStream& file) {
         if (SnapshotFailed(file) || !InRange(s.dmaFifoBytes, 0, kDmaBurstBytes - 1)) return false;
         SnapshotReadBlock(file, s.dmaFifo, static_cast<uint32_t>(s.dmaFifoBytes));
     }
+    if (version >= 6) {
+        s.regSelect = Signed(SnapshotReadU32(file));
+        s.notSelected = Signed(SnapshotReadU32(file));
+        s.irqHeld = Signed(SnapshotReadU32(file));
+        s.irqOnIndex = Signed(SnapshotReadU32(file));
+        s.randomSeed = SnapshotReadU32(file);
+        s.diskChangeCycles = Signed(SnapshotReadU32(file));
+    }
     if (SnapshotFailed(file) || !s.Valid(version)) return false;
 
     Countdown = s.countdown;
@@ -145,8 +167,16 @@ bool CFileDiskDrive::LoadState(SnapshotStream& file) {
     DmaSectorCount = s.dmaSectorCount;
     SectorsLeft = s.sectorsLeft;
     *DriveLink().ymPortA = static_cast<uint8_t>(s.portA);
-    IrqHeld = false;  // no forced interrupt's condition is kept
-    IrqOnIndex = false;
+    // An older body leaves $FF8604 reaching the controller's status and command register, as at
+    // power-on, and no forced interrupt's condition; the jitter and the sensor go on as they are.
+    g_FdcRegSelect = s.regSelect;
+    g_FdcNotSelected = s.notSelected;
+    IrqHeld = s.irqHeld != 0;
+    IrqOnIndex = s.irqOnIndex != 0;
+    if (version >= 6) {
+        random_.SetSeed(s.randomSeed);
+        DiskChangeCycles = s.diskChangeCycles;
+    }
     RotationCycles = s.rotationCycles;
     DmaFifoBytes = s.dmaFifoBytes;
     std::memcpy(DmaFifo, s.dmaFifo, sizeof DmaFifo);

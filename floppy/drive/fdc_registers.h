@@ -12,6 +12,7 @@
 #include "cpu/cpu.h"
 
 // The register $FF8604 reaches: 0 status/command, 1 track, 2 sector, 3 data, 4 DMA sector count.
+// Both are of the last DMA mode written, and are kept in the drive's "FDC!" body.
 extern int g_FdcRegSelect;
 // Nonzero when the DMA mode does not select the floppy controller.
 extern int g_FdcNotSelected;

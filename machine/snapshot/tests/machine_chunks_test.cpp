@@ -672,6 +672,44 @@ TEST_F(MachineChunksTest, ASnapshotOfTheDiskInTheDriveKeepsItWithItsChanges) {
     EXPECT_TRUE(ReadBytes(b) == bBefore) << "nothing was written yet";
 }
 
+// The sensor's disk-change pulse the file holds goes on where the snapshot's disk is the one in the
+// drive or both are empty; a load that puts another disk in or takes one out shows the change as
+// any insert or eject does.
+TEST_F(MachineChunksTest, TheSensorsPulseGoesOnUnlessTheLoadChangedTheDisk) {
+    const std::string a = CopyBlankDisk("a.st"), b = CopyBlankDisk("b.st");
+    MakeStateOne();
+    ASSERT_TRUE(DriveInsertDisk(a));
+    g_Drive->DiskChangeCycles = 1234;
+    const Bytes withA = Saved();
+    DriveEjectDisk();
+    g_Drive->DiskChangeCycles = 0;
+    const Bytes empty = Saved();
+
+    struct Case {
+        const char* what;
+        const Bytes& file;
+        const std::string* inTheDrive;  // before the load
+        int pulse;                      // after it
+    };
+    const Case cases[] = {
+        {"the same disk stays in", withA, &a, 1234},
+        {"another disk goes in for it", withA, &b, kDiskChangeCycles},
+        {"a disk goes into the empty drive", withA, nullptr, kDiskChangeCycles},
+        {"the disk in the drive comes out", empty, &a, kDiskChangeCycles},
+        {"the drive stays empty", empty, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        DriveEjectDisk();
+        if (c.inTheDrive != nullptr) {
+            ASSERT_TRUE(DriveInsertDisk(*c.inTheDrive)) << c.what;
+        }
+        g_Drive->DiskChangeCycles = 777;
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(c.file)) << c.what << ": " << g_Snapshot.LastError();
+        EXPECT_EQ(DriveImagePath(), &c.file == &withA ? a : "") << c.what;
+        EXPECT_EQ(g_Drive->DiskChangeCycles, c.pulse) << c.what;
+    }
+}
+
 // A load that fails after "MAIN" took the disk out puts it back from memory, never by its path:
 // the user may have put another file there meanwhile, which the disk's changes then went beside.
 // The user's file stays exactly as the user left it; the disk comes back as the file that holds
