@@ -3,7 +3,9 @@
 // screenshot and the recorders.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "chips/sound/ym2149.h"
 #include "floppy/drive/disk_drive.h"
@@ -14,6 +16,7 @@
 #include "frontend/host_devices_win32.h"
 #include "frontend/pages/page_shell_win32.h"
 #include "frontend/window/gui_win32.h"
+#include "host_files/regular_file.h"
 #include "machine/host.h"
 #include "machine/machine_control.h"
 #include "machine/memory_maps.h"
@@ -57,6 +60,9 @@ public:
 
 PreviewPicture PreviewBufferPicture() { return PreviewPicture(g_PreviewBuffer, g_PreviewBuffer + kPreviewPixels); }
 
+// Far above any snapshot this machine writes (4 MB of RAM packed, worst case, and the rest).
+constexpr size_t kMaxSlotFileBytes = 64u << 20;
+
 // The slot files of g_Snapshot; a slot's preview is read from its "SHOT" chunk into
 // g_PreviewBuffer.
 class SnapshotSlots : public ISnapshotSlots {
@@ -64,7 +70,20 @@ public:
     bool Exists(int slot) override {
         return GetFileAttributesA(SnapshotSlotPath(slot).c_str()) != INVALID_FILE_ATTRIBUTES;
     }
-    bool Load(int slot) override { return g_Snapshot.LoadSlot(slot); }
+    bool Read(int slot, std::vector<uint8_t>& file, std::string& why) override {
+        const std::string path = SnapshotSlotPath(slot);
+        const FileProblem problem = ReadRegularFile(path, kMaxSlotFileBytes, file);
+        if (problem == FileProblem::kNone) return true;
+        why = problem == FileProblem::kTooLarge
+                  ? "The snapshot file " + path + " is too large to be a snapshot."
+                  : "Unable to open the snapshot file " + path + ": it " + FileProblemText(problem) + ".";
+        return false;
+    }
+    bool Load(const std::vector<uint8_t>& file, std::string& why) override {
+        if (g_Snapshot.LoadFromBytes(file)) return true;
+        why = g_Snapshot.LastError();
+        return false;
+    }
     bool Save(int slot) override { return g_Snapshot.SaveSlot(slot); }
     bool Erase(int slot) override { return g_Snapshot.EraseSlot(slot); }
     bool LoadPreview(int slot, PreviewPicture& picture) override {

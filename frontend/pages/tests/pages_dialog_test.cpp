@@ -769,7 +769,8 @@ TEST_F(OptionsPageTest, TheProgramShowsTheDisplaysEnumeratedAdaptersAndHonoursTh
 class PreviewSlots : public ISnapshotSlots {
 public:
     bool Exists(int slot) override { return slot == 4 && !erased; }
-    bool Load(int) override { return false; }
+    bool Read(int, std::vector<uint8_t>&, std::string&) override { return false; }
+    bool Load(const std::vector<uint8_t>&, std::string&) override { return false; }
     bool Save(int) override { return false; }
     bool Erase(int slot) override { return erased = slot == 4; }
     bool LoadPreview(int slot, PreviewPicture& picture) override {
@@ -935,16 +936,32 @@ TEST_F(ToolsPageTest, AnErasedSlotShowsBlackOverTheWholeArea) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(ToolsPageTest, AFailedLoadAndRunLeavesTheMachineResetAndSaysSo) {
-    ASSERT_TRUE(WriteBytes(SnapshotSlotPath(2), {'n', 'o', 't', ' ', 'a', ' ', 's', 'n', 'a', 'p'}));
-    Open(IDD_TOOLS, ToolsDlgProc);
-    Click(page, IDC_TOOLS_SLOT_1 + 2, true);
-    EXPECT_TRUE(Enabled(page, IDC_TOOLS_LOAD_RUN));
-    Command(page, IDC_TOOLS_LOAD_RUN);
-    EXPECT_EQ(machine.calls, std::vector<std::string>{"reset cold"});
-    ASSERT_EQ(ui::ScriptedSession().Questions().size(), 1u);
-    EXPECT_EQ(ui::ScriptedSession().Questions()[0].text, "ERROR: Unable to load slot 3");
-    EXPECT_EQ(ui::ScriptedSession().Questions()[0].caption, kVersionText);
+// Through the program's slot files: a file the loader refuses, or one gone since the slot was
+// chosen, resets nothing, and the box gives the reason after the slot.
+TEST_F(ToolsPageTest, ARefusedLoadAndRunLeavesTheMachineAsItWasAndSaysWhy) {
+    for (const bool erased : {false, true}) {
+        SCOPED_TRACE(erased ? "erased" : "damaged");
+        ASSERT_TRUE(WriteBytes(SnapshotSlotPath(2), {'n', 'o', 't', ' ', 'a', ' ', 's', 'n', 'a', 'p'}));
+        Open(IDD_TOOLS, ToolsDlgProc);
+        Click(page, IDC_TOOLS_SLOT_1 + 2, true);
+        EXPECT_TRUE(Enabled(page, IDC_TOOLS_LOAD_RUN));
+        if (erased) {
+            ASSERT_TRUE(DeleteFileA(SnapshotSlotPath(2).c_str()));
+        }
+        ui::ScriptedSession().Clear();
+        Command(page, IDC_TOOLS_LOAD_RUN);
+        EXPECT_TRUE(machine.calls.empty());
+        const std::string reason = erased
+                                       ? "Unable to open the snapshot file MemoryShot/KovraMemoryShot_3.Kovra: it does "
+                                         "not exist."
+                                       : g_Snapshot.LastError();
+        EXPECT_FALSE(reason.empty());
+        ASSERT_EQ(ui::ScriptedSession().Questions().size(), 1u);
+        EXPECT_EQ(ui::ScriptedSession().Questions()[0].text, "ERROR: Unable to load slot 3\n" + reason);
+        EXPECT_EQ(ui::ScriptedSession().Questions()[0].caption, kVersionText);
+        DestroyWindow(page);
+        page = nullptr;
+    }
 }
 
 TEST_F(ToolsPageTest, ASlotFileShowsThePreviewItsShotChunkHolds) {

@@ -18,13 +18,60 @@ public:
     int redraws = 0;
 };
 
+// The machine as the resets, the runs and the slots' loads leave it.
+class ToolsMachine : public FakeMachine {
+public:
+    void Reset(bool cold) override {
+        FakeMachine::Reset(cold);
+        holds = kReset;
+    }
+    void Run() override {
+        FakeMachine::Run();
+        running = true;
+    }
+
+    static constexpr const char* kReset = "a reset machine";
+    std::string holds = "the program counting at 1234";
+    bool running = false;  // the page shows the machine stopped with F12
+};
+
+// Slot files by their contents. A load of a file the loader refuses leaves the machine as it was
+// and says why; one that loads leaves the machine holding the file's contents. Reads and loads
+// go to the machine's calls, in order with its resets and runs.
 class FakeSlots : public ISnapshotSlots {
 public:
+    explicit FakeSlots(ToolsMachine& machine) : m_machine(machine) {}
+
     bool Exists(int slot) override { return files.count(slot) != 0; }
-    bool Load(int slot) override { return loadable.count(slot) != 0; }
+    bool Read(int slot, std::vector<uint8_t>& file, std::string& why) override {
+        m_machine.calls.push_back("read slot " + std::to_string(slot + 1));
+        const auto it = files.find(slot);
+        if (it == files.end()) {
+            why = "Unable to open the snapshot file MemoryShot/KovraMemoryShot_" + std::to_string(slot + 1) +
+                  ".Kovra: it does not exist.";
+            return false;
+        }
+        file.assign(it->second.begin(), it->second.end());
+        return true;
+    }
+    bool Load(const std::vector<uint8_t>& file, std::string& why) override {
+        const std::string contents(file.begin(), file.end());
+        m_machine.calls.push_back("load " + contents);
+        const auto refusal = refusals.find(contents);
+        if (refusal != refusals.end()) {
+            why = refusal->second;
+            return false;
+        }
+        if (contents == kNeedsItsTos && m_machine.holds == ToolsMachine::kReset) {
+            why = kTosGone;
+            return false;
+        }
+        m_machine.holds = contents;
+        return true;
+    }
     bool Save(int slot) override {
         if (!writable) return false;
-        files.insert(slot);
+        files[slot] = "saved";
         return true;
     }
     bool Erase(int slot) override { return files.erase(slot) != 0; }
@@ -35,9 +82,16 @@ public:
         return true;
     }
 
-    std::set<int> files, loadable;
+    // A file that loads once: its TOS image is gone by the load after the reset.
+    static constexpr const char* kNeedsItsTos = "a snapshot whose TOS goes";
+    static constexpr const char* kTosGone = "The TOS image tos.img does not exist.";
+    std::map<int, std::string> files;
+    std::map<std::string, std::string> refusals;  // by the file's contents, the loader's reason
     std::map<int, PreviewPicture> previews;
     bool writable = true;
+
+private:
+    ToolsMachine& m_machine;
 };
 
 class FakeCapture : public ICapture {
@@ -93,17 +147,20 @@ protected:
         g_nCurrentSlot = -1;
         g_VideoRate = 50;
         g_bSoundStereo = 0;
-        slots.files = {1, 2, 4};
-        slots.loadable = {1, 2};
+        slots.files = {{1, "a good snapshot"}, {2, "another good snapshot"}, {4, "a snapshot cut short"}};
+        slots.refusals["a snapshot cut short"] = kCutReason;
         slots.previews[1] = PreviewPicture(kPreviewPixels, 0x7C00);
         model.Create();
     }
 
+    static constexpr const char* kCutReason =
+        "The snapshot is damaged: the file ends inside its \"RAM!\" part; nothing was loaded.";
+
     FakeToolsView view;
-    FakeSlots slots;
+    ToolsMachine machine;
+    FakeSlots slots{machine};
     FakeCapture capture;
     FakePrompts prompts;
-    FakeMachine machine;
     ToolsModel model{view, slots, capture, prompts, machine};
 };
 
@@ -157,19 +214,85 @@ TEST_F(ToolsModelTest, ASlotWithAPreviewKeepsSaveScreenshotDisabledUntilThePageI
     EXPECT_TRUE(again.Checked(IDC_TOOLS_SLOT_1));
 }
 
-TEST_F(ToolsModelTest, LoadAndRunResetsColdAndRunsOrSaysTheSlotDidNotLoad) {
+TEST_F(ToolsModelTest, LoadAndRunReadsTheFileOnceThenResetsColdLoadsItAgainAndRuns) {
     model.OnCommand(IDC_TOOLS_LOAD_RUN);
-    EXPECT_TRUE(machine.calls.empty());
-    model.OnCommand(IDC_TOOLS_SLOT_1 + 4);
-    model.OnCommand(IDC_TOOLS_LOAD_RUN);
-    EXPECT_EQ(machine.calls, std::vector<std::string>{"reset cold"});
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].text, "ERROR: Unable to load slot 5");
-    EXPECT_EQ(prompts.asked[0].caption, kVersionText);
-    machine.calls.clear();
+    EXPECT_TRUE(machine.calls.empty()) << "no slot chosen";
     model.OnCommand(IDC_TOOLS_SLOT_1 + 2);
     model.OnCommand(IDC_TOOLS_LOAD_RUN);
-    EXPECT_EQ(machine.calls, (std::vector<std::string>{"reset cold", "run"}));
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"read slot 3", "load another good snapshot", "reset cold",
+                                                       "load another good snapshot", "run"}));
+    EXPECT_EQ(machine.holds, "another good snapshot");
+    EXPECT_TRUE(machine.running);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+// A file the loader refuses, or one gone since the slot was chosen, changes nothing of the
+// machine: it is neither reset nor run, and Run goes on with its program. The box says why.
+TEST_F(ToolsModelTest, ARefusedSlotFileLeavesTheMachineAsItWasAndTheBoxSaysWhy) {
+    const char* damaged = "a snapshot whose MFP! part is damaged";
+    const char* damagedReason =
+        "The snapshot's \"MFP!\" part holds a timer mode of $9, more than the 7 there are. The snapshot was not "
+        "loaded; the machine was left as it was.";
+    slots.files[6] = damaged;
+    slots.refusals[damaged] = damagedReason;
+    slots.files[7] = "a snapshot erased after its slot was chosen";
+    struct Case {
+        int slot;
+        bool captured, erasedAfterChoice;
+        std::vector<std::string> calls;
+        std::string box;
+    };
+    const Case cases[] = {
+        {4,
+         true,
+         false,
+         {"read slot 5", "load a snapshot cut short"},
+         std::string("ERROR: Unable to load slot 5\n") + kCutReason},
+        {6,
+         false,
+         false,
+         {"read slot 7", std::string("load ") + damaged},
+         std::string("ERROR: Unable to load slot 7\n") + damagedReason},
+        {7,
+         true,
+         true,
+         {"read slot 8"},
+         "ERROR: Unable to load slot 8\nUnable to open the snapshot file MemoryShot/KovraMemoryShot_8.Kovra: it does "
+         "not "
+         "exist."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        capture.screen = {c.captured, 400, 274, 16};
+        model.Create();
+        slots.previews[c.slot] = PreviewPicture(kPreviewPixels, 0x03E0);
+        model.OnCommand(IDC_TOOLS_SLOT_1 + c.slot);
+        ASSERT_FALSE(view.Enabled(IDC_TOOLS_SAVE_SHOT)) << "a slot's preview is shown";
+        if (c.erasedAfterChoice) slots.files.erase(c.slot);
+        machine.calls.clear();
+        prompts.asked.clear();
+        model.OnCommand(IDC_TOOLS_LOAD_RUN);
+        EXPECT_EQ(machine.calls, c.calls);
+        EXPECT_EQ(machine.holds, "the program counting at 1234");
+        EXPECT_FALSE(machine.running);
+        ASSERT_EQ(prompts.asked.size(), 1u);
+        EXPECT_EQ(prompts.asked[0].text, c.box);
+        EXPECT_EQ(prompts.asked[0].caption, kVersionText);
+        EXPECT_EQ(view.Enabled(IDC_TOOLS_SAVE_SHOT), c.captured) << "as the captured screen says";
+    }
+}
+
+// Refused only by the load after the reset: the machine stays reset and stopped, and the box says why.
+TEST_F(ToolsModelTest, AFileRefusedAfterTheResetLeavesTheMachineResetAndSaysWhy) {
+    slots.files[8] = FakeSlots::kNeedsItsTos;
+    model.OnCommand(IDC_TOOLS_SLOT_1 + 8);
+    model.OnCommand(IDC_TOOLS_LOAD_RUN);
+    const std::string load = std::string("load ") + FakeSlots::kNeedsItsTos;
+    EXPECT_EQ(machine.calls, (std::vector<std::string>{"read slot 9", load, "reset cold", load}));
+    EXPECT_EQ(machine.holds, ToolsMachine::kReset);
+    EXPECT_FALSE(machine.running);
+    EXPECT_EQ(prompts.Texts(),
+              std::vector<std::string>{std::string("ERROR: Unable to load slot 9\n") + FakeSlots::kTosGone});
 }
 
 TEST_F(ToolsModelTest, OverwriteAndEraseSayHowTheyWent) {

@@ -1,5 +1,7 @@
 #include "frontend/pages/tools/tools_model.h"
 
+#include <vector>
+
 #include "chips/shifter/frame_size.h"
 #include "frontend/pages/page_text.h"
 #include "frontend/resources/tools_ids.h"
@@ -78,6 +80,24 @@ void ToolsModel::ChooseSlot(int slot) {
     m_view.RedrawPreview();
 }
 
+// The file is read once and first loaded onto the machine as it stands, so a file the loader
+// refuses leaves it as it was (Run goes on with its program). A file that loads is loaded again
+// after the cold reset: the first load changed only what a load sets, and the second sets all of
+// that again from the same bytes, so the machine starts as from the reset and that load alone.
+void ToolsModel::LoadAndRun(int slot) {
+    std::vector<uint8_t> file;
+    std::string why;
+    if (m_slots.Read(slot, file, why) && m_slots.Load(file, why)) {
+        m_machine.Reset(true);
+        if (m_slots.Load(file, why)) {
+            m_machine.Run();
+            return;
+        }
+    }
+    m_view.Enable(IDC_TOOLS_SAVE_SHOT, m_capture.Captured().present);
+    Say(Printf("ERROR: Unable to load slot %d", slot + 1) + "\n" + why);
+}
+
 void ToolsModel::Say(const std::string& text) { m_prompts.Message(text, kVersionText, PromptKind::kNote); }
 
 void ToolsModel::OnCommand(int id) {
@@ -89,10 +109,7 @@ void ToolsModel::OnCommand(int id) {
     const bool slotChosen = slot >= 0 && slot < 10;
     switch (id) {
         case IDC_TOOLS_LOAD_RUN:
-            if (!slotChosen) break;
-            m_machine.Reset(true);
-            if (m_slots.Load(slot)) m_machine.Run();
-            else Say(Printf("ERROR: Unable to load slot %d", slot + 1));
+            if (slotChosen) LoadAndRun(slot);
             break;
         case IDC_TOOLS_OVERWRITE:
             if (!slotChosen) break;

@@ -34,6 +34,7 @@ public:
 
 private:
     void ChooseSlot(int slot);
+    void LoadAndRun(int slot);
     void ShowSlotButtons(bool exists);
     void Say(const std::string& text);
     std::string EndFailedSound();

@@ -24,7 +24,11 @@ protected:
 class ISnapshotSlots {
 public:
     virtual bool Exists(int slot) = 0;
-    virtual bool Load(int slot) = 0;
+    // The slot's file, read whole; false, with why, when it cannot be read.
+    virtual bool Read(int slot, std::vector<uint8_t>& file, std::string& why) = 0;
+    // Loads a snapshot file's bytes into the machine; false, with the loader's reason, when it
+    // refuses them: the machine is then as it was.
+    virtual bool Load(const std::vector<uint8_t>& file, std::string& why) = 0;
     virtual bool Save(int slot) = 0;
     virtual bool Erase(int slot) = 0;
     // The slot file's screen preview; false when it has none.
