@@ -2,12 +2,14 @@
 // writes it as an MSA file beside the folder.
 #include <cstdio>
 #include <string>
-#include <system_error>
 
 #include "tools/pellow/src/floppy_image.h"
 #include "tools/pellow/src/host_tree.h"
 #include "tools/pellow/src/image_path.h"
+#include "tools/pellow/src/read_failure.h"
 #include "tools/pellow/src/stop_request.h"
+#include "host_files/entry_kind.h"
+#include "host_files/file_target.h"
 #include "host_files/replace_file.h"
 
 namespace {
@@ -34,13 +36,15 @@ int main(int argc, char** argv) {
     }
     const std::string argument = argv[1];
 
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(argument, error);
-    if (error || !std::filesystem::exists(status)) {
-        std::printf("ERROR: \"%s\" is not a valid path\n", argument.c_str());
+    const EntryKind kind = EntryKindOf(argument);
+    const std::string hostReason = LastFailureText();
+    if (kind == EntryKind::kNothing || kind == EntryKind::kBrokenLink || kind == EntryKind::kLinkLoop ||
+        kind == EntryKind::kUnreachable) {
+        std::printf("ERROR: \"%s\" is not a valid path (%s)\n", argument.c_str(),
+                    WhyFolderUnreadable(argument, hostReason).c_str());
         return kFailure;
     }
-    if (!std::filesystem::is_directory(status)) {
+    if (kind != EntryKind::kFolder) {
         std::printf("ERROR: \"%s\" is not a directory\n", argument.c_str());
         return kFailure;
     }

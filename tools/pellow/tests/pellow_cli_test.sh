@@ -221,7 +221,19 @@ expect_failure() {
 usage=$'Usage: pellow <directory path>\nex: pellow c:\\harddisk\\demo1\n    copy every files and folders from c:\\harddisk\\demo1\\*.* to\n    c:\\harddisk\\demo1.msa file.'
 expect_failure "no argument" $'windows directory.\n\n'"$usage"
 expect_failure "two arguments" "$usage" tree empty
-expect_failure "missing folder" 'ERROR: "no such" is not a valid path' "no such"
+# A path that names no folder says why: nothing is there, or a link leads nowhere (the links and a
+# file on the way natively only).
+declare -A invalid_paths=(["no such"]="it does not exist")
+if [[ -z "$reference" ]]; then
+  invalid_paths["tree/readme.txt/inner"]="it does not exist"
+  ln -s gone dangling && ln -s loop loop
+  invalid_paths[dangling]="it is a broken link"
+  invalid_paths[loop]="it is a link loop"
+fi
+for path in "${!invalid_paths[@]}"; do
+  expect_failure "invalid path $path" "ERROR: \"$path\" is not a valid path (${invalid_paths[$path]})" "$path"
+done
+rm -f dangling loop
 expect_failure "a file" 'ERROR: "tree/readme.txt" is not a directory' tree/readme.txt
 expect_failure "a root" 'for the image' /
 
@@ -267,6 +279,7 @@ if [[ $(id -u) -ne 0 ]]; then # permissions do not stop root
   expect_failure "unreadable folder" 'ERROR: Could not read host directory' locked
   mkdir unreadable && echo x >unreadable/file && chmod 000 unreadable/file
   expect_failure "unreadable file" 'ERROR: Could not load host file' unreadable
+  expect_failure "folder out of reach" 'ERROR: "locked/inner/x" is not a valid path (permission denied)' locked/inner/x
 fi
 
 if [[ $failures -ne 0 ]]; then
