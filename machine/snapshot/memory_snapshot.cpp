@@ -13,6 +13,7 @@
 #include "machine/snapshot/machine_chunks.h"
 #include "machine/snapshot/machine_keeper.h"
 #include "machine/snapshot/snapshot_file_layout.h"
+#include "host_files/entry_kind.h"
 #include "host_files/regular_file.h"
 #include "host_files/replace_file.h"
 
@@ -32,6 +33,16 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     else if (problem != FileProblem::kNone)
         error = "Unable to open the snapshot file " + path + ": it " + FileProblemText(problem) + ".";
     return problem == FileProblem::kNone;
+}
+
+// What a failed save left at the path, which it never changes.
+std::string WhatStaysText(const std::string& path) {
+    switch (EntryKindOf(path)) {
+        case EntryKind::kNothing:
+        case EntryKind::kBrokenLink: return "no file was there.";
+        case EntryKind::kRegularFile: return "the previous file is unchanged.";
+        default: return "what is there is left as it was.";
+    }
 }
 
 }  // namespace
@@ -155,7 +166,7 @@ bool CMemorySnapshot::Serialize(const std::string& path, bool load) {
     if (!SaveToBytes(bytes)) return Fail(m_error + " The snapshot " + path + " was not written.");
     std::string reason;
     if (!ReplaceFileSafely(path, bytes, reason))
-        return Fail("Unable to write the snapshot file " + path + " (" + reason + "); the previous file is unchanged.");
+        return Fail("Unable to write the snapshot file " + path + " (" + reason + "); " + WhatStaysText(path));
     return true;
 }
 

@@ -353,4 +353,44 @@ TEST_F(HostileWriter, AReadOnlyFileSystemIsToldAsSuch) {
     }
 }
 
+// A snapshot that could not be written on a file system that takes no writes says what stayed at
+// its path: the previous file, nothing, or what is there instead of a file.
+TEST_F(HostileWriter, AFailedSnapshotSaveSaysWhatStayedAtItsPath) {
+    struct Case {
+        const char* what;
+        std::function<void(TempTree& tree, const std::string& name)> make;
+        const char* text;  // "%" for the path
+    };
+    const Case cases[] = {
+        {"a file there",
+         [](TempTree& tree, const std::string& name) {
+             tree.Write(name, {'o', 'l', 'd'});
+         },
+         "Unable to write the snapshot file % (% is on a read-only file system); the previous file is unchanged."},
+        {"no file there", [](TempTree&, const std::string&) {},
+         "Unable to write the snapshot file % (a new file could not be written beside %: read-only file system); "
+         "no file was there."},
+        {"a link to no file",
+         [](TempTree& tree, const std::string& name) { fs::create_symlink("gone.Kovra", tree.Path(name)); },
+         "Unable to write the snapshot file % (a new file could not be written beside " /* the link's target */
+         "%: read-only file system); no file was there."},
+        {"a folder there", [](TempTree& tree, const std::string& name) { fs::create_directory(tree.Path(name)); },
+         "Unable to write the snapshot file % (% is not a regular file); what is there is left as it was."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree tree;
+        fs::create_directory(tree.Path("volume"));
+        const std::string path = tree.Path("volume/slot.Kovra");
+        const std::optional<std::string> failure = RunOnReadOnlyMount(
+            tree.Path("volume"), [&] { c.make(tree, "volume/slot.Kovra"); },
+            [&] { return g_Snapshot.Serialize(path, false) ? std::string() : g_Snapshot.LastError(); });
+        if (!failure) GTEST_SKIP() << "this host grants no mount namespace";
+        std::string expected = c.text;
+        for (size_t at = expected.find('%'); at != std::string::npos; at = expected.find('%', at + path.size()))
+            expected.replace(at, 1, path);
+        EXPECT_EQ(*failure, expected);
+    }
+}
+
 }  // namespace
