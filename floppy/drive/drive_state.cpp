@@ -2,7 +2,8 @@
 // earlier (1 after the sectors left, 2 after port A, 3 after the STX flag and its block, 4 after
 // the sector buffer, before the disk's place in its turn and the DMA FIFO, 5 after the FIFO,
 // before the register $FF8604 reaches, the controller's select, the forced interrupt's
-// conditions, the jitter's place in its sequence and the sensor's disk-change pulse).
+// conditions, the jitter's place in its sequence and the sensor's disk-change pulse). Every value
+// is read and checked before any is applied; a refusal names the field and its value.
 #include "floppy/drive/file_disk_drive.h"
 
 #include "floppy/drive/drive_link.h"
@@ -11,6 +12,7 @@
 #include "floppy/pasti/pasti.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,40 +23,128 @@ constexpr uint32_t kStateVersion = 6;
 constexpr int kMaxCountdown = 64000000;
 
 uint32_t Bits(int value) { return static_cast<uint32_t>(value); }
-int Signed(uint32_t value) { return static_cast<int>(value); }
 
-bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+// A value the body holds, with the range the drive takes it in; refusals name it ("holds the track
+// register 300, outside -1 to 255.") and a body that ends in it ("ends in its track register").
+struct Field {
+    const char* name;
+    int low, high;
+    int hexDigits;  // 0: shown in decimal
+};
 
-// The values of the body, read before any is applied.
+constexpr Field kCountdownField = {"countdown", -kMaxCountdown, kMaxCountdown, 0};
+constexpr Field kTrackField = {"track register", -1, 255, 0};
+constexpr Field kSectorField = {"sector register", 0, 0xFFFF, 4};
+constexpr Field kDataField = {"data register", 0, 0xFFFF, 4};
+constexpr Field kStatusField = {"status register", 0, 0xFF, 2};
+constexpr Field kPendingField = {"pending status", 0, 0xFF, 2};
+constexpr Field kDmaAddressField = {"DMA address", 0, 0xFFFFFF, 6};
+constexpr Field kDmaToDiskField = {"DMA direction", 0, 1, 0};
+constexpr Field kDmaOffField = {"DMA off bit", 0, 1, 0};
+constexpr Field kSectorCountField = {"DMA sector count", 0, 0xFFFF, 0};
+constexpr Field kSectorsLeftField = {"count of sectors left", 0, 0xFFFF, 0};
+constexpr Field kLastCycleField = {"last update's frame cycle", 0, kFrameCycles - 1, 0};
+constexpr Field kContinueField = {"continued command", 0, 0xFFFF, 4};
+constexpr Field kSeekTargetField = {"seek target", -1, 255, 0};
+constexpr Field kTimerStateField = {"timer state", kTimerIdle, kTimerMotorRunDown, 0};
+constexpr Field kCommandKindField = {"command kind", 0, kKindForcedInterrupt, 0};
+constexpr Field kSectorBytesField = {"sector buffer's length", 0, kSectorBufferBytes, 0};
+constexpr Field kRotationField = {"place in the disk's turn", 0, kIndexCycles - 1, 0};
+constexpr Field kFifoBytesField = {"FIFO's byte count", 0, kDmaBurstBytes - 1, 0};
+constexpr Field kRegSelectField = {"$FF8604 register select", 0, 4, 0};
+constexpr Field kNotSelectedField = {"controller's deselect flag", 0, 1, 0};
+constexpr Field kIrqHeldField = {"immediate interrupt's hold flag", 0, 1, 0};
+constexpr Field kIrqOnIndexField = {"index pulse interrupt flag", 0, 1, 0};
+constexpr Field kDiskChangeField = {"disk-change pulse", 0, kDiskChangeCycles, 0};
+
+std::string Shown(const Field& field, int value) {
+    return field.hexDigits ? SnapshotHex(static_cast<uint32_t>(value), field.hexDigits) : std::to_string(value);
+}
+
+// Reads the body's values in order; the first one the body does not hold whole, or holds out of
+// its range, fails the stream with its name and value, and every later read then fails too.
+class BodyReader {
+public:
+    explicit BodyReader(SnapshotStream& file) : file_(file) {}
+
+    // A word the drive takes whatever it holds (a flag read as nonzero, an unused word, port A).
+    bool Word(const char* field, uint32_t& value) {
+        if (!SnapshotHolds(file_, 4, field)) return false;
+        value = SnapshotReadU32(file_);
+        return true;
+    }
+    bool Skip(const char* field) {
+        uint32_t unused;
+        return Word(field, unused);
+    }
+    bool Flag(const char* field, bool& value) {
+        uint32_t word = 0;
+        value = Word(field, word) && word != 0;
+        return !file_.failed();
+    }
+    bool Value(const Field& field, int& value) {
+        uint32_t word = 0;
+        if (!Word(field.name, word)) return false;
+        value = static_cast<int>(word);
+        if (value >= field.low && value <= field.high) return true;
+        return SnapshotRefuse(file_, "holds the " + std::string(field.name) + " " + Shown(field, value) + ", outside " +
+                                         Shown(field, field.low) + " to " + Shown(field, field.high) + ".");
+    }
+    // A block whose length the body gave just before, already checked.
+    bool Bytes(const char* field, void* data, int size) {
+        if (!SnapshotHolds(file_, static_cast<uint32_t>(size), field)) return false;
+        SnapshotReadBlock(file_, data, static_cast<uint32_t>(size));
+        return !file_.failed();
+    }
+    // Nothing may follow the body's last value.
+    bool Ends(uint32_t version) {
+        if (file_.failed() || file_.remaining() == 0) return !file_.failed();
+        return SnapshotRefuse(file_, "holds " + std::to_string(file_.remaining()) +
+                                         " bytes past the end of a version " + std::to_string(version) + " body.");
+    }
+
+private:
+    SnapshotStream& file_;
+};
+
+// The values of the body, read and checked before any is applied.
 struct DriveState {
     int countdown = 0, trackRegister = 0, sectorRegister = 0, dataRegister = 0, statusRegister = 0, pendingStatus = 0,
-        dmaAddress = 0, dmaToDisk = 0, dmaDisabled = 0, dmaSectorCount = 0, sectorsLeft = 0, portA = 0, lastCycle = 0,
+        dmaAddress = 0, dmaToDisk = 0, dmaDisabled = 0, dmaSectorCount = 0, sectorsLeft = 0, lastCycle = 0,
         continueCommand = 0, seekTarget = 0, timerState = 0, commandKind = 0, sectorBytes = 0, rotationCycles = 0,
         dmaFifoBytes = 0, regSelect = 0, notSelected = 0, irqHeld = 0, irqOnIndex = 0, diskChangeCycles = 0;
-    uint32_t randomSeed = 0;
-    bool motorOn = false, stepIn = false;
+    uint32_t portA = 0, randomSeed = 0;
+    bool motorOn = false, stepIn = false, stx = false;
     uint8_t sectorBuffer[kSectorBufferBytes] = {};
     uint8_t dmaFifo[kDmaBurstBytes] = {};
     std::vector<uint8_t> pastiState;
 
-    bool Valid(uint32_t version) const {
-        const bool registers = InRange(countdown, -kMaxCountdown, kMaxCountdown) && InRange(trackRegister, -1, 255) &&
-                               InRange(sectorRegister, 0, 0xFFFF) && InRange(dataRegister, 0, 0xFFFF) &&
-                               InRange(statusRegister, 0, 0xFF) && InRange(pendingStatus, 0, 0xFF) &&
-                               InRange(dmaAddress, 0, 0xFFFFFF) && InRange(dmaToDisk, 0, 1) &&
-                               InRange(dmaDisabled, 0, 1) && InRange(dmaSectorCount, 0, 0xFFFF) &&
-                               InRange(sectorsLeft, 0, 0xFFFF);
-        if (version < 4) return registers;
-        const bool timers =
-            registers && InRange(lastCycle, 0, kFrameCycles - 1) && InRange(continueCommand, 0, 0xFFFF) &&
-            InRange(seekTarget, -1, 255) && InRange(timerState, kTimerIdle, kTimerMotorRunDown) &&
-            InRange(commandKind, 0, kKindForcedInterrupt) && InRange(sectorBytes, 0, kSectorBufferBytes);
-        if (version < 5) return timers;
-        const bool disk =
-            timers && InRange(rotationCycles, 0, kIndexCycles - 1) && InRange(dmaFifoBytes, 0, kDmaBurstBytes - 1);
-        if (version < 6) return disk;
-        return disk && InRange(regSelect, 0, 4) && InRange(notSelected, 0, 1) && InRange(irqHeld, 0, 1) &&
-               InRange(irqOnIndex, 0, 1) && InRange(diskChangeCycles, 0, kDiskChangeCycles);
+    // Each version's values after the last one's; false with the stream failed and its reason.
+    bool ReadVersionOne(BodyReader& r) {
+        return r.Value(kCountdownField, countdown) && r.Skip("unused word after the countdown") &&
+               r.Flag("motor flag", motorOn) && r.Value(kTrackField, trackRegister) &&
+               r.Value(kSectorField, sectorRegister) && r.Value(kDataField, dataRegister) &&
+               r.Value(kStatusField, statusRegister) && r.Value(kPendingField, pendingStatus) &&
+               r.Flag("step direction", stepIn) && r.Value(kDmaAddressField, dmaAddress) &&
+               r.Skip("unused word after the DMA address") && r.Value(kDmaToDiskField, dmaToDisk) &&
+               r.Value(kDmaOffField, dmaDisabled) && r.Value(kSectorCountField, dmaSectorCount) &&
+               r.Value(kSectorsLeftField, sectorsLeft);
+    }
+    bool ReadVersionFour(BodyReader& r) {
+        return r.Value(kLastCycleField, lastCycle) && r.Value(kCountdownField, countdown) &&
+               r.Value(kSectorsLeftField, sectorsLeft) && r.Value(kContinueField, continueCommand) &&
+               r.Value(kSeekTargetField, seekTarget) && r.Value(kTimerStateField, timerState) &&
+               r.Value(kCommandKindField, commandKind) && r.Value(kSectorBytesField, sectorBytes) &&
+               r.Bytes("sector buffer", sectorBuffer, sectorBytes);
+    }
+    bool ReadVersionFive(BodyReader& r) {
+        return r.Value(kRotationField, rotationCycles) && r.Value(kFifoBytesField, dmaFifoBytes) &&
+               r.Bytes("FIFO", dmaFifo, dmaFifoBytes);
+    }
+    bool ReadVersionSix(BodyReader& r) {
+        return r.Value(kRegSelectField, regSelect) && r.Value(kNotSelectedField, notSelected) &&
+               r.Value(kIrqHeldField, irqHeld) && r.Value(kIrqOnIndexField, irqOnIndex) &&
+               r.Word("jitter's seed", randomSeed) && r.Value(kDiskChangeField, diskChangeCycles);
     }
 };
 
@@ -103,55 +193,19 @@ bool CFileDiskDrive::SaveState(SnapshotStream& file) {
 }
 
 bool CFileDiskDrive::LoadState(SnapshotStream& file) {
+    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 1, kStateVersion);
     if (SnapshotFailed(file)) return false;
+    BodyReader r(file);
     DriveState s;
-    s.countdown = Signed(SnapshotReadU32(file));
-    SnapshotReadU32(file);
-    s.motorOn = SnapshotReadU32(file) != 0;
-    s.trackRegister = Signed(SnapshotReadU32(file));
-    s.sectorRegister = Signed(SnapshotReadU32(file));
-    s.dataRegister = Signed(SnapshotReadU32(file));
-    s.statusRegister = Signed(SnapshotReadU32(file));
-    s.pendingStatus = Signed(SnapshotReadU32(file));
-    s.stepIn = SnapshotReadU32(file) != 0;
-    s.dmaAddress = Signed(SnapshotReadU32(file));
-    SnapshotReadU32(file);
-    s.dmaToDisk = Signed(SnapshotReadU32(file));
-    s.dmaDisabled = Signed(SnapshotReadU32(file));
-    s.dmaSectorCount = Signed(SnapshotReadU32(file));
-    s.sectorsLeft = Signed(SnapshotReadU32(file));
     s.portA = *DriveLink().ymPortA;
-    if (version >= 2) s.portA = static_cast<uint8_t>(SnapshotReadU32(file));
-    const bool stx = version >= 3 && SnapshotReadU32(file) != 0;
-    if (stx && !PastiReadState(file, s.pastiState)) return false;
-    if (version >= 4) {
-        s.lastCycle = Signed(SnapshotReadU32(file));
-        s.countdown = Signed(SnapshotReadU32(file));
-        s.sectorsLeft = Signed(SnapshotReadU32(file));
-        s.continueCommand = Signed(SnapshotReadU32(file));
-        s.seekTarget = Signed(SnapshotReadU32(file));
-        s.timerState = Signed(SnapshotReadU32(file));
-        s.commandKind = Signed(SnapshotReadU32(file));
-        s.sectorBytes = Signed(SnapshotReadU32(file));
-        if (SnapshotFailed(file) || !InRange(s.sectorBytes, 0, kSectorBufferBytes)) return false;
-        SnapshotReadBlock(file, s.sectorBuffer, static_cast<uint32_t>(s.sectorBytes));
-    }
-    if (version >= 5) {
-        s.rotationCycles = Signed(SnapshotReadU32(file));
-        s.dmaFifoBytes = Signed(SnapshotReadU32(file));
-        if (SnapshotFailed(file) || !InRange(s.dmaFifoBytes, 0, kDmaBurstBytes - 1)) return false;
-        SnapshotReadBlock(file, s.dmaFifo, static_cast<uint32_t>(s.dmaFifoBytes));
-    }
-    if (version >= 6) {
-        s.regSelect = Signed(SnapshotReadU32(file));
-        s.notSelected = Signed(SnapshotReadU32(file));
-        s.irqHeld = Signed(SnapshotReadU32(file));
-        s.irqOnIndex = Signed(SnapshotReadU32(file));
-        s.randomSeed = SnapshotReadU32(file);
-        s.diskChangeCycles = Signed(SnapshotReadU32(file));
-    }
-    if (SnapshotFailed(file) || !s.Valid(version)) return false;
+    if (!s.ReadVersionOne(r) || (version >= 2 && !r.Word("port A", s.portA)) ||
+        (version >= 3 && !r.Flag("STX flag", s.stx)))
+        return false;
+    if (s.stx && !PastiReadState(file, s.pastiState)) return false;
+    if ((version >= 4 && !s.ReadVersionFour(r)) || (version >= 5 && !s.ReadVersionFive(r)) ||
+        (version >= 6 && !s.ReadVersionSix(r)) || !r.Ends(version))
+        return false;
 
     Countdown = s.countdown;
     MotorOn = s.motorOn;
@@ -189,6 +243,6 @@ bool CFileDiskDrive::LoadState(SnapshotStream& file) {
         SectorBytes = s.sectorBytes;
         std::memcpy(SectorBuffer, s.sectorBuffer, static_cast<size_t>(s.sectorBytes));
     }
-    if (stx) PastiApplyState(s.pastiState);
+    if (s.stx) PastiApplyState(s.pastiState);
     return true;
 }

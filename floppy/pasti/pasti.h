@@ -41,7 +41,8 @@ void PastiIoWrite(uint32_t address, uint32_t value, uint32_t cycles);
 void PastiHbl(uint32_t cycles);
 void PastiPortAWrite(uint32_t value, uint32_t cycles);
 // The block of the "FDC!" body behind its STX flag: a 32-bit length and that many bytes.
-// Loading reads the whole block first (false when the stream cannot hold it) and applies it once
+// Loading reads the whole block first (false, the stream failed with the reason, when the body
+// cannot hold it or it is longer than a library's state can be) and applies it once
 // the rest of the body has been checked; without the library the block is dropped.
 void PastiSaveState(SnapshotStream& file);
 bool PastiReadState(SnapshotStream& file, std::vector<uint8_t>& state);

@@ -3,6 +3,7 @@
 
 #include "board/snapshot_stream.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,11 +29,12 @@ void PastiSaveState(SnapshotStream& file) {
 }
 
 bool PastiReadState(SnapshotStream& file, std::vector<uint8_t>& state) {
+    if (!SnapshotHolds(file, 4, "STX library block's length")) return false;
     const uint32_t length = SnapshotReadU32(file);
-    if (SnapshotFailed(file) || length > file.remaining() || length > kMaxStateBytes) {
-        file.fail();
-        return false;
-    }
+    if (length > kMaxStateBytes)
+        return SnapshotRefuse(file, "holds an STX library block of " + std::to_string(length) +
+                                        " bytes, more than the " + std::to_string(kMaxStateBytes) + " it may have.");
+    if (!SnapshotHolds(file, length, "STX library block")) return false;
     state.resize(length);
     SnapshotReadBlock(file, state.data(), length);
     return !SnapshotFailed(file);

@@ -106,47 +106,116 @@ TEST_F(DriveState, OlderVersionsEndEarlierAndKeepTheRest) {
     EXPECT_EQ(drive.DmaFifoBytes, 0);
 }
 
-TEST_F(DriveState, RefusedBodiesChangeNothing) {
+using Body = std::vector<uint8_t>;
+
+struct RefusedCase {
+    const char* name;
+    void (*spoil)(Body&);
+    const char* reason;  // after "The snapshot's "FDC!" part "
+};
+
+// A version 6 body of 34 values, its sector buffer and FIFO empty, the STX flag clear.
+const RefusedCase kRefused[] = {
+    {"Empty", [](Body& b) { b.clear(); }, "ends in its version word (0 of its 4 bytes)."},
+    {"VersionZero", [](Body& b) { PutU32(b, kVersion, 0); },
+     "is of version 0, older than the versions 1 to 6 this version of Kovra reads."},
+    {"VersionSeven", [](Body& b) { PutU32(b, kVersion, 7); },
+     "is of version 7, newer than the versions 1 to 6 this version of Kovra reads."},
+    {"CutBeforeTheDmaAddress", [](Body& b) { b.resize(40); }, "ends in its DMA address (0 of its 4 bytes)."},
+    {"OneByteShort", [](Body& b) { b.pop_back(); }, "ends in its disk-change pulse (3 of its 4 bytes)."},
+    {"CountdownFarPastAnyDelay", [](Body& b) { PutU32(b, 1, 0x7FFFFFFF); },
+     "holds the countdown 2147483647, outside -64000000 to 64000000."},
+    {"TrackBeyondAByte", [](Body& b) { PutU32(b, kTrack, 0x7FFFFFFF); },
+     "holds the track register 2147483647, outside -1 to 255."},
+    {"SectorRegisterBeyondAWord", [](Body& b) { PutU32(b, 5, 0x10000); },
+     "holds the sector register $10000, outside $0000 to $FFFF."},
+    {"StatusBeyondAByte", [](Body& b) { PutU32(b, 7, 0x100); }, "holds the status register $100, outside $00 to $FF."},
+    {"DmaAddressBeyond24Bits", [](Body& b) { PutU32(b, 10, 0x1000000); },
+     "holds the DMA address $1000000, outside $000000 to $FFFFFF."},
+    {"DmaDirection2", [](Body& b) { PutU32(b, kDmaToDisk, 2); }, "holds the DMA direction 2, outside 0 to 1."},
+    {"DmaOffBitAllOnes", [](Body& b) { PutU32(b, 13, 0xFFFFFFFF); }, "holds the DMA off bit -1, outside 0 to 1."},
+    {"LastCyclePastTheFrame", [](Body& b) { PutU32(b, kLastCycle, 160256); },
+     "holds the last update's frame cycle 160256, outside 0 to 160255."},
+    {"TheCountdownThatWins", [](Body& b) { PutU32(b, 19, 0x7FFFFFFF); },
+     "holds the countdown 2147483647, outside -64000000 to 64000000."},
+    {"TimerState3", [](Body& b) { PutU32(b, kTimerState, 3); }, "holds the timer state 3, outside 0 to 2."},
+    {"SectorBufferLongerThanTheBuffer", [](Body& b) { PutU32(b, kSectorBytes, kSectorBufferBytes + 1); },
+     "holds the sector buffer's length 16385, outside 0 to 16384."},
+    {"SectorBufferLengthAllOnes", [](Body& b) { PutU32(b, kSectorBytes, 0xFFFFFFFF); },
+     "holds the sector buffer's length -1, outside 0 to 16384."},
+    {"SectorBufferPastTheBody", [](Body& b) { PutU32(b, kSectorBytes, 64); },
+     "ends in its sector buffer (32 of its 64 bytes)."},
+    {"PlaceInTheTurnOfAWholeTurn", [](Body& b) { PutU32(b, kRotation, kIndexCycles); },
+     "holds the place in the disk's turn 1600000, outside 0 to 1599999."},
+    {"PlaceInTheTurnAllOnes", [](Body& b) { PutU32(b, kRotation, 0xFFFFFFFF); },
+     "holds the place in the disk's turn -1, outside 0 to 1599999."},
+    {"FifoOfAWholeBurst",
+     [](Body& b) {
+         PutU32(b, kFifoBytes, kDmaBurstBytes);
+         b.resize(b.size() + kDmaBurstBytes);
+     },
+     "holds the FIFO's byte count 16, outside 0 to 15."},
+    {"CutInTheFifo",
+     [](Body& b) {
+         PutU32(b, kFifoBytes, 15);
+         b.resize((kFifoBytes + 1) * 4 + 3);
+     },
+     "ends in its FIFO (3 of its 15 bytes)."},
+    {"CutBeforeTheRegisterSelect", [](Body& b) { b.resize(kVersion5Words * 4); },
+     "ends in its $FF8604 register select (0 of its 4 bytes)."},
+    {"RegisterSelect5", [](Body& b) { PutU32(b, kRegSelect, 5); },
+     "holds the $FF8604 register select 5, outside 0 to 4."},
+    {"RegisterSelectAllOnes", [](Body& b) { PutU32(b, kRegSelect, 0xFFFFFFFF); },
+     "holds the $FF8604 register select -1, outside 0 to 4."},
+    {"DeselectFlag2", [](Body& b) { PutU32(b, kNotSelected, 2); },
+     "holds the controller's deselect flag 2, outside 0 to 1."},
+    {"HoldFlag2", [](Body& b) { PutU32(b, kIrqHeld, 2); },
+     "holds the immediate interrupt's hold flag 2, outside 0 to 1."},
+    {"IndexFlagWithTheTopBit", [](Body& b) { PutU32(b, kIrqOnIndex, 0x80000000); },
+     "holds the index pulse interrupt flag -2147483648, outside 0 to 1."},
+    {"PulseLongerThanADiskTakes", [](Body& b) { PutU32(b, kDiskChange, kDiskChangeCycles + 1); },
+     "holds the disk-change pulse 4000001, outside 0 to 4000000."},
+    {"PulseAllOnes", [](Body& b) { PutU32(b, kDiskChange, 0xFFFFFFFF); },
+     "holds the disk-change pulse -1, outside 0 to 4000000."},
+    {"AWordPastTheEnd", [](Body& b) { b.resize(b.size() + 4); }, "holds 4 bytes past the end of a version 6 body."},
+    {"VersionOneWithTheRestBehindIt", [](Body& b) { PutU32(b, kVersion, 1); },
+     "holds 72 bytes past the end of a version 1 body."},
+    {"StxBlockLongerThanTheBody",
+     [](Body& b) {
+         PutU32(b, kStxFlag, 1);
+         PutU32(b, kStxFlag + 1, 0x10000);
+     },
+     "ends in its STX library block (60 of its 65536 bytes)."},
+    {"StxBlockLongerThanALibrarysState",
+     [](Body& b) {
+         PutU32(b, kStxFlag, 1);
+         PutU32(b, kStxFlag + 1, 0x7FFFFFFF);
+     },
+     "holds an STX library block of 2147483647 bytes, more than the 4194304 it may have."},
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class DriveRefusal : public DriveTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// Each refusal names the field and its value, and nothing of the body is applied.
+TEST_P(DriveRefusal, NamesTheFieldAndItsValueAndChangesNothing) {
     InsertPatternDisk();
     Command(0x00);
-    const std::vector<uint8_t> good = Save(drive);
-    std::vector<std::vector<uint8_t>> bad;
-    bad.push_back(std::vector<uint8_t>(good.begin(), good.end() - 1));  // truncated buffer
-    bad.push_back(std::vector<uint8_t>(good.begin(), good.begin() + 40));
-    bad.push_back({});
-    auto with = [&](size_t index, uint32_t value) {
-        std::vector<uint8_t> body = good;
-        PutU32(body, index, value);
-        return body;
-    };
-    bad.push_back(with(kVersion, 0));
-    bad.push_back(with(kSectorBytes, kSectorBufferBytes + 1));
-    bad.push_back(with(kSectorBytes, 0xFFFFFFFF));
-    bad.push_back(with(kTimerState, 3));
-    bad.push_back(with(kLastCycle, 160256));
-    bad.push_back(with(kTrack, 0x7FFFFFFF));
-    bad.push_back(with(kDmaToDisk, 2));
-    bad.push_back(with(19, 0x7FFFFFFF));  // the countdown that wins
-    bad.push_back(with(kRotation, kIndexCycles));
-    bad.push_back(with(kRotation, 0xFFFFFFFF));
-    std::vector<uint8_t> fifo = with(kFifoBytes, kDmaBurstBytes);
-    fifo.resize(fifo.size() + kDmaBurstBytes);
-    bad.push_back(fifo);
-    bad.push_back(with(kRegSelect, 5));
-    bad.push_back(with(kRegSelect, 0xFFFFFFFF));
-    bad.push_back(with(kNotSelected, 2));
-    bad.push_back(with(kIrqHeld, 2));
-    bad.push_back(with(kIrqOnIndex, 0x80000000));
-    bad.push_back(with(kDiskChange, kDiskChangeCycles + 1));
-    bad.push_back(with(kDiskChange, 0xFFFFFFFF));
-    std::vector<uint8_t> stx = with(kStxFlag, 1);
-    PutU32(stx, kStxFlag + 1, 0x10000);  // a library block longer than the body
-    bad.push_back(stx);
-    for (size_t i = 0; i < bad.size(); ++i) {
-        EXPECT_FALSE(Load(drive, bad[i])) << "body " << i;
-        EXPECT_EQ(Save(drive), good) << "body " << i;
-    }
+    FdcWriteWord(kDmaMode, kSelCount, nullptr, 0);
+    const Body good = Save(drive);
+    ASSERT_EQ(good.size(), kVersion6Words * 4);
+    Body bad = good;
+    GetParam().spoil(bad);
+    SnapshotStream file(bad);
+    file.setPartName("\"FDC!\"");
+    EXPECT_FALSE(drive.LoadState(file));
+    EXPECT_EQ(file.problem(), std::string("The snapshot's \"FDC!\" part ") + GetParam().reason);
+    EXPECT_EQ(Save(drive), good);
 }
+
+INSTANTIATE_TEST_SUITE_P(Bodies, DriveRefusal, ::testing::ValuesIn(kRefused),
+                         [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 TEST_F(DriveState, SectorBufferOfTheLargestLengthLoads) {
     std::vector<uint8_t> body = Save(drive);

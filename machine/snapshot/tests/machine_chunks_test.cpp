@@ -17,6 +17,7 @@
 
 #include "chips/shifter/shifter.h"
 #include "floppy/drive/disk_drive.h"
+#include "floppy/drive/fdc_registers.h"
 #include "floppy/tests/failing_writes.h"
 #include "machine/debug_stops.h"
 #include "machine/rom_list.h"
@@ -1143,6 +1144,30 @@ TEST_F(MachineChunksTest, APartOfAVersionThisKovraDoesNotReadIsRefusedWithTheRea
         }
     }
     EXPECT_TRUE(g_Snapshot.LoadFromBytes(good)) << g_Snapshot.LastError();
+}
+
+// A refused "FDC!" says which field holds what, and the machine stays as it was, the DMA mode's
+// select with it.
+TEST_F(MachineChunksTest, ARefusedDrivePartNamesItsFieldAndValue) {
+    MakeStateOne();
+    FdcWriteWord(0xFF8606, 0x90, nullptr, 0);
+    const Bytes good = Saved();
+    MakeStateTwo();
+    FdcWriteWord(0xFF8606, 0x88, nullptr, 0);
+    const MachineState before = MachineState::Capture();
+    Bytes body = BodyOf(good, "FDC!");
+    const Bytes track = U32(300);
+    std::copy(track.begin(), track.end(), body.begin() + 4 * 4);
+    EXPECT_FALSE(g_Snapshot.LoadFromBytes(WithBody(good, "FDC!", body)));
+    EXPECT_EQ(g_Snapshot.LastError(),
+              "The snapshot's \"FDC!\" part holds the track register 300, outside -1 to 255. The snapshot was not "
+              "loaded; the machine was left as it was.");
+    MachineState::Capture().ExpectSame(before, "track register 300");
+    EXPECT_EQ(g_FdcRegSelect, 0);
+    EXPECT_EQ(g_FdcNotSelected, 1);
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(good)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_FdcRegSelect, 4);
+    EXPECT_EQ(g_FdcNotSelected, 0);
 }
 
 // A snapshot of a machine whose TOS booted on its machine type and RAM size: a run from the
