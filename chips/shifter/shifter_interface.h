@@ -68,10 +68,11 @@ void ShifterReset();
 // The renderer's line offset and scroll, and the video counter's, as the register page holds
 // them (after a snapshot load).
 void ShifterRestoreLineRegisters();
-// After the load of an older snapshot, which kept all 16 bits of a colour word and showed the
-// STE's levels on either machine: on an ST the palette's words are cut to the ST's bits and shown
-// at the ST's levels at once; an STE's stay as they were.
-void ShifterRestoreOldPalette();
+// After a snapshot load and at a reset: on an ST the palette's words are cut to the ST's bits and
+// shown at the ST's levels at once, whatever they held (an older snapshot kept all 16 bits and
+// showed the STE's levels on either machine; an STE set to an ST holds the STE's words until its
+// reset, and snapshots saved then too); an STE's stay as they were.
+void ShifterKeepStColours();
 void ShifterRenderFrame(const uint8_t* screen);
 // Where the next frame's fetch starts: the video base, or the counter when a program wrote it
 // after the counter took the base for the next frame (line 310).

@@ -91,12 +91,12 @@ void PaletteWriteByte(int32_t offset, uint8_t b, int32_t now) {
     VideoLogAppend(now, kEventPalette + static_cast<uint32_t>(entry2), StoredWord(kRegPalette + entry2));
 }
 
-void ShifterRestoreOldPalette() {
+void ShifterKeepStColours() {
     if (IsSte()) return;
     KeepColourBits();
     for (int32_t n = 0; n < 16; ++n) {
         const uint32_t rgb = ShownColour(StoredWord(kRegPalette + 2 * n));
-        g_HostPalette[n] = rgb << 16 | rgb;
+        g_HostPalette[n] = g_LinePalette[n] = rgb << 16 | rgb;
     }
 }
 
@@ -126,7 +126,7 @@ void ShifterReset() {
     g_HScroll = 0;
     for (int32_t o : {kRegVideoBaseHigh, kRegVideoBaseMid, kRegLineOffset, kRegHScroll, kRegHScroll + 1})
         g_ShifterRegs[o] = 0;
-    KeepColourBits();  // after a change of machine
+    ShifterKeepStColours();  // after a change of machine
 }
 
 uint32_t ShifterRegReadByte(uint32_t address, const MemRegion*, int32_t now) {

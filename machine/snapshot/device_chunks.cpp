@@ -1,5 +1,6 @@
 // The wrappers the machine core writes around the state of the MFP, the shifter and the YM2149.
 #include <cstring>
+#include <string>
 
 #include "machine/devices.h"
 #include "machine/snapshot/machine_chunks.h"
@@ -9,11 +10,20 @@ namespace {
 constexpr uint32_t kMfpVersion = 3;
 constexpr uint32_t kMfpOldTimerBytesV1 = 52;  // the timer data of versions 0 and 1, not read
 constexpr uint32_t kMfpOldTimerBytesV2 = 56;
-// Version 3: an ST's palette holds the ST's bits and shows at its levels; the layout is version 2's.
+// Version 3: an ST's palette holds the ST's bits and shows at its levels; the layout is version 2's,
+// which added the resolution to version 1's.
 constexpr uint32_t kShftVersion = 3;
+constexpr uint32_t kShftResolutionVersion = 2;
 constexpr uint32_t kMaxVideoBase = 0xFFFFFF;
 constexpr uint32_t kMaxResolution = 3;
 constexpr uint32_t kSndVersion = 1;
+
+// A video base is an address of 24 bits.
+bool AddressFits(SnapshotStream& file, uint32_t value, const char* field) {
+    return value <= kMaxVideoBase ||
+           SnapshotRefuse(file, std::string("holds the ") + field + " " + SnapshotHex(value, 8) +
+                                    ", more than the $FFFFFF of a 24-bit address.");
+}
 
 }  // namespace
 
@@ -50,19 +60,36 @@ bool SaveShftChunk(SnapshotStream& file) {
     return true;
 }
 
+// Every field is checked before anything is applied. Whatever the version, an ST keeps only its
+// own colour bits: a file saved after an STE was set to an ST holds the STE's words.
 bool LoadShftChunk(SnapshotStream& file) {
+    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kShftVersion);
+    if (!SnapshotHolds(file, 4, "frame video base")) return false;
     const uint32_t frameVideoBase = SnapshotReadU32(file);
+    if (!SnapshotHolds(file, 4, "video base")) return false;
     const uint32_t videoBase = SnapshotReadU32(file);
     uint32_t palette[16];
+    if (!SnapshotHolds(file, sizeof palette, "shown palette")) return false;
     SnapshotReadBlock(file, palette, sizeof palette);
     uint8_t page[sizeof g_ShifterRegs];
+    if (!SnapshotHolds(file, sizeof page, "register page")) return false;
     SnapshotReadBlock(file, page, sizeof page);
     uint32_t resolution = uint32_t(g_ShifterResolution);
-    if (version >= 2) resolution = SnapshotReadU32(file);
-    if (SnapshotFailed(file) || frameVideoBase > kMaxVideoBase || videoBase > kMaxVideoBase ||
-        resolution > kMaxResolution)
+    if (version >= kShftResolutionVersion) {
+        if (!SnapshotHolds(file, 4, "resolution")) return false;
+        resolution = SnapshotReadU32(file);
+    }
+    if (SnapshotFailed(file)) return false;
+    if (!AddressFits(file, frameVideoBase, "frame video base") || !AddressFits(file, videoBase, "video base"))
         return false;
+    if (resolution > kMaxResolution)
+        return SnapshotRefuse(
+            file, "holds the resolution " + std::to_string(resolution) + ", where the shift modes are 0 to 3.");
+    if (file.remaining() != 0)
+        return SnapshotRefuse(file, "goes on for " + std::to_string(file.remaining()) + " bytes after its " +
+                                        (version >= kShftResolutionVersion ? "resolution" : "register page") +
+                                        ", the last field of its version " + std::to_string(version) + ".");
 
     g_FrameVideoBase = frameVideoBase;
     g_VideoBase = videoBase;
@@ -70,7 +97,7 @@ bool LoadShftChunk(SnapshotStream& file) {
     std::memcpy(g_ShifterRegs, page, sizeof page);
     ShifterRestoreLineRegisters();
     g_ShifterResolution = int32_t(resolution);
-    if (version < 3) ShifterRestoreOldPalette();
+    ShifterKeepStColours();
     std::memcpy(g_LinePalette, g_HostPalette, sizeof g_LinePalette);
     return true;
 }

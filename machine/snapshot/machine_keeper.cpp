@@ -34,6 +34,8 @@ struct Image {
     uint32_t breakpoints[kMaxBreakpoints];
     int32_t breakpointCount;
     uint32_t linePalette[16];
+    uint8_t shifterRegs[256];
+    uint32_t hostPalette[16];
 };
 
 Image& KeptImage() {
@@ -67,6 +69,8 @@ void MachineKeeper::Keep() {
     CopyArray(k.breakpoints, g_Breakpoints);
     k.breakpointCount = g_BreakpointCount;
     CopyArray(k.linePalette, g_LinePalette);
+    CopyArray(k.shifterRegs, g_ShifterRegs);
+    CopyArray(k.hostPalette, g_HostPalette);
 }
 
 void MachineKeeper::Restore() {
@@ -91,4 +95,6 @@ void MachineKeeper::Restore() {
     CopyArray(g_Breakpoints, k.breakpoints);
     g_BreakpointCount = k.breakpointCount;
     CopyArray(g_LinePalette, k.linePalette);
+    CopyArray(g_ShifterRegs, k.shifterRegs);
+    CopyArray(g_HostPalette, k.hostPalette);
 }

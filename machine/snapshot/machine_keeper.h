@@ -1,8 +1,11 @@
 // What a snapshot load may change in the machine core beyond what the chunks it replaced can
 // put back exactly: the whole RAM and ROM areas (RAM above the RAM size too), the memory maps,
 // the CPU block with its map pointers, the breakpoints, and what "MAIN" changes but the disk (the
-// machine type, the ROM list, the loaded TOS), which is not kept as a chunk. The disk goes back
-// through the drive's hold on it (floppy_wiring.h).
+// machine type, the ROM list, the loaded TOS), which is not kept as a chunk; the line palette; and
+// the shifter's page and shown palette: "SHFT" cuts an ST's colours to its bits, so it cannot put
+// back those of an ST that still holds the STE's (until its reset), nor an STE's while the file's
+// machine type, an ST, is still set. The disk goes back through the drive's hold on it
+// (floppy_wiring.h).
 #pragma once
 
 class MachineKeeper {

@@ -274,15 +274,20 @@ TEST_F(RegistersTest, ShifterResetKeepsPaletteAndModes) {
     EXPECT_EQ(g_LineOffsetBytes, 0);
 }
 
-// An STE's colour words, after a change to an ST and its reset, read as the ST keeps them.
+// An STE's colour words, after a change to an ST and its reset, read as the ST keeps them and show
+// at its levels from the next frame's first line.
 TEST_F(RegistersTest, ShifterResetOnAnStCutsTheColourWordsToItsBits) {
     g_Machine = 1;
-    WriteWord(kPage + 0x42, 0x0F9A, 0);
+    InstallPalette({0x0000, 0x0F9A});
+    const uint32_t steShown = g_HostPalette[1];
     ShifterReset();
     EXPECT_EQ(ReadWord(kPage + 0x42), 0x0F9Au);
+    EXPECT_EQ(g_HostPalette[1], steShown);
     g_Machine = 0;
     ShifterReset();
     EXPECT_EQ(ReadWord(kPage + 0x42), 0x0712u);
+    EXPECT_EQ(g_HostPalette[1], 0x10001u * Rgb565(0x0712));
+    EXPECT_EQ(g_LinePalette[1], g_HostPalette[1]);
 }
 
 // The machine reset: IoReset's part, then the rest.

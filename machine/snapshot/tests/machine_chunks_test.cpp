@@ -928,21 +928,24 @@ TEST_F(MachineChunksTest, ShifterChunkBringsBackTheLineOffsetAndTheScroll) {
     }
 }
 
-// An ST keeps 3 bits a gun: an ST snapshot of an older version, whose palette kept all 16 bits
-// and showed them at the STE's levels, loads with them cut and shown at the ST's; an STE's loads
-// as it was, and so does a snapshot of this version (taken as it stands).
-TEST_F(MachineChunksTest, ShifterChunkOfAnOlderStCutsItsPaletteToTheStsBits) {
+// An ST keeps 3 bits a gun whatever the version of the "SHFT" it loads: an older one, whose palette
+// kept all 16 bits and showed them at the STE's levels, and one of this version saved after an STE
+// was set to an ST before the cold reset, which holds the STE's words, both load cut and shown at
+// the ST's levels. An STE's loads as it was.
+TEST_F(MachineChunksTest, ShifterChunkOnAnStCutsItsPaletteToTheStsBitsWhateverItsVersion) {
     struct Case {
         uint32_t version;
         int32_t machine;
-        uint32_t colour1;
-        uint32_t shown0, shown1;
+        uint32_t colour1, colour2;
+        uint32_t shown0, shown1, shown2;
     };
     const uint32_t oldWhite = 0x10001u * g_ColourTables[1][0xFFF];
+    const uint32_t stWhite = 0x10001u * g_ColourTables[0][0x777];
+    const uint32_t stColour2 = 0x10001u * g_ColourTables[0][0x712];
     const Case cases[] = {
-        {2, 0, 0x0777, 0, 0x10001u * g_ColourTables[0][0x777]},
-        {2, 1, 0xFFFF, oldWhite, oldWhite},
-        {3, 0, 0xFFFF, oldWhite, oldWhite},
+        {1, 0, 0x0777, 0x0712, 0, stWhite, stColour2},        {2, 0, 0x0777, 0x0712, 0, stWhite, stColour2},
+        {3, 0, 0x0777, 0x0712, 0, stWhite, stColour2},        {2, 1, 0xFFFF, 0x0F9A, oldWhite, oldWhite, oldWhite},
+        {3, 1, 0xFFFF, 0x0F9A, oldWhite, oldWhite, oldWhite},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "version " << c.version << (c.machine ? " STE" : " ST"));
@@ -951,13 +954,18 @@ TEST_F(MachineChunksTest, ShifterChunkOfAnOlderStCutsItsPaletteToTheStsBits) {
         const Bytes file = Saved();
         Bytes page(256, 0);
         page[0x42] = page[0x43] = 0xFF;
+        page[0x44] = 0x0F;
+        page[0x45] = 0x9A;
         Bytes palette;
         for (int n = 0; n < 16; ++n) palette = palette + U32(oldWhite);
-        const Bytes body = U32(c.version) + U32(0x10000) + U32(0x10000) + palette + page + U32(0);
+        Bytes body = U32(c.version) + U32(0x10000) + U32(0x10000) + palette + page;
+        if (c.version >= 2) body = body + U32(0);
         ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "SHFT", body))) << g_Snapshot.LastError();
         EXPECT_EQ(uint32_t(g_ShifterRegs[0x42] << 8 | g_ShifterRegs[0x43]), c.colour1);
+        EXPECT_EQ(uint32_t(g_ShifterRegs[0x44] << 8 | g_ShifterRegs[0x45]), c.colour2);
         EXPECT_EQ(g_HostPalette[0], c.shown0);
         EXPECT_EQ(g_HostPalette[1], c.shown1);
+        EXPECT_EQ(g_HostPalette[2], c.shown2);
         EXPECT_EQ(0, std::memcmp(g_LinePalette, g_HostPalette, sizeof g_LinePalette));
     }
 }

@@ -1,0 +1,111 @@
+// The "SHFT" body's refusals: each names its field and its value, and the shifter stays as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "chips/shifter/shifter.h"
+#include "machine/snapshot/machine_chunks.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The body's fields: the version word at 0, the frame video base at 4, the video base at 8, the
+// shown palette at 12, the register page at 76, the resolution at 332; 336 bytes.
+constexpr size_t kFrameVideoBaseAt = 4, kVideoBaseAt = 8, kPaletteAt = 12, kPageAt = 76, kResolutionAt = 332;
+
+void PutU32(Bytes& body, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) body[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+struct RefusedCase {
+    const char* name;
+    void (*spoil)(Bytes&);
+    const char* reason;  // after "The snapshot's "SHFT" part "
+};
+
+const RefusedCase kRefused[] = {
+    {"Empty", [](Bytes& b) { b.clear(); }, "ends in its version word (0 of its 4 bytes)."},
+    {"VersionOnly", [](Bytes& b) { b.resize(kFrameVideoBaseAt); }, "ends in its frame video base (0 of its 4 bytes)."},
+    {"CutInTheVideoBase", [](Bytes& b) { b.resize(kVideoBaseAt + 2); }, "ends in its video base (2 of its 4 bytes)."},
+    {"CutInTheShownPalette", [](Bytes& b) { b.resize(kPaletteAt + 63); },
+     "ends in its shown palette (63 of its 64 bytes)."},
+    {"CutInTheRegisterPage", [](Bytes& b) { b.resize(kPageAt + 100); },
+     "ends in its register page (100 of its 256 bytes)."},
+    {"CutInTheResolution", [](Bytes& b) { b.resize(kResolutionAt + 3); }, "ends in its resolution (3 of its 4 bytes)."},
+    {"NewerVersion", [](Bytes& b) { PutU32(b, 0, 4); },
+     "is of version 4, newer than the versions 0 to 3 this version of Kovra reads."},
+    {"FrameVideoBaseBeyond24Bits", [](Bytes& b) { PutU32(b, kFrameVideoBaseAt, 0x01000000); },
+     "holds the frame video base $01000000, more than the $FFFFFF of a 24-bit address."},
+    {"VideoBaseBeyond24Bits", [](Bytes& b) { PutU32(b, kVideoBaseAt, 0xFFFFFFFF); },
+     "holds the video base $FFFFFFFF, more than the $FFFFFF of a 24-bit address."},
+    {"Resolution4", [](Bytes& b) { PutU32(b, kResolutionAt, 4); },
+     "holds the resolution 4, where the shift modes are 0 to 3."},
+    {"LongerThanItsVersion", [](Bytes& b) { b.resize(b.size() + 4, 0); },
+     "goes on for 4 bytes after its resolution, the last field of its version 3."},
+    {"Version1WithAResolution", [](Bytes& b) { PutU32(b, 0, 1); },
+     "goes on for 4 bytes after its register page, the last field of its version 1."},
+};
+
+// Everything a "SHFT" load sets.
+struct ShifterState {
+    Bytes regs;
+    uint32_t frameVideoBase, videoBase;
+    std::vector<uint32_t> hostPalette, linePalette;
+    int32_t resolution, lineOffsetBytes, hScroll;
+
+    static ShifterState Capture() {
+        return {Bytes(g_ShifterRegs, g_ShifterRegs + sizeof g_ShifterRegs),
+                g_FrameVideoBase,
+                g_VideoBase,
+                std::vector<uint32_t>(g_HostPalette, g_HostPalette + 16),
+                std::vector<uint32_t>(g_LinePalette, g_LinePalette + 16),
+                g_ShifterResolution,
+                g_LineOffsetBytes,
+                g_HScroll};
+    }
+    bool operator==(const ShifterState& o) const {
+        return regs == o.regs && frameVideoBase == o.frameVideoBase && videoBase == o.videoBase &&
+               hostPalette == o.hostPalette && linePalette == o.linePalette && resolution == o.resolution &&
+               lineOffsetBytes == o.lineOffsetBytes && hScroll == o.hScroll;
+    }
+};
+
+// A shifter whose every field holds something of its own, made from seed.
+void FillShifter(uint8_t seed) {
+    for (size_t i = 0; i < sizeof g_ShifterRegs; ++i) g_ShifterRegs[i] = uint8_t(seed + i);
+    g_FrameVideoBase = 0x10000u * seed;
+    g_VideoBase = 0x8000u * seed;
+    for (uint32_t n = 0; n < 16; ++n) g_HostPalette[n] = g_LinePalette[n] = 0x01010101u * (seed + n);
+    g_ShifterResolution = seed & 1;
+    g_LineOffsetBytes = 2 * seed;
+    g_HScroll = seed & 15;
+}
+
+class RefusedShifterChunkTest : public ::testing::TestWithParam<RefusedCase> {
+protected:
+    void SetUp() override { g_Machine = 0; }
+};
+
+TEST_P(RefusedShifterChunkTest, ChangesNothingAndNamesTheFieldAndItsValue) {
+    FillShifter(3);
+    SnapshotStream saved;
+    ASSERT_TRUE(SaveShftChunk(saved));
+    Bytes body = saved.bytes();
+    ASSERT_EQ(body.size(), kResolutionAt + 4);
+    GetParam().spoil(body);
+    FillShifter(100);
+    const ShifterState before = ShifterState::Capture();
+    SnapshotStream in(body);
+    in.setPartName("\"SHFT\"");
+    EXPECT_FALSE(LoadShftChunk(in));
+    EXPECT_TRUE(ShifterState::Capture() == before);
+    EXPECT_EQ(in.problem(), std::string("The snapshot's \"SHFT\" part ") + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, RefusedShifterChunkTest, ::testing::ValuesIn(kRefused),
+                         [](const ::testing::TestParamInfo<RefusedCase>& i) { return i.param.name; });
+
+}  // namespace
