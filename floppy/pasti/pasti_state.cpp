@@ -42,6 +42,9 @@ bool PastiReadState(SnapshotStream& file, std::vector<uint8_t>& state) {
 
 void PastiApplyState(std::vector<uint8_t>& state) {
     if (state.empty() || (!g_PastiLoaded && !PastiLoad())) return;
+    // The clock goes on from the CPU's place in the frame, which its own part has put back, with
+    // the count the library saved.
+    PastiClock();
     PastiStateRecord record = {state.data(), static_cast<uint32_t>(state.size()), 0};
     g_PastiFunctions->loadState(&record);
     g_PastiCycles = record.cycles;

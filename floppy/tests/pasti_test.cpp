@@ -251,6 +251,22 @@ TEST_F(Pasti, SnapshotsCarryTheLibraryBlockBehindTheStxFlag) {
     EXPECT_EQ(g_PastiLastTrack, 7);
 }
 
+// The library's clock goes on from the CPU's place in the frame that the snapshot put back, not
+// from where the machine stood before the load.
+TEST_F(Pasti, TheClockGoesOnFromTheLoadedPlaceInTheFrame) {
+    InsertStx();
+    g_FrameCycle = 777;
+    const std::vector<uint8_t> stx = SaveDrive(drive);
+    g_FrameCycle = 5000;
+    PastiClock();
+    g_FrameCycle = 777;
+    SnapshotStream file(stx);
+    ASSERT_TRUE(drive.LoadState(file));
+    ASSERT_EQ(g_PastiCycles, 1234u);
+    g_FrameCycle = 1777;
+    EXPECT_EQ(PastiClock(), 1234u + 1000u);
+}
+
 TEST_F(Pasti, WithoutTheLibraryTheBlockIsSkippedAndTheRestLoaded) {
     InsertStx();
     const std::vector<uint8_t> stx = SaveDrive(drive);
