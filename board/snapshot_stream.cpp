@@ -70,10 +70,22 @@ bool SnapshotHolds(SnapshotStream& file, uint32_t bytes, const char* field) {
                                     " of its " + std::to_string(bytes) + " bytes).");
 }
 
+bool SnapshotReadField(SnapshotStream& file, uint32_t& value, const char* field) {
+    if (!SnapshotHolds(file, 4, field)) return false;
+    value = SnapshotReadU32(file);
+    return true;
+}
+
 std::string SnapshotHex(uint32_t value, int digits) {
     char text[16];
     std::snprintf(text, sizeof text, "$%0*" PRIX32, digits, value);
     return text;
+}
+
+bool SnapshotWithin(SnapshotStream& file, int64_t value, int64_t lowest, int64_t highest, const std::string& field) {
+    if (value >= lowest && value <= highest) return true;
+    return SnapshotRefuse(file, "holds " + field + " " + std::to_string(value) + ", outside " + std::to_string(lowest) +
+                                    " to " + std::to_string(highest) + ".");
 }
 
 void SnapshotWriteBlock(SnapshotStream& file, const void* data, uint32_t size) { file.put(data, size); }
@@ -97,23 +109,28 @@ uint32_t SnapshotWritePackedBlock(SnapshotStream& file, const void* data, uint32
     return uint32_t(packedSize);
 }
 
-bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t capacity, uint32_t* rawSize) {
+bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t capacity, uint32_t* rawSize,
+                             const char* field) {
+    const std::string name = field;
+    if (!SnapshotHolds(file, 8, (name + "'s sizes").c_str())) return false;
     const uint32_t storedRaw = SnapshotReadU32(file);
     const uint32_t packedSize = SnapshotReadU32(file);
     if (rawSize) *rawSize = storedRaw;
-    if (file.failed() || packedSize > file.remaining() || storedRaw > capacity) {
-        file.fail();
-        return false;
-    }
+    if (!SnapshotHolds(file, packedSize, ("packed " + name).c_str())) return false;
+    if (storedRaw > capacity)
+        return SnapshotRefuse(file, "holds its " + name + " of " + std::to_string(storedRaw) +
+                                        " bytes, more than the " + std::to_string(capacity) + " it can take.");
     const uint8_t* packed = file.bytes().data() + file.position();
     file.seek(file.position() + packedSize);
     // Bounded by the stored size: nothing past it is written even when the data says more.
     lzo_uint outSize = storedRaw;
     const int result = lzo1x_decompress_safe(packed, packedSize, static_cast<uint8_t*>(destination), &outSize, nullptr);
-    if (result != LZO_E_OK || outSize != storedRaw) {
-        file.fail();
-        return false;
-    }
+    if (result != LZO_E_OK)
+        return SnapshotRefuse(file, "holds packed bytes of its " + name + " that do not unpack (LZO error " +
+                                        std::to_string(result) + ").");
+    if (outSize != storedRaw)
+        return SnapshotRefuse(file, "holds packed bytes of its " + name + " that unpack to " + std::to_string(outSize) +
+                                        " bytes, not the " + std::to_string(storedRaw) + " it says.");
     return true;
 }
 
@@ -138,12 +155,20 @@ void SnapshotReadString(SnapshotStream& file, char* buffer, uint32_t size) {
     buffer[length] = 0;
 }
 
-std::string SnapshotReadString(SnapshotStream& file, uint32_t maxLength) {
+std::string SnapshotReadString(SnapshotStream& file, uint32_t maxLength, const char* field) {
+    const std::string name = field;
+    if (!SnapshotHolds(file, 4, (name + "'s length").c_str())) return {};
     const uint32_t stored = SnapshotReadU32(file);
-    if (file.failed() || stored == 0 || stored - 1 > maxLength || stored > file.remaining()) {
-        file.fail();
+    if (stored == 0) {
+        SnapshotRefuse(file, "holds its " + name + " with a length of 0, which leaves no room for its end.");
         return {};
     }
+    if (stored - 1 > maxLength) {
+        SnapshotRefuse(file, "holds its " + name + " of " + std::to_string(stored - 1) + " characters, more than the " +
+                                 std::to_string(maxLength) + " it may have.");
+        return {};
+    }
+    if (!SnapshotHolds(file, stored, field)) return {};
     const char* text = reinterpret_cast<const char*>(file.bytes().data() + file.position());
     file.seek(file.position() + stored);
     return std::string(text, strnlen(text, stored - 1));

@@ -74,8 +74,14 @@ bool SnapshotRefuse(SnapshotStream& file, const std::string& what);
 // True when `bytes` more remain in the body; otherwise refuses with the field the body ends in
 // ("ends in its register image (3 of its 64 bytes)."). False on a stream already failed.
 bool SnapshotHolds(SnapshotStream& file, uint32_t bytes, const char* field);
+// Reads the u32 `field` into value: false, refusing with the field the body ends in, when the
+// body ends first.
+bool SnapshotReadField(SnapshotStream& file, uint32_t& value, const char* field);
 // A value as the refusals show it: "$" and `digits` upper-case hex digits.
 std::string SnapshotHex(uint32_t value, int digits);
+// True when `value` lies in lowest to highest; otherwise refuses naming the field and its value
+// ("holds the line 314, outside 0 to 313.").
+bool SnapshotWithin(SnapshotStream& file, int64_t value, int64_t lowest, int64_t highest, const std::string& field);
 
 // Raw block: the bytes as they are in memory. A failed read leaves the destination untouched.
 void SnapshotWriteBlock(SnapshotStream& file, const void* data, uint32_t size);
@@ -86,9 +92,11 @@ uint32_t SnapshotWritePackedBlock(SnapshotStream& file, const void* data, uint32
 // Decompresses into at most `capacity` bytes of `destination` with LZO's bounds-checked
 // decompressor; true when the stored raw size fits, the data decompresses without error and
 // to exactly that size. The raw size is stored through rawSize when given. On false the stream
-// has failed and the destination may hold a partial block: decode into scratch memory when
-// the destination is live state.
-bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t capacity, uint32_t* rawSize = nullptr);
+// has failed with a refusal that names the block as `field` ("RAM") and what is wrong with it,
+// and the destination may hold a partial block: decode into scratch memory when the destination
+// is live state.
+bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t capacity, uint32_t* rawSize = nullptr,
+                             const char* field = "packed block");
 
 // String: u32 n = length + 1, then the text and its NUL.
 void SnapshotWriteString(SnapshotStream& file, const std::string& text);
@@ -96,8 +104,8 @@ void SnapshotWriteString(SnapshotStream& file, const std::string& text);
 // A null buffer skips the whole element. A stored length of 0 or one past the stream fails.
 void SnapshotReadString(SnapshotStream& file, char* buffer, uint32_t size);
 // The whole text, for callers that keep std::string (at most `maxLength` characters accepted;
-// longer fails the stream).
-std::string SnapshotReadString(SnapshotStream& file, uint32_t maxLength);
+// longer fails the stream). A failure refuses naming the text as `field` ("drive A path").
+std::string SnapshotReadString(SnapshotStream& file, uint32_t maxLength, const char* field = "text");
 
 // A chunk's body callbacks.
 using ChunkLoadFn = bool (*)(SnapshotStream& file);

@@ -133,27 +133,58 @@ TEST(SnapshotStream, PackedDataLongerThanItsRawSizeFailsWithoutWritingPastIt) {
     EXPECT_TRUE(std::all_of(guard.begin() + 100, guard.end(), [](uint8_t b) { return b == 0x11; }));
 }
 
-TEST(SnapshotStream, DamagedPackedBlocksFail) {
+TEST(SnapshotStream, DamagedPackedBlocksFailNamingTheBlock) {
     const std::vector<uint8_t> data = Pattern(5000);
     SnapshotStream out;
-    SnapshotWritePackedBlock(out, data.data(), 5000);
+    const uint32_t packed = SnapshotWritePackedBlock(out, data.data(), 5000);
     const std::vector<uint8_t> good = out.bytes();
-    std::vector<uint8_t> dest(5000);
-
-    std::vector<uint8_t> truncated(good.begin(), good.end() - 1);  // packed size beyond the end
-    SnapshotStream a(truncated);
-    EXPECT_FALSE(SnapshotReadPackedBlock(a, dest.data(), 5000));
-
+    const auto damaged = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> file = good;
+        std::copy(bytes.begin(), bytes.end(), file.begin() + long(at));
+        return file;
+    };
     std::vector<uint8_t> garbage = good;  // the packed bytes overwritten
     for (size_t i = 8; i < garbage.size(); ++i) garbage[i] = uint8_t(0xF0 ^ i);
-    SnapshotStream b(garbage);
-    EXPECT_FALSE(SnapshotReadPackedBlock(b, dest.data(), 5000));
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint32_t capacity;
+        std::string problem;
+    } cases[] = {
+        {"sizes cut", std::vector<uint8_t>(good.begin(), good.begin() + 6), 5000,
+         "A part ends in its RAM's sizes (6 of its 8 bytes)."},
+        {"packed size beyond the end", std::vector<uint8_t>(good.begin(), good.end() - 1), 5000,
+         "A part ends in its packed RAM (" + std::to_string(packed - 1) + " of its " + std::to_string(packed) +
+             " bytes)."},
+        {"a packed size of 4 GB", damaged(4, {0xFF, 0xFF, 0xFF, 0xFF}), 5000,
+         "A part ends in its packed RAM (" + std::to_string(packed) + " of its 4294967295 bytes)."},
+        {"more than the destination takes", good, 4999,
+         "A part holds its RAM of 5000 bytes, more than the 4999 it can take."},
+        {"garbage", garbage, 5000, "A part holds packed bytes of its RAM that do not unpack (LZO error -6)."},
+        {"a raw size above what the data holds", damaged(0, {0x89, 0x13}), 6000,
+         "A part holds packed bytes of its RAM that unpack to 5000 bytes, not the 5001 it says."},
+    };
+    std::vector<uint8_t> dest(6000);
+    for (const auto& c : cases) {
+        SnapshotStream in(c.bytes);
+        EXPECT_FALSE(SnapshotReadPackedBlock(in, dest.data(), c.capacity, nullptr, "RAM")) << c.what;
+        EXPECT_TRUE(SnapshotFailed(in)) << c.what;
+        EXPECT_EQ(in.problem(), c.problem) << c.what;
+    }
+}
 
-    std::vector<uint8_t> huge = good;  // a packed size of 4 GB
-    huge[4] = huge[5] = huge[6] = huge[7] = 0xFF;
-    SnapshotStream c(huge);
-    EXPECT_FALSE(SnapshotReadPackedBlock(c, dest.data(), 5000));
-    EXPECT_TRUE(SnapshotFailed(c));
+// A value outside its range, or a field the body ends in, is refused naming the field.
+TEST(SnapshotStream, RefusalsNameTheFieldAndItsValue) {
+    SnapshotStream in(std::vector<uint8_t>{1, 0});
+    in.setPartName("\"IT! \"");
+    EXPECT_TRUE(SnapshotWithin(in, 313, 0, 313, "the line"));
+    EXPECT_FALSE(SnapshotWithin(in, -1, 0, 313, "the line"));
+    EXPECT_EQ(in.problem(), "The snapshot's \"IT! \" part holds the line -1, outside 0 to 313.");
+    SnapshotStream cut(std::vector<uint8_t>{1, 0});
+    uint32_t value = 7;
+    EXPECT_FALSE(SnapshotReadField(cut, value, "frame count"));
+    EXPECT_EQ(value, 7u);
+    EXPECT_EQ(cut.problem(), "A part ends in its frame count (2 of its 4 bytes).");
 }
 
 TEST(SnapshotStream, EmptyStringIsLengthOneAndNul) {
@@ -193,21 +224,25 @@ TEST(SnapshotStream, StringRoundTripAndCutToBuffer) {
 }
 
 TEST(SnapshotStream, DamagedStringsFail) {
-    const std::vector<std::vector<uint8_t>> cases = {
-        {0, 0, 0, 0},                 // length 0: not even the NUL
-        {9, 0, 0, 0, 'a', 'b', 0},    // runs past the end
-        {0xFF, 0xFF, 0xFF, 0xFF, 0},  // 4 GB
-        {2, 0},                       // the length itself cut
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* problem;  // of the whole string form, which names the text
+    } cases[] = {
+        {{0, 0, 0, 0}, "A part holds its title with a length of 0, which leaves no room for its end."},
+        {{9, 0, 0, 0, 'a', 'b', 0}, "A part ends in its title (3 of its 9 bytes)."},
+        {{0xFF, 0xFF, 0xFF, 0xFF, 0}, "A part ends in its title (1 of its 4294967295 bytes)."},
+        {{2, 0}, "A part ends in its title's length (2 of its 4 bytes)."},
     };
-    for (const auto& bytes : cases) {
-        SnapshotStream in(bytes);
+    for (const auto& c : cases) {
+        SnapshotStream in(c.bytes);
         char text[8] = "keep";
         SnapshotReadString(in, text, sizeof text);
         EXPECT_TRUE(SnapshotFailed(in));
         EXPECT_STREQ(text, "");
-        SnapshotStream in2(bytes);
-        EXPECT_EQ(SnapshotReadString(in2, 100), "");
+        SnapshotStream in2(c.bytes);
+        EXPECT_EQ(SnapshotReadString(in2, UINT32_MAX, "title"), "");
         EXPECT_TRUE(SnapshotFailed(in2));
+        EXPECT_EQ(in2.problem(), c.problem);
     }
 }
 
@@ -217,8 +252,11 @@ TEST(SnapshotStream, WholeStringFormAcceptsUpToItsMaximum) {
     SnapshotStream fits(out.bytes());
     EXPECT_EQ(SnapshotReadString(fits, 4), "abcd");
     SnapshotStream tooLong(out.bytes());
-    EXPECT_EQ(SnapshotReadString(tooLong, 3), "");
+    tooLong.setPartName("\"MAIN\"");
+    EXPECT_EQ(SnapshotReadString(tooLong, 3, "title"), "");
     EXPECT_TRUE(SnapshotFailed(tooLong));
+    EXPECT_EQ(tooLong.problem(),
+              "The snapshot's \"MAIN\" part holds its title of 4 characters, more than the 3 it may have.");
 }
 
 TEST(SnapshotStream, WritesAfterAFailureAreDropped) {

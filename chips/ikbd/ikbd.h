@@ -94,8 +94,11 @@ extern const uint8_t g_IkbdFirmware[4096];
 // ---- Snapshot chunk ("ACIA") ----------------------------------------------------------------
 // The byte stream of a snapshot file as the snapshot helpers give it. Every operation returns
 // false on failure. readPackedBlock must decompress with a bounds-checked decompressor into at
-// most capacity bytes and return the block's stored raw size through rawSize. readVersion reads
-// the body's version word and fails, telling the reason, when it is outside oldest to newest.
+// most capacity bytes and return the block's stored raw size through rawSize, failing with the
+// reason, which names the block as `field`. readVersion reads the body's version word and fails,
+// telling the reason, when it is outside oldest to newest. holds is true when `bytes` more
+// remain, and otherwise fails telling the field the body ends in; refuse fails with `what`, the
+// reason the body cannot be loaded ("holds ...", after the part's name).
 struct IkbdChunkStream {
     void* file;
     bool (*writeU32)(void* file, uint32_t value);
@@ -103,8 +106,10 @@ struct IkbdChunkStream {
     bool (*writeBlock)(void* file, const void* data, uint32_t size);
     bool (*readBlock)(void* file, void* data, uint32_t size);
     bool (*writePackedBlock)(void* file, const void* data, uint32_t size);
-    bool (*readPackedBlock)(void* file, void* data, uint32_t capacity, uint32_t* rawSize);
+    bool (*readPackedBlock)(void* file, void* data, uint32_t capacity, uint32_t* rawSize, const char* field);
     bool (*readVersion)(void* file, uint32_t oldest, uint32_t newest, uint32_t* version);
+    bool (*holds)(void* file, uint32_t bytes, const char* field);
+    bool (*refuse)(void* file, const char* what);
 };
 
 // The whole keyboard subsystem (processor, registers, ports, mouse, serial link, both ACIAs).

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <type_traits>
 
 #include "chips/ikbd/hd6301.h"
@@ -58,47 +59,64 @@ struct AciaChunk {
 };
 
 template <typename Visitor>
-void VisitAxis(MouseAxis& a, Visitor& v) {
+void VisitAxis(MouseAxis& a, const std::string& axis, Visitor& v) {
     const int64_t interval = std::min<int64_t>(a.stepInterval, kMouseLongestElapsed);
-    v(a.accumulated, Bounds{0, std::max<int64_t>(interval - 1, 0)});
-    v(a.stepInterval, kElapsed);
-    v(a.remaining, kMotionCount);
-    v(a.increasing);
+    v(axis + " time towards its step", a.accumulated, Bounds{0, std::max<int64_t>(interval - 1, 0)});
+    v(axis + " step interval", a.stepInterval, kElapsed);
+    v(axis + " steps to come", a.remaining, kMotionCount);
+    v(axis + " direction", a.increasing);
 }
 
-// The body after its version word. Every scalar is a u32; the visitor's Input, Memory and Changes
-// are the input block (its size, then its bytes), the packed address space and the waiting key
-// changes (their count, then their codes).
+// The body after its version word. Every scalar is a u32, named as a refusal names it; the
+// visitor's Input, Memory and Changes are the input block (its size, then its bytes), the packed
+// address space and the waiting key changes (their count, then their codes).
 template <typename Visitor>
 void VisitBody(AciaChunk& c, Visitor& v) {
     v.Input(c.input);
     // The processor's clock stays within one frame of the 68000's.
     const int64_t now = IkbdCyclesToUnits(g_IkbdLink.cpuElapsedCycles ? g_IkbdLink.cpuElapsedCycles() : 0);
-    v(c.time, Bounds{now - kIkbdFrameUnits, now + kIkbdFrameUnits});
+    v("processor's time", c.time, Bounds{now - kIkbdFrameUnits, now + kIkbdFrameUnits});
     v.Memory(c.low);
     Mc6850 &kbd = c.kbd, &midi = c.midi;
-    v(kbd.status), v(kbd.control), v(kbd.rxData), v(c.kbdSpare);
-    v(midi.status), v(midi.control), v(midi.rxData);
-    v(c.aciaFlags);
+    v("keyboard ACIA's status", kbd.status), v("keyboard ACIA's control", kbd.control);
+    v("keyboard ACIA's received byte", kbd.rxData), v("keyboard ACIA's spare byte", c.kbdSpare);
+    v("MIDI ACIA's status", midi.status), v("MIDI ACIA's control", midi.control);
+    v("MIDI ACIA's received byte", midi.rxData);
+    v("ACIAs' flags", c.aciaFlags);
     Hd6301State& cpu = c.cpu;
-    v(cpu.x), v(cpu.sp), v(cpu.pc), v(cpu.a), v(cpu.b), v(cpu.ccr);
-    v(cpu.pending, kPending), v(cpu.discard), v(cpu.opcode), v(cpu.stepCycles, kStepCycles);
-    v(cpu.operandIsRegister), v(cpu.operandRegister), v(c.operandByte);
-    v(c.timer.counter, kCounter), v(c.timer.compareCountdown, kCompareCountdown);
-    v(c.serialEvents);
-    v(kbd.txCountdown, kCountdown);
+    v("processor's X", cpu.x), v("processor's SP", cpu.sp), v("processor's PC", cpu.pc);
+    v("processor's A", cpu.a), v("processor's B", cpu.b), v("processor's CCR", cpu.ccr);
+    v("processor's pending interrupts", cpu.pending, kPending), v("processor's discarded byte", cpu.discard);
+    v("processor's opcode", cpu.opcode), v("processor's step cycles", cpu.stepCycles, kStepCycles);
+    v("processor's operand kind", cpu.operandIsRegister), v("processor's operand register", cpu.operandRegister);
+    v("processor's operand byte", c.operandByte);
+    v("timer's counter", c.timer.counter, kCounter);
+    v("timer's compare countdown", c.timer.compareCountdown, kCompareCountdown);
+    v("serial events", c.serialEvents);
+    v("keyboard ACIA's transmit countdown", kbd.txCountdown, kCountdown);
     Hd6301Sci& sci = c.sci;
-    v(sci.txCountdown, kCountdown), v(sci.wakeCountdown, kCountdown), v(sci.byteTime, kByteTime);
-    v(sci.idleCountdown, kCountdown), v(sci.idleReload, kIdleReload);
-    v(kbd.byteTime, kByteTime);
-    v(kbd.txCount, kTxCount), v(kbd.txData), v(kbd.txShift);
-    for (MouseAxis& a : c.axes) v(a.counter);
-    VisitAxis(c.axes[0], v), VisitAxis(c.axes[1], v), v(c.elapsed[0], kElapsed);
-    VisitAxis(c.axes[2], v), VisitAxis(c.axes[3], v), v(c.elapsed[1], kElapsed);
-    v(c.midiInput);
-    v(midi.txCountdown, kCountdown), v(midi.byteTime, kByteTime), v(midi.txCount, kTxCount), v(midi.txData);
-    v(c.timer.statusLatch, kAny, 2), v(sci.statusLatch, kAny, 2), v(sci.txShift, kAny, 2);
-    v(c.keys.awaitedRow, kAwaitedRow, 3), v.Changes(c.keys, 3);
+    v("serial interface's transmit countdown", sci.txCountdown, kCountdown);
+    v("serial interface's wake countdown", sci.wakeCountdown, kCountdown);
+    v("serial interface's byte time", sci.byteTime, kByteTime);
+    v("serial interface's idle countdown", sci.idleCountdown, kCountdown);
+    v("serial interface's idle reload", sci.idleReload, kIdleReload);
+    v("keyboard ACIA's byte time", kbd.byteTime, kByteTime);
+    v("keyboard ACIA's bytes to send", kbd.txCount, kTxCount), v("keyboard ACIA's byte to send", kbd.txData);
+    v("keyboard ACIA's shift register", kbd.txShift);
+    const std::string axes[4] = {"port 0 mouse's X", "port 0 mouse's Y", "port 1 mouse's X", "port 1 mouse's Y"};
+    for (int i = 0; i < 4; ++i) v(axes[i] + " counter", c.axes[i].counter);
+    VisitAxis(c.axes[0], axes[0], v), VisitAxis(c.axes[1], axes[1], v);
+    v("port 0 mouse's time since it moved", c.elapsed[0], kElapsed);
+    VisitAxis(c.axes[2], axes[2], v), VisitAxis(c.axes[3], axes[3], v);
+    v("port 1 mouse's time since it moved", c.elapsed[1], kElapsed);
+    v("MIDI input word", c.midiInput);
+    v("MIDI ACIA's transmit countdown", midi.txCountdown, kCountdown);
+    v("MIDI ACIA's byte time", midi.byteTime, kByteTime);
+    v("MIDI ACIA's bytes to send", midi.txCount, kTxCount), v("MIDI ACIA's byte to send", midi.txData);
+    v("timer's status latch", c.timer.statusLatch, kAny, 2);
+    v("serial interface's status latch", sci.statusLatch, kAny, 2);
+    v("serial interface's shift register", sci.txShift, kAny, 2);
+    v("awaited key row", c.keys.awaitedRow, kAwaitedRow, 3), v.Changes(c.keys, 3);
 }
 
 // Scalars as stored: bools 0 or 1, signed values sign-extended; loaded, cut to the field's width.
@@ -118,7 +136,7 @@ struct Saver {
     bool ok = true;
     void U32(uint32_t v) { ok = ok && s.writeU32(s.file, v); }
     template <typename T>
-    void operator()(T& field, const Bounds& = kAny, uint32_t = 1) {
+    void operator()(const std::string&, T& field, const Bounds& = kAny, uint32_t = 1) {
         U32(Stored(field));
     }
     void Input(IkbdInput& input) {
@@ -132,48 +150,60 @@ struct Saver {
     }
 };
 
-// Reads what a body of its version holds; a field of a later version keeps the value staged.
+// Reads what a body of its version holds; a field of a later version keeps the value staged. A
+// body that ends early or holds what cannot be loaded is refused, naming the field.
 struct Loader {
     const IkbdChunkStream& s;
     uint32_t version;
     bool ok = true;
-    uint32_t U32() {
+    uint32_t U32(const std::string& name) {
         uint32_t v = 0;
-        ok = ok && s.readU32(s.file, &v);
+        ok = ok && s.holds(s.file, 4, name.c_str()) && s.readU32(s.file, &v);
         return v;
     }
+    bool Refuse(const std::string& what) {
+        if (ok) s.refuse(s.file, what.c_str());
+        return ok = false;
+    }
     template <typename T>
-    void operator()(T& field, const Bounds& = kAny, uint32_t since = 1) {
-        if (version >= since) field = Loaded<T>(U32());
+    void operator()(const std::string& name, T& field, const Bounds& = kAny, uint32_t since = 1) {
+        if (version >= since) field = Loaded<T>(U32(name));
     }
     void Input(IkbdInput& input) {
-        const uint32_t size = U32();
-        ok = ok && size <= sizeof input;
+        const uint32_t size = U32("input block's size");
+        if (ok && size > sizeof input)
+            Refuse("holds an input block of " + std::to_string(size) + " bytes, more than the " +
+                   std::to_string(sizeof input) + " this version of Kovra reads.");
         input = IkbdInput{};
-        ok = ok && s.readBlock(s.file, &input, size);
+        ok = ok && s.holds(s.file, size, "input block") && s.readBlock(s.file, &input, size);
     }
     void Memory(uint8_t (&low)[256]) {
         uint32_t rawSize = 0;
-        ok = ok && s.readPackedBlock(s.file, low, sizeof low, &rawSize) && rawSize == sizeof low;
+        ok = ok && s.readPackedBlock(s.file, low, sizeof low, &rawSize, "keyboard processor's RAM");
+        if (ok && rawSize != sizeof low)
+            Refuse("holds its keyboard processor's RAM of " + std::to_string(rawSize) + " bytes, not " +
+                   std::to_string(sizeof low) + ".");
     }
     void Changes(IkbdKeyQueue& keys, uint32_t since) {
         if (version < since) {
             keys = IkbdKeyQueue{};  // no change waited
             return;
         }
-        const uint32_t count = U32();
-        ok = ok && count <= IkbdKeyQueue::kCapacity;
+        const uint32_t count = U32("count of waiting key changes");
+        if (ok && count > IkbdKeyQueue::kCapacity)
+            Refuse("holds " + std::to_string(count) + " waiting key changes, more than the " +
+                   std::to_string(IkbdKeyQueue::kCapacity) + " that can wait.");
         if (!ok) return;
         keys.head = 0;
         keys.count = static_cast<uint16_t>(count);
-        for (uint32_t i = 0; i < count; ++i) keys.codes[i] = Loaded<uint8_t>(U32());
+        for (uint32_t i = 0; i < count; ++i) keys.codes[i] = Loaded<uint8_t>(U32("waiting key changes"));
     }
 };
 
 // Brings every loaded value inside its bounds.
 struct Bounder {
     template <typename T>
-    void operator()(T& field, const Bounds& b = kAny, uint32_t = 1) {
+    void operator()(const std::string&, T& field, const Bounds& b = kAny, uint32_t = 1) {
         if constexpr (!std::is_same_v<T, bool>) {
             const int64_t v = field;
             if (v < b.low || v > b.high) field = static_cast<T>(b.outside ? *b.outside : v < b.low ? b.low : b.high);

@@ -1,6 +1,7 @@
 // The timer state block of the "MFP!" chunk: a version word, then control, counter, data, last
 // time and remainder of Timers A to D, each a u32.
 #include <cstdint>
+#include <string>
 
 #include "chips/mfp/mfp.h"
 
@@ -12,10 +13,14 @@ struct StoredTimer {
     uint32_t control, counter, data, lastTime, remainder;
 };
 
-// Values the timers could never hold (a data of 0 or less would reload forever) are refused.
-bool Runnable(const StoredTimer& s) {
-    const auto inCounterRange = [](uint32_t v) { return v >= 1 && v <= 256; };
-    return s.control <= 15 && inCounterRange(s.counter) && inCounterRange(s.data) && s.remainder < kMfpLongestTick;
+// Values the timers could never hold (a data of 0 or less would reload forever) are refused,
+// naming the timer, its field and the value.
+bool Runnable(SnapshotStream& file, const StoredTimer& s, char letter) {
+    const std::string timer = std::string("Timer ") + letter + "'s ";
+    return SnapshotWithin(file, s.control, 0, 15, timer + "control") &&
+           SnapshotWithin(file, s.counter, 1, 256, timer + "counter") &&
+           SnapshotWithin(file, s.data, 1, 256, timer + "data") &&
+           SnapshotWithin(file, s.remainder, 0, kMfpLongestTick - 1, timer + "remainder");
 }
 
 // The last time is stored in 32 bits: it becomes the time nearest the loaded CPU's, allowing
@@ -43,18 +48,26 @@ bool MfpSaveTimerState(SnapshotStream& file) {
 }
 
 bool MfpLoadTimerState(SnapshotStream& file) {
-    if (SnapshotReadU32(file) != kTimerStateVersion || SnapshotFailed(file)) return false;
+    if (!SnapshotHolds(file, 4, "timer state's version word")) return false;
+    const uint32_t version = SnapshotReadU32(file);
+    if (version != kTimerStateVersion)
+        return SnapshotRefuse(file, "holds timer state of version " + std::to_string(version) +
+                                        (version > kTimerStateVersion ? ", newer than" : ", older than") +
+                                        " the version " + std::to_string(kTimerStateVersion) +
+                                        " this version of Kovra reads.");
     StoredTimer stored[4];
-    for (StoredTimer& s : stored) {
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = std::string("state of Timer ") + char('A' + i);
+        if (!SnapshotHolds(file, 5 * 4, name.c_str())) return false;
+        StoredTimer& s = stored[i];
         s.control = SnapshotReadU32(file);
         s.counter = SnapshotReadU32(file);
         s.data = SnapshotReadU32(file);
         s.lastTime = SnapshotReadU32(file);
         s.remainder = SnapshotReadU32(file);
     }
-    if (SnapshotFailed(file)) return false;
-    for (const StoredTimer& s : stored)
-        if (!Runnable(s)) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!Runnable(file, stored[i], char('A' + i))) return false;
     for (int i = 0; i < 4; ++i) {
         MfpTimer& t = g_MfpTimers[i];
         t.control = stored[i].control;

@@ -2,6 +2,8 @@
 // settings and the Microwire's transfer.
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "chips/sound/dma_sound.h"
 #include "chips/sound/lmc1992.h"
@@ -31,23 +33,37 @@ uint32_t StepsOfFactor(uint32_t factor, uint32_t steps) {
 
 uint8_t Byte(uint32_t v) { return static_cast<uint8_t>(v); }
 
-// Values the sound could hang on, overflow with or index past are refused.
-bool Runnable(const DacState& s, uint32_t version, Lmc1992Settings& lmc) {
+// Values the sound could hang on, overflow with or index past are refused, naming the field and
+// its value.
+bool Runnable(SnapshotStream& file, const DacState& s, uint32_t version, Lmc1992Settings& lmc) {
     if (version < 3) {
-        if (s.left > kOldFullVolume || s.right > kOldFullVolume || s.master > kOldFullVolume) return false;
+        for (const auto& volume :
+             {std::make_pair(s.left, "left"), std::make_pair(s.right, "right"), std::make_pair(s.master, "master")})
+            if (!SnapshotWithin(file, volume.first, 0, kOldFullVolume, std::string("the ") + volume.second + " volume"))
+                return false;
         lmc = kLmc1992PowerOn;
         lmc.left = Byte(StepsOfFactor(s.left, kLmcSideSteps));
         lmc.right = Byte(StepsOfFactor(s.right, kLmcSideSteps));
         lmc.master = Byte(StepsOfFactor(s.master, kLmcMasterSteps));
     } else {
-        const uint32_t fields[] = {s.mix, s.bass, s.treble, s.master, s.left, s.right};
-        for (uint32_t f : fields)
-            if (f > 0xFF) return false;
+        const struct {
+            uint32_t value;
+            uint8_t most;
+            const char* name;
+        } settings[] = {
+            {s.mix, kLmcMixDmaOnly, "the LMC1992's mix"},      {s.bass, kLmcToneSteps, "the LMC1992's bass"},
+            {s.treble, kLmcToneSteps, "the LMC1992's treble"}, {s.master, kLmcMasterSteps, "the master volume"},
+            {s.left, kLmcSideSteps, "the left volume"},        {s.right, kLmcSideSteps, "the right volume"},
+        };
+        for (const auto& setting : settings)
+            if (!SnapshotWithin(file, setting.value, 0, setting.most, setting.name)) return false;
         lmc = {Byte(s.mix), Byte(s.bass), Byte(s.treble), Byte(s.master), Byte(s.left), Byte(s.right)};
-        const auto shiftStart = static_cast<int32_t>(s.shiftStart);
-        if (!Lmc1992Valid(lmc) || shiftStart < kMicrowireIdle || shiftStart > kFrameCycles) return false;
+        if (!SnapshotWithin(file, static_cast<int32_t>(s.shiftStart), kMicrowireIdle, kFrameCycles,
+                            "the Microwire's shift start"))
+            return false;
     }
-    return s.cyclesPerSample >= 1 && s.cyclesPerSample <= kDmaSoundFrameCycles && s.cycles <= kDmaSoundFrameCycles;
+    return SnapshotWithin(file, s.cyclesPerSample, 1, kDmaSoundFrameCycles, "the cycles per sample") &&
+           SnapshotWithin(file, s.cycles, 0, kDmaSoundFrameCycles, "the sample cycles");
 }
 
 }  // namespace
@@ -67,18 +83,31 @@ bool SaveDacChunk(SnapshotStream& file) {
 // Version 1 sets all three volumes to full; version 0 has no master volume and keeps it.
 bool LoadDacChunk(SnapshotStream& file) {
     DacState s;
+    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kDacVersion);
+    if (!SnapshotHolds(file, sizeof s.regs, "register page")) return false;
     SnapshotReadBlock(file, s.regs, sizeof s.regs);
-    for (uint32_t* v :
-         {&s.frameStart, &s.frameEnd, &s.address, &s.left, &s.right, &s.cycles, &s.phase, &s.cyclesPerSample})
-        *v = SnapshotReadU32(file);
-    s.master = version >= 2 ? SnapshotReadU32(file) : kOldFullVolume;
+    const std::pair<uint32_t*, const char*> words[] = {
+        {&s.frameStart, "frame start"}, {&s.frameEnd, "frame end"},
+        {&s.address, "sample address"}, {&s.left, "left volume"},
+        {&s.right, "right volume"},     {&s.cycles, "sample cycles"},
+        {&s.phase, "sample phase"},     {&s.cyclesPerSample, "cycles per sample"}};
+    for (const auto& word : words)
+        if (!SnapshotReadField(file, *word.first, word.second)) return false;
+    s.master = kOldFullVolume;
+    if (version >= 2 && !SnapshotReadField(file, s.master, "master volume")) return false;
     if (version == 1) s.left = s.right = s.master = kOldFullVolume;
     s.shiftStart = static_cast<uint32_t>(kMicrowireIdle);
-    if (version >= 3)
-        for (uint32_t* v : {&s.mix, &s.bass, &s.treble, &s.shiftStart}) *v = SnapshotReadU32(file);
+    if (version >= 3) {
+        const std::pair<uint32_t*, const char*> settings[] = {{&s.mix, "LMC1992's mix"},
+                                                              {&s.bass, "LMC1992's bass"},
+                                                              {&s.treble, "LMC1992's treble"},
+                                                              {&s.shiftStart, "Microwire's shift start"}};
+        for (const auto& setting : settings)
+            if (!SnapshotReadField(file, *setting.first, setting.second)) return false;
+    }
     Lmc1992Settings lmc;
-    if (SnapshotFailed(file) || !Runnable(s, version, lmc)) return false;
+    if (SnapshotFailed(file) || !Runnable(file, s, version, lmc)) return false;
     if (version == 0) lmc.master = g_Lmc1992.master;
 
     DmaSoundReset();

@@ -53,8 +53,3 @@ void Lmc1992Set(const Lmc1992Settings& settings) {
     g_Lmc1992 = settings;
     Lmc1992NewFrame();
 }
-
-bool Lmc1992Valid(const Lmc1992Settings& s) {
-    return s.mix <= kLmcMixDmaOnly && s.bass <= kLmcToneSteps && s.treble <= kLmcToneSteps &&
-           s.master <= kLmcMasterSteps && s.left <= kLmcSideSteps && s.right <= kLmcSideSteps;
-}

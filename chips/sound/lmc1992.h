@@ -47,4 +47,3 @@ void Lmc1992Command(uint32_t command, uint32_t frameCycle);
 void Lmc1992NewFrame();
 // Settings taken as a whole (a snapshot load), in effect from the frame's start.
 void Lmc1992Set(const Lmc1992Settings& settings);
-bool Lmc1992Valid(const Lmc1992Settings& settings);

@@ -1,5 +1,6 @@
 // The generator's registers for the YM6 recorder and the YM body of the "SND!" chunk.
 #include <cstring>
+#include <string>
 
 #include "chips/sound/ym2149.h"
 
@@ -26,9 +27,14 @@ bool CYm2149::SaveState(SnapshotStream& file) {
 // registers too, so reads agree with what sounds.
 bool CYm2149::LoadState(SnapshotStream& file) {
     uint8_t regs[kStateRegisters];
+    if (!SnapshotHolds(file, 4, "YM2149's version word")) return false;
     const uint32_t version = SnapshotReadU32(file);
+    if (version > kYmStateVersion)
+        return SnapshotRefuse(file, "holds YM2149 state of version " + std::to_string(version) +
+                                        ", newer than the version " + std::to_string(kYmStateVersion) +
+                                        " this version of Kovra reads.");
+    if (!SnapshotHolds(file, sizeof regs, "YM2149's registers")) return false;
     SnapshotReadBlock(file, regs, sizeof regs);
-    if (SnapshotFailed(file) || version > kYmStateVersion) return false;
     for (uint32_t i = 0; i < kStateRegisters; ++i) ApplyRegister(i, regs[i], false);
     std::memcpy(g_YmRegs, regs, sizeof regs);
     return true;

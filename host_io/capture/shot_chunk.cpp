@@ -18,12 +18,10 @@ constexpr uint32_t kOldPreviewOffset = kPreviewWidth * 26 * 2;
 // block that runs past the chunk fails it.
 bool ReadPictureBlock(SnapshotStream& file, uint8_t* out, uint32_t size) {
     const size_t start = file.position();
+    if (!SnapshotHolds(file, 8, "preview's sizes")) return false;
     SnapshotReadU32(file);  // the raw size, checked by the decoder
     const uint32_t packed = SnapshotReadU32(file);
-    if (file.failed() || packed > file.remaining()) {
-        file.fail();
-        return false;
-    }
+    if (!SnapshotHolds(file, packed, "packed preview")) return false;
     const auto first = file.bytes().begin() + static_cast<std::ptrdiff_t>(start);
     SnapshotStream block(std::vector<uint8_t>(first, first + 8 + packed));
     file.seek(start + 8 + packed);
@@ -41,6 +39,7 @@ bool SaveShotChunk(SnapshotStream& file) {
 }
 
 bool LoadShotChunk(SnapshotStream& file) {
+    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kShotVersion);
     if (file.failed()) return false;
     const uint32_t size = version >= kShotVersion ? kPreviewBytes : kOldPictureBytes;

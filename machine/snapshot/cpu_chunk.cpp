@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "cpu/cpu.h"
 #include "cpu/engine.h"
@@ -21,11 +23,17 @@ struct CpuChunk {
     uint32_t breakpoints[kMaxBreakpoints];
 };
 
-bool Valid(const CpuChunk& c) {
-    for (uint32_t byte : c.extra)
-        if (byte > 0xFF) return false;
-    return c.cycles <= kMaxCycleCounter && c.sr <= 0xFFFF && (c.sr & ~kSrBits) == 0 &&
-           c.breakpointCount <= kMaxBreakpoints;
+// A refusal names the first value no 68000 could hold.
+bool Valid(SnapshotStream& file, const CpuChunk& c) {
+    if (!SnapshotWithin(file, c.extra[0], 0, 0xFF, "the pending interrupt byte")) return false;
+    for (int level = 1; level < 8; ++level)
+        if (!SnapshotWithin(file, c.extra[level], 0, 0xFF, "level " + std::to_string(level) + "'s vector"))
+            return false;
+    if (!SnapshotWithin(file, c.cycles, 0, kMaxCycleCounter, "the cycle counter")) return false;
+    if (c.sr > 0xFFFF || (c.sr & ~kSrBits) != 0)
+        return SnapshotRefuse(file, "holds the status register " + SnapshotHex(c.sr, 4) + ", whose bits " +
+                                        SnapshotHex(c.sr & ~kSrBits, 4) + " no 68000 has.");
+    return true;
 }
 
 }  // namespace
@@ -49,23 +57,25 @@ bool Save68kChunk(SnapshotStream& file) {
 
 bool Load68kChunk(SnapshotStream& file) {
     CpuChunk c{};
+    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kCpuVersion);
-    if (SnapshotFailed(file)) return false;
+    if (!SnapshotHolds(file, 8 * 3 * 4, "registers")) return false;
     for (int n = 0; n < 8; ++n) {
         c.d[n] = SnapshotReadU32(file);
         c.a[n] = SnapshotReadU32(file);
         c.extra[n] = SnapshotReadU32(file);
     }
-    c.otherSp = SnapshotReadU32(file);
-    c.pc = SnapshotReadU32(file);
-    c.cycles = SnapshotReadU32(file);
-    c.sr = SnapshotReadU32(file);
+    const std::pair<uint32_t*, const char*> words[] = {
+        {&c.otherSp, "other stack pointer"}, {&c.pc, "PC"}, {&c.cycles, "cycle counter"}, {&c.sr, "status register"}};
+    for (const auto& word : words)
+        if (!SnapshotReadField(file, *word.first, word.second)) return false;
     if (version >= 2) {
-        c.breakpointCount = SnapshotReadU32(file);
-        if (c.breakpointCount > kMaxBreakpoints) return false;
+        if (!SnapshotReadField(file, c.breakpointCount, "breakpoint count")) return false;
+        if (!SnapshotWithin(file, c.breakpointCount, 0, kMaxBreakpoints, "the breakpoint count")) return false;
+        if (!SnapshotHolds(file, 4 * c.breakpointCount, "breakpoints")) return false;
         for (uint32_t i = 0; i < c.breakpointCount; ++i) c.breakpoints[i] = SnapshotReadU32(file) & 0xFFFFFF;
     }
-    if (SnapshotFailed(file) || !Valid(c)) return false;
+    if (SnapshotFailed(file) || !Valid(file, c)) return false;
 
     // The current maps follow the loaded S bit; the loaded A7 is the stack of that mode.
     WriteStatusRegister(c.sr);

@@ -34,16 +34,19 @@ bool SaveMfpChunk(SnapshotStream& file) {
 }
 
 bool LoadMfpChunk(SnapshotStream& file) {
+    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kMfpVersion);
     uint8_t page[sizeof g_MfpRegs];
+    if (!SnapshotHolds(file, sizeof page, "register page")) return false;
     SnapshotReadBlock(file, page, sizeof page);
-    if (SnapshotFailed(file)) return false;
     if (version >= kMfpVersion) {
         // The timer block checks itself and changes nothing when it fails.
         if (!MfpLoadTimerState(file)) return false;
     } else {
+        const uint32_t oldBytes = version == 2 ? kMfpOldTimerBytesV2 : kMfpOldTimerBytesV1;
+        if (!SnapshotHolds(file, oldBytes, "old timer data")) return false;
         uint8_t old[kMfpOldTimerBytesV2];
-        SnapshotReadBlock(file, old, version == 2 ? kMfpOldTimerBytesV2 : kMfpOldTimerBytesV1);
+        SnapshotReadBlock(file, old, oldBytes);
     }
     if (SnapshotFailed(file)) return false;
     std::memcpy(g_MfpRegs, page, sizeof page);
@@ -108,6 +111,7 @@ bool SaveSndChunk(SnapshotStream& file) {
 }
 
 bool LoadSndChunk(SnapshotStream& file) {
+    if (!SnapshotHolds(file, 4, "version word")) return false;
     SnapshotReadVersion(file, 0, kSndVersion);  // the outer version: one layout so far
     return !SnapshotFailed(file) && YmLoadState(file);
 }

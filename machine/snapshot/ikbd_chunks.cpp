@@ -36,16 +36,20 @@ bool WritePackedBlock(void* file, const void* data, uint32_t size) {
     SnapshotWritePackedBlock(Stream(file), data, size);
     return !SnapshotFailed(Stream(file));
 }
-bool ReadPackedBlock(void* file, void* data, uint32_t capacity, uint32_t* rawSize) {
-    return SnapshotReadPackedBlock(Stream(file), data, capacity, rawSize);
+bool ReadPackedBlock(void* file, void* data, uint32_t capacity, uint32_t* rawSize, const char* field) {
+    return SnapshotReadPackedBlock(Stream(file), data, capacity, rawSize, field);
 }
 bool ReadVersion(void* file, uint32_t oldest, uint32_t newest, uint32_t* version) {
     *version = SnapshotReadVersion(Stream(file), oldest, newest);
     return !SnapshotFailed(Stream(file));
 }
 
+bool Holds(void* file, uint32_t bytes, const char* field) { return SnapshotHolds(Stream(file), bytes, field); }
+bool Refuse(void* file, const char* what) { return SnapshotRefuse(Stream(file), what); }
+
 IkbdChunkStream Adapt(SnapshotStream& file) {
-    return {&file, WriteU32, ReadU32, WriteBlock, ReadBlock, WritePackedBlock, ReadPackedBlock, ReadVersion};
+    return {&file,           WriteU32,    ReadU32, WriteBlock, ReadBlock, WritePackedBlock,
+            ReadPackedBlock, ReadVersion, Holds,   Refuse};
 }
 
 }  // namespace
@@ -57,7 +61,9 @@ bool SaveKeybChunk(SnapshotStream& file) {
 }
 
 bool LoadKeybChunk(SnapshotStream& file) {
+    if (!SnapshotHolds(file, 4, "version word")) return false;
     SnapshotReadVersion(file, 0, kKeybVersion);
+    if (!SnapshotHolds(file, sizeof kKeybValues, "keyboard values")) return false;
     for (size_t i = 0; i < std::size(kKeybValues); ++i) SnapshotReadU32(file);
     return !SnapshotFailed(file);
 }

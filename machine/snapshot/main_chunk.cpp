@@ -21,7 +21,7 @@ constexpr uint32_t kNoTos = 0xFFFFFFFF;
 // A path of at most `most` characters; a longer one fails the load with a message, never cut
 // into another path.
 std::string ReadPath(SnapshotStream& file, size_t most, const char* what) {
-    std::string path = SnapshotReadString(file, UINT32_MAX);
+    std::string path = SnapshotReadString(file, UINT32_MAX, (std::string(what) + " path").c_str());
     if (!file.failed() && path.size() > most)
         file.fail("The snapshot's " + std::string(what) + " path has " + std::to_string(path.size()) +
                   " characters, more than the " + std::to_string(most) + " it may have.");
@@ -109,24 +109,32 @@ bool SaveMainChunk(SnapshotStream& file) {
 }
 
 bool LoadMainChunk(SnapshotStream& file) {
+    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kMainVersion);
-    if (file.failed()) return false;
-    const uint32_t machine = SnapshotReadU32(file);
-    SnapshotReadString(file, nullptr, 0);
+    uint32_t machine = 0;
+    if (!SnapshotReadField(file, machine, "machine type")) return false;
+    SnapshotReadString(file, UINT32_MAX, "title");
     const std::string driveA = ReadPath(file, kDriveAChars, "drive A");
     std::string tosPath;
     if (version >= 2) {
         // The id held only in the run that saved it: the TOS is found again by its path.
-        SnapshotReadU32(file);
+        uint32_t id = 0;
+        if (!SnapshotReadField(file, id, "TOS id")) return false;
         tosPath = ReadPath(file, kTosPathChars, "TOS image");
     }
     uint32_t bootedMachine = 0, bootedRam = 0;
     if (version >= 3) {
+        if (!SnapshotHolds(file, 8, "booted machine")) return false;
         bootedMachine = SnapshotReadU32(file);
         bootedRam = SnapshotReadU32(file);
     }
-    if (SnapshotFailed(file) || machine > 1) return false;
-    if (version >= 3 && (bootedMachine > 1 || !IsRamSize(bootedRam))) return false;
+    if (SnapshotFailed(file) || !SnapshotWithin(file, machine, 0, 1, "the machine type")) return false;
+    if (version >= 3) {
+        if (!SnapshotWithin(file, bootedMachine, 0, 1, "the booted machine type")) return false;
+        if (!IsRamSize(bootedRam))
+            return SnapshotRefuse(
+                file, "holds a booted RAM of " + std::to_string(bootedRam) + " bytes, a size no machine has.");
+    }
 
     // The TOS first: a snapshot whose TOS will not load fails before anything changed.
     if (version >= 2) {

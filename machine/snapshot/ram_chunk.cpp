@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "board/st_memory.h"
@@ -21,13 +22,18 @@ bool SaveRamChunk(SnapshotStream& file) {
 }
 
 bool LoadRamChunk(SnapshotStream& file) {
+    if (!SnapshotHolds(file, 4, "version word")) return false;
     SnapshotReadVersion(file, 0, kRamVersion);  // one layout so far
-    const uint32_t code = SnapshotReadU32(file);
-    if (SnapshotFailed(file) || code > 3) return false;
+    uint32_t code = 0;
+    if (!SnapshotReadField(file, code, "RAM size code") || !SnapshotWithin(file, code, 0, 3, "the RAM size code"))
+        return false;
     const uint32_t bytes = RamBytesOfCode(int32_t(code));
     std::vector<uint8_t> ram(bytes);
     uint32_t stored = 0;
-    if (!SnapshotReadPackedBlock(file, ram.data(), bytes, &stored) || stored != bytes) return false;
+    if (!SnapshotReadPackedBlock(file, ram.data(), bytes, &stored, "RAM")) return false;
+    if (stored != bytes)
+        return SnapshotRefuse(file, "holds its RAM of " + std::to_string(stored) + " bytes, where its size code " +
+                                        std::to_string(code) + " has " + std::to_string(bytes) + ".");
 
     g_RAMSize = int32_t(code);
     ApplyRamSize(int32_t(code));

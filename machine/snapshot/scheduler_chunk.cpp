@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <string>
 
 #include "machine/devices.h"
 #include "machine/scheduler.h"
@@ -13,8 +14,6 @@ constexpr uint32_t kItVersion = 1;
 // either way keeps every sum the scheduler forms far from overflowing.
 constexpr int32_t kTimeBound = 4 * kFrameCycles;
 constexpr int32_t kMaxFrameCount = INT32_MAX / 2;
-
-bool TimeInRange(int32_t t) { return t >= -kTimeBound && t <= kTimeBound; }
 
 }  // namespace
 
@@ -32,26 +31,34 @@ bool SaveItChunk(SnapshotStream& file) {
 }
 
 bool LoadItChunk(SnapshotStream& file) {
+    if (!SnapshotHolds(file, 4, "version word")) return false;
     SnapshotReadVersion(file, 0, kItVersion);  // one layout so far
-    const int32_t kind = int32_t(SnapshotReadU32(file));
-    const int32_t catchUp = int32_t(SnapshotReadU32(file));
-    const int32_t nextVbl = int32_t(SnapshotReadU32(file));
-    const int32_t line = int32_t(SnapshotReadU32(file));
-    const uint32_t reserved = SnapshotReadU32(file);
-    const int32_t nextHbl = int32_t(SnapshotReadU32(file));
-    const int32_t lineStart = int32_t(SnapshotReadU32(file));
-    const int32_t frameCount = int32_t(SnapshotReadU32(file));
-    if (SnapshotFailed(file)) return false;
-    if (kind < kEventVbl || kind > kEventNone || line < 0 || line > kFrameLines || frameCount < 0 ||
-        frameCount > kMaxFrameCount || !TimeInRange(catchUp) || !TimeInRange(nextVbl) || !TimeInRange(nextHbl) ||
-        !TimeInRange(lineStart))
-        return false;
+    int32_t kind, catchUp, nextVbl, line, reserved, nextHbl, lineStart, frameCount;
+    // Each with the values a live machine can hold.
+    const struct {
+        int32_t* value;
+        const char* name;
+        int64_t lowest, highest;
+    } fields[] = {
+        {&kind, "event kind", kEventVbl, kEventNone},        {&catchUp, "keyboard catch-up", -kTimeBound, kTimeBound},
+        {&nextVbl, "next VBL", -kTimeBound, kTimeBound},     {&line, "line", 0, kFrameLines},
+        {&reserved, "reserved field", INT32_MIN, INT32_MAX}, {&nextHbl, "next HBL", -kTimeBound, kTimeBound},
+        {&lineStart, "line start", -kTimeBound, kTimeBound}, {&frameCount, "frame count", 0, kMaxFrameCount},
+    };
+    for (const auto& field : fields) {
+        uint32_t stored = 0;
+        if (!SnapshotReadField(file, stored, field.name)) return false;
+        *field.value = int32_t(stored);
+    }
+    for (const auto& field : fields)
+        if (!SnapshotWithin(file, *field.value, field.lowest, field.highest, std::string("the ") + field.name))
+            return false;
 
     g_EventKind = kind;
     g_IkbdNextCatchUp = catchUp;
     g_NextVbl = nextVbl;
     g_Line = line;
-    g_ItReserved = reserved;
+    g_ItReserved = uint32_t(reserved);
     g_NextHbl = nextHbl;
     g_LineStart = lineStart;
     g_FrameCount = frameCount;

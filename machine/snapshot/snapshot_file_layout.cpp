@@ -50,7 +50,12 @@ bool LoadChunkBody(SnapshotStream& file, const ChunkSpan& span, ChunkLoadFn load
     file.setPartName(TagText(span.tag));
     file.seek(span.offset);
     file.setReadLimit(end);
-    const bool loaded = load(file) && !file.failed() && file.position() == end;
+    bool loaded = load(file) && !file.failed();
+    if (loaded && file.position() != end)
+        loaded =
+            SnapshotRefuse(file, "holds " + std::to_string(end - file.position()) + " bytes after its last field (" +
+                                     std::to_string(file.position() - span.offset) + " of its " +
+                                     std::to_string(span.length) + " bytes are read).");
     file.setReadLimit(SIZE_MAX);
     file.seek(end);
     return loaded;

@@ -28,5 +28,6 @@ bool NextChunk(SnapshotStream& file, ChunkSpan& span, std::string& problem);
 bool ParseChunkLayout(const std::vector<uint8_t>& bytes, std::vector<ChunkSpan>& chunks, std::string& problem);
 
 // Runs a chunk's loader over its body alone: true when it succeeds, the stream did not fail and
-// the body was read exactly to its end. The stream is left after the body.
+// the body was read exactly to its end (a body longer than its loader reads is refused, naming
+// the bytes left). The stream is left after the body.
 bool LoadChunkBody(SnapshotStream& file, const ChunkSpan& span, ChunkLoadFn load);

@@ -1,5 +1,6 @@
 // The "ACIA" chunk through an in-memory stream.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,15 +42,26 @@ struct MemoryStream {
                     s->Write(d, n);
                     return true;
                 },
-                [](void* f, void* d, uint32_t capacity, uint32_t* raw) {
+                [](void* f, void* d, uint32_t capacity, uint32_t* raw, const char*) {
                     auto* s = static_cast<MemoryStream*>(f);
                     if (!s->Read(raw, 4) || *raw > capacity) return false;
                     return s->Read(d, *raw);
                 },
                 [](void* f, uint32_t oldest, uint32_t newest, uint32_t* v) {
                     return static_cast<MemoryStream*>(f)->Read(v, 4) && *v >= oldest && *v <= newest;
+                },
+                [](void* f, uint32_t n, const char* field) {
+                    auto* s = static_cast<MemoryStream*>(f);
+                    if (s->bytes.size() - s->pos >= n) return true;
+                    s->refusal = std::string("ends in its ") + field;
+                    return false;
+                },
+                [](void* f, const char* what) {
+                    static_cast<MemoryStream*>(f)->refusal = what;
+                    return false;
                 }};
     }
+    std::string refusal;  // the last reason the load gave
     // Offset of u32 field n (1-based) of an "ACIA" body with a 28-byte input block.
     static size_t Field(int n) { return n <= 3 ? (n - 1) * 4 : n == 4 ? 8 + 28 : 8 + 28 + 4 + 4 + 256 + (n - 6) * 4; }
     void Put(int field, uint32_t v) { std::memcpy(&bytes[Field(field)], &v, 4); }
@@ -102,31 +114,42 @@ TEST_F(Chunks, AciaRoundTrip) {
     EXPECT_EQ(again.bytes, saved.bytes);
 }
 
-TEST_F(Chunks, RefusedChunksChangeNothing) {
+// Each refusal names the field and its value (the version's reason is the snapshot stream's), and
+// nothing is half applied.
+TEST_F(Chunks, RefusedChunksChangeNothingAndSayWhy) {
     MemoryStream saved;
     ASSERT_TRUE(SaveAciaChunk(saved.Stream()));
     const uint16_t pc = g_Hd6301.pc;
-
-    MemoryStream bigInput = saved;
-    bigInput.Put(2, 29);
-    EXPECT_FALSE(LoadAciaChunk(bigInput.Stream()));
-    MemoryStream version0 = saved;
-    version0.Put(1, 0);
-    EXPECT_FALSE(LoadAciaChunk(version0.Stream()));
-    MemoryStream version4 = saved;  // a later layout
-    version4.Put(1, 4);
-    g_Hd6301.pc = 0x1234;
-    EXPECT_FALSE(LoadAciaChunk(version4.Stream()));
-    EXPECT_EQ(g_Hd6301.pc, 0x1234);
-    MemoryStream truncated = saved;
-    truncated.bytes.resize(truncated.bytes.size() - 5);
-    g_Hd6301.pc = 0x1234;
-    EXPECT_FALSE(LoadAciaChunk(truncated.Stream()));
-    EXPECT_EQ(g_Hd6301.pc, 0x1234);  // nothing half applied
-    MemoryStream shortBlock = saved;
-    uint32_t raw = 200;
-    std::memcpy(&shortBlock.bytes[8 + 28 + 4], &raw, 4);
-    EXPECT_FALSE(LoadAciaChunk(shortBlock.Stream()));
+    const auto put = [](int field, uint32_t v) { return [=](MemoryStream& s) { s.Put(field, v); }; };
+    const auto last = [](uint32_t v) {
+        return [=](MemoryStream& s) { std::memcpy(&s.bytes[s.bytes.size() - 4], &v, 4); };
+    };
+    const struct {
+        const char* what;
+        std::function<void(MemoryStream&)> damage;
+        const char* refusal;
+    } cases[] = {
+        {"input block too large", put(2, 29),
+         "holds an input block of 29 bytes, more than the 28 this version of Kovra reads."},
+        {"version 0", put(1, 0), ""},
+        {"a later version", put(1, 4), ""},
+        {"cut short", [](MemoryStream& s) { s.bytes.resize(s.bytes.size() - 5); }, "ends in its awaited key row"},
+        {"RAM of 200 bytes",
+         [](MemoryStream& s) {
+             const uint32_t raw = 200;
+             std::memcpy(&s.bytes[8 + 28 + 4], &raw, 4);
+         },
+         "holds its keyboard processor's RAM of 200 bytes, not 256."},
+        {"too many key changes", last(257), "holds 257 waiting key changes, more than the 256 that can wait."},
+    };
+    for (const auto& c : cases) {
+        MemoryStream damaged = saved;
+        c.damage(damaged);
+        g_Hd6301.pc = 0x1234;
+        EXPECT_FALSE(LoadAciaChunk(damaged.Stream())) << c.what;
+        EXPECT_EQ(damaged.refusal, c.refusal) << c.what;
+        EXPECT_EQ(g_Hd6301.pc, 0x1234) << c.what << ": half applied";
+    }
     g_Hd6301.pc = pc;
 }
 

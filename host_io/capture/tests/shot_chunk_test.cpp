@@ -106,11 +106,23 @@ TEST_F(ShotChunk, ALaterVersionIsRefusedWithTheReasonAndLeavesThePreview) {
     EXPECT_EQ(g_PreviewBuffer[0], 0x5555);
 }
 
-TEST_F(ShotChunk, ABodyCutShortFailsTheChunk) {
+// A cut body fails the chunk, naming the field it ends in.
+TEST_F(ShotChunk, ABodyCutShortFailsTheChunkSayingWhere) {
     SnapshotStream whole = Body(2, std::vector<uint8_t>(kPreviewBytes, 3));
-    for (const size_t keep : {size_t(2), size_t(7), whole.bytes().size() - 1}) {
-        SnapshotStream cut(std::vector<uint8_t>(whole.bytes().begin(), whole.bytes().begin() + long(keep)));
-        EXPECT_FALSE(LoadShotChunk(cut) && !cut.failed()) << keep;
+    const size_t packed = whole.bytes().size() - 12;
+    const struct {
+        size_t keep;
+        std::string problem;
+    } cases[] = {
+        {2, "A part ends in its version word (2 of its 4 bytes)."},
+        {7, "A part ends in its preview's sizes (3 of its 8 bytes)."},
+        {whole.bytes().size() - 1, "A part ends in its packed preview (" + std::to_string(packed - 1) + " of its " +
+                                       std::to_string(packed) + " bytes)."},
+    };
+    for (const auto& c : cases) {
+        SnapshotStream cut(std::vector<uint8_t>(whole.bytes().begin(), whole.bytes().begin() + long(c.keep)));
+        EXPECT_FALSE(LoadShotChunk(cut)) << c.keep;
+        EXPECT_EQ(cut.problem(), c.problem) << c.keep;
     }
 }
 

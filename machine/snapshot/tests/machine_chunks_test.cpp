@@ -761,9 +761,11 @@ TEST_F(MachineChunksTest, AFailedLoadPutsTheDiskBackFromMemoryNeverByItsPath) {
         const std::string held = DriveImagePath();
         std::error_code error;
         EXPECT_TRUE(replaced ? fs::equivalent(held, copy, error) : held == b) << c.what << ": " << held;
+        const size_t acia = BodyOf(snapshot, "ACIA").size();
         EXPECT_EQ(g_Snapshot.LastError(),
-                  "The snapshot's \"ACIA\" part is damaged or of a kind this version does not know; the machine was "
-                  "left as it was." +
+                  "The snapshot's \"ACIA\" part holds 4 bytes after its last field (" + std::to_string(acia - 4) +
+                      " of its " + std::to_string(acia) +
+                      " bytes are read). The snapshot was not loaded; the machine was left as it was." +
                       (replaced ? " Its disk is back in drive A as " + held +
                                       ", where its changes were saved when the snapshot's disk went in; " + b +
                                       " is left as it is."
@@ -1112,6 +1114,130 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     }
     // The good file loads after all of them.
     EXPECT_TRUE(g_Snapshot.LoadFromBytes(good)) << g_Snapshot.LastError();
+}
+
+// Each part's refusal names the field it refuses and the value it holds (or the field its body
+// ends in), and the machine stays as it was.
+TEST_F(MachineChunksTest, EachPartsRefusalNamesItsFieldAndValue) {
+    MakeStateOne();
+    const Bytes good = Saved();
+    MakeStateTwo();
+    const MachineState before = MachineState::Capture();
+    const auto patched = [&](const char(&tag)[5], size_t offset, const Bytes& value) {
+        Bytes body = BodyOf(good, tag);
+        std::copy(value.begin(), value.end(), body.begin() + long(offset));
+        return WithBody(good, tag, body);
+    };
+    const auto fromEnd = [&](const char(&tag)[5], size_t back, const Bytes& value) {
+        return patched(tag, BodyOf(good, tag).size() - back, value);
+    };
+    const auto cut = [&](const char(&tag)[5], size_t bytes) {
+        Bytes body = BodyOf(good, tag);
+        body.resize(body.size() - bytes);
+        return WithBody(good, tag, body);
+    };
+    const auto packed = [](uint32_t bytes) {
+        const Bytes data(bytes, 0x5A);
+        SnapshotStream s;
+        SnapshotWritePackedBlock(s, data.data(), bytes);
+        return s.bytes();
+    };
+    const size_t ram = BodyOf(good, "RAM!").size();
+    const struct {
+        const char* what;
+        Bytes file;
+        std::string refusal;  // after "The snapshot's "
+    } cases[] = {
+        {"machine type 2", patched("MAIN", 4, U32(2)), "\"MAIN\" part holds the machine type 2, outside 0 to 1."},
+        {"title of length 0", patched("MAIN", 8, U32(0)),
+         "\"MAIN\" part holds its title with a length of 0, which leaves no room for its end."},
+        {"booted machine type 2", fromEnd("MAIN", 8, U32(2)),
+         "\"MAIN\" part holds the booted machine type 2, outside 0 to 1."},
+        {"booted RAM of no size", fromEnd("MAIN", 4, U32(12345)),
+         "\"MAIN\" part holds a booted RAM of 12345 bytes, a size no machine has."},
+        {"MAIN cut", cut("MAIN", 4), "\"MAIN\" part ends in its booted machine (4 of its 8 bytes)."},
+        {"68K! with its version alone", WithBody(good, "68K!", U32(2)),
+         "\"68K!\" part ends in its registers (0 of its 96 bytes)."},
+        {"pending byte over 255", patched("68K!", 4 + 8, U32(0x100)),
+         "\"68K!\" part holds the pending interrupt byte 256, outside 0 to 255."},
+        {"vector over 255", patched("68K!", 4 + 3 * 12 + 8, U32(0x1FF)),
+         "\"68K!\" part holds level 3's vector 511, outside 0 to 255."},
+        {"cycle counter far past the frame", patched("68K!", 4 + 4 * 26, U32(0x7FFFFFFF)),
+         "\"68K!\" part holds the cycle counter 2147483647, outside 0 to 320512."},
+        {"SR with a bit no 68000 has", patched("68K!", 4 + 4 * 27, U32(0x2800)),
+         "\"68K!\" part holds the status register $2800, whose bits $0800 no 68000 has."},
+        {"SR past 16 bits", patched("68K!", 4 + 4 * 27, U32(0x12700)),
+         "\"68K!\" part holds the status register $12700, whose bits $10000 no 68000 has."},
+        {"breakpoint count 257", patched("68K!", 4 + 4 * 28, U32(257)),
+         "\"68K!\" part holds the breakpoint count 257, outside 0 to 256."},
+        {"68K! cut in its breakpoints", cut("68K!", 4), "\"68K!\" part ends in its breakpoints (8 of its 12 bytes)."},
+        {"MFP! cut in its page", WithBody(good, "MFP!", U32(3) + Bytes(100)),
+         "\"MFP!\" part ends in its register page (100 of its 256 bytes)."},
+        {"timer state of version 2", patched("MFP!", 4 + 256, U32(2)),
+         "\"MFP!\" part holds timer state of version 2, newer than the version 1 this version of Kovra reads."},
+        {"Timer B's control 16", patched("MFP!", 4 + 256 + 4 + 20, U32(16)),
+         "\"MFP!\" part holds Timer B's control 16, outside 0 to 15."},
+        {"Timer C's counter 0", patched("MFP!", 4 + 256 + 4 + 40 + 4, U32(0)),
+         "\"MFP!\" part holds Timer C's counter 0, outside 1 to 256."},
+        {"Timer D's data 257", patched("MFP!", 4 + 256 + 4 + 60 + 8, U32(257)),
+         "\"MFP!\" part holds Timer D's data 257, outside 1 to 256."},
+        {"Timer A's remainder a tick", patched("MFP!", 4 + 256 + 4 + 16, U32(6266600)),
+         "\"MFP!\" part holds Timer A's remainder 6266600, outside 0 to 6266599."},
+        {"MFP! cut in Timer D", cut("MFP!", 4), "\"MFP!\" part ends in its state of Timer D (16 of its 20 bytes)."},
+        {"MFP! version 2 cut in its old timer data", WithBody(good, "MFP!", U32(2) + Bytes(256) + Bytes(52)),
+         "\"MFP!\" part ends in its old timer data (52 of its 56 bytes)."},
+        {"event kind 9", patched("IT! ", 4, U32(9)), "\"IT! \" part holds the event kind 9, outside 0 to 8."},
+        {"next VBL out of range", patched("IT! ", 12, U32(0x7FFFFFF0)),
+         "\"IT! \" part holds the next VBL 2147483632, outside -641024 to 641024."},
+        {"line 314", patched("IT! ", 16, U32(314)), "\"IT! \" part holds the line 314, outside 0 to 313."},
+        {"frame count negative", patched("IT! ", 32, U32(0xFFFFFFF0)),
+         "\"IT! \" part holds the frame count -16, outside 0 to 1073741823."},
+        {"IT! longer than it reads", WithBody(good, "IT! ", BodyOf(good, "IT! ") + U32(0)),
+         "\"IT! \" part holds 4 bytes after its last field (36 of its 40 bytes are read)."},
+        {"IT! cut", cut("IT! ", 4), "\"IT! \" part ends in its frame count (0 of its 4 bytes)."},
+        {"KEYB cut", WithBody(good, "KEYB", U32(1) + Bytes(64)),
+         "\"KEYB\" part ends in its keyboard values (64 of its 68 bytes)."},
+        {"SND! with a later YM2149 state", WithBody(good, "SND!", U32(1) + U32(2) + Bytes(14)),
+         "\"SND!\" part holds YM2149 state of version 2, newer than the version 1 this version of Kovra reads."},
+        {"SND! cut", cut("SND!", 4), "\"SND!\" part ends in its YM2149's registers (10 of its 14 bytes)."},
+        {"RAM size code 4", patched("RAM!", 4, U32(4)), "\"RAM!\" part holds the RAM size code 4, outside 0 to 3."},
+        {"RAM larger than its code's", patched("RAM!", 4, U32(1)),
+         "\"RAM!\" part holds its RAM of 2097152 bytes, more than the 1048576 it can take."},
+        {"RAM smaller than its code's", WithBody(good, "RAM!", U32(1) + U32(2) + packed(1000)),
+         "\"RAM!\" part holds its RAM of 1000 bytes, where its size code 2 has 2097152."},
+        {"RAM packed past its body", patched("RAM!", 12, U32(0x7FFFFFFF)),
+         "\"RAM!\" part ends in its packed RAM (" + std::to_string(ram - 16) + " of its 2147483647 bytes)."},
+        {"RAM packed in bytes that do not unpack", patched("RAM!", 16, Bytes(16, 0xFF)),
+         "\"RAM!\" part holds packed bytes of its RAM that do not unpack (LZO error -6)."},
+        {"DAC! mix 3", patched("DAC!", 296, U32(3)), "\"DAC!\" part holds the LMC1992's mix 3, outside 0 to 2."},
+        {"DAC! treble 13", patched("DAC!", 304, U32(13)),
+         "\"DAC!\" part holds the LMC1992's treble 13, outside 0 to 12."},
+        {"DAC! master 41", patched("DAC!", 292, U32(41)), "\"DAC!\" part holds the master volume 41, outside 0 to 40."},
+        {"DAC! right 256", patched("DAC!", 276, U32(256)),
+         "\"DAC!\" part holds the right volume 256, outside 0 to 20."},
+        {"DAC! no cycles a sample", patched("DAC!", 288, U32(0)),
+         "\"DAC!\" part holds the cycles per sample 0, outside 1 to 160256."},
+        {"DAC! shift start before idle", patched("DAC!", 308, U32(uint32_t(-200))),
+         "\"DAC!\" part holds the Microwire's shift start -200, outside -128 to 160256."},
+        {"DAC! version 2 left volume",
+         WithBody(
+             good, "DAC!",
+             U32(2) + Bytes(256) + U32(0) + U32(0) + U32(0) + U32(300) + U32(0) + U32(0) + U32(0) + U32(4) + U32(256)),
+         "\"DAC!\" part holds the left volume 300, outside 0 to 256."},
+        {"DAC! cut", cut("DAC!", 2), "\"DAC!\" part ends in its Microwire's shift start (2 of its 4 bytes)."},
+        {"ACIA input block too large", patched("ACIA", 4, U32(29)),
+         "\"ACIA\" part holds an input block of 29 bytes, more than the 28 this version of Kovra reads."},
+        {"ACIA RAM too large", patched("ACIA", 4 + 4 + 28 + 4, U32(300)),
+         "\"ACIA\" part holds its keyboard processor's RAM of 300 bytes, more than the 256 it can take."},
+        {"ACIA cut", cut("ACIA", 2), "\"ACIA\" part ends in its count of waiting key changes (2 of its 4 bytes)."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(g_Snapshot.LoadFromBytes(c.file)) << c.what;
+        EXPECT_EQ(g_Snapshot.LastError(),
+                  "The snapshot's " + c.refusal + " The snapshot was not loaded; the machine was left as it was.")
+            << c.what;
+        MachineState::Capture().ExpectSame(before, c.what);
+    }
 }
 
 // A part of a version this Kovra does not read (a later Kovra's layout, or one none wrote) is
