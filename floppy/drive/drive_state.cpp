@@ -98,7 +98,8 @@ public:
     }
     // Nothing may follow the body's last value.
     bool Ends(uint32_t version) {
-        if (file_.failed() || file_.remaining() == 0) return !file_.failed();
+        if (file_.failed()) return false;
+        if (file_.remaining() == 0) return true;
         return SnapshotRefuse(file_, "holds " + std::to_string(file_.remaining()) +
                                          " bytes past the end of a version " + std::to_string(version) + " body.");
     }
