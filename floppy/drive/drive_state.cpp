@@ -57,9 +57,7 @@ constexpr Field kIrqHeldField = {"immediate interrupt's hold flag", 0, 1, 0};
 constexpr Field kIrqOnIndexField = {"index pulse interrupt flag", 0, 1, 0};
 constexpr Field kDiskChangeField = {"disk-change pulse", 0, kDiskChangeCycles, 0};
 
-std::string Shown(const Field& field, int value) {
-    return field.hexDigits ? SnapshotHex(static_cast<uint32_t>(value), field.hexDigits) : std::to_string(value);
-}
+std::string Hex(const Field& field, int value) { return SnapshotHex(static_cast<uint32_t>(value), field.hexDigits); }
 
 // Reads the body's values in order; the first one the body does not hold whole, or holds out of
 // its range, fails the stream with its name and value, and every later read then fails too.
@@ -68,11 +66,7 @@ public:
     explicit BodyReader(SnapshotStream& file) : file_(file) {}
 
     // A word the drive takes whatever it holds (a flag read as nonzero, an unused word, port A).
-    bool Word(const char* field, uint32_t& value) {
-        if (!SnapshotHolds(file_, 4, field)) return false;
-        value = SnapshotReadU32(file_);
-        return true;
-    }
+    bool Word(const char* field, uint32_t& value) { return SnapshotReadField(file_, value, field); }
     bool Skip(const char* field) {
         uint32_t unused;
         return Word(field, unused);
@@ -86,22 +80,17 @@ public:
         uint32_t word = 0;
         if (!Word(field.name, word)) return false;
         value = static_cast<int>(word);
+        const std::string name = "the " + std::string(field.name);
+        if (!field.hexDigits) return SnapshotWithin(file_, value, field.low, field.high, name);
         if (value >= field.low && value <= field.high) return true;
-        return SnapshotRefuse(file_, "holds the " + std::string(field.name) + " " + Shown(field, value) + ", outside " +
-                                         Shown(field, field.low) + " to " + Shown(field, field.high) + ".");
+        return SnapshotRefuse(file_, "holds " + name + " " + Hex(field, value) + ", outside " + Hex(field, field.low) +
+                                         " to " + Hex(field, field.high) + ".");
     }
     // A block whose length the body gave just before, already checked.
     bool Bytes(const char* field, void* data, int size) {
         if (!SnapshotHolds(file_, static_cast<uint32_t>(size), field)) return false;
         SnapshotReadBlock(file_, data, static_cast<uint32_t>(size));
         return !file_.failed();
-    }
-    // Nothing may follow the body's last value.
-    bool Ends(uint32_t version) {
-        if (file_.failed()) return false;
-        if (file_.remaining() == 0) return true;
-        return SnapshotRefuse(file_, "holds " + std::to_string(file_.remaining()) +
-                                         " bytes past the end of a version " + std::to_string(version) + " body.");
     }
 
 private:
@@ -205,7 +194,7 @@ bool CFileDiskDrive::LoadState(SnapshotStream& file) {
         return false;
     if (s.stx && !PastiReadState(file, s.pastiState)) return false;
     if ((version >= 4 && !s.ReadVersionFour(r)) || (version >= 5 && !s.ReadVersionFive(r)) ||
-        (version >= 6 && !s.ReadVersionSix(r)) || !r.Ends(version))
+        (version >= 6 && !s.ReadVersionSix(r)))
         return false;
 
     Countdown = s.countdown;

@@ -177,9 +177,6 @@ const RefusedCase kRefused[] = {
      "holds the disk-change pulse 4000001, outside 0 to 4000000."},
     {"PulseAllOnes", [](Body& b) { PutU32(b, kDiskChange, 0xFFFFFFFF); },
      "holds the disk-change pulse -1, outside 0 to 4000000."},
-    {"AWordPastTheEnd", [](Body& b) { b.resize(b.size() + 4); }, "holds 4 bytes past the end of a version 6 body."},
-    {"VersionOneWithTheRestBehindIt", [](Body& b) { PutU32(b, kVersion, 1); },
-     "holds 72 bytes past the end of a version 1 body."},
     {"StxBlockLongerThanTheBody",
      [](Body& b) {
          PutU32(b, kStxFlag, 1);

@@ -1280,8 +1280,8 @@ TEST_F(MachineChunksTest, APartOfAVersionThisKovraDoesNotReadIsRefusedWithTheRea
     EXPECT_TRUE(g_Snapshot.LoadFromBytes(good)) << g_Snapshot.LastError();
 }
 
-// A refused "FDC!" says which field holds what, and the machine stays as it was, the DMA mode's
-// select with it.
+// A refused "FDC!" says which field holds what, or where its body should have ended, and the
+// machine stays as it was, the DMA mode's select with it.
 TEST_F(MachineChunksTest, ARefusedDrivePartNamesItsFieldAndValue) {
     MakeStateOne();
     FdcWriteWord(0xFF8606, 0x90, nullptr, 0);
@@ -1289,16 +1289,26 @@ TEST_F(MachineChunksTest, ARefusedDrivePartNamesItsFieldAndValue) {
     MakeStateTwo();
     FdcWriteWord(0xFF8606, 0x88, nullptr, 0);
     const MachineState before = MachineState::Capture();
-    Bytes body = BodyOf(good, "FDC!");
-    const Bytes track = U32(300);
-    std::copy(track.begin(), track.end(), body.begin() + 4 * 4);
-    EXPECT_FALSE(g_Snapshot.LoadFromBytes(WithBody(good, "FDC!", body)));
-    EXPECT_EQ(g_Snapshot.LastError(),
-              "The snapshot's \"FDC!\" part holds the track register 300, outside -1 to 255. The snapshot was not "
-              "loaded; the machine was left as it was.");
-    MachineState::Capture().ExpectSame(before, "track register 300");
-    EXPECT_EQ(g_FdcRegSelect, 0);
-    EXPECT_EQ(g_FdcNotSelected, 1);
+    const Bytes body = BodyOf(good, "FDC!");
+    auto with = [&](size_t index, uint32_t value) {
+        Bytes spoilt = body;
+        const Bytes word = U32(value);
+        std::copy(word.begin(), word.end(), spoilt.begin() + long(4 * index));
+        return spoilt;
+    };
+    const std::string size = std::to_string(body.size()), rest = std::to_string(body.size() - 16 * 4);
+    const std::pair<Bytes, std::string> cases[] = {
+        {with(4, 300), "holds the track register 300, outside -1 to 255."},
+        {with(0, 1), "holds " + rest + " bytes after its last field (64 of its " + size + " bytes are read)."},
+    };
+    for (const auto& [spoilt, reason] : cases) {
+        EXPECT_FALSE(g_Snapshot.LoadFromBytes(WithBody(good, "FDC!", spoilt)));
+        EXPECT_EQ(g_Snapshot.LastError(), "The snapshot's \"FDC!\" part " + reason +
+                                              " The snapshot was not loaded; the machine was left as it was.");
+        MachineState::Capture().ExpectSame(before, reason);
+        EXPECT_EQ(g_FdcRegSelect, 0);
+        EXPECT_EQ(g_FdcNotSelected, 1);
+    }
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(good)) << g_Snapshot.LastError();
     EXPECT_EQ(g_FdcRegSelect, 4);
     EXPECT_EQ(g_FdcNotSelected, 0);
