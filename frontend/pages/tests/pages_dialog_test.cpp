@@ -172,6 +172,24 @@ void SelectRow(HWND list, const std::string& name) {
     ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
+// Whether a static text shows whole: drawn as the control draws it (broken into lines at its
+// width), it fits the control.
+bool ShowsWhole(HWND page, int id) {
+    HWND control = GetDlgItem(page, id);
+    const std::string text = Text(page, id);
+    RECT client = {}, needed = {};
+    GetClientRect(control, &client);
+    needed.right = client.right;
+    HDC dc = GetDC(control);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    const bool edit = (GetWindowLongA(control, GWL_STYLE) & SS_EDITCONTROL) != 0;
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | (edit ? DT_EDITCONTROL : 0));
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return needed.right <= client.right && needed.bottom <= client.bottom;
+}
+
 class PagesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -393,6 +411,24 @@ TEST_F(DiskBrowserPageTest, TheInformationTextsTellEachImageType) {
             }
     }
     EXPECT_FALSE(g_Drive->ImagePresent);
+}
+
+// A long name shows whole on the Filename line, broken over its lines where it must be (a static
+// text breaks a line at a "-"), and the line below starts under it.
+TEST_F(DiskBrowserPageTest, TheFilenameLineShowsALongNameWhole) {
+    const std::string names[] = {"longname-walkdisk-changed.msa", "averyveryverylongdiskimagenamewithnodash.st"};
+    for (const std::string& name : names) ASSERT_TRUE(WriteBytes(root + name, StImage()));
+    g_Directory = root;
+    Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
+    for (const std::string& name : names) {
+        SelectRow(List(), name);
+        EXPECT_EQ(Text(page, IDC_DISK_FILENAME), name);
+        EXPECT_TRUE(ShowsWhole(page, IDC_DISK_FILENAME)) << name;
+    }
+    RECT filename = {}, below = {};
+    GetWindowRect(GetDlgItem(page, IDC_DISK_FILENAME), &filename);
+    GetWindowRect(GetDlgItem(page, IDC_DISK_FILE_SIZE), &below);
+    EXPECT_LE(filename.bottom, below.top);
 }
 
 TEST_F(DiskBrowserPageTest, AutoInsertAsksToResetAndRunsUnlessTheAnswerIsNo) {
@@ -870,24 +906,6 @@ protected:
 };
 
 constexpr int kSlotButtons[] = {IDC_TOOLS_OVERWRITE, IDC_TOOLS_LOAD_RUN, IDC_TOOLS_ERASE};
-
-// Whether a static text shows whole: drawn as the control draws it (broken into lines at its
-// width), it fits the control.
-bool ShowsWhole(HWND page, int id) {
-    HWND control = GetDlgItem(page, id);
-    const std::string text = Text(page, id);
-    RECT client = {}, needed = {};
-    GetClientRect(control, &client);
-    needed.right = client.right;
-    HDC dc = GetDC(control);
-    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
-    const bool edit = (GetWindowLongA(control, GWL_STYLE) & SS_EDITCONTROL) != 0;
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &needed,
-              DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | (edit ? DT_EDITCONTROL : 0));
-    SelectObject(dc, previous);
-    ReleaseDC(control, dc);
-    return needed.right <= client.right && needed.bottom <= client.bottom;
-}
 
 TEST_F(ToolsPageTest, AtAFreshStartTheSlotButtonsAreDisabledAndAnEmptySlotShowsBlack) {
     Open(IDD_TOOLS, ToolsDlgProc);
