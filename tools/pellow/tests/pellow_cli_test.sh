@@ -221,11 +221,10 @@ expect_failure() {
 usage=$'Usage: pellow <directory path>\nex: pellow c:\\harddisk\\demo1\n    copy every files and folders from c:\\harddisk\\demo1\\*.* to\n    c:\\harddisk\\demo1.msa file.'
 expect_failure "no argument" $'windows directory.\n\n'"$usage"
 expect_failure "two arguments" "$usage" tree empty
-# A path that names no folder says why: nothing is there, or a link leads nowhere (the links and a
-# file on the way natively only).
-declare -A invalid_paths=(["no such"]="it does not exist")
+# A path that names no folder says why: nothing is there, or a link leads nowhere (the links
+# natively only: under Wine a link to nothing is nothing).
+declare -A invalid_paths=(["no such"]="it does not exist" ["tree/readme.txt/inner"]="it does not exist")
 if [[ -z "$reference" ]]; then
-  invalid_paths["tree/readme.txt/inner"]="it does not exist"
   ln -s gone dangling && ln -s loop loop
   invalid_paths[dangling]="it is a broken link"
   invalid_paths[loop]="it is a link loop"
