@@ -93,6 +93,20 @@ void CpuSignalBusError();
 // learns from the value it puts back whether the access signalled one, and no exception follows.
 uint8_t CpuSwapBusErrorSignal(uint8_t signal);
 
+// The engine's words that carry over from one run to the next, which a snapshot holds beside the
+// state block: the pairing credit an odd cycle count left (0 or 4), the prefetch latch (its
+// position 1 when not armed) and a bus error waiting for the next dispatch (1 signalled, 2 a
+// fetch outside every region, at fetchFaultAddress).
+struct CpuCarriedWords {
+    uint32_t pairingCredit;
+    uint32_t latchPos;
+    uint16_t latchOpcode, latchExt;
+    uint8_t busErrorPending;
+    uint32_t fetchFaultAddress;
+};
+CpuCarriedWords CpuTakeCarriedWords();
+void CpuPutCarriedWords(const CpuCarriedWords& words);
+
 // The debugger's peek: the stored word of a memory entry of the supervisor read-word map; an I/O
 // entry (no register handler runs) or no entry gives all ones. Changes nothing in the machine.
 uint32_t CpuPeekMemoryWord(uint32_t address);

@@ -111,3 +111,15 @@ uint8_t CpuSwapBusErrorSignal(uint8_t signal) {
     g_CpuBusErrorPending = signal;
     return replaced;
 }
+
+CpuCarriedWords CpuTakeCarriedWords() {
+    return {g_CpuPairingCredit,     g_CpuPrefetchLatch.pos, g_CpuPrefetchLatch.opcode,
+            g_CpuPrefetchLatch.ext, g_CpuBusErrorPending,   g_CpuFetchFaultAddress};
+}
+
+void CpuPutCarriedWords(const CpuCarriedWords& words) {
+    g_CpuPairingCredit = words.pairingCredit;
+    g_CpuPrefetchLatch = {words.latchPos, words.latchOpcode, words.latchExt};
+    g_CpuBusErrorPending = words.busErrorPending;
+    g_CpuFetchFaultAddress = words.fetchFaultAddress;
+}

@@ -73,17 +73,15 @@ void Rebase() {
     g_Line = 0;
 }
 
-// The 64 KB at the frame's video base, wrapping at 4 MB, and the logged-write window over it.
-void TakeScreenCopy() {
-    const uint32_t base = g_FrameVideoBase & (kStRamBytes - 2);
+}  // namespace
+
+void TakeScreenCopy(uint32_t base) {
     const uint32_t first = std::min<uint32_t>(kScreenCopyBytes, kStRamBytes - base);
     std::memcpy(g_ScreenCopy, g_StRamHost + base, first);
     std::memcpy(g_ScreenCopy + first, g_StRamHost, kScreenCopyBytes - first);
     g_ScreenCopyBase = base;
     MoveLoggedWriteWindow(base);
 }
-
-}  // namespace
 
 void RunFrameEnd() {
     ProfileScope frameEnd(kProfileFrameEnd);
@@ -116,6 +114,6 @@ void RunFrameEnd() {
     PollIkbdInput();
     Rebase();
     DmaSoundNewFrame();
-    TakeScreenCopy();
+    TakeScreenCopy(g_FrameVideoBase & (kStRamBytes - 2));
     ResetLineWindows();
 }

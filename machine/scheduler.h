@@ -50,3 +50,7 @@ int32_t ScheduleNextSlice();
 
 // The frame-end sequence (frame_end.cpp).
 void RunFrameEnd();
+// The 64 KB at base (even, below 4 MB; wrapping there) into g_ScreenCopy, and the logged-write
+// window over them: each frame end at the next frame's video base, a snapshot load at the one the
+// snapshot's machine had.
+void TakeScreenCopy(uint32_t base);

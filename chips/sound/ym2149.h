@@ -19,7 +19,6 @@ constexpr uint32_t kYmClockDivider = 4;
 constexpr int32_t kYmChannels = 3;
 constexpr int32_t kYmTableSize = 4096;  // a * 256 + b * 16 + c
 
-extern uint32_t g_YmSelect;
 extern const uint8_t g_YmReadMask[16];
 
 // Shared tables, built by the first generator constructed.

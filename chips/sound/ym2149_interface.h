@@ -13,6 +13,9 @@
 // drive from here, and each write is handed to FdcPortAWrite.
 extern uint8_t g_YmRegs[16];
 constexpr int32_t kYmPortA = 14;
+constexpr int32_t kYmPortB = 15;
+// The register $FF8802 reaches, as last written to $FF8800 (above 15: none).
+extern uint32_t g_YmSelect;
 
 uint32_t YmReadByte(uint32_t address, const MemRegion* region, int32_t cycle);
 uint32_t YmReadWord(uint32_t address, const MemRegion* region, int32_t cycle);

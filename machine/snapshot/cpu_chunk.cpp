@@ -11,7 +11,12 @@
 
 namespace {
 
-constexpr uint32_t kCpuVersion = 2;
+// Version 3 adds the engine's words a run leaves to the next (CpuCarriedWords); older versions load
+// them as after power-on: no credit, the latch not armed, no bus error waiting.
+constexpr uint32_t kCpuVersion = 3;
+constexpr CpuCarriedWords kPowerOnWords = {0, kLatchNone, 0, 0, 0, 0};
+constexpr uint32_t kPairingCredit = 4;
+constexpr uint32_t kMaxBusErrorPending = 2;
 constexpr uint32_t kSrBits = 0xA71F;  // T, S, the interrupt mask and X N Z V C
 // A run may end some way past the frame's end (a long blit); nothing legitimate goes further.
 constexpr uint32_t kMaxCycleCounter = 2 * kFrameCycles;
@@ -21,7 +26,33 @@ struct CpuChunk {
     uint32_t otherSp, pc, cycles, sr;
     uint32_t breakpointCount;
     uint32_t breakpoints[kMaxBreakpoints];
+    CpuCarriedWords carried;
 };
+
+// The carried words, each checked: a refusal names the field and its value.
+bool ReadCarriedWords(SnapshotStream& file, CpuCarriedWords& w) {
+    if (!SnapshotHolds(file, 6 * 4, "engine words")) return false;
+    w.pairingCredit = SnapshotReadU32(file);
+    w.latchPos = SnapshotReadU32(file);
+    const uint32_t opcode = SnapshotReadU32(file);
+    const uint32_t ext = SnapshotReadU32(file);
+    const uint32_t busError = SnapshotReadU32(file);
+    w.fetchFaultAddress = SnapshotReadU32(file);
+    if (w.pairingCredit != 0 && w.pairingCredit != kPairingCredit)
+        return SnapshotRefuse(file, "holds the pairing credit " + std::to_string(w.pairingCredit) +
+                                        ", where a 68000 leaves 0 or 4 cycles.");
+    if (w.latchPos != kLatchNone && (w.latchPos & 1))
+        return SnapshotRefuse(file, "holds the prefetch latch at " + SnapshotHex(w.latchPos, 8) +
+                                        ", an odd address no instruction is fetched from.");
+    if (!SnapshotWithin(file, opcode, 0, 0xFFFF, "the prefetch latch's opcode") ||
+        !SnapshotWithin(file, ext, 0, 0xFFFF, "the prefetch latch's extension word") ||
+        !SnapshotWithin(file, busError, 0, kMaxBusErrorPending, "the waiting bus error"))
+        return false;
+    w.latchOpcode = uint16_t(opcode);
+    w.latchExt = uint16_t(ext);
+    w.busErrorPending = uint8_t(busError);
+    return true;
+}
 
 // A refusal names the first value no 68000 could hold.
 bool Valid(SnapshotStream& file, const CpuChunk& c) {
@@ -52,6 +83,10 @@ bool Save68kChunk(SnapshotStream& file) {
     const int32_t count = g_BreakpointCount < 0 ? 0 : std::min(g_BreakpointCount, kMaxBreakpoints);
     SnapshotWriteU32(file, uint32_t(count));
     for (int32_t i = 0; i < count; ++i) SnapshotWriteU32(file, g_Breakpoints[i] & 0xFFFFFF);
+    const CpuCarriedWords w = CpuTakeCarriedWords();
+    for (uint32_t v : {w.pairingCredit, w.latchPos, uint32_t(w.latchOpcode), uint32_t(w.latchExt),
+                       uint32_t(w.busErrorPending), w.fetchFaultAddress})
+        SnapshotWriteU32(file, v);
     return true;
 }
 
@@ -75,6 +110,8 @@ bool Load68kChunk(SnapshotStream& file) {
         if (!SnapshotHolds(file, 4 * c.breakpointCount, "breakpoints")) return false;
         for (uint32_t i = 0; i < c.breakpointCount; ++i) c.breakpoints[i] = SnapshotReadU32(file) & 0xFFFFFF;
     }
+    c.carried = kPowerOnWords;
+    if (version >= 3 && !ReadCarriedWords(file, c.carried)) return false;
     if (SnapshotFailed(file) || !Valid(file, c)) return false;
 
     // The current maps follow the loaded S bit; the loaded A7 is the stack of that mode.
@@ -91,5 +128,6 @@ bool Load68kChunk(SnapshotStream& file) {
     g_Cpu.elapsedCycles = int32_t(c.cycles);
     g_BreakpointCount = int32_t(c.breakpointCount);
     std::memcpy(g_Breakpoints, c.breakpoints, sizeof g_Breakpoints);
+    CpuPutCarriedWords(c.carried);
     return true;
 }

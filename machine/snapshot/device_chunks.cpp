@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/st_memory.h"
 #include "machine/devices.h"
 #include "machine/snapshot/machine_chunks.h"
 
@@ -11,12 +12,16 @@ constexpr uint32_t kMfpVersion = 3;
 constexpr uint32_t kMfpOldTimerBytesV1 = 52;  // the timer data of versions 0 and 1, not read
 constexpr uint32_t kMfpOldTimerBytesV2 = 56;
 // Version 3: an ST's palette holds the ST's bits and shows at its levels; the layout is version 2's,
-// which added the resolution to version 1's.
-constexpr uint32_t kShftVersion = 3;
+// which added the resolution to version 1's. Version 4 adds the base of the logged-write window;
+// older versions take the frame's video base.
+constexpr uint32_t kShftVersion = 4;
 constexpr uint32_t kShftResolutionVersion = 2;
+constexpr uint32_t kShftWindowVersion = 4;
 constexpr uint32_t kMaxVideoBase = 0xFFFFFF;
 constexpr uint32_t kMaxResolution = 3;
-constexpr uint32_t kSndVersion = 1;
+// Version 2 adds, before the YM2149's body, the register $FF8802 reaches and port B, which the body
+// does not hold (port A is the drive's, in "FDC!"); version 1 leaves them as they are.
+constexpr uint32_t kSndVersion = 2;
 
 // A video base is an address of 24 bits.
 bool AddressFits(SnapshotStream& file, uint32_t value, const char* field) {
@@ -60,6 +65,7 @@ bool SaveShftChunk(SnapshotStream& file) {
     SnapshotWriteBlock(file, g_HostPalette, sizeof g_HostPalette);
     SnapshotWriteBlock(file, g_ShifterRegs, sizeof g_ShifterRegs);
     SnapshotWriteU32(file, uint32_t(g_ShifterResolution));
+    SnapshotWriteU32(file, g_ScreenCopyBase);
     return true;
 }
 
@@ -83,15 +89,26 @@ bool LoadShftChunk(SnapshotStream& file) {
         if (!SnapshotHolds(file, 4, "resolution")) return false;
         resolution = SnapshotReadU32(file);
     }
+    // The window the frame end put over the frame's video base (a RESET since clears that base).
+    uint32_t windowBase = frameVideoBase & (kStRamBytes - 2);
+    if (version >= kShftWindowVersion) {
+        if (!SnapshotHolds(file, 4, "logged-write window base")) return false;
+        windowBase = SnapshotReadU32(file);
+    }
     if (SnapshotFailed(file)) return false;
     if (!AddressFits(file, frameVideoBase, "frame video base") || !AddressFits(file, videoBase, "video base"))
         return false;
     if (resolution > kMaxResolution)
         return SnapshotRefuse(
             file, "holds the resolution " + std::to_string(resolution) + ", where the shift modes are 0 to 3.");
+    if (windowBase >= kStRamBytes || (windowBase & 1))
+        return SnapshotRefuse(file, "holds the logged-write window base " + SnapshotHex(windowBase, 6) +
+                                        ", not an even address below $400000.");
+    const char* last = version >= kShftWindowVersion       ? "logged-write window base"
+                       : version >= kShftResolutionVersion ? "resolution"
+                                                           : "register page";
     if (file.remaining() != 0)
-        return SnapshotRefuse(file, "goes on for " + std::to_string(file.remaining()) + " bytes after its " +
-                                        (version >= kShftResolutionVersion ? "resolution" : "register page") +
+        return SnapshotRefuse(file, "goes on for " + std::to_string(file.remaining()) + " bytes after its " + last +
                                         ", the last field of its version " + std::to_string(version) + ".");
 
     g_FrameVideoBase = frameVideoBase;
@@ -101,17 +118,32 @@ bool LoadShftChunk(SnapshotStream& file) {
     ShifterRestoreLineRegisters();
     g_ShifterResolution = int32_t(resolution);
     ShifterKeepStColours();
+    // The screen copy is taken once the RAM is loaded too (CMemorySnapshot::LoadFromBytes).
+    g_ScreenCopyBase = windowBase;
     std::memcpy(g_LinePalette, g_HostPalette, sizeof g_LinePalette);
     return true;
 }
 
 bool SaveSndChunk(SnapshotStream& file) {
     SnapshotWriteU32(file, kSndVersion);
+    SnapshotWriteU32(file, g_YmSelect);
+    SnapshotWriteU32(file, g_YmRegs[kYmPortB]);
     return YmSaveState(file);
 }
 
 bool LoadSndChunk(SnapshotStream& file) {
     if (!SnapshotHolds(file, 4, "version word")) return false;
-    SnapshotReadVersion(file, 0, kSndVersion);  // the outer version: one layout so far
-    return !SnapshotFailed(file) && YmLoadState(file);
+    const uint32_t version = SnapshotReadVersion(file, 0, kSndVersion);
+    uint32_t select = g_YmSelect, portB = g_YmRegs[kYmPortB];
+    if (version >= 2) {
+        if (!SnapshotReadField(file, select, "selected register") || !SnapshotReadField(file, portB, "port B"))
+            return false;
+        if (!SnapshotWithin(file, select, 0, 0xFF, "the selected register") ||
+            !SnapshotWithin(file, portB, 0, 0xFF, "port B"))
+            return false;
+    }
+    if (SnapshotFailed(file) || !YmLoadState(file)) return false;
+    g_YmSelect = select;
+    g_YmRegs[kYmPortB] = uint8_t(portB);
+    return true;
 }

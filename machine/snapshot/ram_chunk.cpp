@@ -10,7 +10,6 @@
 namespace {
 
 constexpr uint32_t kRamVersion = 1;
-constexpr uint32_t kResetVectorBytes = 8;
 
 }  // namespace
 
@@ -37,8 +36,7 @@ bool LoadRamChunk(SnapshotStream& file) {
 
     g_RAMSize = int32_t(code);
     ApplyRamSize(int32_t(code));
+    // Bytes 0-7 too: a program may have written them through the logged-write window.
     std::memcpy(g_StRamHost, ram.data(), bytes);
-    // The reset vectors are the ROM's first bytes, as after a reset.
-    std::memcpy(g_StRamHost, g_StRomHost, kResetVectorBytes);
     return true;
 }

@@ -21,6 +21,7 @@
 #include "floppy/tests/failing_writes.h"
 #include "machine/debug_stops.h"
 #include "machine/rom_list.h"
+#include "machine/scheduler.h"
 #include "machine/snapshot/machine_chunks.h"
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/snapshot/snapshot_file_layout.h"
@@ -304,8 +305,8 @@ TEST_F(MachineChunksTest, FileHoldsTheChunksInTheirOrderEachWithItsLength) {
     ASSERT_TRUE(ParseChunkLayout(file, chunks, problem)) << problem;  // every length fits, nothing left over
     ASSERT_EQ(chunks.size(), std::size(kCoreTags));
     for (size_t i = 0; i < chunks.size(); ++i) EXPECT_EQ(TagText(chunks[i].tag), '"' + std::string(kCoreTags[i]) + '"');
-    EXPECT_EQ(chunks[1].length, 4u + 8 * 12 + 16 + 4 + 3 * 4);  // "68K!" with its three breakpoints
-    EXPECT_EQ(chunks[3].length, 4u * 9);                        // "IT! "
+    EXPECT_EQ(chunks[1].length, 4u + 8 * 12 + 16 + 4 + 3 * 4 + 6 * 4);  // "68K!": three breakpoints, engine words
+    EXPECT_EQ(chunks[3].length, 4u * 9);                                // "IT! "
 
     // The front end's preview chunk takes the second place when it is given.
     RegisterSnapshotChunks([](SnapshotStream& f) { return SnapshotReadU32(f), true; },
@@ -972,10 +973,106 @@ TEST_F(MachineChunksTest, ShifterChunkOnAnStCutsItsPaletteToTheStsBitsWhateverIt
     }
 }
 
+// The engine's words a run leaves to the next load as they were saved; a "68K!" of version 2, which
+// has none, loads them as after power-on.
+TEST_F(MachineChunksTest, CpuChunkCarriesTheEngineWordsAndAnOlderOneLoadsThemAsAtPowerOn) {
+    MakeStateOne();
+    CpuPutCarriedWords({4, 0xFC0040, 0x4E71, 0x6002, 2, 0xABCDEF});
+    const Bytes file = Saved();
+    CpuPutCarriedWords({0, 0x1234, 1, 2, 1, 5});
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
+    const CpuCarriedWords loaded = CpuTakeCarriedWords();
+    EXPECT_EQ(loaded.pairingCredit, 4u);
+    EXPECT_EQ(loaded.latchPos, 0xFC0040u);
+    EXPECT_EQ(loaded.latchOpcode, 0x4E71);
+    EXPECT_EQ(loaded.latchExt, 0x6002);
+    EXPECT_EQ(loaded.busErrorPending, 2);
+    EXPECT_EQ(loaded.fetchFaultAddress, 0xABCDEFu);
+
+    Bytes older = BodyOf(file, "68K!");
+    older.resize(older.size() - 6 * 4);
+    older[0] = 2;
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "68K!", older))) << g_Snapshot.LastError();
+    const CpuCarriedWords powerOn = CpuTakeCarriedWords();
+    EXPECT_EQ(powerOn.pairingCredit, 0u);
+    EXPECT_EQ(powerOn.latchPos, 1u) << "not armed";
+    EXPECT_EQ(powerOn.busErrorPending, 0);
+}
+
+// "SND!" of version 2 holds the register $FF8802 reaches and port B; version 1 leaves them.
+TEST_F(MachineChunksTest, SoundChunkHoldsTheSelectedRegisterAndPortB) {
+    MakeStateOne();
+    g_YmSelect = 11;
+    g_YmRegs[kYmPortB] = 0x5A;
+    const Bytes file = Saved();
+    g_YmSelect = 3;
+    g_YmRegs[kYmPortB] = 0;
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_YmSelect, 11u);
+    EXPECT_EQ(g_YmRegs[kYmPortB], 0x5A);
+
+    Bytes older = BodyOf(file, "SND!");
+    older.erase(older.begin() + 4, older.begin() + 12);
+    older[0] = 1;
+    g_YmSelect = 3;
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "SND!", older))) << g_Snapshot.LastError();
+    EXPECT_EQ(g_YmSelect, 3u);
+}
+
+// The new fields of "68K!" and "SND!" outside what a machine can hold: each refusal names
+// the field and its value, and the machine stays as it was.
+TEST_F(MachineChunksTest, EngineWordsAndSelectedRegisterOutOfRangeAreRefused) {
+    MakeStateOne();
+    CpuPutCarriedWords({0, 1, 0, 0, 0, 0});
+    const Bytes file = Saved();
+    struct Case {
+        const char tag[5];
+        size_t fromEnd;  // the u32 this far from the body's end (0: the first after the version)
+        uint32_t value;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"68K!", 24, 5, "holds the pairing credit 5, where a 68000 leaves 0 or 4 cycles."},
+        {"68K!", 20, 0xFC0031, "holds the prefetch latch at $00FC0031, an odd address no instruction is fetched from."},
+        {"68K!", 16, 0x10000, "holds the prefetch latch's opcode 65536, outside 0 to 65535."},
+        {"68K!", 8, 3, "holds the waiting bus error 3, outside 0 to 2."},
+        {"SND!", 0, 256, "holds the selected register 256, outside 0 to 255."},
+    };
+    const MachineState before = MachineState::Capture();
+    for (const Case& c : cases) {
+        Bytes body = BodyOf(file, c.tag);
+        const size_t at = c.fromEnd ? body.size() - c.fromEnd : 4;
+        const Bytes value = U32(c.value);
+        std::copy(value.begin(), value.end(), body.begin() + long(at));
+        EXPECT_FALSE(g_Snapshot.LoadFromBytes(WithBody(file, c.tag, body))) << c.refusal;
+        EXPECT_EQ(g_Snapshot.LastError(), "The snapshot's \"" + std::string(c.tag) + "\" part " + c.refusal +
+                                              " The snapshot was not loaded; the machine was left as it was.");
+    }
+    MachineState::Capture().ExpectSame(before, "after the refusals");
+}
+
+// The logged-write window and the screen copy follow the snapshot's machine at once, not only at
+// the next frame end: with the window over the vectors a write to $000000-$000007 lands, without
+// it that write is a bus error.
+TEST_F(MachineChunksTest, TheLoggedWriteWindowAndTheScreenCopyFollowTheLoad) {
+    MakeStateOne();
+    for (uint32_t a = 0x30000; a < 0x40000; ++a) StRamWriteByte(a, uint8_t(a * 7));
+    TakeScreenCopy(0x30000);
+    const Bytes file = Saved();
+    TakeScreenCopy(0);
+    std::memset(g_ScreenCopy, 0, kScreenCopyBytes);
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_WriteByteMap[0].low, 0x30000u);
+    EXPECT_EQ(g_WriteWordMap[0].high, 0x3FFFFu);
+    EXPECT_EQ(g_ScreenCopyBase, 0x30000u);
+    EXPECT_EQ(0, std::memcmp(g_ScreenCopy, g_StRamHost + 0x30000, kScreenCopyBytes));
+    EXPECT_TRUE(Bus(Op::kWriteByte, 0x000004, 0x12).busError) << "no window over the vectors";
+}
+
 TEST_F(MachineChunksTest, CpuChunkVersionOneClearsTheBreakpoints) {
     MakeStateOne();
     Bytes body = Body(Save68kChunk);
-    body.resize(body.size() - 4 * 4);  // without the count and the three breakpoints
+    body.resize(body.size() - 4 * 4 - 6 * 4);  // without the count, the three breakpoints and the engine words
     body[0] = 1;
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(Saved(), "68K!", body))) << g_Snapshot.LastError();
     EXPECT_EQ(g_BreakpointCount, 0);
@@ -992,7 +1089,7 @@ TEST_F(MachineChunksTest, CpuChunkSavesADamagedBreakpointCountHeldToTheTable) {
         for (int32_t i = 0; i < kMaxBreakpoints; ++i) g_Breakpoints[i] = 0xAB000000u | uint32_t(i * 2);
         g_BreakpointCount = c.count;
         const Bytes body = Body(Save68kChunk);
-        ASSERT_EQ(body.size(), 4u + 4 * 28 + 4 + 4 * c.saved) << c.count;
+        ASSERT_EQ(body.size(), 4u + 4 * 28 + 4 + 4 * c.saved + 6 * 4) << c.count;
         g_BreakpointCount = 7;
         ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(Saved(), "68K!", body)))
             << c.count << ": " << g_Snapshot.LastError();
@@ -1170,7 +1267,10 @@ TEST_F(MachineChunksTest, EachPartsRefusalNamesItsFieldAndValue) {
          "\"68K!\" part holds the status register $12700, whose bits $10000 no 68000 has."},
         {"breakpoint count 257", patched("68K!", 4 + 4 * 28, U32(257)),
          "\"68K!\" part holds the breakpoint count 257, outside 0 to 256."},
-        {"68K! cut in its breakpoints", cut("68K!", 4), "\"68K!\" part ends in its breakpoints (8 of its 12 bytes)."},
+        {"68K! cut in its breakpoints", cut("68K!", 4 + 6 * 4),
+         "\"68K!\" part ends in its breakpoints (8 of its 12 bytes)."},
+        {"68K! cut in its engine words", cut("68K!", 4),
+         "\"68K!\" part ends in its engine words (20 of its 24 bytes)."},
         {"MFP! cut in its page", WithBody(good, "MFP!", U32(3) + Bytes(100)),
          "\"MFP!\" part ends in its register page (100 of its 256 bytes)."},
         {"timer state of version 2", patched("MFP!", 4 + 256, U32(2)),

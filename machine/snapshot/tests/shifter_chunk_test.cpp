@@ -13,8 +13,10 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // The body's fields: the version word at 0, the frame video base at 4, the video base at 8, the
-// shown palette at 12, the register page at 76, the resolution at 332; 336 bytes.
-constexpr size_t kFrameVideoBaseAt = 4, kVideoBaseAt = 8, kPaletteAt = 12, kPageAt = 76, kResolutionAt = 332;
+// shown palette at 12, the register page at 76, the resolution at 332, the logged-write window's
+// base at 336; 340 bytes.
+constexpr size_t kFrameVideoBaseAt = 4, kVideoBaseAt = 8, kPaletteAt = 12, kPageAt = 76, kResolutionAt = 332,
+                 kWindowBaseAt = 336;
 
 void PutU32(Bytes& body, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) body[at + size_t(i)] = uint8_t(value >> (8 * i));
@@ -35,18 +37,26 @@ const RefusedCase kRefused[] = {
     {"CutInTheRegisterPage", [](Bytes& b) { b.resize(kPageAt + 100); },
      "ends in its register page (100 of its 256 bytes)."},
     {"CutInTheResolution", [](Bytes& b) { b.resize(kResolutionAt + 3); }, "ends in its resolution (3 of its 4 bytes)."},
-    {"NewerVersion", [](Bytes& b) { PutU32(b, 0, 4); },
-     "is of version 4, newer than the versions 0 to 3 this version of Kovra reads."},
+    {"CutInTheWindowBase", [](Bytes& b) { b.resize(kWindowBaseAt + 1); },
+     "ends in its logged-write window base (1 of its 4 bytes)."},
+    {"NewerVersion", [](Bytes& b) { PutU32(b, 0, 5); },
+     "is of version 5, newer than the versions 0 to 4 this version of Kovra reads."},
     {"FrameVideoBaseBeyond24Bits", [](Bytes& b) { PutU32(b, kFrameVideoBaseAt, 0x01000000); },
      "holds the frame video base $01000000, more than the $FFFFFF of a 24-bit address."},
     {"VideoBaseBeyond24Bits", [](Bytes& b) { PutU32(b, kVideoBaseAt, 0xFFFFFFFF); },
      "holds the video base $FFFFFFFF, more than the $FFFFFF of a 24-bit address."},
     {"Resolution4", [](Bytes& b) { PutU32(b, kResolutionAt, 4); },
      "holds the resolution 4, where the shift modes are 0 to 3."},
+    {"WindowBaseBeyondTheRam", [](Bytes& b) { PutU32(b, kWindowBaseAt, 0x400000); },
+     "holds the logged-write window base $400000, not an even address below $400000."},
+    {"WindowBaseOdd", [](Bytes& b) { PutU32(b, kWindowBaseAt, 0x10001); },
+     "holds the logged-write window base $010001, not an even address below $400000."},
     {"LongerThanItsVersion", [](Bytes& b) { b.resize(b.size() + 4, 0); },
+     "goes on for 4 bytes after its logged-write window base, the last field of its version 4."},
+    {"Version3WithAWindowBase", [](Bytes& b) { PutU32(b, 0, 3); },
      "goes on for 4 bytes after its resolution, the last field of its version 3."},
     {"Version1WithAResolution", [](Bytes& b) { PutU32(b, 0, 1); },
-     "goes on for 4 bytes after its register page, the last field of its version 1."},
+     "goes on for 8 bytes after its register page, the last field of its version 1."},
 };
 
 // Everything a "SHFT" load sets.
@@ -55,6 +65,7 @@ struct ShifterState {
     uint32_t frameVideoBase, videoBase;
     std::vector<uint32_t> hostPalette, linePalette;
     int32_t resolution, lineOffsetBytes, hScroll;
+    uint32_t windowBase;
 
     static ShifterState Capture() {
         return {Bytes(g_ShifterRegs, g_ShifterRegs + sizeof g_ShifterRegs),
@@ -64,12 +75,13 @@ struct ShifterState {
                 std::vector<uint32_t>(g_LinePalette, g_LinePalette + 16),
                 g_ShifterResolution,
                 g_LineOffsetBytes,
-                g_HScroll};
+                g_HScroll,
+                g_ScreenCopyBase};
     }
     bool operator==(const ShifterState& o) const {
         return regs == o.regs && frameVideoBase == o.frameVideoBase && videoBase == o.videoBase &&
                hostPalette == o.hostPalette && linePalette == o.linePalette && resolution == o.resolution &&
-               lineOffsetBytes == o.lineOffsetBytes && hScroll == o.hScroll;
+               lineOffsetBytes == o.lineOffsetBytes && hScroll == o.hScroll && windowBase == o.windowBase;
     }
 };
 
@@ -82,6 +94,7 @@ void FillShifter(uint8_t seed) {
     g_ShifterResolution = seed & 1;
     g_LineOffsetBytes = 2 * seed;
     g_HScroll = seed & 15;
+    g_ScreenCopyBase = 0x2000u * seed;
 }
 
 class RefusedShifterChunkTest : public ::testing::TestWithParam<RefusedCase> {
@@ -94,7 +107,7 @@ TEST_P(RefusedShifterChunkTest, ChangesNothingAndNamesTheFieldAndItsValue) {
     SnapshotStream saved;
     ASSERT_TRUE(SaveShftChunk(saved));
     Bytes body = saved.bytes();
-    ASSERT_EQ(body.size(), kResolutionAt + 4);
+    ASSERT_EQ(body.size(), kWindowBaseAt + 4);
     GetParam().spoil(body);
     FillShifter(100);
     const ShifterState before = ShifterState::Capture();

@@ -1,0 +1,258 @@
+// A snapshot resumes the machine exactly: for each program and save point (between frames, on the
+// ST and the STE), each frame run after a load equals the frame the machine ran on after the
+// save, part by part and in RAM, whether the file is loaded into the machine that ran on, into
+// one just powered on or into one that ran another program.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host_files/tests/temp_tree.h"
+#include "machine/rom_list.h"
+#include "machine/run_loop.h"
+#include "machine/snapshot/memory_snapshot.h"
+#include "machine/snapshot/snapshot_file_layout.h"
+#include "machine/tests/machine_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// What a program needs before it runs: its image (a word or long patched into a copy of it) and a
+// disk in drive A.
+struct Program {
+    const char* name;
+    const char* image;
+    uint32_t patchOffset;  // 0: none
+    uint32_t patchValue;
+    int32_t patchBytes;
+    bool disk;
+    uint32_t jobAddress;  // 0: none; the word the blitter's image reads its job from
+    uint16_t job;
+};
+
+const Program kStorm = {"register_storm", KOVRA_REGISTER_STORM_TOS, 0x1FC, 0x2545F491, 4, false, 0, 0};
+const Program kStormSte = {"register_storm", KOVRA_REGISTER_STORM_TOS, 0x1FC, 3, 4, false, 0, 0};
+const Program kBlitFrames = {"blit_frames", KOVRA_BLIT_TOS, 0, 0, 0, false, 0xF00, 3};
+const Program kBlitPalette = {"blit_palette", KOVRA_BLIT_TOS, 0, 0, 0, false, 0xF00, 11};
+const Program kBusy = {"busy", KOVRA_BUSY_TOS, 0, 0, 0, false, 0, 0};
+const Program kDmaSound = {"dma_sound", KOVRA_DMA_SOUND_TOS, 0, 0, 0, false, 0, 0};
+const Program kTimers = {"mfp_timers", KOVRA_MFP_TIMERS_TOS, 0, 0, 0, false, 0, 0};
+const Program kFloppy = {"fdc_program", KOVRA_FDC_PROGRAM, 0, 0, 0, true, 0, 0};
+const Program kKeyboard = {"keyboard_poll", KOVRA_KEYBOARD_POLL, 0, 0, 0, false, 0, 0};
+
+struct RoundTrip {
+    const Program* program;
+    int32_t ste;
+    int32_t framesBefore;  // frames run before the save
+    int32_t framesAfter;
+};
+
+const RoundTrip kCases[] = {
+    {&kStorm, 0, 10, 2},       // random register writes, the window over the vectors
+    {&kStormSte, 1, 10, 2},    // the same on the STE, the blitter among them
+    {&kBlitFrames, 1, 2, 3},   // a blit across frames, the CPU waiting
+    {&kBlitPalette, 1, 3, 2},  // a blit into the palette a line at a time
+    {&kBusy, 1, 5, 2},         // Timer B, the VBL's blit, the YM2149 and DMA sound at once
+    {&kDmaSound, 1, 4, 2},     // two DMA sound buffers, Timer A counting their ends
+    {&kTimers, 0, 6, 2},       // Timers A, C and D interrupting
+    {&kTimers, 1, 9, 2},       // the same on the STE
+    {&kFloppy, 0, 20, 2},      // the motor spinning up
+    {&kFloppy, 0, 56, 3},      // the commands, the DMA's selections
+    {&kFloppy, 1, 58, 3},      // the same on the STE
+    {&kKeyboard, 0, 12, 3},    // the keyboard processor's power-up answer
+    {&kKeyboard, 1, 31, 3},    // the mouse and a key after the reset command
+};
+
+std::string Name(const ::testing::TestParamInfo<RoundTrip>& info) {
+    const RoundTrip& c = info.param;
+    return std::string(c.program->name) + (c.ste ? "_STE_" : "_ST_") + std::to_string(c.framesBefore);
+}
+
+// Each part's saved body by its tag, and the RAM.
+struct Taken {
+    std::vector<std::pair<uint32_t, Bytes>> parts;
+    Bytes ram;
+};
+
+Taken Take() {
+    Taken t;
+    Bytes file;
+    EXPECT_TRUE(g_Snapshot.SaveToBytes(file)) << g_Snapshot.LastError();
+    std::vector<ChunkSpan> chunks;
+    std::string problem;
+    EXPECT_TRUE(ParseChunkLayout(file, chunks, problem)) << problem;
+    for (const ChunkSpan& c : chunks)
+        t.parts.push_back({c.tag, Bytes(file.begin() + long(c.offset), file.begin() + long(c.offset + c.length))});
+    t.ram.assign(g_StRamHost, g_StRamHost + g_RamBytes);
+    return t;
+}
+
+std::string Hex(size_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "$%zX", value);
+    return text;
+}
+
+// Every part that differs, with its first differing byte offset and the bytes there.
+::testing::AssertionResult Same(const Taken& ranOn, const Taken& loaded) {
+    std::string differences;
+    if (ranOn.parts.size() != loaded.parts.size()) differences += " the number of parts;";
+    for (size_t i = 0; i < std::min(ranOn.parts.size(), loaded.parts.size()); ++i) {
+        const Bytes& a = ranOn.parts[i].second;
+        const Bytes& b = loaded.parts[i].second;
+        if (a == b) continue;
+        const size_t at = size_t(
+            std::mismatch(a.begin(), a.begin() + long(std::min(a.size(), b.size())), b.begin()).first - a.begin());
+        differences += " " + TagText(ranOn.parts[i].first) + " from byte " + std::to_string(at);
+        if (at < a.size() && at < b.size())
+            differences += " (" + std::to_string(a[at]) + " ran on, " + std::to_string(b[at]) + " loaded)";
+        else differences += " (lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ")";
+        differences += ";";
+    }
+    if (ranOn.ram != loaded.ram) {
+        const size_t n = std::min(ranOn.ram.size(), loaded.ram.size());
+        const size_t at =
+            size_t(std::mismatch(ranOn.ram.begin(), ranOn.ram.begin() + long(n), loaded.ram.begin()).first -
+                   ranOn.ram.begin());
+        differences += " RAM from address " + Hex(at ^ 1) + ";";
+    }
+    if (differences.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "differs:" << differences;
+}
+
+// The same frame by frame; the first frame that differs is told.
+::testing::AssertionResult Same(const std::vector<Taken>& ranOn, const std::vector<Taken>& loaded) {
+    for (size_t frame = 0; frame < std::min(ranOn.size(), loaded.size()); ++frame)
+        if (::testing::AssertionResult same = Same(ranOn[frame], loaded[frame]); !same)
+            return ::testing::AssertionFailure() << "frame " << frame + 1 << " after the save " << same.message();
+    if (ranOn.size() != loaded.size()) return ::testing::AssertionFailure() << "a frame did not run";
+    return ::testing::AssertionSuccess();
+}
+
+class SnapshotRoundTripTest : public MachineTest, public ::testing::WithParamInterface<RoundTrip> {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        static const bool ready = (RegisterSnapshotChunks(), DriveCreate());
+        ASSERT_TRUE(ready);
+        g_FloppyAProtected = 0;
+        std::filesystem::current_path(folder_.Root());  // where a crash log would go
+    }
+    void TearDown() override {
+        DriveEjectDisk();
+        g_RunState = kRunShutDown;
+        g_Machine = 0;
+        std::filesystem::current_path(before_);
+    }
+
+    void Boot(const RoundTrip& c) {
+        const Program& p = *c.program;
+        Bytes image = ReadBytes(p.image);
+        for (int32_t i = 0; i < p.patchBytes; ++i)
+            image[p.patchOffset + uint32_t(i)] = uint8_t(p.patchValue >> (8 * (p.patchBytes - 1 - i)));
+        // Each program's own file: a snapshot names its TOS image by its path.
+        const std::string file = std::string(p.name) + "_" + std::to_string(p.patchValue) + ".img";
+        ASSERT_TRUE(LoadTosImage(folder_.Write(file, image).c_str()));
+        if (p.disk) {
+            ASSERT_TRUE(DriveInsertDisk(folder_.Write("disk.msa", ReadBytes(KOVRA_PELLOW_DISK))));
+        }
+        g_Machine = c.ste;
+        PowerOnMachine();
+        // Earlier tests move the 68000's clock under the keyboard processor's: put them in step.
+        g_IkbdTime = IkbdCyclesToUnits(g_Cpu.elapsedCycles);
+        g_IkbdNextCatchUp = g_Cpu.elapsedCycles;
+        if (p.jobAddress) {
+            StRamWriteByte(p.jobAddress, uint8_t(p.job >> 8));
+            StRamWriteByte(p.jobAddress + 1, uint8_t(p.job));
+            for (uint32_t a = 0x40000; a < 0xC0000; ++a) StRamWriteByte(a, uint8_t(a * 0x9E3779B1u >> 11));
+        }
+        g_RunState = kRunStopped;
+        SetRunState(kRunRunning);
+    }
+
+    // The host's input of frame n after the save: the mouse moves, a key goes down and up.
+    static void Input(int32_t n) {
+        g_HostFake.mouse.dx = 3 + n;
+        if (n == 0) g_HostFake.Press(0x1E);
+        if (n == 1) g_HostFake.Release(0x1E);
+    }
+
+    static void Frames(int32_t n) {
+        for (int32_t i = 0; i < n; ++i) {
+            ASSERT_TRUE(RunLoopPass());
+            ASSERT_EQ(g_RunState, kRunRunning);
+        }
+    }
+
+    // The frames after the save, with the host's input, and the machine after each.
+    static std::vector<Taken> FramesTaken(int32_t n) {
+        std::vector<Taken> taken;
+        for (int32_t i = 0; i < n; ++i) {
+            Input(i);
+            EXPECT_TRUE(RunLoopPass());
+            EXPECT_EQ(g_RunState, kRunRunning);
+            taken.push_back(Take());
+        }
+        return taken;
+    }
+
+    TempTree folder_;
+    std::filesystem::path before_ = std::filesystem::current_path();
+};
+
+TEST_P(SnapshotRoundTripTest, FramesAfterALoadEqualTheFramesRunOn) {
+    const RoundTrip& c = GetParam();
+    Boot(c);
+    Frames(c.framesBefore);
+    Bytes saved;
+    ASSERT_TRUE(g_Snapshot.SaveToBytes(saved)) << g_Snapshot.LastError();
+    const std::vector<Taken> ranOn = FramesTaken(c.framesAfter);
+
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
+    EXPECT_TRUE(Same(ranOn, FramesTaken(c.framesAfter))) << "loaded into the machine that ran on";
+
+    // As Kovra starts: a machine powered on with no program, then the file loaded (the drive holds
+    // the disk the settings name, the snapshot's; a load that changes the disk shows the change).
+    MachineTest::SetUp();
+    PowerOnMachine();
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
+    g_RunState = kRunStopped;
+    SetRunState(kRunRunning);
+    EXPECT_TRUE(Same(ranOn, FramesTaken(c.framesAfter))) << "loaded into a machine just powered on";
+
+    // Into a machine that ran another program for a while, its screen elsewhere.
+    Boot(c.program == &kBusy ? RoundTrip{&kStorm, 0, 0, 0} : RoundTrip{&kBusy, 1, 0, 0});
+    Frames(3);
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
+    EXPECT_TRUE(Same(ranOn, FramesTaken(c.framesAfter))) << "loaded into a machine that ran another program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SnapshotRoundTripTest, ::testing::ValuesIn(kCases), Name);
+
+// The storm's every frame end up to the last as a save point: saved, two frames run on; loaded
+// into the machine that ran on, the same two frames; and on from there.
+class StormSavePointsTest : public SnapshotRoundTripTest {};
+
+TEST_P(StormSavePointsTest, EveryFrameEndIsASavePoint) {
+    const RoundTrip& c = GetParam();
+    Boot(c);
+    for (int32_t point = 1; point <= c.framesBefore; ++point) {
+        Frames(1);
+        Bytes saved;
+        ASSERT_TRUE(g_Snapshot.SaveToBytes(saved)) << g_Snapshot.LastError();
+        const std::vector<Taken> ranOn = FramesTaken(c.framesAfter);
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
+        ASSERT_TRUE(Same(ranOn, FramesTaken(c.framesAfter))) << "saved after frame " << point;
+    }
+}
+
+const RoundTrip kStormCases[] = {
+    {&kStorm, 0, 40, 2},
+    {&kStormSte, 1, 40, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StormSavePointsTest, ::testing::ValuesIn(kStormCases), Name);
+
+}  // namespace
