@@ -1,12 +1,14 @@
 | A tiny TOS image that keeps three MFP timers interrupting: Timer A in delay mode (/10, data
 | 123), Timer C (/50, data 77) and Timer D (/16, data 9), vector base $40, automatic end of
 | interrupt. Each handler counts its interrupts (longs at COUNTS: A, C, D); every 16th Timer C
-| interrupt switches Timer A between /10 and /64 and gives it a new data value. The main loop
-| keeps copying Timer A's and Timer C's data registers into a ring at SAMPLES.
+| interrupt switches Timer A between /10 and /64 and gives it a new data value and copies the
+| memory configuration ($FF8001, set to $0A at the start) to MMU. The main loop keeps copying
+| Timer A's and Timer C's data registers into a ring at SAMPLES.
 | Linked at $FC0000.
 
         .set    MFP, 0xFFFA00
         .set    COUNTS, 0x1000
+        .set    MMU, 0x100C
         .set    SAMPLES, 0x2000
         .set    SAMPLES_END, 0x6000
         .set    TIMERA_VEC, 0x134       | vector base $40, channel 13
@@ -21,6 +23,7 @@ start:
         clr.l   COUNTS.w
         clr.l   COUNTS + 4.w
         clr.l   COUNTS + 8.w
+        move.b  #0x0A, 0xFF8001
         lea     timera(%pc), %a0
         move.l  %a0, TIMERA_VEC.w
         lea     timerc(%pc), %a0
@@ -63,6 +66,7 @@ timerc:
         bne.s   1f
         eori.b  #7, 0x19(%a1)           | /10 (2) and /64 (5) in turn
         addq.b  #7, 0x1F(%a1)
+        move.b  0xFF8001, MMU.w
 1:      move.l  (%sp)+, %d0
         rte
 

@@ -222,8 +222,8 @@ TEST_P(SnapshotRoundTripTest, FramesAfterALoadEqualTheFramesRunOn) {
     SetRunState(kRunRunning);
     EXPECT_TRUE(Same(ranOn, FramesTaken(c.framesAfter))) << "loaded into a machine just powered on";
 
-    // Into a machine that ran another program for a while, its screen elsewhere.
-    Boot(c.program == &kBusy ? RoundTrip{&kStorm, 0, 0, 0} : RoundTrip{&kBusy, 1, 0, 0});
+    // Into a machine that ran another program for a while.
+    Boot(c.program == &kStorm ? RoundTrip{&kBusy, 1, 0, 0} : RoundTrip{&kStorm, 0, 0, 0});
     Frames(3);
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
     EXPECT_TRUE(Same(ranOn, FramesTaken(c.framesAfter))) << "loaded into a machine that ran another program";

@@ -20,6 +20,7 @@
 #include "floppy/drive/fdc_registers.h"
 #include "floppy/tests/failing_writes.h"
 #include "machine/debug_stops.h"
+#include "machine/io_dispatch.h"
 #include "machine/rom_list.h"
 #include "machine/scheduler.h"
 #include "machine/snapshot/machine_chunks.h"
@@ -1000,6 +1001,23 @@ TEST_F(MachineChunksTest, CpuChunkCarriesTheEngineWordsAndAnOlderOneLoadsThemAsA
 }
 
 // "SND!" of version 2 holds the register $FF8802 reaches and port B; version 1 leaves them.
+// "RAM!" of version 2 holds the memory configuration latch; version 1 leaves it.
+TEST_F(MachineChunksTest, RamChunkHoldsTheMemoryConfiguration) {
+    MakeStateOne();
+    g_MmuConfig = 0x0A;
+    const Bytes file = Saved();
+    g_MmuConfig = 0x05;
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_MmuConfig, 0x0A);
+
+    Bytes older = BodyOf(file, "RAM!");
+    older.erase(older.begin() + 8, older.begin() + 12);
+    older[0] = 1;
+    g_MmuConfig = 0x05;
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "RAM!", older))) << g_Snapshot.LastError();
+    EXPECT_EQ(g_MmuConfig, 0x05);
+}
+
 TEST_F(MachineChunksTest, SoundChunkHoldsTheSelectedRegisterAndPortB) {
     MakeStateOne();
     g_YmSelect = 11;
@@ -1154,10 +1172,10 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     cases.push_back({"frame count negative", patched("IT! ", 32, U32(0xFFFFFFF0))});
     cases.push_back({"RAM size code 4", patched("RAM!", 4, U32(4))});
     cases.push_back({"RAM raw size not that of its code", patched("RAM!", 4, U32(1))});
-    cases.push_back({"RAM raw size 4 GB", patched("RAM!", 8, U32(0xFFFFFFFF))});
+    cases.push_back({"RAM raw size 4 GB", patched("RAM!", 12, U32(0xFFFFFFFF))});
     {
         Bytes body = BodyOf(good, "RAM!");
-        for (size_t i = 16; i < body.size(); i += 7) body[i] ^= 0xA5;
+        for (size_t i = 20; i < body.size(); i += 7) body[i] ^= 0xA5;
         cases.push_back({"corrupt packed RAM", WithBody(good, "RAM!", body)});
     }
     cases.push_back({"resolution 4", patched("SHFT", 4 + 8 + 64 + 256, U32(4))});
@@ -1301,13 +1319,15 @@ TEST_F(MachineChunksTest, EachPartsRefusalNamesItsFieldAndValue) {
          "\"SND!\" part holds YM2149 state of version 2, newer than the version 1 this version of Kovra reads."},
         {"SND! cut", cut("SND!", 4), "\"SND!\" part ends in its YM2149's registers (10 of its 14 bytes)."},
         {"RAM size code 4", patched("RAM!", 4, U32(4)), "\"RAM!\" part holds the RAM size code 4, outside 0 to 3."},
+        {"memory configuration over a byte", patched("RAM!", 8, U32(0x100)),
+         "\"RAM!\" part holds the memory configuration 256, outside 0 to 255."},
         {"RAM larger than its code's", patched("RAM!", 4, U32(1)),
          "\"RAM!\" part holds its RAM of 2097152 bytes, more than the 1048576 it can take."},
         {"RAM smaller than its code's", WithBody(good, "RAM!", U32(1) + U32(2) + packed(1000)),
          "\"RAM!\" part holds its RAM of 1000 bytes, where its size code 2 has 2097152."},
-        {"RAM packed past its body", patched("RAM!", 12, U32(0x7FFFFFFF)),
-         "\"RAM!\" part ends in its packed RAM (" + std::to_string(ram - 16) + " of its 2147483647 bytes)."},
-        {"RAM packed in bytes that do not unpack", patched("RAM!", 16, Bytes(16, 0xFF)),
+        {"RAM packed past its body", patched("RAM!", 16, U32(0x7FFFFFFF)),
+         "\"RAM!\" part ends in its packed RAM (" + std::to_string(ram - 20) + " of its 2147483647 bytes)."},
+        {"RAM packed in bytes that do not unpack", patched("RAM!", 20, Bytes(16, 0xFF)),
          "\"RAM!\" part holds packed bytes of its RAM that do not unpack (LZO error -6)."},
         {"DAC! mix 3", patched("DAC!", 296, U32(3)), "\"DAC!\" part holds the LMC1992's mix 3, outside 0 to 2."},
         {"DAC! treble 13", patched("DAC!", 304, U32(13)),
