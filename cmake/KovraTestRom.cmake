@@ -43,6 +43,7 @@ function(kovra_test_rom target name what)
   set(header_dir ${CMAKE_SOURCE_DIR}/machine/tests)
   kovra_m68k_image(${image} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.s ADDRESS 0xFC0000 PAD_TO 0x30000
     INCLUDE_DIR ${header_dir} DEPENDS ${header_dir}/tos_header.inc ${header_dir}/low_res_screen.inc
+    ${header_dir}/timer_b_lines.inc
     COMMENT "Assembling the ${what}")
   add_custom_target(${target} ALL DEPENDS ${image})
   set(${name}_image ${image} PARENT_SCOPE)

@@ -6,11 +6,10 @@
 | $600D at $EFE once the interrupts run.
 | Linked at $FC0000.
         .set    DONE, 0xEFE
-        .set    TBCR, 0xFFFFFA1B
-        .set    TBDR, 0xFFFFFA21
 
         .include "tos_header.inc"
         .include "low_res_screen.inc"
+        .include "timer_b_lines.inc"
 
 start:
         low_res_screen
@@ -19,15 +18,7 @@ start:
 1:      clr.l   (%a0)+
         dbra    %d0, 1b
 
-        lea     vbl(%pc), %a0
-        move.l  %a0, 0x70.w
-        lea     timerb(%pc), %a0
-        move.l  %a0, 0x120.w            | MFP vector 72: Timer B
-        move.b  #0x40, 0xFFFFFA17.w     | vectors from 64, automatic end of interrupt
-        clr.b   TBCR.w
-        move.b  #1, TBDR.w
-        bset    #0, 0xFFFFFA07.w        | Timer B enabled
-        bset    #0, 0xFFFFFA13.w        | and unmasked
+        timer_b_lines count=1
         moveq   #0, %d6
         move.w  #0x2300, %sr
         move.w  #0x600D, DONE.w

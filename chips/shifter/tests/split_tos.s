@@ -19,11 +19,10 @@
         .set    DONE, 0xEFE
         .set    NEXT, 0xEF8             | the next split's entry
         .set    RESULT, 0xEF4           | where the next counter read back goes
-        .set    TBCR, 0xFFFFFA1B
-        .set    TBDR, 0xFFFFFA21
 
         .include "tos_header.inc"
         .include "low_res_screen.inc"
+        .include "timer_b_lines.inc"
 
 start:
         low_res_screen ste=1
@@ -38,14 +37,7 @@ start:
         swap    %d0
         dbra    %d7, 1b
 
-        lea     vbl(%pc), %a0
-        move.l  %a0, 0x70.w
-        lea     timerb(%pc), %a0
-        move.l  %a0, 0x120.w            | MFP vector 72: Timer B
-        move.b  #0x40, 0xFFFFFA17.w     | vectors from 64, automatic end of interrupt
-        clr.b   TBCR.w
-        bset    #0, 0xFFFFFA07.w        | Timer B enabled
-        bset    #0, 0xFFFFFA13.w        | and unmasked
+        timer_b_lines
         clr.w   FRAMES.w
         move.w  #0x2300, %sr
         move.w  #0x600D, DONE.w
