@@ -19,8 +19,6 @@ constexpr int32_t kRegPalette = 0x40;     // 16 colour words
 constexpr int32_t kRegShiftMode = 0x60;
 constexpr int32_t kRegHScroll = 0x64;  // two bytes: $65 holds the pixels to skip (STE)
 
-constexpr LineWindow kDefaultLineWindow = {96, 416};
-
 void VideoBaseHighWrite(uint8_t b);
 void VideoBaseMidWrite(uint8_t b);
 void SteVideoBaseLowWrite(uint8_t b);

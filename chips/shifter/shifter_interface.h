@@ -14,6 +14,7 @@ struct LineWindow {
     int32_t start;
     int32_t end;
 };
+constexpr LineWindow kDefaultLineWindow = {96, 416};  // a line's as a frame starts
 
 extern uint8_t g_ShifterRegs[256];
 constexpr int32_t kRegSyncMode = 0x0A;  // bit 1 set: 50 Hz

@@ -4,6 +4,7 @@
 
 #include "board/st_memory.h"
 #include "machine/devices.h"
+#include "machine/snapshot/frame_display_block.h"
 #include "machine/snapshot/machine_chunks.h"
 
 namespace {
@@ -13,10 +14,12 @@ constexpr uint32_t kMfpOldTimerBytesV1 = 52;  // the timer data of versions 0 an
 constexpr uint32_t kMfpOldTimerBytesV2 = 56;
 // Version 3: an ST's palette holds the ST's bits and shows at its levels; the layout is version 2's,
 // which added the resolution to version 1's. Version 4 adds the base of the logged-write window;
-// older versions take the frame's video base.
-constexpr uint32_t kShftVersion = 4;
+// older versions take the frame's video base. Version 5 adds the frame's display state (a save in
+// the middle of a frame); older versions load the state as a frame starts.
+constexpr uint32_t kShftVersion = 5;
 constexpr uint32_t kShftResolutionVersion = 2;
 constexpr uint32_t kShftWindowVersion = 4;
+constexpr uint32_t kShftFrameDisplayVersion = 5;
 constexpr uint32_t kMaxVideoBase = 0xFFFFFF;
 constexpr uint32_t kMaxResolution = 3;
 // Version 2 adds, before the YM2149's body, the register $FF8802 reaches and port B, which the body
@@ -66,6 +69,7 @@ bool SaveShftChunk(SnapshotStream& file) {
     SnapshotWriteBlock(file, g_ShifterRegs, sizeof g_ShifterRegs);
     SnapshotWriteU32(file, uint32_t(g_ShifterResolution));
     SnapshotWriteU32(file, g_ScreenCopyBase);
+    SaveFrameDisplay(file);
     return true;
 }
 
@@ -104,7 +108,11 @@ bool LoadShftChunk(SnapshotStream& file) {
     if (windowBase >= kStRamBytes || (windowBase & 1))
         return SnapshotRefuse(file, "holds the logged-write window base " + SnapshotHex(windowBase, 6) +
                                         ", not an even address below $400000.");
-    const char* last = version >= kShftWindowVersion       ? "logged-write window base"
+    static FrameDisplay display;  // 2.5 KB; loads run one at a time
+    display = FrameStartDisplay();
+    if (version >= kShftFrameDisplayVersion && !ReadFrameDisplay(file, display)) return false;
+    const char* last = version >= kShftFrameDisplayVersion ? "last line's display window"
+                       : version >= kShftWindowVersion     ? "logged-write window base"
                        : version >= kShftResolutionVersion ? "resolution"
                                                            : "register page";
     if (file.remaining() != 0)
@@ -116,6 +124,7 @@ bool LoadShftChunk(SnapshotStream& file) {
     std::memcpy(g_HostPalette, palette, sizeof palette);
     std::memcpy(g_ShifterRegs, page, sizeof page);
     ShifterRestoreLineRegisters();
+    ApplyFrameDisplay(display);
     g_ShifterResolution = int32_t(resolution);
     ShifterKeepStColours();
     // The screen copy is taken once the RAM is loaded too (CMemorySnapshot::LoadFromBytes).

@@ -1,7 +1,7 @@
-// A snapshot resumes the machine exactly: for each program and save point (between frames, on the
-// ST and the STE), each frame run after a load equals the frame the machine ran on after the
-// save, part by part and in RAM, whether the file is loaded into the machine that ran on, into
-// one just powered on or into one that ran another program.
+// A snapshot resumes the machine exactly: for each program and save point (between frames and in
+// the middle of one, on the ST and the STE), each frame run after a load equals the frame the
+// machine ran on after the save, part by part and in RAM, whether the file is loaded into the
+// machine that ran on, into one just powered on or into one that ran another program.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "host_files/tests/temp_tree.h"
 #include "machine/rom_list.h"
 #include "machine/run_loop.h"
+#include "machine/slice_run.h"
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/snapshot/snapshot_file_layout.h"
 #include "machine/tests/machine_fixture.h"
@@ -45,8 +46,9 @@ const Program kKeyboard = {"keyboard_poll", KOVRA_KEYBOARD_POLL, 0, 0, 0, false,
 struct RoundTrip {
     const Program* program;
     int32_t ste;
-    int32_t framesBefore;  // frames run before the save
+    int32_t framesBefore;  // whole frames run before the save
     int32_t framesAfter;
+    int32_t cycleInFrame = 0;  // then the slices of the next frame up to this cycle (0: none)
 };
 
 const RoundTrip kCases[] = {
@@ -63,11 +65,23 @@ const RoundTrip kCases[] = {
     {&kFloppy, 1, 58, 3},      // the same on the STE
     {&kKeyboard, 0, 12, 3},    // the keyboard processor's power-up answer
     {&kKeyboard, 1, 31, 3},    // the mouse and a key after the reset command
+    // In the middle of a frame, as the debugger stops there.
+    {&kStorm, 0, 10, 2, 70000},
+    {&kStorm, 0, 23, 2, 123457},
+    {&kBlitFrames, 1, 2, 3, 90000},
+    {&kBlitPalette, 1, 3, 2, 30000},
+    {&kTimers, 0, 6, 2, 77777},
+    {&kTimers, 1, 9, 2, 150001},
+    {&kFloppy, 0, 20, 2, 50000},
+    {&kFloppy, 0, 57, 3, 80000},
+    {&kFloppy, 1, 59, 3, 20000},
+    {&kKeyboard, 1, 31, 3, 99999},
 };
 
 std::string Name(const ::testing::TestParamInfo<RoundTrip>& info) {
     const RoundTrip& c = info.param;
-    return std::string(c.program->name) + (c.ste ? "_STE_" : "_ST_") + std::to_string(c.framesBefore);
+    return std::string(c.program->name) + (c.ste ? "_STE_" : "_ST_") + std::to_string(c.framesBefore) +
+           (c.cycleInFrame ? "_at_" + std::to_string(c.cycleInFrame) : "");
 }
 
 // Each part's saved body by its tag, and the RAM.
@@ -179,6 +193,17 @@ protected:
         if (n == 1) g_HostFake.Release(0x1E);
     }
 
+    // The slices of the frame, as the run loop runs them, until the CPU's clock reaches cycle.
+    static void RunInto(int32_t cycle) {
+        while (g_Cpu.elapsedCycles < cycle) {
+            const int32_t n = ScheduleNextSlice();
+            ASSERT_NE(n, -1) << "the frame ended before cycle " << cycle;
+            if (n == 0) continue;
+            ASSERT_EQ(RunSlice(n), kCpuRunNormal);
+            MfpSliceEnd(g_Cpu.elapsedCycles);
+        }
+    }
+
     static void Frames(int32_t n) {
         for (int32_t i = 0; i < n; ++i) {
             ASSERT_TRUE(RunLoopPass());
@@ -206,6 +231,7 @@ TEST_P(SnapshotRoundTripTest, FramesAfterALoadEqualTheFramesRunOn) {
     const RoundTrip& c = GetParam();
     Boot(c);
     Frames(c.framesBefore);
+    RunInto(c.cycleInFrame);
     Bytes saved;
     ASSERT_TRUE(g_Snapshot.SaveToBytes(saved)) << g_Snapshot.LastError();
     const std::vector<Taken> ranOn = FramesTaken(c.framesAfter);

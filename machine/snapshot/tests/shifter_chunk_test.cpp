@@ -14,9 +14,11 @@ using Bytes = std::vector<uint8_t>;
 
 // The body's fields: the version word at 0, the frame video base at 4, the video base at 8, the
 // shown palette at 12, the register page at 76, the resolution at 332, the logged-write window's
-// base at 336; 340 bytes.
+// base at 336, the frame's display state at 340 (the display enable, the two border flags, the
+// display end line, then each line's window start and end); 2,860 bytes.
 constexpr size_t kFrameVideoBaseAt = 4, kVideoBaseAt = 8, kPaletteAt = 12, kPageAt = 76, kResolutionAt = 332,
-                 kWindowBaseAt = 336;
+                 kWindowBaseAt = 336, kDisplayAt = 340, kEndLineAt = 352, kWindowsAt = 356,
+                 kBodyBytes = kWindowsAt + 8 * kFrameLines;
 
 void PutU32(Bytes& body, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) body[at + size_t(i)] = uint8_t(value >> (8 * i));
@@ -39,8 +41,10 @@ const RefusedCase kRefused[] = {
     {"CutInTheResolution", [](Bytes& b) { b.resize(kResolutionAt + 3); }, "ends in its resolution (3 of its 4 bytes)."},
     {"CutInTheWindowBase", [](Bytes& b) { b.resize(kWindowBaseAt + 1); },
      "ends in its logged-write window base (1 of its 4 bytes)."},
-    {"NewerVersion", [](Bytes& b) { PutU32(b, 0, 5); },
-     "is of version 5, newer than the versions 0 to 4 this version of Kovra reads."},
+    {"CutInTheLineWindows", [](Bytes& b) { b.resize(kWindowsAt + 8 * 100 + 2); },
+     "ends in its line 100's display window start (2 of its 4 bytes)."},
+    {"NewerVersion", [](Bytes& b) { PutU32(b, 0, 6); },
+     "is of version 6, newer than the versions 0 to 5 this version of Kovra reads."},
     {"FrameVideoBaseBeyond24Bits", [](Bytes& b) { PutU32(b, kFrameVideoBaseAt, 0x01000000); },
      "holds the frame video base $01000000, more than the $FFFFFF of a 24-bit address."},
     {"VideoBaseBeyond24Bits", [](Bytes& b) { PutU32(b, kVideoBaseAt, 0xFFFFFFFF); },
@@ -51,12 +55,19 @@ const RefusedCase kRefused[] = {
      "holds the logged-write window base $400000, not an even address below $400000."},
     {"WindowBaseOdd", [](Bytes& b) { PutU32(b, kWindowBaseAt, 0x10001); },
      "holds the logged-write window base $010001, not an even address below $400000."},
+    {"DisplayEnable2", [](Bytes& b) { PutU32(b, kDisplayAt, 2); }, "holds the display enable 2, outside 0 to 1."},
+    {"DisplayEndLine300", [](Bytes& b) { PutU32(b, kEndLineAt, 300); },
+     "holds the display end line 300, where a frame's is 234 or 263."},
+    {"LineWindowFarOut", [](Bytes& b) { PutU32(b, kWindowsAt + 8 * 7 + 4, 0x80000000); },
+     "holds line 7's display window end -2147483648, outside -2048 to 2048."},
     {"LongerThanItsVersion", [](Bytes& b) { b.resize(b.size() + 4, 0); },
-     "goes on for 4 bytes after its logged-write window base, the last field of its version 4."},
+     "goes on for 4 bytes after its last line's display window, the last field of its version 5."},
+    {"Version4WithTheFrameDisplay", [](Bytes& b) { PutU32(b, 0, 4); },
+     "goes on for 2520 bytes after its logged-write window base, the last field of its version 4."},
     {"Version3WithAWindowBase", [](Bytes& b) { PutU32(b, 0, 3); },
-     "goes on for 4 bytes after its resolution, the last field of its version 3."},
+     "goes on for 2524 bytes after its resolution, the last field of its version 3."},
     {"Version1WithAResolution", [](Bytes& b) { PutU32(b, 0, 1); },
-     "goes on for 8 bytes after its register page, the last field of its version 1."},
+     "goes on for 2528 bytes after its register page, the last field of its version 1."},
 };
 
 // Everything a "SHFT" load sets.
@@ -107,7 +118,7 @@ TEST_P(RefusedShifterChunkTest, ChangesNothingAndNamesTheFieldAndItsValue) {
     SnapshotStream saved;
     ASSERT_TRUE(SaveShftChunk(saved));
     Bytes body = saved.bytes();
-    ASSERT_EQ(body.size(), kWindowBaseAt + 4);
+    ASSERT_EQ(body.size(), kBodyBytes);
     GetParam().spoil(body);
     FillShifter(100);
     const ShifterState before = ShifterState::Capture();
