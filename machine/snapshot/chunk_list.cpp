@@ -1,6 +1,14 @@
 #include "machine/devices.h"
+#include "machine/scheduler.h"
 #include "machine/snapshot/machine_chunks.h"
 #include "machine/snapshot/memory_snapshot.h"
+
+namespace {
+
+// The screen copy and the logged-write window over it, from the loaded RAM at the loaded base.
+void FollowLoadedScreen() { TakeScreenCopy(g_ScreenCopyBase); }
+
+}  // namespace
 
 void RegisterSnapshotChunks(ChunkLoadFn shotLoad, ChunkSaveFn shotSave) {
     struct Entry {
@@ -24,4 +32,5 @@ void RegisterSnapshotChunks(ChunkLoadFn shotLoad, ChunkSaveFn shotSave) {
     for (const Entry& chunk : chunks)
         if (chunk.load && chunk.save)
             g_Snapshot.RegisterChunk(SnapshotTag(chunk.tag), chunk.load, chunk.save, chunk.need);
+    g_Snapshot.SetLoadedHook(FollowLoadedScreen);
 }

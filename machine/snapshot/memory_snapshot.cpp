@@ -10,7 +10,6 @@
 #include "machine/devices.h"
 #include "machine/floppy_wiring.h"
 #include "machine/machine_control.h"
-#include "machine/scheduler.h"
 #include "machine/snapshot/machine_chunks.h"
 #include "machine/snapshot/machine_keeper.h"
 #include "machine/snapshot/snapshot_file_layout.h"
@@ -147,8 +146,7 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
                     disk);
     }
     DriveDropHeldDisk();
-    // The screen copy and the logged-write window over it, as the snapshot's machine had them.
-    TakeScreenCopy(g_ScreenCopyBase);
+    if (m_loaded) m_loaded();
     // The file's TOS booted on the machine it records, or, without that record, on the one it holds.
     if (g_LoadedBootedMachine) g_BootedMachine = *g_LoadedBootedMachine;
     else NoteMachineBooted();

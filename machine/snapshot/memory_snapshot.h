@@ -43,7 +43,14 @@ public:
 
     // Appends a chunk kind; false when the list is full or the tag is already registered.
     bool RegisterChunk(uint32_t tag, ChunkLoadFn load, ChunkSaveFn save, ChunkNeed need = ChunkNeed::kNeeded);
-    void ClearChunks() { m_count = 0; }
+    // Drops the chunk kinds and the loaded hook.
+    void ClearChunks() {
+        m_count = 0;
+        m_loaded = nullptr;
+    }
+    // Runs once every chunk of a file has loaded, before the load succeeds: what the machine
+    // derives from its parts together.
+    void SetLoadedHook(void (*loaded)()) { m_loaded = loaded; }
     int32_t ChunkCount() const { return m_count; }
     const SnapshotChunk& Chunk(int32_t index) const { return m_entries[index]; }
 
@@ -70,6 +77,7 @@ private:
     int32_t m_count = 0;
     SnapshotChunk m_entries[kMaxSnapshotChunks] = {};
     std::string m_error;
+    void (*m_loaded)() = nullptr;
 };
 
 extern CMemorySnapshot g_Snapshot;
@@ -83,5 +91,6 @@ constexpr const char* kDefaultSnapshotPath = "MemoryShot/DefaultSnapshot.Kovra";
 // "MAIN", "SHOT" (only when its callbacks are given: the screen preview belongs to the front
 // end), "68K!", "MFP!", "IT! ", "FDC!", "SHFT", "KEYB", "SND!", "RAM!", "BLT!", "DAC!", "ACIA".
 // Every file this system wrote holds them all, whatever its machine; only the preview may be
-// missing from a file that loads. Any chunk kinds registered before are dropped first.
+// missing from a file that loads. Any chunk kinds registered before are dropped first. A load
+// that succeeds then takes the screen copy and moves the logged-write window as the file says.
 void RegisterSnapshotChunks(ChunkLoadFn shotLoad = nullptr, ChunkSaveFn shotSave = nullptr);
