@@ -96,13 +96,15 @@ uint8_t CpuSwapBusErrorSignal(uint8_t signal);
 // The engine's words that carry over from one run to the next, which a snapshot holds beside the
 // state block: the pairing credit an odd cycle count left (0 or 4), the prefetch latch (its
 // position 1 when not armed) and a bus error waiting for the next dispatch (1 signalled, 2 a
-// fetch outside every region, at fetchFaultAddress).
+// fetch outside every region, at fetchFaultAddress), and the idle cycles the last instruction's
+// rounding left (its nominal cycles modulo 4: 0 or 2), which a taken short branch shares.
 struct CpuCarriedWords {
     uint32_t pairingCredit;
     uint32_t latchPos;
     uint16_t latchOpcode, latchExt;
     uint8_t busErrorPending;
     uint32_t fetchFaultAddress;
+    uint32_t roundingIdle;
 };
 CpuCarriedWords CpuTakeCarriedWords();
 void CpuPutCarriedWords(const CpuCarriedWords& words);

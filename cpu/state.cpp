@@ -113,8 +113,8 @@ uint8_t CpuSwapBusErrorSignal(uint8_t signal) {
 }
 
 CpuCarriedWords CpuTakeCarriedWords() {
-    return {g_CpuPairingCredit,     g_CpuPrefetchLatch.pos, g_CpuPrefetchLatch.opcode,
-            g_CpuPrefetchLatch.ext, g_CpuBusErrorPending,   g_CpuFetchFaultAddress};
+    return {g_CpuPairingCredit,   g_CpuPrefetchLatch.pos, g_CpuPrefetchLatch.opcode, g_CpuPrefetchLatch.ext,
+            g_CpuBusErrorPending, g_CpuFetchFaultAddress, g_CpuNominalCycles & 3};
 }
 
 void CpuPutCarriedWords(const CpuCarriedWords& words) {
@@ -122,4 +122,5 @@ void CpuPutCarriedWords(const CpuCarriedWords& words) {
     g_CpuPrefetchLatch = {words.latchPos, words.latchOpcode, words.latchExt};
     g_CpuBusErrorPending = words.busErrorPending;
     g_CpuFetchFaultAddress = words.fetchFaultAddress;
+    g_CpuNominalCycles = words.roundingIdle;  // only its rounding is read before the next sets it
 }

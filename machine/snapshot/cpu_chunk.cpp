@@ -12,9 +12,13 @@
 namespace {
 
 // Version 3 adds the engine's words a run leaves to the next (CpuCarriedWords); older versions load
-// them as after power-on: no credit, the latch not armed, no bus error waiting.
-constexpr uint32_t kCpuVersion = 3;
-constexpr CpuCarriedWords kPowerOnWords = {0, kLatchNone, 0, 0, 0, 0};
+// them as after power-on: no credit, the latch not armed, no bus error waiting. Version 4 adds the
+// idle cycles the last instruction's rounding left (a save in the middle of a frame falls between
+// any two instructions); older versions load none.
+constexpr uint32_t kCpuVersion = 4;
+constexpr uint32_t kCpuCarriedVersion = 3;
+constexpr uint32_t kCpuRoundingVersion = 4;
+constexpr CpuCarriedWords kPowerOnWords = {0, kLatchNone, 0, 0, 0, 0, 0};
 constexpr uint32_t kPairingCredit = 4;
 constexpr uint32_t kMaxBusErrorPending = 2;
 constexpr uint32_t kSrBits = 0xA71F;  // T, S, the interrupt mask and X N Z V C
@@ -30,7 +34,7 @@ struct CpuChunk {
 };
 
 // The carried words, each checked: a refusal names the field and its value.
-bool ReadCarriedWords(SnapshotStream& file, CpuCarriedWords& w) {
+bool ReadCarriedWords(SnapshotStream& file, CpuCarriedWords& w, uint32_t version) {
     if (!SnapshotHolds(file, 6 * 4, "engine words")) return false;
     w.pairingCredit = SnapshotReadU32(file);
     w.latchPos = SnapshotReadU32(file);
@@ -51,7 +55,9 @@ bool ReadCarriedWords(SnapshotStream& file, CpuCarriedWords& w) {
     w.latchOpcode = uint16_t(opcode);
     w.latchExt = uint16_t(ext);
     w.busErrorPending = uint8_t(busError);
-    return true;
+    if (version < kCpuRoundingVersion) return true;
+    return SnapshotReadField(file, w.roundingIdle, "rounding's idle cycles") &&
+           SnapshotWithin(file, w.roundingIdle, 0, 3, "the rounding's idle cycles");
 }
 
 // A refusal names the first value no 68000 could hold.
@@ -85,7 +91,7 @@ bool Save68kChunk(SnapshotStream& file) {
     for (int32_t i = 0; i < count; ++i) SnapshotWriteU32(file, g_Breakpoints[i] & 0xFFFFFF);
     const CpuCarriedWords w = CpuTakeCarriedWords();
     for (uint32_t v : {w.pairingCredit, w.latchPos, uint32_t(w.latchOpcode), uint32_t(w.latchExt),
-                       uint32_t(w.busErrorPending), w.fetchFaultAddress})
+                       uint32_t(w.busErrorPending), w.fetchFaultAddress, w.roundingIdle})
         SnapshotWriteU32(file, v);
     return true;
 }
@@ -111,7 +117,7 @@ bool Load68kChunk(SnapshotStream& file) {
         for (uint32_t i = 0; i < c.breakpointCount; ++i) c.breakpoints[i] = SnapshotReadU32(file) & 0xFFFFFF;
     }
     c.carried = kPowerOnWords;
-    if (version >= 3 && !ReadCarriedWords(file, c.carried)) return false;
+    if (version >= kCpuCarriedVersion && !ReadCarriedWords(file, c.carried, version)) return false;
     if (SnapshotFailed(file) || !Valid(file, c)) return false;
 
     // The current maps follow the loaded S bit; the loaded A7 is the stack of that mode.

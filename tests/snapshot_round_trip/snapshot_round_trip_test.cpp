@@ -76,6 +76,9 @@ const RoundTrip kCases[] = {
     {&kFloppy, 0, 57, 3, 80000},
     {&kFloppy, 1, 59, 3, 20000},
     {&kKeyboard, 1, 31, 3, 99999},
+    {&kBusy, 1, 5, 2, 64123},
+    {&kDmaSound, 1, 4, 2, 101010},
+    {&kStormSte, 1, 14, 2, 40001},
 };
 
 std::string Name(const ::testing::TestParamInfo<RoundTrip>& info) {

@@ -306,7 +306,7 @@ TEST_F(MachineChunksTest, FileHoldsTheChunksInTheirOrderEachWithItsLength) {
     ASSERT_TRUE(ParseChunkLayout(file, chunks, problem)) << problem;  // every length fits, nothing left over
     ASSERT_EQ(chunks.size(), std::size(kCoreTags));
     for (size_t i = 0; i < chunks.size(); ++i) EXPECT_EQ(TagText(chunks[i].tag), '"' + std::string(kCoreTags[i]) + '"');
-    EXPECT_EQ(chunks[1].length, 4u + 8 * 12 + 16 + 4 + 3 * 4 + 6 * 4);  // "68K!": three breakpoints, engine words
+    EXPECT_EQ(chunks[1].length, 4u + 8 * 12 + 16 + 4 + 3 * 4 + 7 * 4);  // "68K!": three breakpoints, engine words
     EXPECT_EQ(chunks[3].length, 4u * 9);                                // "IT! "
 
     // The front end's preview chunk takes the second place when it is given.
@@ -975,12 +975,12 @@ TEST_F(MachineChunksTest, ShifterChunkOnAnStCutsItsPaletteToTheStsBitsWhateverIt
 }
 
 // The engine's words a run leaves to the next load as they were saved; a "68K!" of version 2, which
-// has none, loads them as after power-on.
+// has none, loads them as after power-on, and one of version 3 no rounding's idle cycles.
 TEST_F(MachineChunksTest, CpuChunkCarriesTheEngineWordsAndAnOlderOneLoadsThemAsAtPowerOn) {
     MakeStateOne();
-    CpuPutCarriedWords({4, 0xFC0040, 0x4E71, 0x6002, 2, 0xABCDEF});
+    CpuPutCarriedWords({4, 0xFC0040, 0x4E71, 0x6002, 2, 0xABCDEF, 2});
     const Bytes file = Saved();
-    CpuPutCarriedWords({0, 0x1234, 1, 2, 1, 5});
+    CpuPutCarriedWords({0, 0x1234, 1, 2, 1, 5, 0});
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
     const CpuCarriedWords loaded = CpuTakeCarriedWords();
     EXPECT_EQ(loaded.pairingCredit, 4u);
@@ -989,15 +989,25 @@ TEST_F(MachineChunksTest, CpuChunkCarriesTheEngineWordsAndAnOlderOneLoadsThemAsA
     EXPECT_EQ(loaded.latchExt, 0x6002);
     EXPECT_EQ(loaded.busErrorPending, 2);
     EXPECT_EQ(loaded.fetchFaultAddress, 0xABCDEFu);
+    EXPECT_EQ(loaded.roundingIdle, 2u);
 
+    Bytes version3 = BodyOf(file, "68K!");
+    version3.resize(version3.size() - 4);
+    version3[0] = 3;
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "68K!", version3))) << g_Snapshot.LastError();
+    EXPECT_EQ(CpuTakeCarriedWords().pairingCredit, 4u);
+    EXPECT_EQ(CpuTakeCarriedWords().roundingIdle, 0u);
+
+    CpuPutCarriedWords({0, 0x1234, 1, 2, 1, 5, 2});
     Bytes older = BodyOf(file, "68K!");
-    older.resize(older.size() - 6 * 4);
+    older.resize(older.size() - 7 * 4);
     older[0] = 2;
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "68K!", older))) << g_Snapshot.LastError();
     const CpuCarriedWords powerOn = CpuTakeCarriedWords();
     EXPECT_EQ(powerOn.pairingCredit, 0u);
     EXPECT_EQ(powerOn.latchPos, 1u) << "not armed";
     EXPECT_EQ(powerOn.busErrorPending, 0);
+    EXPECT_EQ(powerOn.roundingIdle, 0u);
 }
 
 // "SND!" of version 2 holds the register $FF8802 reaches and port B; version 1 leaves them.
@@ -1041,7 +1051,7 @@ TEST_F(MachineChunksTest, SoundChunkHoldsTheSelectedRegisterAndPortB) {
 // the field and its value, and the machine stays as it was.
 TEST_F(MachineChunksTest, EngineWordsAndSelectedRegisterOutOfRangeAreRefused) {
     MakeStateOne();
-    CpuPutCarriedWords({0, 1, 0, 0, 0, 0});
+    CpuPutCarriedWords({0, 1, 0, 0, 0, 0, 0});
     const Bytes file = Saved();
     struct Case {
         const char tag[5];
@@ -1050,10 +1060,11 @@ TEST_F(MachineChunksTest, EngineWordsAndSelectedRegisterOutOfRangeAreRefused) {
         const char* refusal;
     };
     const Case cases[] = {
-        {"68K!", 24, 5, "holds the pairing credit 5, where a 68000 leaves 0 or 4 cycles."},
-        {"68K!", 20, 0xFC0031, "holds the prefetch latch at $00FC0031, an odd address no instruction is fetched from."},
-        {"68K!", 16, 0x10000, "holds the prefetch latch's opcode 65536, outside 0 to 65535."},
-        {"68K!", 8, 3, "holds the waiting bus error 3, outside 0 to 2."},
+        {"68K!", 28, 5, "holds the pairing credit 5, where a 68000 leaves 0 or 4 cycles."},
+        {"68K!", 24, 0xFC0031, "holds the prefetch latch at $00FC0031, an odd address no instruction is fetched from."},
+        {"68K!", 20, 0x10000, "holds the prefetch latch's opcode 65536, outside 0 to 65535."},
+        {"68K!", 12, 3, "holds the waiting bus error 3, outside 0 to 2."},
+        {"68K!", 4, 4, "holds the rounding's idle cycles 4, outside 0 to 3."},
         {"SND!", 0, 256, "holds the selected register 256, outside 0 to 255."},
     };
     const MachineState before = MachineState::Capture();
@@ -1090,7 +1101,7 @@ TEST_F(MachineChunksTest, TheLoggedWriteWindowAndTheScreenCopyFollowTheLoad) {
 TEST_F(MachineChunksTest, CpuChunkVersionOneClearsTheBreakpoints) {
     MakeStateOne();
     Bytes body = Body(Save68kChunk);
-    body.resize(body.size() - 4 * 4 - 6 * 4);  // without the count, the three breakpoints and the engine words
+    body.resize(body.size() - 4 * 4 - 7 * 4);  // without the count, the three breakpoints and the engine words
     body[0] = 1;
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(Saved(), "68K!", body))) << g_Snapshot.LastError();
     EXPECT_EQ(g_BreakpointCount, 0);
@@ -1107,7 +1118,7 @@ TEST_F(MachineChunksTest, CpuChunkSavesADamagedBreakpointCountHeldToTheTable) {
         for (int32_t i = 0; i < kMaxBreakpoints; ++i) g_Breakpoints[i] = 0xAB000000u | uint32_t(i * 2);
         g_BreakpointCount = c.count;
         const Bytes body = Body(Save68kChunk);
-        ASSERT_EQ(body.size(), 4u + 4 * 28 + 4 + 4 * c.saved + 6 * 4) << c.count;
+        ASSERT_EQ(body.size(), 4u + 4 * 28 + 4 + 4 * c.saved + 7 * 4) << c.count;
         g_BreakpointCount = 7;
         ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(Saved(), "68K!", body)))
             << c.count << ": " << g_Snapshot.LastError();
@@ -1285,10 +1296,12 @@ TEST_F(MachineChunksTest, EachPartsRefusalNamesItsFieldAndValue) {
          "\"68K!\" part holds the status register $12700, whose bits $10000 no 68000 has."},
         {"breakpoint count 257", patched("68K!", 4 + 4 * 28, U32(257)),
          "\"68K!\" part holds the breakpoint count 257, outside 0 to 256."},
-        {"68K! cut in its breakpoints", cut("68K!", 4 + 6 * 4),
+        {"68K! cut in its breakpoints", cut("68K!", 4 + 7 * 4),
          "\"68K!\" part ends in its breakpoints (8 of its 12 bytes)."},
-        {"68K! cut in its engine words", cut("68K!", 4),
+        {"68K! cut in its engine words", cut("68K!", 8),
          "\"68K!\" part ends in its engine words (20 of its 24 bytes)."},
+        {"68K! cut in its rounding's idle cycles", cut("68K!", 1),
+         "\"68K!\" part ends in its rounding's idle cycles (3 of its 4 bytes)."},
         {"MFP! cut in its page", WithBody(good, "MFP!", U32(3) + Bytes(100)),
          "\"MFP!\" part ends in its register page (100 of its 256 bytes)."},
         {"timer state of version 2", patched("MFP!", 4 + 256, U32(2)),
