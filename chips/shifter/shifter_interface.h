@@ -74,6 +74,9 @@ void ShifterRestoreLineRegisters();
 // showed the STE's levels on either machine; an STE set to an ST holds the STE's words until its
 // reset, and snapshots saved then too); an STE's stay as they were.
 void ShifterKeepStColours();
+// The shown palette as the frame's palette writes so far leave it (the frame's end shows them; a
+// snapshot saved in the middle of a frame holds it).
+void ShifterShownPaletteNow(uint32_t palette[16]);
 void ShifterRenderFrame(const uint8_t* screen);
 // Where the next frame's fetch starts: the video base, or the counter when a program wrote it
 // after the counter took the base for the next frame (line 310).

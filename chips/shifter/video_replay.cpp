@@ -39,9 +39,15 @@ using ReplayHandler = void (*)(const RegWriteRecord&);
 
 uint32_t CodeData(const RegWriteRecord& r) { return r.code >> 16; }
 
-void ReplayPaletteEntry(const RegWriteRecord& r) {
+bool IsPaletteRecord(const RegWriteRecord& r) { return (r.code & 0xFFFF) < kEventPalette + 0x20; }
+
+void ShowPaletteRecord(const RegWriteRecord& r, uint32_t palette[16]) {
     const uint32_t rgb = ShownColour(r.value);
-    g_HostPalette[(r.code & 0x1F) >> 1] = rgb << 16 | rgb;
+    palette[(r.code & 0x1F) >> 1] = rgb << 16 | rgb;
+}
+
+void ReplayPaletteEntry(const RegWriteRecord& r) {
+    ShowPaletteRecord(r, g_HostPalette);
     g_PaletteDirty = 1;
     ++g_PaletteChanges;
 }
@@ -182,6 +188,12 @@ void ShifterRestoreLineRegisters() {
     g_HScroll = HScrollPixels(g_ShifterRegs[kRegHScroll + 1]);
     ForgetLineRegisterWrites();
     RestartVideoCounter();
+}
+
+void ShifterShownPaletteNow(uint32_t palette[16]) {
+    std::copy(g_HostPalette, g_HostPalette + 16, palette);
+    for (const RegWriteRecord* r = g_VideoLogBuffer; r < g_VideoLog.next; ++r)
+        if (IsPaletteRecord(*r)) ShowPaletteRecord(*r, palette);
 }
 
 void CloseLineFetch() {

@@ -65,7 +65,9 @@ bool SaveShftChunk(SnapshotStream& file) {
     SnapshotWriteU32(file, kShftVersion);
     SnapshotWriteU32(file, g_FrameVideoBase);
     SnapshotWriteU32(file, g_VideoBase);
-    SnapshotWriteBlock(file, g_HostPalette, sizeof g_HostPalette);
+    uint32_t shown[16];
+    ShifterShownPaletteNow(shown);
+    SnapshotWriteBlock(file, shown, sizeof shown);
     SnapshotWriteBlock(file, g_ShifterRegs, sizeof g_ShifterRegs);
     SnapshotWriteU32(file, uint32_t(g_ShifterResolution));
     SnapshotWriteU32(file, g_ScreenCopyBase);

@@ -76,9 +76,13 @@ const RoundTrip kCases[] = {
     {&kFloppy, 0, 57, 3, 80000},
     {&kFloppy, 1, 59, 3, 20000},
     {&kKeyboard, 1, 31, 3, 99999},
-    {&kBusy, 1, 5, 2, 64123},
-    {&kDmaSound, 1, 4, 2, 101010},
-    {&kStormSte, 1, 14, 2, 40001},
+    {&kBusy, 1, 5, 2, 64123},       // a short branch after an instruction whose rounding left 2 cycles
+    {&kDmaSound, 1, 4, 2, 101010},  // the same
+    {&kStormSte, 1, 14, 2, 40001},  // the STE's colours written earlier in the frame
+    {&kBusy, 1, 7, 2, 12345},
+    {&kDmaSound, 1, 6, 2, 150000},
+    {&kStorm, 0, 17, 2, 100001},
+    {&kStormSte, 1, 21, 2, 80003},
 };
 
 std::string Name(const ::testing::TestParamInfo<RoundTrip>& info) {
