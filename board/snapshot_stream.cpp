@@ -48,6 +48,7 @@ std::string SnapshotPartText(const SnapshotStream& file) {
 }
 
 uint32_t SnapshotReadVersion(SnapshotStream& file, uint32_t oldest, uint32_t newest) {
+    if (!SnapshotHolds(file, 4, "version word")) return 0;
     const uint32_t version = SnapshotReadU32(file);
     if (file.failed() || (version >= oldest && version <= newest)) return version;
     const std::string part = SnapshotPartText(file);

@@ -64,8 +64,9 @@ uint32_t SnapshotReadU32(SnapshotStream& file);
 // stream has no part name.
 std::string SnapshotPartText(const SnapshotStream& file);
 
-// A body's version word. One outside oldest to newest (a later Kovra's layout, or one no Kovra
-// wrote) fails the stream with the reason, which names the part; the version read is returned.
+// A body's version word. A body that ends in it, or one outside oldest to newest (a later Kovra's
+// layout, or one no Kovra wrote), fails the stream with the reason, which names the part; the
+// version read is returned (0 when none).
 uint32_t SnapshotReadVersion(SnapshotStream& file, uint32_t oldest, uint32_t newest);
 
 // A refusal that names the field and its value: fails the stream with the part's text followed

@@ -48,7 +48,6 @@ bool SaveBlitterChunk(SnapshotStream& file) {
 // goes on once the machine is an STE again; and a refused load that puts the machine back with
 // the file's machine type still set keeps the running blit it had.
 bool LoadBlitterChunk(SnapshotStream& file) {
-    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, kImageOnlyVersion, kBlitterChunkVersion);
     uint8_t regs[sizeof g_BlitterRegs];
     if (!SnapshotHolds(file, sizeof regs, "register image")) return false;

@@ -83,7 +83,6 @@ bool SaveDacChunk(SnapshotStream& file) {
 // Version 1 sets all three volumes to full; version 0 has no master volume and keeps it.
 bool LoadDacChunk(SnapshotStream& file) {
     DacState s;
-    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kDacVersion);
     if (!SnapshotHolds(file, sizeof s.regs, "register page")) return false;
     SnapshotReadBlock(file, s.regs, sizeof s.regs);

@@ -183,7 +183,6 @@ bool CFileDiskDrive::SaveState(SnapshotStream& file) {
 }
 
 bool CFileDiskDrive::LoadState(SnapshotStream& file) {
-    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 1, kStateVersion);
     if (SnapshotFailed(file)) return false;
     BodyReader r(file);

@@ -39,7 +39,6 @@ bool SaveShotChunk(SnapshotStream& file) {
 }
 
 bool LoadShotChunk(SnapshotStream& file) {
-    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kShotVersion);
     if (file.failed()) return false;
     const uint32_t size = version >= kShotVersion ? kPreviewBytes : kOldPictureBytes;

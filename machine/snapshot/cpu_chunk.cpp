@@ -98,7 +98,6 @@ bool Save68kChunk(SnapshotStream& file) {
 
 bool Load68kChunk(SnapshotStream& file) {
     CpuChunk c{};
-    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kCpuVersion);
     if (!SnapshotHolds(file, 8 * 3 * 4, "registers")) return false;
     for (int n = 0; n < 8; ++n) {

@@ -42,7 +42,6 @@ bool SaveMfpChunk(SnapshotStream& file) {
 }
 
 bool LoadMfpChunk(SnapshotStream& file) {
-    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kMfpVersion);
     uint8_t page[sizeof g_MfpRegs];
     if (!SnapshotHolds(file, sizeof page, "register page")) return false;
@@ -78,7 +77,6 @@ bool SaveShftChunk(SnapshotStream& file) {
 // Every field is checked before anything is applied. Whatever the version, an ST keeps only its
 // own colour bits: a file saved after an STE was set to an ST holds the STE's words.
 bool LoadShftChunk(SnapshotStream& file) {
-    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kShftVersion);
     if (!SnapshotHolds(file, 4, "frame video base")) return false;
     const uint32_t frameVideoBase = SnapshotReadU32(file);
@@ -129,7 +127,7 @@ bool LoadShftChunk(SnapshotStream& file) {
     ApplyFrameDisplay(display);
     g_ShifterResolution = int32_t(resolution);
     ShifterKeepStColours();
-    // The screen copy is taken once the RAM is loaded too (CMemorySnapshot::LoadFromBytes).
+    // The screen copy is taken once the RAM is loaded too (the load's hook, RegisterSnapshotChunks).
     g_ScreenCopyBase = windowBase;
     std::memcpy(g_LinePalette, g_HostPalette, sizeof g_LinePalette);
     return true;
@@ -143,7 +141,6 @@ bool SaveSndChunk(SnapshotStream& file) {
 }
 
 bool LoadSndChunk(SnapshotStream& file) {
-    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kSndVersion);
     uint32_t select = g_YmSelect, portB = g_YmRegs[kYmPortB];
     if (version >= 2) {

@@ -61,7 +61,6 @@ bool SaveKeybChunk(SnapshotStream& file) {
 }
 
 bool LoadKeybChunk(SnapshotStream& file) {
-    if (!SnapshotHolds(file, 4, "version word")) return false;
     SnapshotReadVersion(file, 0, kKeybVersion);
     if (!SnapshotHolds(file, sizeof kKeybValues, "keyboard values")) return false;
     for (size_t i = 0; i < std::size(kKeybValues); ++i) SnapshotReadU32(file);

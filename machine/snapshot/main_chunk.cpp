@@ -109,7 +109,6 @@ bool SaveMainChunk(SnapshotStream& file) {
 }
 
 bool LoadMainChunk(SnapshotStream& file) {
-    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kMainVersion);
     uint32_t machine = 0;
     if (!SnapshotReadField(file, machine, "machine type")) return false;

@@ -24,7 +24,6 @@ bool SaveRamChunk(SnapshotStream& file) {
 }
 
 bool LoadRamChunk(SnapshotStream& file) {
-    if (!SnapshotHolds(file, 4, "version word")) return false;
     const uint32_t version = SnapshotReadVersion(file, 0, kRamVersion);
     uint32_t code = 0, mmuConfig = g_MmuConfig;
     if (!SnapshotReadField(file, code, "RAM size code") || !SnapshotWithin(file, code, 0, 3, "the RAM size code"))

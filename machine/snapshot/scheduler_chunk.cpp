@@ -31,7 +31,6 @@ bool SaveItChunk(SnapshotStream& file) {
 }
 
 bool LoadItChunk(SnapshotStream& file) {
-    if (!SnapshotHolds(file, 4, "version word")) return false;
     SnapshotReadVersion(file, 0, kItVersion);  // one layout so far
     int32_t kind, catchUp, nextVbl, line, reserved, nextHbl, lineStart, frameCount;
     // Each with the values a live machine can hold.
