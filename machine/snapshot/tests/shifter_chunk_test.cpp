@@ -70,6 +70,13 @@ const RefusedCase kRefused[] = {
      "goes on for 2528 bytes after its register page, the last field of its version 1."},
 };
 
+// Each line's display window bounds, as a list.
+std::vector<int32_t> WindowBounds() {
+    std::vector<int32_t> bounds;
+    for (const LineWindow& w : g_LineWindows) bounds.insert(bounds.end(), {w.start, w.end});
+    return bounds;
+}
+
 // Everything a "SHFT" load sets.
 struct ShifterState {
     Bytes regs;
@@ -77,8 +84,12 @@ struct ShifterState {
     std::vector<uint32_t> hostPalette, linePalette;
     int32_t resolution, lineOffsetBytes, hScroll;
     uint32_t windowBase;
+    std::vector<int32_t> display;  // the enable, the border flags, the end line, then the line windows
 
     static ShifterState Capture() {
+        std::vector<int32_t> display = {g_DisplayEnable, g_TopBorderOpen, g_BottomBorderOpen, g_DisplayEndLine};
+        const std::vector<int32_t> windows = WindowBounds();
+        display.insert(display.end(), windows.begin(), windows.end());
         return {Bytes(g_ShifterRegs, g_ShifterRegs + sizeof g_ShifterRegs),
                 g_FrameVideoBase,
                 g_VideoBase,
@@ -87,12 +98,14 @@ struct ShifterState {
                 g_ShifterResolution,
                 g_LineOffsetBytes,
                 g_HScroll,
-                g_ScreenCopyBase};
+                g_ScreenCopyBase,
+                display};
     }
     bool operator==(const ShifterState& o) const {
         return regs == o.regs && frameVideoBase == o.frameVideoBase && videoBase == o.videoBase &&
                hostPalette == o.hostPalette && linePalette == o.linePalette && resolution == o.resolution &&
-               lineOffsetBytes == o.lineOffsetBytes && hScroll == o.hScroll && windowBase == o.windowBase;
+               lineOffsetBytes == o.lineOffsetBytes && hScroll == o.hScroll && windowBase == o.windowBase &&
+               display == o.display;
     }
 };
 
@@ -106,6 +119,9 @@ void FillShifter(uint8_t seed) {
     g_LineOffsetBytes = 2 * seed;
     g_HScroll = seed & 15;
     g_ScreenCopyBase = 0x2000u * seed;
+    g_DisplayEnable = g_TopBorderOpen = g_BottomBorderOpen = seed & 1;
+    g_DisplayEndLine = seed & 1 ? kDisplayEndLine60Hz : kDisplayEndLine;
+    for (int32_t line = 0; line < kFrameLines; ++line) g_LineWindows[line] = {line - seed, kLineCycles + line + seed};
 }
 
 class RefusedShifterChunkTest : public ::testing::TestWithParam<RefusedCase> {
@@ -131,5 +147,27 @@ TEST_P(RefusedShifterChunkTest, ChangesNothingAndNamesTheFieldAndItsValue) {
 
 INSTANTIATE_TEST_SUITE_P(Bodies, RefusedShifterChunkTest, ::testing::ValuesIn(kRefused),
                          [](const ::testing::TestParamInfo<RefusedCase>& i) { return i.param.name; });
+
+// The frame's display state a body of this version holds, each field loaded with its own value:
+// the saved shifter's (seed 3) and the one before the load (seed 100) differ in every field, and
+// each line's window differs from every other line's.
+TEST(ShifterChunkTest, ALoadBringsBackEachFieldOfTheFramesDisplayState) {
+    FillShifter(3);
+    const std::vector<int32_t> savedWindows = WindowBounds();
+    SnapshotStream saved;
+    ASSERT_TRUE(SaveShftChunk(saved));
+    FillShifter(100);
+    SnapshotStream in(saved.bytes());
+    ASSERT_TRUE(LoadShftChunk(in)) << in.problem();
+    const struct {
+        const char* field;
+        bool loaded;
+    } fields[] = {
+        {"display enable", g_DisplayEnable == 1},         {"top border flag", g_TopBorderOpen == 1},
+        {"bottom border flag", g_BottomBorderOpen == 1},  {"display end line", g_DisplayEndLine == kDisplayEndLine60Hz},
+        {"line windows", WindowBounds() == savedWindows},
+    };
+    for (const auto& f : fields) EXPECT_TRUE(f.loaded) << f.field;
+}
 
 }  // namespace
