@@ -1,7 +1,8 @@
 // A snapshot resumes the machine exactly: for each program and save point (between frames and in
 // the middle of one, on the ST and the STE), each frame run after a load equals the frame the
-// machine ran on after the save, part by part and in RAM, whether the file is loaded into the
-// machine that ran on, into one just powered on or into one that ran another program.
+// machine ran on after the save, part by part, in RAM and in the sound the frame mixed, whether
+// the file is loaded into the machine that ran on, into one just powered on or into one that ran
+// another program (not the same image with another seed).
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "machine/slice_run.h"
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/snapshot/snapshot_file_layout.h"
+#include "machine/sound_mix.h"
 #include "machine/tests/machine_fixture.h"
 
 namespace {
@@ -91,10 +93,11 @@ std::string Name(const ::testing::TestParamInfo<RoundTrip>& info) {
            (c.cycleInFrame ? "_at_" + std::to_string(c.cycleInFrame) : "");
 }
 
-// Each part's saved body by its tag, and the RAM.
+// Each part's saved body by its tag, the RAM, and the sound the frame mixed (left, right).
 struct Taken {
     std::vector<std::pair<uint32_t, Bytes>> parts;
     Bytes ram;
+    std::vector<int16_t> sound;
 };
 
 Taken Take() {
@@ -107,6 +110,7 @@ Taken Take() {
     for (const ChunkSpan& c : chunks)
         t.parts.push_back({c.tag, Bytes(file.begin() + long(c.offset), file.begin() + long(c.offset + c.length))});
     t.ram.assign(g_StRamHost, g_StRamHost + g_RamBytes);
+    t.sound.assign(g_MixOutput, g_MixOutput + 2 * g_MixSampleCount);
     return t;
 }
 
@@ -139,6 +143,20 @@ std::string Hex(size_t value) {
                    ranOn.ram.begin());
         differences += " RAM from address " + Hex(at ^ 1) + ";";
     }
+    if (ranOn.sound != loaded.sound) {
+        const size_t n = std::min(ranOn.sound.size(), loaded.sound.size());
+        const size_t at =
+            size_t(std::mismatch(ranOn.sound.begin(), ranOn.sound.begin() + long(n), loaded.sound.begin()).first -
+                   ranOn.sound.begin());
+        differences += " the sound from sample " + std::to_string(at / 2);
+        if (at < n)
+            differences +=
+                " (" + std::to_string(ranOn.sound[at]) + " ran on, " + std::to_string(loaded.sound[at]) + " loaded)";
+        else
+            differences += " (" + std::to_string(ranOn.sound.size() / 2) + " and " +
+                           std::to_string(loaded.sound.size() / 2) + " samples)";
+        differences += ";";
+    }
     if (differences.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "differs:" << differences;
 }
@@ -159,6 +177,10 @@ protected:
         static const bool ready = (RegisterSnapshotChunks(), DriveCreate());
         ASSERT_TRUE(ready);
         g_FloppyAProtected = 0;
+        // The mix holds the DMA sound and the LMC1992. Not yet the YM2149, whose generator runs
+        // on from no part, nor the drive's noise, which plays from no part.
+        g_YMSound = g_DiskSound = 0;
+        g_bDACSound = 1;
         std::filesystem::current_path(folder_.Root());  // where a crash log would go
     }
     void TearDown() override {
@@ -223,6 +245,7 @@ protected:
         std::vector<Taken> taken;
         for (int32_t i = 0; i < n; ++i) {
             Input(i);
+            g_MixSampleCount = 0;  // a frame that mixes nothing has no sound
             EXPECT_TRUE(RunLoopPass());
             EXPECT_EQ(g_RunState, kRunRunning);
             taken.push_back(Take());
@@ -234,6 +257,25 @@ protected:
     std::filesystem::path before_ = std::filesystem::current_path();
 };
 
+// Where the file is loaded: into the machine as it stands (the one that ran on), one just powered
+// on as Kovra starts, or one that ran another program for three frames and then up to stopAt in
+// the next (the debugger stops there). Load & Run loads the file there, resets the machine cold
+// and loads it again.
+struct Target {
+    const char* what;
+    enum { kAsItStands, kPoweredOn, kOtherProgram } machine;
+    int32_t stopAt;  // 0: at a frame's end
+    bool loadAndRun;
+};
+
+const Target kTargets[] = {
+    {"the machine that ran on", Target::kAsItStands, 0, false},
+    // The drive holds the disk the settings name, the snapshot's: a load that changes the disk
+    // shows the change.
+    {"a machine just powered on", Target::kPoweredOn, 0, false},
+    {"a machine that ran another program", Target::kOtherProgram, 0, false},
+};
+
 TEST_P(SnapshotRoundTripTest, FramesAfterALoadEqualTheFramesRunOn) {
     const RoundTrip& c = GetParam();
     Boot(c);
@@ -242,24 +284,30 @@ TEST_P(SnapshotRoundTripTest, FramesAfterALoadEqualTheFramesRunOn) {
     Bytes saved;
     ASSERT_TRUE(g_Snapshot.SaveToBytes(saved)) << g_Snapshot.LastError();
     const std::vector<Taken> ranOn = FramesTaken(c.framesAfter);
+    ASSERT_FALSE(ranOn[0].sound.empty()) << "the frame mixed no sound";
 
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
-    EXPECT_TRUE(Same(ranOn, FramesTaken(c.framesAfter))) << "loaded into the machine that ran on";
-
-    // As Kovra starts: a machine powered on with no program, then the file loaded (the drive holds
-    // the disk the settings name, the snapshot's; a load that changes the disk shows the change).
-    MachineTest::SetUp();
-    PowerOnMachine();
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
-    g_RunState = kRunStopped;
-    SetRunState(kRunRunning);
-    EXPECT_TRUE(Same(ranOn, FramesTaken(c.framesAfter))) << "loaded into a machine just powered on";
-
-    // Into a machine that ran another program for a while.
-    Boot(c.program == &kStorm ? RoundTrip{&kBusy, 1, 0, 0} : RoundTrip{&kStorm, 0, 0, 0});
-    Frames(3);
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
-    EXPECT_TRUE(Same(ranOn, FramesTaken(c.framesAfter))) << "loaded into a machine that ran another program";
+    // Not the same image with other values patched in.
+    const bool storm = std::string(c.program->image) == kStorm.image;
+    const RoundTrip other = storm ? RoundTrip{&kBusy, 1, 0, 0} : RoundTrip{&kStorm, 0, 0, 0};
+    for (const Target& t : kTargets) {
+        if (t.machine == Target::kPoweredOn) {
+            MachineTest::SetUp();
+            PowerOnMachine();
+        } else if (t.machine == Target::kOtherProgram) {
+            Boot(other);
+            Frames(3);
+            RunInto(t.stopAt);
+        }
+        // The pages load into a stopped machine, and run it.
+        if (t.machine != Target::kAsItStands) SetRunState(kRunStopped);
+        if (t.loadAndRun) {
+            ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
+            ResetMachine(true);
+        }
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
+        SetRunState(kRunRunning);
+        EXPECT_TRUE(Same(ranOn, FramesTaken(c.framesAfter))) << "loaded into " << t.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, SnapshotRoundTripTest, ::testing::ValuesIn(kCases), Name);
