@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "board/snapshot_stream.h"
 #include "chips/ikbd/tests/ikbd_fixture.h"
 
 namespace {
@@ -48,7 +49,14 @@ struct MemoryStream {
                     return s->Read(d, *raw);
                 },
                 [](void* f, uint32_t oldest, uint32_t newest, uint32_t* v) {
-                    return static_cast<MemoryStream*>(f)->Read(v, 4) && *v >= oldest && *v <= newest;
+                    // As a snapshot's stream reads it, with the reason the user is told.
+                    auto* s = static_cast<MemoryStream*>(f);
+                    SnapshotStream word(std::vector<uint8_t>(s->bytes.begin() + long(s->pos), s->bytes.end()));
+                    word.setPartName("\"ACIA\"");
+                    *v = SnapshotReadVersion(word, oldest, newest);
+                    s->pos += word.position();
+                    if (word.failed()) s->refusal = word.problem();
+                    return !word.failed();
                 },
                 [](void* f, uint32_t n, const char* field) {
                     auto* s = static_cast<MemoryStream*>(f);
@@ -114,7 +122,7 @@ TEST_F(Chunks, AciaRoundTrip) {
     EXPECT_EQ(again.bytes, saved.bytes);
 }
 
-// Each refusal names the field and its value (the version's reason is the snapshot stream's), and
+// Each refusal names the field and its value, the version's in the snapshot stream's words, and
 // nothing is half applied.
 TEST_F(Chunks, RefusedChunksChangeNothingAndSayWhy) {
     MemoryStream saved;
@@ -131,8 +139,10 @@ TEST_F(Chunks, RefusedChunksChangeNothingAndSayWhy) {
     } cases[] = {
         {"input block too large", put(2, 29),
          "holds an input block of 29 bytes, more than the 28 this version of Kovra reads."},
-        {"version 0", put(1, 0), ""},
-        {"a later version", put(1, 4), ""},
+        {"version 0", put(1, 0),
+         "The snapshot's \"ACIA\" part is of version 0, older than the versions 1 to 3 this version of Kovra reads."},
+        {"a later version", put(1, 4),
+         "The snapshot's \"ACIA\" part is of version 4, newer than the versions 1 to 3 this version of Kovra reads."},
         {"cut short", [](MemoryStream& s) { s.bytes.resize(s.bytes.size() - 5); }, "ends in its awaited key row"},
         {"RAM of 200 bytes",
          [](MemoryStream& s) {

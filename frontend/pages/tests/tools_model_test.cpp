@@ -268,6 +268,8 @@ TEST_F(ToolsModelTest, ARefusedSlotFileLeavesTheMachineAsItWasAndTheBoxSaysWhy) 
         slots.previews[c.slot] = PreviewPicture(kPreviewPixels, 0x03E0);
         model.OnCommand(IDC_TOOLS_SLOT_1 + c.slot);
         ASSERT_FALSE(view.Enabled(IDC_TOOLS_SAVE_SHOT)) << "a slot's preview is shown";
+        // Shown otherwise than the captured screen says, so that each row sees the refused load set it.
+        view.Enable(IDC_TOOLS_SAVE_SHOT, !c.captured);
         if (c.erasedAfterChoice) slots.files.erase(c.slot);
         machine.calls.clear();
         prompts.asked.clear();

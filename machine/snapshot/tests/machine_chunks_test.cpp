@@ -975,39 +975,41 @@ TEST_F(MachineChunksTest, ShifterChunkOnAnStCutsItsPaletteToTheStsBitsWhateverIt
 }
 
 // The engine's words a run leaves to the next load as they were saved; a "68K!" of version 2, which
-// has none, loads them as after power-on, and one of version 3 no rounding's idle cycles.
+// has none, loads them as after power-on, and one of version 3 no rounding's idle cycles. Before
+// each load the machine holds other words than the load gives, each of them.
 TEST_F(MachineChunksTest, CpuChunkCarriesTheEngineWordsAndAnOlderOneLoadsThemAsAtPowerOn) {
+    const CpuCarriedWords saved = {4, 0xFC0040, 0x4E71, 0x6002, 2, 0xABCDEF, 2};
     MakeStateOne();
-    CpuPutCarriedWords({4, 0xFC0040, 0x4E71, 0x6002, 2, 0xABCDEF, 2});
+    CpuPutCarriedWords(saved);
     const Bytes file = Saved();
-    CpuPutCarriedWords({0, 0x1234, 1, 2, 1, 5, 0});
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
-    const CpuCarriedWords loaded = CpuTakeCarriedWords();
-    EXPECT_EQ(loaded.pairingCredit, 4u);
-    EXPECT_EQ(loaded.latchPos, 0xFC0040u);
-    EXPECT_EQ(loaded.latchOpcode, 0x4E71);
-    EXPECT_EQ(loaded.latchExt, 0x6002);
-    EXPECT_EQ(loaded.busErrorPending, 2);
-    EXPECT_EQ(loaded.fetchFaultAddress, 0xABCDEFu);
-    EXPECT_EQ(loaded.roundingIdle, 2u);
-
     Bytes version3 = BodyOf(file, "68K!");
     version3.resize(version3.size() - 4);
     version3[0] = 3;
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "68K!", version3))) << g_Snapshot.LastError();
-    EXPECT_EQ(CpuTakeCarriedWords().pairingCredit, 4u);
-    EXPECT_EQ(CpuTakeCarriedWords().roundingIdle, 0u);
-
-    CpuPutCarriedWords({0, 0x1234, 1, 2, 1, 5, 2});
-    Bytes older = BodyOf(file, "68K!");
-    older.resize(older.size() - 7 * 4);
-    older[0] = 2;
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "68K!", older))) << g_Snapshot.LastError();
-    const CpuCarriedWords powerOn = CpuTakeCarriedWords();
-    EXPECT_EQ(powerOn.pairingCredit, 0u);
-    EXPECT_EQ(powerOn.latchPos, 1u) << "not armed";
-    EXPECT_EQ(powerOn.busErrorPending, 0);
-    EXPECT_EQ(powerOn.roundingIdle, 0u);
+    Bytes version2 = BodyOf(file, "68K!");
+    version2.resize(version2.size() - 7 * 4);
+    version2[0] = 2;
+    const struct {
+        const char* what;
+        Bytes body;
+        CpuCarriedWords before, loaded;
+    } cases[] = {
+        {"version 4", BodyOf(file, "68K!"), {0, 0x1234, 1, 2, 1, 5, 0}, saved},
+        {"version 3", version3, {0, 0x1234, 1, 2, 1, 5, 2}, {4, 0xFC0040, 0x4E71, 0x6002, 2, 0xABCDEF, 0}},
+        {"version 2", version2, {4, 0x1234, 1, 2, 1, 5, 2}, {0, 1, 0, 0, 0, 0, 0}},  // the latch at 1: not armed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CpuPutCarriedWords(c.before);
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "68K!", c.body))) << g_Snapshot.LastError();
+        const CpuCarriedWords w = CpuTakeCarriedWords();
+        EXPECT_EQ(w.pairingCredit, c.loaded.pairingCredit);
+        EXPECT_EQ(w.latchPos, c.loaded.latchPos);
+        EXPECT_EQ(w.latchOpcode, c.loaded.latchOpcode);
+        EXPECT_EQ(w.latchExt, c.loaded.latchExt);
+        EXPECT_EQ(w.busErrorPending, c.loaded.busErrorPending);
+        EXPECT_EQ(w.fetchFaultAddress, c.loaded.fetchFaultAddress);
+        EXPECT_EQ(w.roundingIdle, c.loaded.roundingIdle);
+    }
 }
 
 // "SND!" of version 2 holds the register $FF8802 reaches and port B; version 1 leaves them.
