@@ -969,11 +969,9 @@ TEST_F(ToolsPageTest, ARefusedLoadAndRunLeavesTheMachineAsItWasAndSaysWhy) {
         ui::ScriptedSession().Clear();
         Command(page, IDC_TOOLS_LOAD_RUN);
         EXPECT_TRUE(machine.calls.empty());
-        const std::string reason = erased
-                                       ? "Unable to open the snapshot file MemoryShot/KovraMemoryShot_3.Kovra: it does "
-                                         "not exist."
-                                       : g_Snapshot.LastError();
-        EXPECT_FALSE(reason.empty());
+        const std::string reason =
+            erased ? "Unable to open the snapshot file MemoryShot/KovraMemoryShot_3.Kovra: it does not exist."
+                   : "The snapshot is damaged: the file ends inside its \"not \" part; nothing was loaded.";
         ASSERT_EQ(ui::ScriptedSession().Questions().size(), 1u);
         EXPECT_EQ(ui::ScriptedSession().Questions()[0].text, "ERROR: Unable to load slot 3\n" + reason);
         EXPECT_EQ(ui::ScriptedSession().Questions()[0].caption, kVersionText);

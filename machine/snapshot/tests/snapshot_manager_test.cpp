@@ -6,7 +6,8 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
-#include <unistd.h>
+
+#include "host_files/tests/permissions_bind.h"
 #endif
 
 #include <algorithm>
@@ -331,12 +332,15 @@ TEST_F(SnapshotManagerTest, FailedSavesKeepThePreviousFile) {
 
 #ifndef _WIN32
 TEST_F(SnapshotManagerTest, SaveIntoAnUnwritableFolderKeepsThePreviousFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
     ASSERT_TRUE(g_Snapshot.SaveSlot(0));
     const Bytes previous = ReadAll("MemoryShot/KovraMemoryShot_1.Kovra");
     g_number = 0x55555555;
     fs::permissions(folder_ / "MemoryShot", fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(g_Snapshot.SaveSlot(0));
+    {
+        const PermissionsBind bind;  // root included
+        EXPECT_TRUE(bind.Bound());
+        EXPECT_FALSE(g_Snapshot.SaveSlot(0));
+    }
     fs::permissions(folder_ / "MemoryShot", fs::perms::owner_all);
     EXPECT_EQ(ReadAll("MemoryShot/KovraMemoryShot_1.Kovra"), previous);
 }
