@@ -64,6 +64,9 @@ public:
     // Registers 0-13 as the generator applies them; shapeWrittenOut (may be null) receives
     // whether register 13 was written since the last look.
     void GetRegisters(uint8_t* dst, uint32_t* shapeWrittenOut);
+    // The YM body of "SND!": the generator's whole state with the DC filter (g_YmDcFilter), the
+    // CPU's image of registers 0-13 (g_YmRegs) and the frame's log so far (g_YmLog). A load that
+    // refuses the body changes nothing.
     bool SaveState(SnapshotStream& file);
     bool LoadState(SnapshotStream& file);
 
@@ -108,6 +111,9 @@ private:
     void SetVolume(int32_t channel, uint32_t v);
     void SetEnvelopePeriod(int32_t index, uint32_t v);
     void SetEnvelopeShape(uint32_t v);
+    // The steps, the mixer's masks, the levels, their sources, the shape and the volume table as
+    // the registers decide them (a load's), the phases and the envelope's place left as they are.
+    void DeriveFromRegisters();
     // Applies one logged write; timed volume writes are held (see Render).
     void ApplyRegister(uint32_t number, uint32_t value, bool timed);
     void HoldVolume(int32_t channel, uint32_t value);

@@ -1,4 +1,7 @@
 // The YM body of "SND!" and the "DAC!" chunk: round trips, and bodies that are refused whole.
+#include <cstring>
+#include <string>
+
 #include "chips/sound/tests/sound_fixture.h"
 
 namespace {
@@ -7,29 +10,6 @@ SnapshotStream Reopen(const SnapshotStream& written, size_t cut = 0) {
     std::vector<uint8_t> bytes = written.bytes();
     bytes.resize(bytes.size() - cut);
     return SnapshotStream(std::move(bytes));
-}
-
-TEST_F(YmTest, StateRoundTripAppliesTheRegisters) {
-    Start({{0, 0x34}, {1, 0x12}, {6, 0x1F}, {7, 0x3E}, {8, 0x1F}, {11, 0x80}, {12, 0x01}, {13, 0x0A}});
-    SnapshotStream saved;
-    ASSERT_TRUE(ym->SaveState(saved));
-    EXPECT_EQ(saved.bytes().size(), 4u + 14u);
-    uint8_t before[14];
-    uint32_t shape = 9;
-    ym->GetRegisters(before, &shape);
-    EXPECT_EQ(shape, 0u) << "the save has looked";
-    EXPECT_EQ(before[1], 0x02) << "as applied, masked";
-
-    ym = std::make_unique<CYm2149>(kYmClock, kYmClockDivider, 44100);
-    SnapshotStream in = Reopen(saved);
-    ASSERT_TRUE(ym->LoadState(in));
-    uint8_t after[14];
-    ym->GetRegisters(after, &shape);
-    EXPECT_EQ(std::vector<uint8_t>(after, after + 14), std::vector<uint8_t>(before, before + 14));
-    EXPECT_EQ(shape, 1u);
-    EXPECT_EQ(g_YmRegs[7], 0x3E) << "CPU reads agree with the loaded state";
-    EXPECT_EQ(ym->toneStep[0], ym->ToneIncrement(2, 0x34));
-    EXPECT_EQ(ym->volumeSource[0], &ym->envelopeLevel);
 }
 
 TEST_F(YmTest, TruncatedStateChangesNothing) {
@@ -41,6 +21,188 @@ TEST_F(YmTest, TruncatedStateChangesNothing) {
     SnapshotStream in = Reopen(saved, 1);
     EXPECT_FALSE(ym->LoadState(in));
     EXPECT_EQ(ym->reg[7], 0x3Fu);
+}
+
+// A tone, noise and a repeating envelope on channel A, low-pass on, a lone volume write held
+// across the frame end, and the next frame's writes logged up to the middle of the frame.
+class YmStateTest : public YmTest {
+protected:
+    void SetUp() override {
+        YmTest::SetUp();
+        g_bLowPass = 1;
+        Start({{0, 0x40}, {1, 0x01}, {2, 0x90}, {6, 0x07}, {7, 0x34}, {8, 0x10}, {9, 0x0C}, {11, 0x30}, {13, 0x0E}});
+        Frames(2);
+        YmWrite(10, 0x09, 160230);  // less than 40 cycles before the last sample: still held after it
+        Frame();
+        YmWrite(1, 0x12, 20000);  // the CPU's image keeps the byte, the generator its 4 bits
+        YmWrite(12, 0x01, 30000);
+        YmWrite(13, 0x0A, 45000);
+        YmWrite(7, 0x30, 60000);
+    }
+    void TearDown() override { g_bLowPass = 0; }
+
+    static SnapshotStream Saved(CYm2149& generator) {
+        SnapshotStream saved;
+        EXPECT_TRUE(generator.SaveState(saved));
+        return saved;
+    }
+};
+
+TEST_F(YmStateTest, ALoadSoundsOnAsTheSavedGeneratorWould) {
+    ASSERT_EQ(ym->volumePending, 1) << "the fixture holds a volume across the frame end";
+    const std::vector<uint8_t> cpuImage(g_YmRegs, g_YmRegs + 14);
+    const SnapshotStream saved = Saved(*ym);
+    uint32_t shape = 0;
+    uint8_t regs[14];
+    ym->GetRegisters(regs, &shape);
+    EXPECT_EQ(shape, 1u) << "a save leaves the shape written for the recorder";
+    const std::vector<int32_t> ranOn = Frames(3);
+
+    // Another generator that sounded something else, its log and the CPU's image holding other writes.
+    ym = std::make_unique<CYm2149>(kYmClock, kYmClockDivider, 44100);
+    Start({{0, 0x11}, {7, 0x3E}, {8, 0x0F}, {13, 0x08}});
+    Frame();
+    YmWrite(3, 0x0F, 100);
+    YmWrite(8, 0x01, 200);
+    SnapshotStream in = Reopen(saved);
+    ASSERT_TRUE(ym->LoadState(in)) << in.problem();
+    EXPECT_EQ(std::vector<uint8_t>(g_YmRegs, g_YmRegs + 14), cpuImage) << "the CPU reads back what the frame wrote";
+    EXPECT_EQ(g_YmRegs[1], 0x12);
+    EXPECT_EQ(ym->volumeSource[0], &ym->envelopeLevel);
+    EXPECT_EQ(ym->volumeSource[1], &ym->level[1]);
+    const std::vector<int32_t> loaded = Frames(3);
+    ASSERT_EQ(loaded.size(), ranOn.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < ranOn.size(); ++i) differ += ranOn[i] != loaded[i];
+    EXPECT_EQ(differ, 0u) << "samples that differ of " << ranOn.size();
+}
+
+// Version 1 holds the registers alone: they take effect at once, the shape restarting the
+// envelope; the CPU's image takes them and the frame's log starts empty.
+TEST_F(YmStateTest, AnOlderBodyAppliesItsRegistersAndEmptiesTheLog) {
+    const uint8_t regs[14] = {0x40, 0x01, 0, 0, 0, 0, 0x07, 0x3E, 0x10, 0, 0, 0x30, 0, 0x0D};
+    for (const uint32_t version : {0u, 1u}) {
+        SetUp();
+        ym->envelopePhase = 0x12345678;
+        SnapshotStream old;
+        SnapshotWriteU32(old, version);
+        SnapshotWriteBlock(old, regs, sizeof regs);
+        SnapshotStream in = Reopen(old);
+        ASSERT_TRUE(ym->LoadState(in)) << version << ": " << in.problem();
+        EXPECT_EQ(std::vector<uint8_t>(g_YmRegs, g_YmRegs + 14), std::vector<uint8_t>(regs, regs + 14)) << version;
+        EXPECT_EQ(g_YmLog.next, g_YmLogBuffer) << version;
+        EXPECT_EQ(g_YmLog.lastCycle, 0u) << version;
+        EXPECT_EQ(ym->envelopePhase, 0u) << version;
+        EXPECT_EQ(ym->envelopeShape, 13u) << version;
+        EXPECT_EQ(ym->toneStep[0], ym->ToneIncrement(1, 0x40)) << version;
+        EXPECT_EQ(ym->volumeSource[0], &ym->envelopeLevel) << version;
+        EXPECT_EQ(ym->volumePending, 1) << version << ": the held volume stays held";
+    }
+}
+
+// Field positions of version 2: the version, the generator's and the CPU's registers, the words,
+// the DC filter's 512 samples, the log's records.
+constexpr size_t kRegs = 4, kCpuRegs = 18, kWords = 32, kRing = kWords + 23 * 4, kRecords = kRing + 512 * 4;
+enum Word {
+    kSkip,
+    kHeldA,
+    kHeldB,
+    kHeldC,
+    kHeldFlag,
+    kHeldAge,
+    kSampleAge,
+    kTonePhaseA,
+    kEnvelopeLevel = 10,
+    kNoisePhase,
+    kNoiseShift,
+    kNoiseOut,
+    kShapeWritten,
+    kEnvelopePhase,
+    kEnvelopeHalf,
+    kLowPassOlder,
+    kLowPassLast,
+    kDcIndex,
+    kDcSum,
+    kLogLastCycle,
+    kLogRecords
+};
+constexpr size_t At(Word w) { return kWords + 4 * size_t{w}; }
+constexpr size_t Record(size_t n, size_t field) { return kRecords + 12 * n + 4 * field; }
+
+TEST_F(YmStateTest, EachRefusalNamesItsFieldAndChangesNothing) {
+    const SnapshotStream saved = Saved(*ym);
+    ASSERT_EQ(saved.bytes().size(), kRecords + 4 * 12) << "the fixture logs four writes";
+    uint32_t dcSum;
+    std::memcpy(&dcSum, &saved.bytes()[At(kDcSum)], 4);
+    const struct {
+        size_t at;
+        uint32_t value;
+        int32_t bytes;
+        std::string refusal;  // after "A part "
+    } kCases[] = {
+        {0, 3, 4, "holds YM2149 state of version 3, newer than the version 2 this version of Kovra reads."},
+        {kRegs + 13, 0x10, 1, "holds the generator's register 13 $10, beyond its bits $0F."},
+        {kRegs + 1, 0x12, 1, "holds the generator's register 1 $12, beyond its bits $0F."},
+        {kRegs + 9, 0x20, 1, "holds the generator's register 9 $20, beyond its bits $1F."},
+        {At(kSkip), 2, 4, "holds the silent-frame flag 2, outside 0 to 1."},
+        {At(kHeldB), 256, 4, "holds channel B's held volume 256, outside -1 to 255."},
+        {At(kHeldA), 0xFFFFFFFE, 4, "holds channel A's held volume -2, outside -1 to 255."},
+        {At(kHeldFlag), 0, 4, "holds the held-volume flag 0 with a volume held."},
+        {At(kHeldC), 0xFFFFFFFF, 4, "holds the held-volume flag 1 with no volume held."},
+        {At(kHeldAge), 0x80000000, 4, "holds the held volumes' age 2147483648, outside 0 to 2147483647."},
+        {At(kSampleAge), 745012, 4, "holds the sample age 745012, outside 0 to 745011."},
+        {At(kEnvelopeLevel), 16, 4, "holds the envelope level 16, outside 0 to 15."},
+        {At(kNoisePhase), 0x20000, 4, "holds the noise phase 131072, outside 0 to 131071."},
+        {At(kNoiseShift), 0, 4, "holds the noise shift register 0, outside 1 to 131071."},
+        {At(kNoiseShift), 0x20000, 4, "holds the noise shift register 131072, outside 1 to 131071."},
+        {At(kNoiseOut), 0x1234, 4, "holds the noise output $1234, where the noise is $0000 or $FFFF."},
+        {At(kShapeWritten), 2, 4, "holds the shape-written flag 2, outside 0 to 1."},
+        {At(kEnvelopeHalf), 2, 4, "holds the envelope half 2, outside 0 to 1."},
+        {At(kLowPassOlder), 0xFFFF0000, 4, "holds the low-pass's older sample -65536, outside -65535 to 65535."},
+        {At(kLowPassLast), 0x10000, 4, "holds the low-pass's last sample 65536, outside -65535 to 65535."},
+        {At(kDcIndex), 512, 4, "holds the DC filter's index 512, outside 0 to 511."},
+        {At(kDcSum), dcSum + 1, 4,
+         "holds the DC filter's sum " + std::to_string(dcSum + 1) + ", where its samples add up to " +
+             std::to_string(dcSum) + "."},
+        {kRing + 4 * 5, 70000, 4, "holds 70000 as the DC filter's sample 5, outside 0 to 65535."},
+        {kRing + 4 * 511, 0xFFFFFFFF, 4, "holds -1 as the DC filter's sample 511, outside 0 to 65535."},
+        {At(kLogLastCycle), 320513, 4, "holds the log's last cycle 320513, outside 0 to 320512."},
+        {At(kLogLastCycle), 59999, 4, "holds the log's last cycle 59999, where its records add up to 60000."},
+        {At(kLogRecords), 20033, 4, "holds the log's record count 20033, outside 0 to 20032."},
+        {At(kLogRecords), 5, 4, "ends in its log's records (48 of its 60 bytes)."},
+        {Record(0, 0), kYmLogEnd, 4, "holds the log's record 0's cycles 8388607, outside 0 to 8388606."},
+        {Record(1, 1), 16, 4, "holds the log's record 1's register 16, outside 0 to 15."},
+        {Record(2, 1), 14, 4, "holds the log's record 2 of register 14, port A, which no write logs."},
+        {Record(3, 2), 0x100, 4, "holds the log's record 3's value 256, outside 0 to 255."},
+    };
+    const auto expectUnchanged = [&](const std::string& what) {
+        const SnapshotStream now = Saved(*ym);
+        EXPECT_TRUE(now.bytes() == saved.bytes()) << what << ": the generator, its filter or its log changed";
+    };
+    for (const auto& c : kCases) {
+        SnapshotStream in = Reopen(saved);
+        for (int32_t i = 0; i < c.bytes; ++i) in.bytes()[c.at + size_t(i)] = uint8_t(c.value >> (8 * i));
+        EXPECT_FALSE(ym->LoadState(in)) << c.refusal;
+        EXPECT_EQ(in.problem(), "A part " + c.refusal);
+        expectUnchanged(c.refusal);
+    }
+    // Cut in each field.
+    const struct {
+        size_t cut;
+        std::string refusal;
+    } kCuts[] = {
+        {2, "ends in its YM2149's version word (2 of its 4 bytes)."},
+        {kCpuRegs + 3, "ends in its CPU's YM2149 registers (3 of its 14 bytes)."},
+        {At(kNoiseShift) + 1, "ends in its noise shift register (1 of its 4 bytes)."},
+        {kRing + 100, "ends in its DC filter's samples (100 of its 2048 bytes)."},
+        {Record(3, 2), "ends in its log's records (44 of its 48 bytes)."},
+    };
+    for (const auto& c : kCuts) {
+        SnapshotStream in = Reopen(saved, saved.bytes().size() - c.cut);
+        EXPECT_FALSE(ym->LoadState(in)) << c.refusal;
+        EXPECT_EQ(in.problem(), "A part " + c.refusal);
+        expectUnchanged(c.refusal);
+    }
 }
 
 class DacChunkTest : public DmaSoundTest {};
