@@ -1,7 +1,6 @@
 #include "floppy/raw/tests/fake_raw_port.h"
 
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -33,9 +32,24 @@ IRawDriverPort::Device FakeRawPort::Open(const char* name) {
 
 void FakeRawPort::Close(Device) { --openDevices_; }
 
+void FakeRawPort::HoldSeeks() {
+    std::lock_guard<std::mutex> hold(lock_);
+    seeksHeld_ = true;
+}
+
+bool FakeRawPort::SeekHeld(std::chrono::seconds limit) {
+    std::unique_lock<std::mutex> hold(lock_);
+    return seekGate_.wait_for(hold, limit, [this] { return seeksInDriver_ > 0; });
+}
+
+void FakeRawPort::LetSeeksGo() {
+    std::lock_guard<std::mutex> hold(lock_);
+    seeksHeld_ = false;
+    seekGate_.notify_all();
+}
+
 bool FakeRawPort::Control(Device device, uint32_t code, const void* in, uint32_t inBytes, void* out,
                           uint32_t outBytes) {
-    if (delay.count() > 0) std::this_thread::sleep_for(delay);
     const uint8_t* parameters = static_cast<const uint8_t*>(in);
     switch (code) {
         case kRawGetVersion:
@@ -44,7 +58,14 @@ bool FakeRawPort::Control(Device device, uint32_t code, const void* in, uint32_t
             return version != 0;
         case kRawReset: return device == kDrive && resetWorks;
         case kRawSetDataRate: return device == kDrive && inBytes == 1 && parameters[0] == 0x10;
-        case kRawSeek: return device == kDrive && inBytes == 1 && seekWorks;
+        case kRawSeek: {
+            std::unique_lock<std::mutex> hold(lock_);
+            ++seeksInDriver_;
+            seekGate_.notify_all();
+            seekGate_.wait(hold, [this] { return !seeksHeld_; });
+            --seeksInDriver_;
+            return device == kDrive && inBytes == 1 && seekWorks;
+        }
         case kRawReadData: {
             if (device != kDrive || inBytes != 9 || parameters[5] != 2) return false;
             const int head = parameters[1], track = parameters[2], first = parameters[4], end = parameters[6];

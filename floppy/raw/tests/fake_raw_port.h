@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,7 +23,6 @@ public:
     bool seekWorks = true;
     int failAfterSectors = -1;  // a read delivers only this many sectors, then fails
     uint32_t lastError = 0x1F;  // the system's code of a failure: ERROR_GEN_FAILURE
-    std::chrono::milliseconds delay{0};
 
     // The byte at offset i of a sector.
     static uint8_t DiskByte(int track, int side, int sector, int i) {
@@ -32,6 +32,11 @@ public:
     int Reads(int track, int side) const;
     std::vector<std::string> Opened() const;
     int OpenDevices() const { return openDevices_; }
+    // While seeks are held a seek stays in the driver until they are let go, as a slow drive's
+    // does. SeekHeld waits, up to the limit, until one is in the driver.
+    void HoldSeeks();
+    bool SeekHeld(std::chrono::seconds limit);
+    void LetSeeksGo();
 
     Device Open(const char* name) override;
     bool Control(Device device, uint32_t code, const void* in, uint32_t inBytes, void* out, uint32_t outBytes) override;
@@ -44,4 +49,7 @@ private:
     std::vector<std::string> opened_;
     std::atomic<int> openDevices_{0};
     int lastSectorReached_ = 0;
+    std::condition_variable seekGate_;
+    bool seeksHeld_ = false;
+    int seeksInDriver_ = 0;
 };

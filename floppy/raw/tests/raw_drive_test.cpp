@@ -37,6 +37,7 @@ void Message(const std::string& text, const std::string& caption) {
 
 constexpr int kIrqLine = 0x20;  // GPIP
 constexpr int kChannel = 0x80;  // IERB, IPRB
+constexpr auto kWorkerLimit = std::chrono::seconds(60);
 
 class RawDrive : public ::testing::Test {
 public:
@@ -54,19 +55,30 @@ public:
         return *drive;
     }
 
-    // Moves the frame on a line at a time until the running command completes (the worker runs in
-    // real time: bounded by a generous real-time limit, not measured).
-    void Complete() {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (drive->StatusRegister & 0x01) {
+    void TearDown() override { port.LetSeeksGo(); }  // a worker held in the driver ends with the test
+
+    // Applies what the worker hands back, at the frame position as it stands, until `done`: the
+    // worker runs in real time and no emulated time passes while it works, so how long it takes
+    // changes nothing the test sees (the real-time limit only bounds the wait).
+    template <typename Done>
+    void ApplyUntil(Done done) {
+        const auto limit = std::chrono::steady_clock::now() + kWorkerLimit;
+        for (drive->Update(position); !done(); drive->Update(position)) {
             ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the worker never finished";
-            Advance(512);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+    }
+    // Until the running command has completed.
+    void Complete() {
+        ApplyUntil([this] { return !(drive->StatusRegister & 0x01); });
     }
     void Advance(int cycles) {
         position = (position + cycles) % 160256;
         drive->Update(position);
+    }
+    // Moves the frame on by `cycles`, a line at a time.
+    void Run(int cycles) {
+        for (; cycles > 0; cycles -= 512) Advance(std::min(cycles, 512));
     }
     void Read(int track, int sector, int side, int count, uint32_t dma) {
         drive->TrackRegister = track;
@@ -223,9 +235,11 @@ TEST_F(RawDrive, ADiskChangeTheDriverReportsSetsTheWriteProtectLineAndDropsTheCa
     Read(3, 1, 0, 1, 0x10000);
     EXPECT_EQ(port.Reads(3, 0), 2) << "the track is read from the new disk";
     EXPECT_EQ(drive->StatusAsRead(), 0x80) << "a read's status does not carry the line";
-    for (int done = 0; done < kRawMotorCycles; done += 512) Advance(512);
+    Run(kRawMotorCycles);
     EXPECT_EQ(drive->StatusAsRead(), 0x40) << "the motor stopped: the line shows again";
-    for (int done = 0; done < kDiskChangeCycles; done += 512) Advance(512);
+    Run(kDiskChangeCycles - 1);
+    EXPECT_EQ(drive->StatusAsRead(), 0x40) << "the line shows for half a second of type I status";
+    Run(1);
     EXPECT_EQ(drive->StatusAsRead(), 0) << "half a second later the line is clear";
 
     port.failAfterSectors = 0;
@@ -355,23 +369,19 @@ TEST_F(RawDrive, WritesEndAsOnAProtectedDiskAndSnapshotsAreRefused) {
 }
 
 TEST_F(RawDrive, APostThatReplacesAnUntakenRequestFailsIt) {
-    port.delay = std::chrono::milliseconds(30);
+    port.HoldSeeks();
     Start();
-    drive->CmdSeek(3, 0x10);  // the worker is busy with it for a while
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    drive->CmdSeek(3, 0x10);  // the worker is busy with it until the seeks go
+    ASSERT_TRUE(port.SeekHeld(kWorkerLimit)) << "the worker never took the seek";
     drive->CmdSeek(4, 0x10);  // waits in the slot
     drive->CmdSeek(5, 0x10);  // replaces it
     machine.mfp[0x0D] = 0;
-    Advance(512);
+    drive->Update(position);
     EXPECT_EQ(drive->StatusRegister, 0x10) << "the replaced seek completes as failed";
     EXPECT_TRUE(machine.mfp[0x0D] & kChannel);
     // Every posted command completes; the last one gives the state.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (drive->TrackRegister != 5 && std::chrono::steady_clock::now() < limit) {
-        Advance(512);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(drive->TrackRegister, 5);
+    port.LetSeeksGo();
+    ApplyUntil([this] { return drive->TrackRegister == 5; });
     EXPECT_EQ(drive->StatusRegister, 0xA0);
 }
 
