@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "chips/shifter/shifter.h"
+#include "chips/sound/ym2149.h"
 #include "floppy/drive/disk_drive.h"
 #include "floppy/drive/fdc_registers.h"
 #include "floppy/tests/failing_writes.h"
@@ -26,6 +27,7 @@
 #include "machine/snapshot/machine_chunks.h"
 #include "machine/snapshot/memory_snapshot.h"
 #include "machine/snapshot/snapshot_file_layout.h"
+#include "machine/sound_mix.h"
 #include "machine/tests/machine_fixture.h"
 #include "machine/version.h"
 
@@ -109,6 +111,52 @@ bool SectorHolds(const Bytes& disk, uint8_t value) {
     for (size_t i = kSectorOnDisk; i < kSectorOnDisk + kSectorBytes; ++i)
         if (disk[i] != value) return false;
     return true;
+}
+
+// The mixed sound of the next frames as the frame end makes it (the YM2149 alone).
+std::vector<int16_t> MixFrames(int32_t frames) {
+    const int32_t ym = g_YMSound, dac = g_bDACSound, disk = g_DiskSound;
+    g_YMSound = 1, g_bDACSound = 0, g_DiskSound = 0;
+    std::vector<int16_t> sound;
+    for (int32_t i = 0; i < frames; ++i) {
+        g_YmLog.next->delta = kYmLogEnd;
+        MixFrameSound(882);
+        RegWriteLogRestart(g_YmLog, g_YmLogBuffer);
+        sound.insert(sound.end(), g_MixOutput, g_MixOutput + 2 * 882);
+    }
+    g_YMSound = ym, g_bDACSound = dac, g_DiskSound = disk;
+    return sound;
+}
+// The same, then the generator, its filter and the frame's log put back as they were.
+std::vector<int16_t> SoundOfNextFrames() {
+    const CYm2149 ym = g_Ym;
+    const CDcFilter dc = g_YmDcFilter;
+    const RegWriteLog log = g_YmLog;
+    const std::vector<RegWriteRecord> records(std::begin(g_YmLogBuffer), std::end(g_YmLogBuffer));
+    std::vector<int16_t> sound = MixFrames(3);
+    g_Ym = ym;
+    g_YmDcFilter = dc;
+    g_YmLog = log;
+    std::copy(records.begin(), records.end(), g_YmLogBuffer);
+    return sound;
+}
+// The YM2149 sounding a tone on channel A under a repeating envelope, noise on B, and the
+// frame's writes logged up to its middle.
+void SoundAnEnvelope() {
+    const auto write = [](uint32_t reg, uint32_t value, int32_t cycle) {
+        YmWriteByte(0xFF8800, reg, nullptr, cycle);
+        YmWriteByte(0xFF8802, value, nullptr, cycle);
+    };
+    for (const auto& [reg, value] :
+         {std::pair{0u, 0x40u}, {6u, 0x09u}, {7u, 0x2Eu}, {8u, 0x10u}, {9u, 0x08u}, {11u, 0x20u}, {13u, 0x0Eu}})
+        write(reg, value, 100);
+    MixFrames(2);  // the first after the reset is silent
+    write(1, 0x11, 20000);
+    write(10, 0x0C, 30000);
+    write(13, 0x0A, 50000);
+}
+bool Sounds(const std::vector<int16_t>& sound) {
+    return std::count(sound.begin(), sound.end(), sound.front()) < long(sound.size() / 2);
 }
 
 // The machine TOS booted with: its type (STE) and RAM bytes.
@@ -1157,7 +1205,10 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     const std::string disk = CopyBlankDisk("disk.st");
     g_DriveA = disk;
     ASSERT_TRUE(DriveInsertDisk(disk));
+    SoundAnEnvelope();
     const MachineState before = MachineState::Capture();
+    const std::vector<int16_t> sound = SoundOfNextFrames();  // a run that never tried a load
+    ASSERT_TRUE(Sounds(sound));
 
     struct Case {
         std::string what;
@@ -1239,6 +1290,7 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
         EXPECT_FALSE(g_Snapshot.LoadFromBytes(c.file)) << c.what;
         EXPECT_FALSE(g_Snapshot.LastError().empty()) << c.what;
         MachineState::Capture().ExpectSame(before, c.what);
+        EXPECT_TRUE(SoundOfNextFrames() == sound) << c.what << ": the sound differs";
     }
     // The good file loads after all of them.
     EXPECT_TRUE(g_Snapshot.LoadFromBytes(good)) << g_Snapshot.LastError();
@@ -1250,7 +1302,10 @@ TEST_F(MachineChunksTest, EachPartsRefusalNamesItsFieldAndValue) {
     MakeStateOne();
     const Bytes good = Saved();
     MakeStateTwo();
+    SoundAnEnvelope();
     const MachineState before = MachineState::Capture();
+    const std::vector<int16_t> sound = SoundOfNextFrames();  // a run that never tried a load
+    ASSERT_TRUE(Sounds(sound));
     const auto patched = [&](const char(&tag)[5], size_t offset, const Bytes& value) {
         Bytes body = BodyOf(good, tag);
         std::copy(value.begin(), value.end(), body.begin() + long(offset));
@@ -1380,6 +1435,7 @@ TEST_F(MachineChunksTest, EachPartsRefusalNamesItsFieldAndValue) {
                   "The snapshot's " + c.refusal + " The snapshot was not loaded; the machine was left as it was.")
             << c.what;
         MachineState::Capture().ExpectSame(before, c.what);
+        EXPECT_TRUE(SoundOfNextFrames() == sound) << c.what << ": the sound differs";
     }
 }
 
