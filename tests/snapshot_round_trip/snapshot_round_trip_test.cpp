@@ -44,6 +44,7 @@ const Program kDmaSound = {"dma_sound", KOVRA_DMA_SOUND_TOS, 0, 0, 0, false, 0, 
 const Program kTimers = {"mfp_timers", KOVRA_MFP_TIMERS_TOS, 0, 0, 0, false, 0, 0};
 const Program kFloppy = {"fdc_program", KOVRA_FDC_PROGRAM, 0, 0, 0, true, 0, 0};
 const Program kKeyboard = {"keyboard_poll", KOVRA_KEYBOARD_POLL, 0, 0, 0, false, 0, 0};
+const Program kYmReadBack = {"ym_read_back", KOVRA_YM_READ_BACK_TOS, 0, 0, 0, false, 0, 0};
 
 struct RoundTrip {
     const Program* program;
@@ -67,6 +68,8 @@ const RoundTrip kCases[] = {
     {&kFloppy, 1, 58, 3},      // the same on the STE
     {&kKeyboard, 0, 12, 3},    // the keyboard processor's power-up answer
     {&kKeyboard, 1, 31, 3},    // the mouse and a key after the reset command
+    {&kYmReadBack, 0, 8, 3},   // a tone, an envelope, registers read back and written each frame
+    {&kYmReadBack, 1, 33, 2},  // the same on the STE, soon after the VBL restarted the envelope
     // In the middle of a frame, as the debugger stops there.
     {&kStorm, 0, 10, 2, 70000},
     {&kStorm, 0, 23, 2, 123457},
@@ -85,6 +88,9 @@ const RoundTrip kCases[] = {
     {&kDmaSound, 1, 6, 2, 150000},
     {&kStorm, 0, 17, 2, 100001},
     {&kStormSte, 1, 21, 2, 80003},
+    {&kYmReadBack, 0, 8, 3, 70000},    // the frame's writes to the registers the CPU reads back
+    {&kYmReadBack, 1, 20, 2, 1000},    // after the VBL's read-modify-write
+    {&kYmReadBack, 0, 40, 3, 159000},  // a few lines before the frame's end
 };
 
 std::string Name(const ::testing::TestParamInfo<RoundTrip>& info) {
@@ -177,10 +183,10 @@ protected:
         static const bool ready = (RegisterSnapshotChunks(), DriveCreate());
         ASSERT_TRUE(ready);
         g_FloppyAProtected = 0;
-        // The mix holds the DMA sound and the LMC1992. Not yet the YM2149, whose generator runs
-        // on from no part, nor the drive's noise, which plays from no part.
-        g_YMSound = g_DiskSound = 0;
-        g_bDACSound = 1;
+        // The mix holds the YM2149, the DMA sound and the LMC1992; not the drive's noise, which
+        // plays from no part.
+        g_DiskSound = 0;
+        g_YMSound = g_bDACSound = 1;
         std::filesystem::current_path(folder_.Root());  // where a crash log would go
     }
     void TearDown() override {
