@@ -68,7 +68,7 @@ bool SnapshotHolds(SnapshotStream& file, uint32_t bytes, const char* field) {
     if (file.failed()) return false;
     if (file.remaining() >= bytes) return true;
     return SnapshotRefuse(file, "ends in its " + std::string(field) + " (" + std::to_string(file.remaining()) +
-                                    " of its " + std::to_string(bytes) + " bytes).");
+                                    " of its " + SnapshotByteCount(bytes) + ").");
 }
 
 bool SnapshotReadField(SnapshotStream& file, uint32_t& value, const char* field) {
@@ -82,6 +82,8 @@ std::string SnapshotHex(uint32_t value, int digits) {
     std::snprintf(text, sizeof text, "$%0*" PRIX32, digits, value);
     return text;
 }
+
+std::string SnapshotByteCount(uint64_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
 bool SnapshotWithin(SnapshotStream& file, int64_t value, int64_t lowest, int64_t highest, const std::string& field) {
     if (value >= lowest && value <= highest) return true;
@@ -119,8 +121,8 @@ bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t c
     if (rawSize) *rawSize = storedRaw;
     if (!SnapshotHolds(file, packedSize, ("packed " + name).c_str())) return false;
     if (storedRaw > capacity)
-        return SnapshotRefuse(file, "holds its " + name + " of " + std::to_string(storedRaw) +
-                                        " bytes, more than the " + std::to_string(capacity) + " it can take.");
+        return SnapshotRefuse(file, "holds its " + name + " of " + SnapshotByteCount(storedRaw) + ", more than the " +
+                                        std::to_string(capacity) + " it can take.");
     const uint8_t* packed = file.bytes().data() + file.position();
     file.seek(file.position() + packedSize);
     // Bounded by the stored size: nothing past it is written even when the data says more.
@@ -130,8 +132,9 @@ bool SnapshotReadPackedBlock(SnapshotStream& file, void* destination, uint32_t c
         return SnapshotRefuse(file, "holds packed bytes of its " + name + " that do not unpack (LZO error " +
                                         std::to_string(result) + ").");
     if (outSize != storedRaw)
-        return SnapshotRefuse(file, "holds packed bytes of its " + name + " that unpack to " + std::to_string(outSize) +
-                                        " bytes, not the " + std::to_string(storedRaw) + " it says.");
+        return SnapshotRefuse(file, "holds packed bytes of its " + name + " that unpack to " +
+                                        SnapshotByteCount(outSize) + ", not the " + std::to_string(storedRaw) +
+                                        " it says.");
     return true;
 }
 

@@ -80,8 +80,10 @@ bool SnapshotHolds(SnapshotStream& file, uint32_t bytes, const char* field);
 bool SnapshotReadField(SnapshotStream& file, uint32_t& value, const char* field);
 // A value as the refusals show it: "$" and `digits` upper-case hex digits.
 std::string SnapshotHex(uint32_t value, int digits);
+// A count of bytes as the refusals say it: "1 byte", "4 bytes".
+std::string SnapshotByteCount(uint64_t count);
 // True when `value` lies in lowest to highest; otherwise refuses naming the field and its value
-// ("holds the line 314, outside 0 to 313.").
+// ("holds Timer B's control 16, outside 0 to 15.").
 bool SnapshotWithin(SnapshotStream& file, int64_t value, int64_t lowest, int64_t highest, const std::string& field);
 
 // Raw block: the bytes as they are in memory. A failed read leaves the destination untouched.

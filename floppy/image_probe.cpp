@@ -135,8 +135,8 @@ std::string UnrecognisedImageReason(const uint8_t* head, size_t headBytes, int64
     const std::string fault = HeaderFault(head, headBytes);
     if (!fault.empty()) return "cannot be read: " + fault;
     if (fileSize < kProbeBytes)
-        return "is not a disk image: its " + size + " are fewer than the " + std::to_string(kProbeBytes) +
-               " every disk image has";
+        return "is not a disk image: its " + (fileSize == 1 ? "1 byte is" : size + " are") + " fewer than the " +
+               std::to_string(kProbeBytes) + " every disk image has";
     if (origin == ImageOrigin::kOtherFile)
         return "is not a disk image: it has no MSA, DIM or STX header, and only a file named .st or an archive "
                "member is taken for an ST image";

@@ -156,6 +156,8 @@ TEST(SnapshotStream, DamagedPackedBlocksFailNamingTheBlock) {
         {"packed size beyond the end", std::vector<uint8_t>(good.begin(), good.end() - 1), 5000,
          "A part ends in its packed RAM (" + std::to_string(packed - 1) + " of its " + std::to_string(packed) +
              " bytes)."},
+        {"a packed byte beyond the end", std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}, 5000,
+         "A part ends in its packed RAM (0 of its 1 byte)."},
         {"a packed size of 4 GB", damaged(4, {0xFF, 0xFF, 0xFF, 0xFF}), 5000,
          "A part ends in its packed RAM (" + std::to_string(packed) + " of its 4294967295 bytes)."},
         {"more than the destination takes", good, 4999,
@@ -176,10 +178,10 @@ TEST(SnapshotStream, DamagedPackedBlocksFailNamingTheBlock) {
 // A value outside its range, or a field the body ends in, is refused naming the field.
 TEST(SnapshotStream, RefusalsNameTheFieldAndItsValue) {
     SnapshotStream in(std::vector<uint8_t>{1, 0});
-    in.setPartName("\"IT! \"");
-    EXPECT_TRUE(SnapshotWithin(in, 313, 0, 313, "the line"));
-    EXPECT_FALSE(SnapshotWithin(in, -1, 0, 313, "the line"));
-    EXPECT_EQ(in.problem(), "The snapshot's \"IT! \" part holds the line -1, outside 0 to 313.");
+    in.setPartName("\"MFP!\"");
+    EXPECT_TRUE(SnapshotWithin(in, 15, 0, 15, "Timer B's control"));
+    EXPECT_FALSE(SnapshotWithin(in, -1, 0, 15, "Timer B's control"));
+    EXPECT_EQ(in.problem(), "The snapshot's \"MFP!\" part holds Timer B's control -1, outside 0 to 15.");
     SnapshotStream cut(std::vector<uint8_t>{1, 0});
     uint32_t value = 7;
     EXPECT_FALSE(SnapshotReadField(cut, value, "frame count"));

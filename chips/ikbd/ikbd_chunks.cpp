@@ -181,8 +181,8 @@ struct Loader {
         uint32_t rawSize = 0;
         ok = ok && s.readPackedBlock(s.file, low, sizeof low, &rawSize, "keyboard processor's RAM");
         if (ok && rawSize != sizeof low)
-            Refuse("holds its keyboard processor's RAM of " + std::to_string(rawSize) + " bytes, not " +
-                   std::to_string(sizeof low) + ".");
+            Refuse("holds its keyboard processor's RAM of " + std::to_string(rawSize) +
+                   (rawSize == 1 ? " byte" : " bytes") + ", not " + std::to_string(sizeof low) + ".");
     }
     void Changes(IkbdKeyQueue& keys, uint32_t since) {
         if (version < since) {

@@ -76,13 +76,15 @@ public:
         value = Word(field, word) && word != 0;
         return !file_.failed();
     }
+    // A field that cannot be negative is checked, and shown, as the unsigned word the body holds.
     bool Value(const Field& field, int& value) {
         uint32_t word = 0;
         if (!Word(field.name, word)) return false;
         value = static_cast<int>(word);
+        const int64_t stored = field.low < 0 ? int64_t{value} : int64_t{word};
         const std::string name = "the " + std::string(field.name);
-        if (!field.hexDigits) return SnapshotWithin(file_, value, field.low, field.high, name);
-        if (value >= field.low && value <= field.high) return true;
+        if (!field.hexDigits) return SnapshotWithin(file_, stored, field.low, field.high, name);
+        if (stored >= field.low && stored <= field.high) return true;
         return SnapshotRefuse(file_, "holds " + name + " " + Hex(field, value) + ", outside " + Hex(field, field.low) +
                                          " to " + Hex(field, field.high) + ".");
     }

@@ -32,8 +32,8 @@ bool PastiReadState(SnapshotStream& file, std::vector<uint8_t>& state) {
     if (!SnapshotHolds(file, 4, "STX library block's length")) return false;
     const uint32_t length = SnapshotReadU32(file);
     if (length > kMaxStateBytes)
-        return SnapshotRefuse(file, "holds an STX library block of " + std::to_string(length) +
-                                        " bytes, more than the " + std::to_string(kMaxStateBytes) + " it may have.");
+        return SnapshotRefuse(file, "holds an STX library block of " + SnapshotByteCount(length) + ", more than the " +
+                                        std::to_string(kMaxStateBytes) + " it may have.");
     if (!SnapshotHolds(file, length, "STX library block")) return false;
     state.resize(length);
     SnapshotReadBlock(file, state.data(), length);

@@ -140,6 +140,7 @@ TEST(ImageProbe, RefusalsSayWhyTheFileIsNoImage) {
     const std::string odd = folder.Write("odd.st", Bytes(1000, 0));
     const std::string empty = folder.Write("empty.st", {});
     const std::string tiny = folder.Write("tiny.st", Bytes(100, 0));
+    const std::string oneByte = folder.Write("one.st", Bytes(1, 0));
     const std::string uneven = folder.Write("uneven.st", Bytes(7 * 512, 0));
     const std::string thesis = folder.Write("thesis.dat", Bytes(9216, 'T'));
     const std::string readme = Fixture("readme_first.zip");
@@ -160,6 +161,7 @@ TEST(ImageProbe, RefusalsSayWhyTheFileIsNoImage) {
                     "or STX header."},
         {empty, empty + " is empty."},
         {tiny, tiny + " is not a disk image: its 100 bytes are fewer than the 512 every disk image has."},
+        {oneByte, oneByte + " is not a disk image: its 1 byte is fewer than the 512 every disk image has."},
         {uneven, uneven + " is no ST image: its 3584 bytes fit no ST geometry (9, 10 or 11 sectors a track), and "
                           "it has no MSA, DIM or STX header."},
         {thesis, thesis + " is not a disk image: it has no MSA, DIM or STX header, and only a file named .st or an "

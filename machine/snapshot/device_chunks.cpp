@@ -116,7 +116,7 @@ bool LoadShftChunk(SnapshotStream& file) {
                        : version >= kShftResolutionVersion ? "resolution"
                                                            : "register page";
     if (file.remaining() != 0)
-        return SnapshotRefuse(file, "goes on for " + std::to_string(file.remaining()) + " bytes after its " + last +
+        return SnapshotRefuse(file, "goes on for " + SnapshotByteCount(file.remaining()) + " after its " + last +
                                         ", the last field of its version " + std::to_string(version) + ".");
 
     g_FrameVideoBase = frameVideoBase;

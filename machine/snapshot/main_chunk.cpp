@@ -131,8 +131,8 @@ bool LoadMainChunk(SnapshotStream& file) {
     if (version >= 3) {
         if (!SnapshotWithin(file, bootedMachine, 0, 1, "the booted machine type")) return false;
         if (!IsRamSize(bootedRam))
-            return SnapshotRefuse(
-                file, "holds a booted RAM of " + std::to_string(bootedRam) + " bytes, a size no machine has.");
+            return SnapshotRefuse(file,
+                                  "holds a booted RAM of " + SnapshotByteCount(bootedRam) + ", a size no machine has.");
     }
 
     // The TOS first: a snapshot whose TOS will not load fails before anything changed.

@@ -36,7 +36,7 @@ bool LoadRamChunk(SnapshotStream& file) {
     uint32_t stored = 0;
     if (!SnapshotReadPackedBlock(file, ram.data(), bytes, &stored, "RAM")) return false;
     if (stored != bytes)
-        return SnapshotRefuse(file, "holds its RAM of " + std::to_string(stored) + " bytes, where its size code " +
+        return SnapshotRefuse(file, "holds its RAM of " + SnapshotByteCount(stored) + ", where its size code " +
                                         std::to_string(code) + " has " + std::to_string(bytes) + ".");
 
     g_RAMSize = int32_t(code);

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "machine/devices.h"
@@ -33,25 +34,36 @@ bool SaveItChunk(SnapshotStream& file) {
 bool LoadItChunk(SnapshotStream& file) {
     SnapshotReadVersion(file, 0, kItVersion);  // one layout so far
     int32_t kind, catchUp, nextVbl, line, reserved, nextHbl, lineStart, frameCount;
-    // Each with the values a live machine can hold.
+    // Each with the values a live machine can hold (the line is the one whose end comes next: 313
+    // once the frame's last line has ended). A refusal shows a field that cannot be negative as
+    // the unsigned word it holds.
     const struct {
         int32_t* value;
         const char* name;
         int64_t lowest, highest;
+        const char* range = nullptr;  // the refusal's words for the values taken, when not "outside ..."
     } fields[] = {
-        {&kind, "event kind", kEventVbl, kEventNone},        {&catchUp, "keyboard catch-up", -kTimeBound, kTimeBound},
-        {&nextVbl, "next VBL", -kTimeBound, kTimeBound},     {&line, "line", 0, kFrameLines},
-        {&reserved, "reserved field", INT32_MIN, INT32_MAX}, {&nextHbl, "next HBL", -kTimeBound, kTimeBound},
-        {&lineStart, "line start", -kTimeBound, kTimeBound}, {&frameCount, "frame count", 0, kMaxFrameCount},
+        {&kind, "event kind", kEventVbl, kEventNone},
+        {&catchUp, "keyboard catch-up", -kTimeBound, kTimeBound},
+        {&nextVbl, "next VBL", -kTimeBound, kTimeBound},
+        {&line, "line", 0, kFrameLines, "where a frame's lines are 0 to 312 and 313 follows the last one's end"},
+        {&reserved, "reserved field", INT32_MIN, INT32_MAX},
+        {&nextHbl, "next HBL", -kTimeBound, kTimeBound},
+        {&lineStart, "line start", -kTimeBound, kTimeBound},
+        {&frameCount, "frame count", 0, kMaxFrameCount},
     };
-    for (const auto& field : fields) {
-        uint32_t stored = 0;
-        if (!SnapshotReadField(file, stored, field.name)) return false;
-        *field.value = int32_t(stored);
+    uint32_t stored[std::size(fields)];
+    for (size_t i = 0; i < std::size(fields); ++i)
+        if (!SnapshotReadField(file, stored[i], fields[i].name)) return false;
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        const auto& field = fields[i];
+        const int64_t value = field.lowest < 0 ? int64_t(int32_t(stored[i])) : int64_t(stored[i]);
+        const std::string name = std::string("the ") + field.name;
+        if (field.range && (value < field.lowest || value > field.highest))
+            return SnapshotRefuse(file, "holds " + name + " " + std::to_string(value) + ", " + field.range + ".");
+        if (!SnapshotWithin(file, value, field.lowest, field.highest, name)) return false;
+        *field.value = int32_t(stored[i]);
     }
-    for (const auto& field : fields)
-        if (!SnapshotWithin(file, *field.value, field.lowest, field.highest, std::string("the ") + field.name))
-            return false;
 
     g_EventKind = kind;
     g_IkbdNextCatchUp = catchUp;

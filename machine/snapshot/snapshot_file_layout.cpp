@@ -52,10 +52,9 @@ bool LoadChunkBody(SnapshotStream& file, const ChunkSpan& span, ChunkLoadFn load
     file.setReadLimit(end);
     bool loaded = load(file) && !file.failed();
     if (loaded && file.position() != end)
-        loaded =
-            SnapshotRefuse(file, "holds " + std::to_string(end - file.position()) + " bytes after its last field (" +
-                                     std::to_string(file.position() - span.offset) + " of its " +
-                                     std::to_string(span.length) + " bytes are read).");
+        loaded = SnapshotRefuse(file, "holds " + SnapshotByteCount(end - file.position()) + " after its last field (" +
+                                          std::to_string(file.position() - span.offset) + " of its " +
+                                          SnapshotByteCount(span.length) + " are read).");
     file.setReadLimit(SIZE_MAX);
     file.seek(end);
     return loaded;

@@ -150,6 +150,12 @@ TEST_F(Chunks, RefusedChunksChangeNothingAndSayWhy) {
              std::memcpy(&s.bytes[8 + 28 + 4], &raw, 4);
          },
          "holds its keyboard processor's RAM of 200 bytes, not 256."},
+        {"RAM of 1 byte",
+         [](MemoryStream& s) {
+             const uint32_t raw = 1;
+             std::memcpy(&s.bytes[8 + 28 + 4], &raw, 4);
+         },
+         "holds its keyboard processor's RAM of 1 byte, not 256."},
         {"too many key changes", last(257), "holds 257 waiting key changes, more than the 256 that can wait."},
     };
     for (const auto& c : cases) {

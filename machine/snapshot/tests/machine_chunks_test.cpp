@@ -952,6 +952,29 @@ TEST_F(MachineChunksTest, KeybIsWrittenAsEveryFileHoldsItAndPassedOverOnLoad) {
     }
 }
 
+// The scheduler's line is the one whose end comes next: in the frame's last cycles, once line
+// 312 has ended, it is 313, and a snapshot saved there loads it.
+TEST_F(MachineChunksTest, ASnapshotSavedAfterTheFramesLastLineEndedLoads) {
+    g_RomList.SetActive(IdOf(tosA_));
+    ASSERT_TRUE(LoadTosImage(tosA_.c_str()));
+    StRamWriteByte(0x400, 0x60), StRamWriteByte(0x401, 0xFE);  // BRA.S to itself
+    g_Cpu.pc = 0x400;
+    g_Cpu.sr = 0x2700;
+    while (g_Cpu.elapsedCycles < kFrameCycles - 90) {
+        const int32_t n = ScheduleNextSlice();
+        ASSERT_NE(n, -1);
+        if (n == 0) continue;
+        ASSERT_EQ(CpuRun(n), kCpuRunNormal);
+        MfpSliceEnd(g_Cpu.elapsedCycles);
+    }
+    ASSERT_LT(g_Cpu.elapsedCycles, kFrameCycles);
+    ASSERT_EQ(g_Line, kFrameLines);
+    const Bytes file = Saved();
+    g_Line = 100;
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
+    EXPECT_EQ(g_Line, kFrameLines);
+}
+
 // The renderer's line offset and scroll are not saved: a load takes them from the register
 // page, so snapshots of every version bring them back (older ones with the scroll byte they kept,
 // 0 where nothing was written).
@@ -1381,9 +1404,17 @@ TEST_F(MachineChunksTest, EachPartsRefusalNamesItsFieldAndValue) {
         {"event kind 9", patched("IT! ", 4, U32(9)), "\"IT! \" part holds the event kind 9, outside 0 to 8."},
         {"next VBL out of range", patched("IT! ", 12, U32(0x7FFFFFF0)),
          "\"IT! \" part holds the next VBL 2147483632, outside -641024 to 641024."},
-        {"line 314", patched("IT! ", 16, U32(314)), "\"IT! \" part holds the line 314, outside 0 to 313."},
+        {"line 314", patched("IT! ", 16, U32(314)),
+         "\"IT! \" part holds the line 314, where a frame's lines are 0 to 312 and 313 follows the last one's end."},
+        {"line -1", patched("IT! ", 16, U32(0xFFFFFFFF)),
+         "\"IT! \" part holds the line 4294967295, where a frame's lines are 0 to 312 and 313 follows the last one's "
+         "end."},
         {"frame count negative", patched("IT! ", 32, U32(0xFFFFFFF0)),
-         "\"IT! \" part holds the frame count -16, outside 0 to 1073741823."},
+         "\"IT! \" part holds the frame count 4294967280, outside 0 to 1073741823."},
+        {"event kind -1", patched("IT! ", 4, U32(0xFFFFFFFF)),
+         "\"IT! \" part holds the event kind 4294967295, outside 0 to 8."},
+        {"IT! a byte longer than it reads", WithBody(good, "IT! ", BodyOf(good, "IT! ") + Bytes{0}),
+         "\"IT! \" part holds 1 byte after its last field (36 of its 37 bytes are read)."},
         {"IT! longer than it reads", WithBody(good, "IT! ", BodyOf(good, "IT! ") + U32(0)),
          "\"IT! \" part holds 4 bytes after its last field (36 of its 40 bytes are read)."},
         {"IT! cut", cut("IT! ", 4), "\"IT! \" part ends in its frame count (0 of its 4 bytes)."},

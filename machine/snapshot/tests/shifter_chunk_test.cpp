@@ -62,6 +62,8 @@ const RefusedCase kRefused[] = {
      "holds line 7's display window end -2147483648, outside -2048 to 2048."},
     {"LongerThanItsVersion", [](Bytes& b) { b.resize(b.size() + 4, 0); },
      "goes on for 4 bytes after its last line's display window, the last field of its version 5."},
+    {"AByteLongerThanItsVersion", [](Bytes& b) { b.push_back(0); },
+     "goes on for 1 byte after its last line's display window, the last field of its version 5."},
     {"Version4WithTheFrameDisplay", [](Bytes& b) { PutU32(b, 0, 4); },
      "goes on for 2520 bytes after its logged-write window base, the last field of its version 4."},
     {"Version3WithAWindowBase", [](Bytes& b) { PutU32(b, 0, 3); },
