@@ -135,3 +135,8 @@ private:
 
 // The worker's ring of sector buffers: a read request names the slot its sectors are in.
 extern uint8_t g_RawRing[kRawRingSlots][kRawSlotBytes];
+
+// Read address and read track deliver so: `count` bytes in disk order, odd or even, go through the
+// DMA's FIFO from the request's DMA address, which then moves on by the bursts that filled; what
+// is left waits in the FIFO for the next command's bytes. Nothing past the count is read.
+void RawDeliverThroughDma(CDiskDrive& drive, const RawRequest& finished, const uint8_t* bytes, int count);

@@ -28,9 +28,9 @@ std::vector<TrackSector> SectorsRead(const RawRequest& finished, std::vector<uin
     return sectors;
 }
 
-// The bytes in disk order go through the DMA's FIFO from the request's DMA address, which then
-// moves on by the bursts that filled; what is left waits in the FIFO.
-void DeliverThroughDma(CDiskDrive& drive, const RawRequest& finished, const uint8_t* bytes, int count) {
+}  // namespace
+
+void RawDeliverThroughDma(CDiskDrive& drive, const RawRequest& finished, const uint8_t* bytes, int count) {
     std::vector<uint8_t> memoryOrder(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) memoryOrder[static_cast<size_t>(DriveMemoryOrderIndex(i, count))] = bytes[i];
     drive.DmaAddress = finished.dmaAddress;
@@ -38,8 +38,6 @@ void DeliverThroughDma(CDiskDrive& drive, const RawRequest& finished, const uint
     DriveDmaThroughFifo(drive, memoryOrder.data(), count, burstBytes);
     drive.DmaAddress = (finished.dmaAddress + burstBytes) & 0xFFFFFF;
 }
-
-}  // namespace
 
 void CRawDiskDrive::ApplyReadAddress(const RawRequest& finished) {
     std::vector<uint8_t> data;
@@ -54,7 +52,7 @@ void CRawDiskDrive::ApplyReadAddress(const RawRequest& finished) {
     if (next == sectors.size()) next = 0;  // the turn starts again
     const IdFieldPlace& id = track.ids[next];
     LastIdSector = sectors[next].sector;
-    DeliverThroughDma(*this, finished, id.field, kIdFieldBytes);
+    RawDeliverThroughDma(*this, finished, id.field, kIdFieldBytes);
     SectorRegister = id.field[0];
     StatusRegister = kStatusMotorOn;
 }
@@ -70,6 +68,6 @@ void CRawDiskDrive::ApplyReadTrack(const RawRequest& finished) {
     const TrackLayout track = BuildTrack(sectors);
     const int64_t allowed = int64_t{std::max(finished.count, 1)} * kRawSectorBytes;
     const int count = static_cast<int>(std::min(static_cast<int64_t>(track.bytes.size()), allowed));
-    DeliverThroughDma(*this, finished, track.bytes.data(), count);
+    RawDeliverThroughDma(*this, finished, track.bytes.data(), count);
     StatusRegister = kStatusMotorOn;
 }

@@ -336,6 +336,46 @@ TEST_F(RawDrive, ReadTrackGivesTheTrackOfTheSectorsRead) {
     }
 }
 
+// What read address and read track deliver may be any count of bytes: an odd count is taken whole
+// in disk order, the bursts land from the request's DMA address, the rest waits in the FIFO and
+// lands with the next command's bytes, and nothing lands past them. Each source is exactly its
+// count long, as is the delivery's own buffer, so a byte read or written past one is the
+// sanitizer's heap overflow.
+TEST_F(RawDrive, AnOddCountOfTrackBytesLandsWholeInDiskOrderAndNothingPastIt) {
+    const struct {
+        int first, second;  // bytes delivered by two commands in turn
+    } cases[] = {{37, 11}, {1, 31}, {15, 17}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.first << " then " << c.second);
+        drive = std::make_unique<CRawDiskDrive>(port);
+        std::fill(machine.ram.begin(), machine.ram.end(), 0xEE);
+        const uint32_t start = 0x20000;
+        uint8_t next = 1;  // the disk's bytes are 1, 2, 3, ... in order
+        const auto deliver = [&](int count) {
+            std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(count)]);
+            for (int i = 0; i < count; ++i) bytes[static_cast<size_t>(i)] = next++;
+            RawRequest finished;
+            finished.dmaAddress = drive->DmaAddress;
+            RawDeliverThroughDma(*drive, finished, bytes.get(), count);
+        };
+        drive->DmaAddress = static_cast<int>(start);
+        deliver(c.first);
+        const int landed = c.first / 16 * 16;
+        EXPECT_EQ(drive->DmaAddress, static_cast<int>(start) + landed);
+        ASSERT_EQ(drive->DmaFifoBytes, c.first - landed);
+        for (int i = 0; i < drive->DmaFifoBytes; ++i) EXPECT_EQ(drive->DmaFifo[i], landed + i + 1) << "waiting " << i;
+        deliver(c.second);
+        const int total = c.first + c.second;
+        EXPECT_EQ(drive->DmaAddress, static_cast<int>(start) + total);
+        EXPECT_EQ(drive->DmaFifoBytes, 0);
+        std::vector<uint8_t> disk(static_cast<size_t>(total));
+        for (int i = 0; i < total; ++i) disk[static_cast<size_t>(i)] = static_cast<uint8_t>(i + 1);
+        EXPECT_EQ(StBytes(machine, start, static_cast<size_t>(total)), disk);
+        EXPECT_EQ(machine.StByte(start + static_cast<uint32_t>(total)), 0xEE) << "nothing past the bytes delivered";
+        EXPECT_EQ(machine.StByte(start - 1), 0xEE);
+    }
+}
+
 TEST_F(RawDrive, TrackCommandsWithoutASectorReadEndWithRecordNotFound) {
     port.failAfterSectors = 0;
     Start();
