@@ -23,6 +23,7 @@ packages=(
   openbox                                                # a window manager for the message box test
   binutils-m68k-linux-gnu crasm                          # 68000 and 6301 test programs
   mtools dosfstools                                      # checking floppy images
+  util-linux                                             # setpriv: test runs that file permissions bind, as root too
   zlib1g-dev                                             # deflate reference of the floppy tests
   python3                                                # drawing the resources' artwork
   imagemagick python3-pil sox ffmpeg                     # reading back screenshots, recordings, movies

@@ -4,21 +4,30 @@
 # file with the tests' own decoder). With --reference, every image must also be byte for byte
 # the one the reference program (the native build) makes of the same folder.
 #
-#   pellow_cli_test.sh --decoder MSA_TO_IMG [--reference PELLOW] [--keeper KEEPER.exe] -- PELLOW_COMMAND...
+#   pellow_cli_test.sh --decoder MSA_TO_IMG [--reference PELLOW] [--keeper KEEPER.exe]
+#                      [--unprivileged-state DIR] -- PELLOW_COMMAND...
 #
 # With --keeper, PELLOW_COMMAND is a runner followed by the program (RUNNER... Pellow.exe), and
 # KEEPER.exe, which waits for its input to end, runs under the same runner for the whole test so
 # that every run of the program shares one Wine session.
+#
+# The folders and files the program may not read are read by runs that permissions bind: the
+# test's own user's, or, where that is root, root's without its capabilities (setpriv clears the
+# bounding set, so no program it starts gets them back). Under Wine those runs need a Wine session
+# of their own, started so, as the files are opened by its server: --unprivileged-state gives the
+# runner (scripts/wine-run.sh) the state folder DIR for them, after its own options.
 set -euo pipefail
 
 decoder=
 reference=
 keeper=
+unprivileged_state=
 while [[ $# -gt 0 ]]; do
   case "$1" in
     --decoder) decoder="$2"; shift 2 ;;
     --reference) reference="$2"; shift 2 ;;
     --keeper) keeper="$2"; shift 2 ;;
+    --unprivileged-state) unprivileged_state="$2"; shift 2 ;;
     --) shift; break ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -273,13 +282,26 @@ if [[ -z "$keeper" ]] && unshare -rm true 2>/dev/null; then
   rmdir volume || fail "read-only file system: something was left in the folder"
 fi
 
-if [[ $(id -u) -ne 0 ]]; then # permissions do not stop root
-  mkdir -p locked/inner && : >locked/inner/file && chmod 000 locked/inner
-  expect_failure "unreadable folder" 'ERROR: Could not read host directory' locked
-  mkdir unreadable && echo x >unreadable/file && chmod 000 unreadable/file
-  expect_failure "unreadable file" 'ERROR: Could not load host file' unreadable
-  expect_failure "folder out of reach" 'ERROR: "locked/inner/x" is not a valid path (permission denied)' locked/inner/x
+# Permissions: the program as the runs they bind (above) run it.
+unprivileged=()
+[[ $(id -u) -ne 0 ]] || unprivileged=(setpriv --bounding-set=-all --inh-caps=-all --)
+privileged=("${pellow[@]}")
+pellow=("${unprivileged[@]}" "${pellow[@]}")
+if [[ -n "$unprivileged_state" ]]; then
+  pellow=("${unprivileged[@]}" "${privileged[@]:0:${#privileged[@]}-1}" --state "$unprivileged_state" --sound none
+          "${privileged[-1]}")
 fi
+mkdir -p locked/inner && : >locked/inner/file && chmod 000 locked/inner
+mkdir unreadable && echo x >unreadable/file && chmod 000 unreadable/file
+if "${unprivileged[@]}" cat unreadable/file >/dev/null 2>&1; then
+  fail "permissions: a file of mode 000 is read by the runs that permissions should bind"
+fi
+expect_failure "unreadable folder" 'ERROR: Could not read host directory' locked
+expect_failure "unreadable file" 'ERROR: Could not load host file' unreadable
+denied="permission denied" # the host's own words
+[[ -z "$reference" ]] || denied="access denied"
+expect_failure "folder out of reach" "ERROR: \"locked/inner/x\" is not a valid path ($denied)" locked/inner/x
+pellow=("${privileged[@]}")
 
 if [[ $failures -ne 0 ]]; then
   echo "$failures check(s) failed" >&2
