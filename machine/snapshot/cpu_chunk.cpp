@@ -33,7 +33,8 @@ struct CpuChunk {
     CpuCarriedWords carried;
 };
 
-// The carried words, each checked: a refusal names the field and its value.
+// The carried words, each checked but the fetch fault address, which may be any value the PC can
+// hold: a refusal names the field and its value.
 bool ReadCarriedWords(SnapshotStream& file, CpuCarriedWords& w, uint32_t version) {
     if (!SnapshotHolds(file, 6 * 4, "engine words")) return false;
     w.pairingCredit = SnapshotReadU32(file);

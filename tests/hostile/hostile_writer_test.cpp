@@ -372,7 +372,7 @@ TEST_F(HostileWriter, AFailedSnapshotSaveSaysWhatStayedAtItsPath) {
          "no file was there."},
         {"a link to no file",
          [](TempTree& tree, const std::string& name) { fs::create_symlink("gone.Kovra", tree.Path(name)); },
-         "Unable to write the snapshot file % (a new file could not be written beside " /* the link's target */
+         "Unable to write the snapshot file % (a new file could not be written beside " /* the link's own path */
          "%: read-only file system); no file was there."},
         {"a folder there", [](TempTree& tree, const std::string& name) { fs::create_directory(tree.Path(name)); },
          "Unable to write the snapshot file % (% is not a regular file); what is there is left as it was."},

@@ -1279,8 +1279,11 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     }
     {
         Bytes body = BodyOf(good, "SHFT");
-        body.resize(body.size() - 4);  // version 2 without its resolution
-        cases.push_back({"SHFT body without its last field", WithBody(good, "SHFT", body)});
+        body.resize(body.size() - 4);
+        cases.push_back({"SHFT body without line 312's window end", WithBody(good, "SHFT", body)});
+        body.resize(4 + 8 + 64 + 256);
+        body[0] = 2;
+        cases.push_back({"SHFT body of version 2 without its resolution", WithBody(good, "SHFT", body)});
     }
     cases.push_back({"unknown tag at the end", good + Chunk("XYZ!", U32(1))});
     cases.push_back({"unknown tag first", Chunk("xyz ", {}) + good});
@@ -1420,6 +1423,10 @@ TEST_F(MachineChunksTest, EachPartsRefusalNamesItsFieldAndValue) {
         {"IT! cut", cut("IT! ", 4), "\"IT! \" part ends in its frame count (0 of its 4 bytes)."},
         {"KEYB cut", WithBody(good, "KEYB", U32(1) + Bytes(64)),
          "\"KEYB\" part ends in its keyboard values (64 of its 68 bytes)."},
+        {"SHFT without line 312's window end", cut("SHFT", 4),
+         "\"SHFT\" part ends in its line 312's display window end (0 of its 4 bytes)."},
+        {"SHFT of version 2 without its resolution", WithBody(good, "SHFT", U32(2) + Bytes(4 + 8 + 64 + 256 - 4, 0)),
+         "\"SHFT\" part ends in its resolution (0 of its 4 bytes)."},
         {"SND! with a later YM2149 state", WithBody(good, "SND!", U32(1) + U32(3) + Bytes(14)),
          "\"SND!\" part holds YM2149 state of version 3, newer than the version 2 this version of Kovra reads."},
         {"SND! cut in its registers", WithBody(good, "SND!", U32(1) + U32(2) + Bytes(10)),
