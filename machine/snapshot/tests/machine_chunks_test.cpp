@@ -1176,7 +1176,9 @@ TEST_F(MachineChunksTest, CpuChunkVersionOneClearsTheBreakpoints) {
     Bytes body = Body(Save68kChunk);
     body.resize(body.size() - 4 * 4 - 7 * 4);  // without the count, the three breakpoints and the engine words
     body[0] = 1;
-    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(Saved(), "68K!", body))) << g_Snapshot.LastError();
+    const Bytes file = WithBody(Saved(), "68K!", body);
+    MakeStateTwo();  // another PC and other breakpoints than the file's
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
     EXPECT_EQ(g_BreakpointCount, 0);
     EXPECT_EQ(g_Cpu.pc, 0xFC0030u);
 }
