@@ -430,7 +430,10 @@ TEST_F(MachineChunksTest, LoadedStatusRegisterChoosesTheMapsAndStacks) {
     g_Cpu.sr = 0x2700;
     g_Cpu.current = g_Cpu.supervisor;
     const Bytes superFile = Saved();
+    // Stacks the files do not hold, before each load.
+    const auto otherStacks = [] { g_Cpu.a[7] = 0x5550, g_Cpu.otherSp = 0x6660; };
 
+    otherStacks();
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(userFile)) << g_Snapshot.LastError();
     EXPECT_EQ(g_Cpu.current.fetch, g_Cpu.user.fetch);
     EXPECT_EQ(g_Cpu.current.readWord, g_Cpu.user.readWord);
@@ -438,6 +441,7 @@ TEST_F(MachineChunksTest, LoadedStatusRegisterChoosesTheMapsAndStacks) {
     EXPECT_EQ(g_Cpu.otherSp, 0x8000u);
     EXPECT_EQ(g_Cpu.sr, 0x0010);
 
+    otherStacks();
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(superFile)) << g_Snapshot.LastError();
     EXPECT_EQ(g_Cpu.current.readWord, g_Cpu.supervisor.readWord);
     EXPECT_EQ(g_Cpu.current.writeByte, g_Cpu.supervisor.writeByte);
