@@ -28,6 +28,12 @@ std::vector<std::string> PathComponents(const std::string& path) {
     return parts;
 }
 
+// The name cut in its middle to `kept` of its characters, the cut marked: "longna...ed.msa".
+std::string CutName(const std::string& name, size_t kept) {
+    const size_t tail = kept / 2;
+    return name.substr(0, kept - tail) + "..." + name.substr(name.size() - tail);
+}
+
 }  // namespace
 
 const char* DiskImageTypeText(int type) {
@@ -169,7 +175,7 @@ bool DiskBrowserModel::OnListTimer() {
 }
 
 void DiskBrowserModel::OnRowSelected(const std::string& name) {
-    m_view.SetText(IDC_DISK_FILENAME, name);
+    ShowName(IDC_DISK_FILENAME, name);
     m_selectedName = name;
     m_selectedImage = g_Directory + name;
     if (m_drive.ImagePresent && m_selectedImage == m_drive.ImagePath) return;
@@ -219,7 +225,7 @@ void DiskBrowserModel::InsertSelected() {
     }
     ShowInserted(path);
     if (m_shownImage != path) {
-        m_view.SetText(IDC_DISK_FILENAME, m_selectedName);
+        ShowName(IDC_DISK_FILENAME, m_selectedName);
         ShowInformation(path);
     }
     if (g_AutoAskReset && m_prompts.Message("Do you want to RESET and run the ST ?", path, PromptKind::kYesNo)) {
@@ -235,7 +241,7 @@ void DiskBrowserModel::ShowDrive() {
         return;
     }
     ShowInserted(m_drive.ImagePath);
-    m_view.SetText(IDC_DISK_FILENAME, FileNamePart(m_drive.ImagePath));
+    ShowName(IDC_DISK_FILENAME, FileNamePart(m_drive.ImagePath));
     ShowInformation(m_drive.ImagePath);
 }
 
@@ -244,7 +250,22 @@ void DiskBrowserModel::ShowInserted(const std::string& path) {
     m_view.SetCheck(IDC_DISK_PROTECT, g_FloppyAProtected != 0);
     m_view.Show(IDC_DISK_PICTURE_INSERTED, true);
     m_view.Show(IDC_DISK_PICTURE_EMPTY, false);
-    m_view.SetText(IDC_DISK_IMAGE_NAME, FileNamePart(path));
+    ShowName(IDC_DISK_IMAGE_NAME, FileNamePart(path));
+}
+
+// A name the control cannot show whole keeps its start and its end, as many characters as the
+// control shows with the mark (found by halving, as a cut that keeps fewer needs no more room).
+void DiskBrowserModel::ShowName(int id, const std::string& name) {
+    if (m_view.ShowsWhole(id, name)) {
+        m_view.SetText(id, name);
+        return;
+    }
+    size_t fits = 0, over = name.size();
+    while (over - fits > 1) {
+        const size_t kept = fits + (over - fits) / 2;
+        (m_view.ShowsWhole(id, CutName(name, kept)) ? fits : over) = kept;
+    }
+    m_view.SetText(id, CutName(name, fits));
 }
 
 void DiskBrowserModel::ShowEmpty() {

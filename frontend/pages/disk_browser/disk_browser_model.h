@@ -63,6 +63,8 @@ private:
     void ShowDrive();
     void ShowInserted(const std::string& path);
     void ShowEmpty();
+    // A file name in a text control: whole where it fits, else cut as little as it must be.
+    void ShowName(int id, const std::string& name);
 
     IDiskBrowserView& m_view;
     IDiskFiles& m_files;

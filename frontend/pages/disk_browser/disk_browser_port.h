@@ -20,6 +20,8 @@ public:
     virtual void ListAdd(const std::vector<std::string>& names) = 0;
     // Asks for OnListTimer once the window has drawn and taken its input: the next batch of rows.
     virtual void ListContinueLater() = 0;
+    // Whether the text control shows `text` whole on the lines it has.
+    virtual bool ShowsWhole(int id, const std::string& text) = 0;
 
 protected:
     ~IDiskBrowserView() = default;

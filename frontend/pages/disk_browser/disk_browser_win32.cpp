@@ -62,6 +62,23 @@ public:
     }
     // A timer's message comes after the page's painting and input.
     void ListContinueLater() override { SetTimer(m_page, kListTimer, USER_TIMER_MINIMUM, nullptr); }
+    // Measured as the static control draws it: broken into lines at its width (within a word too
+    // when it breaks as an edit control does).
+    bool ShowsWhole(int id, const std::string& text) override {
+        HWND control = Item(id);
+        RECT client = {}, needed = {};
+        GetClientRect(control, &client);
+        needed.right = client.right;
+        HDC dc = GetDC(control);
+        HGDIOBJ font = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+        const LONG style = GetWindowLongA(control, GWL_STYLE);
+        const UINT flags = ((style & SS_EDITCONTROL) ? DT_EDITCONTROL : 0) | ((style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
+        DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                  DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_EXPANDTABS | flags);
+        SelectObject(dc, font);
+        ReleaseDC(control, dc);
+        return needed.right <= client.right && needed.bottom <= client.bottom;
+    }
 
     static constexpr UINT_PTR kListTimer = 1;
 

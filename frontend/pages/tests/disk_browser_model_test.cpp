@@ -47,6 +47,11 @@ public:
         continueAsked = false;
     }
     void ListContinueLater() override { continueAsked = true; }
+    // A control shows as many characters as its width, when it has one.
+    bool ShowsWhole(int id, const std::string& text) override {
+        const auto it = widths.find(id);
+        return it == widths.end() || text.size() <= it->second;
+    }
 
     std::vector<std::string> Children(int parent) const {
         std::vector<std::string> names;
@@ -65,6 +70,7 @@ public:
     std::multiset<std::string> rows;
     std::vector<size_t> batches;  // rows per ListAdd
     bool continueAsked = false;   // a later batch asked for since the last rows
+    std::map<int, size_t> widths;
     std::function<void(int)> onExpanding, onSelected;
 };
 
@@ -363,6 +369,34 @@ TEST_F(DiskBrowserModelTest, ReselectingTheInsertedRowDoesNotProbeAgain) {
     EXPECT_EQ(view.Text(IDC_DISK_FILE_FORMAT), "FCopy Disk Image.");
     EXPECT_EQ(view.Text(IDC_DISK_FILENAME), "a.msa");
     EXPECT_EQ(drive.ImagePath, "C:\\Games\\a.msa");
+}
+
+// A name its text line cannot show whole shows its start and its end around a "...", which says
+// that it is cut, as many characters as the line shows; the disk inserted is the whole name.
+TEST_F(DiskBrowserModelTest, ANameTooLongForItsLineShowsCutWithAMark) {
+    const std::string name = "averyveryverylongdiskimagenamewithnodash.st";  // 43 characters
+    const std::string path = "C:\\Games\\" + name;
+    drive.images[path] = Info(kDiskImageSt, 2, 80, 9, 737280, 100.0f, 1);
+    SelectPath("C:\\Games\\");
+    const struct {
+        size_t width;
+        const char* shown;
+    } cases[] = {
+        {43, "averyveryverylongdiskimagenamewithnodash.st"},
+        {42, "averyveryverylongdis...genamewithnodash.st"},
+        {20, "averyvery...odash.st"},
+        {4, "a..."},
+    };
+    for (const auto& c : cases) {
+        view.widths[IDC_DISK_FILENAME] = c.width;
+        model.OnRowSelected(name);
+        EXPECT_EQ(view.Text(IDC_DISK_FILENAME), c.shown) << c.width;
+    }
+    view.widths[IDC_DISK_IMAGE_NAME] = 12;
+    model.OnCommand(IDC_DISK_INSERT);
+    EXPECT_EQ(drive.ImagePath, path);
+    EXPECT_EQ(g_DriveA, path);
+    EXPECT_EQ(view.Text(IDC_DISK_IMAGE_NAME), "avery...h.st");
 }
 
 // The old disk went out and the new one was refused: drive A is empty and named so, and the page

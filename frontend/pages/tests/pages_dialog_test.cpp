@@ -414,16 +414,32 @@ TEST_F(DiskBrowserPageTest, TheInformationTextsTellEachImageType) {
 }
 
 // A long name shows whole on the Filename line, broken over its lines where it must be (a static
-// text breaks a line at a "-"), and the line below starts under it.
-TEST_F(DiskBrowserPageTest, TheFilenameLineShowsALongNameWhole) {
+// text breaks a line at a "-"), and the line below starts under it. One too long for its two lines
+// shows its start and its end around a "...", and so does the Image line once it is inserted.
+TEST_F(DiskBrowserPageTest, TheFilenameLineShowsALongNameWholeAndMarksACutOne) {
     const std::string names[] = {"longname-walkdisk-changed.msa", "averyveryverylongdiskimagenamewithnodash.st"};
+    const std::string tooLong = "a-disk-image-name-much-longer-than-the-two-lines-of-the-filename-text-give-it.st";
     for (const std::string& name : names) ASSERT_TRUE(WriteBytes(root + name, StImage()));
+    ASSERT_TRUE(WriteBytes(root + tooLong, StImage()));
     g_Directory = root;
     Open(IDD_DISK_BROWSER, DiskBrowserDlgProc);
     for (const std::string& name : names) {
         SelectRow(List(), name);
         EXPECT_EQ(Text(page, IDC_DISK_FILENAME), name);
         EXPECT_TRUE(ShowsWhole(page, IDC_DISK_FILENAME)) << name;
+    }
+    SelectRow(List(), tooLong);
+    Command(page, IDC_DISK_INSERT);
+    EXPECT_EQ(g_DriveA, root + tooLong);
+    for (int id : {IDC_DISK_FILENAME, IDC_DISK_IMAGE_NAME}) {
+        const std::string shown = Text(page, id);
+        const size_t mark = shown.find("...");
+        ASSERT_NE(mark, std::string::npos) << id << ": " << shown;
+        const size_t tail = shown.size() - mark - 3;
+        EXPECT_TRUE(mark > 0 && tail > 3) << id << ": " << shown;
+        EXPECT_EQ(shown.substr(0, mark), tooLong.substr(0, mark)) << id;
+        EXPECT_EQ(shown.substr(mark + 3), tooLong.substr(tooLong.size() - tail)) << id;
+        EXPECT_TRUE(ShowsWhole(page, id)) << id << ": " << shown;
     }
     RECT filename = {}, below = {};
     GetWindowRect(GetDlgItem(page, IDC_DISK_FILENAME), &filename);
