@@ -28,8 +28,8 @@ void CopySwapped(const std::vector<uint8_t>& bytes, uint8_t* destination) {
 bool DumpMemorySwapped(const char* path, uint32_t start, uint32_t size, std::string& error) {
     if (!g_StMemory || start > kStMemoryBytes || size > kStMemoryBytes - start) {
         char text[96];
-        std::snprintf(text, sizeof text, ": $%x bytes from $%x lie outside the emulated memory", unsigned(size),
-                      unsigned(start));
+        std::snprintf(text, sizeof text, ": $%x %s from $%x %s outside the emulated memory", unsigned(size),
+                      size == 1 ? "byte" : "bytes", unsigned(start), size == 1 ? "lies" : "lie");
         error = path + std::string(text);
         return false;
     }

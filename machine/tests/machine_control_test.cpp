@@ -199,6 +199,8 @@ TEST_F(MachineTest, DumpMemoryWritesSt68000Order) {
     EXPECT_EQ(ReadText(path), std::string("\0\x4E", 2));
     EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x45FFFF, 2, error)) << "past the end of the block";
     EXPECT_EQ(error, path + ": $2 bytes from $45ffff lie outside the emulated memory");
+    EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x460000, 1, error));
+    EXPECT_EQ(error, path + ": $1 byte from $460000 lies outside the emulated memory");
     EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0xFFFFFFFF, 2, error)) << "a start far outside, no overflow";
     EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x100, 0xFFFFFFFF, error));
     EXPECT_EQ(ReadText(path), std::string("\0\x4E", 2)) << "a refused dump leaves the file";
