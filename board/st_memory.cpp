@@ -8,6 +8,7 @@ uint8_t* g_StRamHost;
 uint8_t* g_StRomHost;
 uint8_t* g_StCartHost;
 uint32_t g_RomBase;
+uint32_t g_RamBytes = 0x100000;
 
 bool StMemoryAllocate() {
     if (g_StMemory) return true;
@@ -19,7 +20,13 @@ bool StMemoryAllocate() {
     g_StRamHost = block;
     g_StRomHost = block + kStRamBytes;
     g_StCartHost = block + kStRamBytes + kStRomBytes;
+    StRamSetSize(g_RamBytes);
     return true;
+}
+
+void StRamSetSize(uint32_t bytes) {
+    g_RamBytes = bytes < kStRamBytes ? bytes : kStRamBytes;
+    if (g_StRamHost) std::memset(g_StRamHost + g_RamBytes, 0xFF, kStRamBytes - g_RamBytes);
 }
 
 void StMemoryFree() {

@@ -23,6 +23,16 @@ extern uint8_t* g_StCartHost;
 // The address the ROM area is seen at: the base the loaded TOS is built for (machine/rom_list.h).
 extern uint32_t g_RomBase;
 
+// The RAM the machine has: g_RamBytes bytes from address 0 (the machine sets the size with its
+// maps, machine/memory_maps.h). From there up to 4 MB there is no memory: every bus master reads all
+// ones and writes nothing, as the CPU does, and the host block holds all ones there, so that what
+// reads it straight (the shifter, DMA sound, the floppy DMA) sees the same and nothing a program
+// could read back is kept outside the RAM a snapshot holds.
+extern uint32_t g_RamBytes;
+inline bool StRamHas(uint32_t address) { return address < g_RamBytes; }
+// The RAM's new size (at most 4 MB): the host block above it is filled with all ones again.
+void StRamSetSize(uint32_t bytes);
+
 // Allocates the block (RAM zeroed, ROM and cartridge all $FF); false when it cannot.
 bool StMemoryAllocate();
 void StMemoryFree();

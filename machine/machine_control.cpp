@@ -24,7 +24,7 @@ bool StartsRunning(int32_t state) { return state == kRunRunning || state == kRun
 bool IsRunning(int32_t state) { return state == kRunRunning || state == kRunDebug; }
 
 void ResetMachine(bool cold) {
-    if (cold) std::memset(g_StRamHost + 8, 0, kStRamBytes - 8);
+    if (cold) std::memset(g_StRamHost + 8, 0, g_RamBytes - 8);  // above it all ones stay
     std::memcpy(g_StRamHost, g_StRomHost, 8);
     CpuReset();
     IoReset();

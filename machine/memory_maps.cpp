@@ -9,13 +9,12 @@ FetchRegion g_FetchMap[4];
 MemRegion g_ReadByteMap[6];
 MemRegion g_SuperReadWordMap[6];
 MemRegion g_UserReadWordMap[7];
-MemRegion g_WriteByteMap[4];
-MemRegion g_WriteWordMap[4];
+MemRegion g_WriteByteMap[5];
+MemRegion g_WriteWordMap[5];
 
 // The RAM of size codes 0-2. Code 3 is the options page's "4MB", a button the page never enables;
 // a setting or a snapshot may still hold it, and it runs as 2 MB, so no 4 MB size is reached.
 const uint32_t g_RamSizeTable[3] = {0x80000, 0x100000, 0x200000};
-uint32_t g_RamBytes = 0x100000;
 
 namespace {
 
@@ -51,11 +50,18 @@ void BuildReadMap(MemRegion* map, IoReadHandler io) {
     map[5] = kDataEnd;
 }
 
+// Above the RAM size, up to 4 MB, a write takes no bus error and is kept nowhere, as the reads
+// there give all ones.
+void NoRamWrite(uint32_t, uint32_t, const MemRegion*, int32_t) {}
+
+constexpr int kWriteRam = 1, kWriteNoRam = 2;
+
 void BuildWriteMap(MemRegion* map, IoWriteHandler logged, IoWriteHandler io) {
     map[0] = Writer(0, kWindowBytes - 1, logged);
-    map[1] = Plain(8, kStRamBytes - 1, g_StRamHost + 8);
-    map[2] = Writer(kIoBase, kIoHigh, io);
-    map[3] = kDataEnd;
+    map[kWriteRam] = Plain(8, kRamInitialHigh, g_StRamHost + 8);
+    map[kWriteNoRam] = Writer(kRamInitialHigh + 1, kStRamBytes - 1, NoRamWrite);
+    map[3] = Writer(kIoBase, kIoHigh, io);
+    map[4] = kDataEnd;
 }
 
 void SetHigh(MemRegion* map, const uint8_t* host, uint32_t high) {
@@ -112,12 +118,16 @@ uint32_t RamBytesOfCode(int32_t code) {
 }
 
 void ApplyRamSize(int32_t code) {
-    g_RamBytes = RamBytesOfCode(code);
+    StRamSetSize(RamBytesOfCode(code));
     const uint32_t high = g_RamBytes - 1;
     g_FetchMap[0].high = high;
     SetHigh(g_ReadByteMap, g_StRamHost, high);
     SetHigh(g_SuperReadWordMap, g_StRamHost, high);
     SetHigh(g_UserReadWordMap, g_StRamHost + 16, high);
+    for (MemRegion* map : {g_WriteByteMap, g_WriteWordMap}) {
+        map[kWriteRam].high = high;
+        map[kWriteNoRam].low = g_RamBytes;
+    }
 }
 
 void MoveRomWindow(uint32_t base, uint32_t bytes) {

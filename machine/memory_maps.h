@@ -4,17 +4,17 @@
 
 #include <cstdint>
 
+#include "board/st_memory.h"
 #include "cpu/cpu.h"
 
 extern FetchRegion g_FetchMap[4];
 extern MemRegion g_ReadByteMap[6];
 extern MemRegion g_SuperReadWordMap[6];
 extern MemRegion g_UserReadWordMap[7];
-extern MemRegion g_WriteByteMap[4];
-extern MemRegion g_WriteWordMap[4];
+extern MemRegion g_WriteByteMap[5];
+extern MemRegion g_WriteWordMap[5];
 
 extern const uint32_t g_RamSizeTable[3];  // by size code 0-2 (RamBytesOfCode)
-extern uint32_t g_RamBytes;
 
 // Builds the maps over g_StMemory and installs them in g_Cpu (supervisor and user sets, the
 // reset-instruction callback, elapsed cycles 0).
@@ -25,7 +25,8 @@ MemRegion* FindMapEntry(MemRegion* map, const uint8_t* hostBase);
 
 // The RAM in bytes that size code 0-3 gives (3 runs as 2 MB).
 uint32_t RamBytesOfCode(int32_t code);
-// RAM size code 0-3: the RAM bound of the fetch and read maps.
+// RAM size code 0-3: g_RamBytes (StRamSetSize: all ones above it), the RAM bound of the fetch, read
+// and write maps; a write above it, up to 4 MB, is taken and kept nowhere.
 void ApplyRamSize(int32_t code);
 
 // Moves the ROM entries to [base, base + bytes - 1].

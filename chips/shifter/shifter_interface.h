@@ -55,7 +55,8 @@ uint32_t ShifterRegReadByte(uint32_t address, const MemRegion* region, int32_t c
 uint32_t ShifterRegReadWord(uint32_t address, const MemRegion* region, int32_t cycle);
 void ShifterRegWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void ShifterRegWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
-// Write-map handlers of the logged screen window: store into RAM (address modulo 4 MB) and log.
+// Write-map handlers of the logged screen window: store into RAM (address modulo 4 MB) and log;
+// above the RAM's size there is nothing to store and nothing to show.
 void LoggedRamWriteByte(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 void LoggedRamWriteWord(uint32_t address, uint32_t value, const MemRegion* region, int32_t cycle);
 // Part of IoReset: the video base and the frame's copy of it, the line offset's low byte, the

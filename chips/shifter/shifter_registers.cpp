@@ -211,12 +211,14 @@ void ShifterRegWriteWord(uint32_t address, uint32_t value, const MemRegion*, int
 
 void LoggedRamWriteByte(uint32_t address, uint32_t value, const MemRegion*, int32_t now) {
     const uint32_t a = address & 0x3FFFFF;
+    if (!StRamHas(a)) return;
     g_StRamHost[a ^ 1] = static_cast<uint8_t>(value);
     ScreenWriteLogAppend(now, kEventRamByte | (value & 0xFF) << 16, a);
 }
 
 void LoggedRamWriteWord(uint32_t address, uint32_t value, const MemRegion*, int32_t now) {
     const uint32_t a = address & 0x3FFFFE;
+    if (!StRamHas(a)) return;
     const auto w = static_cast<uint16_t>(value);
     std::memcpy(g_StRamHost + a, &w, 2);
     ScreenWriteLogAppend(now, kEventRamWord | static_cast<uint32_t>(w) << 16, a);

@@ -23,7 +23,7 @@ void CopyArray(T (&to)[n], const T (&from)[n]) {
 struct Image {
     std::vector<uint8_t> ram, rom;
     FetchRegion fetchMap[4];
-    MemRegion readByteMap[6], superReadWordMap[6], userReadWordMap[7], writeByteMap[4], writeWordMap[4];
+    MemRegion readByteMap[6], superReadWordMap[6], userReadWordMap[7], writeByteMap[5], writeWordMap[5];
     uint32_t ramBytes;
     int32_t ramSize, machine;
     CRomList romList;

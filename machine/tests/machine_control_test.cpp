@@ -40,7 +40,8 @@ TEST_F(MachineTest, WarmResetKeepsRamColdResetClearsIt) {
     EXPECT_EQ(g_Cpu.a[7], 0x7000u);
     ResetMachine(true);
     EXPECT_EQ(StRamReadByte(0x1000), 0);
-    EXPECT_EQ(StRamReadByte(0x3FFFFF), 0);
+    EXPECT_EQ(StRamReadByte(g_RamBytes - 1), 0);
+    EXPECT_EQ(StRamReadByte(0x3FFFFF), 0xFF) << "above the RAM's size there is nothing to clear";
     EXPECT_EQ(StRamReadLong(4), 0xFC0030u);
     EXPECT_EQ(g_Cpu.elapsedCycles, 0);
 }
@@ -195,15 +196,16 @@ TEST_F(MachineTest, DumpMemoryWritesSt68000Order) {
     EXPECT_EQ(ReadText(path), "\xAA\xBB");
     EXPECT_EQ(StRamReadByte(0x100), 0xAA) << "the block is not swapped in place";
     g_StRomHost[1] = 0x4E;  // the first ROM byte in ST order
-    ASSERT_TRUE(DumpMemorySwapped(path.c_str(), 0x3FFFFF, 2, error)) << "RAM's last byte and the ROM's first";
-    EXPECT_EQ(ReadText(path), std::string("\0\x4E", 2));
+    ASSERT_TRUE(DumpMemorySwapped(path.c_str(), 0x3FFFFF, 2, error))
+        << "the RAM area's last byte (above the RAM's size: all ones) and the ROM's first";
+    EXPECT_EQ(ReadText(path), "\xFF\x4E");
     EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x45FFFF, 2, error)) << "past the end of the block";
     EXPECT_EQ(error, path + ": $2 bytes from $45ffff lie outside the emulated memory");
     EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x460000, 1, error));
     EXPECT_EQ(error, path + ": $1 byte from $460000 lies outside the emulated memory");
     EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0xFFFFFFFF, 2, error)) << "a start far outside, no overflow";
     EXPECT_FALSE(DumpMemorySwapped(path.c_str(), 0x100, 0xFFFFFFFF, error));
-    EXPECT_EQ(ReadText(path), std::string("\0\x4E", 2)) << "a refused dump leaves the file";
+    EXPECT_EQ(ReadText(path), "\xFF\x4E") << "a refused dump leaves the file";
 }
 
 }  // namespace

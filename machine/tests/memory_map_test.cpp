@@ -22,7 +22,7 @@ TEST_P(MapCases, BusErrorOrNot) {
 
 const MapCase kMapCases[] = {
     {"512 KB: RAM's last word reads", 0, Op::kReadWord, 0x07FFFE, false, false},
-    {"512 KB: a write above the RAM size lands", 0, Op::kWriteWord, 0x080000, false, false},
+    {"512 KB: a write above the RAM size is no bus error", 0, Op::kWriteWord, 0x080000, false, false},
     {"4 MB RAM area is writable to its end", 0, Op::kWriteWord, 0x3FFFFE, false, false},
     {"above the RAM area a write is a bus error", 2, Op::kWriteByte, 0x400000, false, true},
     {"above the RAM area a read is a bus error too", 2, Op::kReadWord, 0x400000, false, true},
@@ -52,7 +52,7 @@ const MapCase kMapCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Maps, MapCases, ::testing::ValuesIn(kMapCases));
 
-TEST_F(MachineTest, RamSizeSetsTheReadBoundOnly) {
+TEST_F(MachineTest, RamSizeSetsTheBoundOfTheMaps) {
     const struct {
         int32_t code;
         uint32_t bytes;
@@ -66,8 +66,55 @@ TEST_F(MachineTest, RamSizeSetsTheReadBoundOnly) {
         EXPECT_EQ(Bus(Op::kReadWord, s.bytes, 0, true).value, 0xFFFFu);
     }
     ApplyRamSize(0);
+    EXPECT_FALSE(Bus(Op::kWriteWord, 0x07FFFE, 0xBEEF).busError);
+    EXPECT_EQ(StRamReadWord(0x07FFFE), 0xBEEF) << "RAM's last word";
     EXPECT_FALSE(Bus(Op::kWriteWord, 0x080000, 0xBEEF).busError);
-    EXPECT_EQ(StRamReadWord(0x080000), 0xBEEF) << "the write maps keep RAM up to $3FFFFF";
+    EXPECT_EQ(StRamReadWord(0x080000), 0xFFFF) << "no RAM above its size: the write is kept nowhere";
+}
+
+// Above the RAM's size, up to 4 MB, nothing keeps what a program writes: the host block holds all
+// ones there, which the chips that read it straight see, as the CPU reads it.
+::testing::AssertionResult AllOnesAboveTheRam() {
+    for (uint32_t a = g_RamBytes; a < kStRamBytes; ++a)
+        if (g_StRamHost[a] != 0xFF)
+            return ::testing::AssertionFailure() << "the block holds " << int(g_StRamHost[a]) << " at " << (a ^ 1);
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(MachineTest, NothingAboveTheRamKeepsAWrite) {
+    for (int32_t code : {0, 1, 2}) {
+        SCOPED_TRACE(code);
+        ApplyRamSize(code);
+        const uint32_t end = g_RamBytes;
+        for (uint32_t window : {0u, end, 0x3F8000u}) {
+            MoveLoggedWriteWindow(window);
+            const RegWriteRecord* logged = g_VideoLog.next;
+            for (uint32_t a : {end, end + 0x101, 0x3FFFFEu}) {
+                EXPECT_FALSE(Bus(Op::kWriteByte, a, 0x12).busError) << a;
+                EXPECT_FALSE(Bus(Op::kWriteWord, a & ~1u, 0x3456).busError) << a;
+                EXPECT_NE(CpuPokeByte(a, 0x78), 0xFFFFFFFFu) << "the debugger's edit is taken too: " << a;
+                EXPECT_EQ(Bus(Op::kReadWord, a & ~1u).value, 0xFFFFu) << a;
+            }
+            EXPECT_EQ(g_VideoLog.next, logged) << "no write above the RAM is shown on the screen";
+            EXPECT_TRUE(AllOnesAboveTheRam()) << "the logged-write window at " << window;
+        }
+        MoveLoggedWriteWindow(0);
+    }
+}
+
+TEST_F(MachineTest, ARamShrunkOrResetKeepsNothingAboveItsSize) {
+    ApplyRamSize(2);
+    for (uint32_t a = 0x10000; a < 0x200000; a += 0x1000) Bus(Op::kWriteWord, a, 0xABCD);
+    ApplyRamSize(0);
+    EXPECT_TRUE(AllOnesAboveTheRam());
+    EXPECT_EQ(Bus(Op::kReadWord, 0x100000).value, 0xFFFFu);
+    ApplyRamSize(2);
+    EXPECT_EQ(Bus(Op::kReadWord, 0x100000).value, 0xFFFFu) << "what the bigger RAM held is gone";
+    EXPECT_EQ(Bus(Op::kReadWord, 0x010000).value, 0xABCDu) << "the RAM below the smaller size is kept";
+    ApplyRamSize(1);
+    ResetMachine(true);
+    EXPECT_EQ(Bus(Op::kReadWord, 0x010000).value, 0u) << "a cold reset clears the RAM";
+    EXPECT_TRUE(AllOnesAboveTheRam()) << "and leaves all ones above it";
 }
 
 TEST_F(MachineTest, ReadsFollowTheMovedTosWindow) {

@@ -1216,12 +1216,15 @@ TEST_F(MachineChunksTest, RamOfASmallerMachineSetsItsSize) {
     g_RAMSize = 2;
     ApplyRamSize(2);
     std::memset(g_StRamHost, 0, 8);
+    for (uint32_t a = 0x80000; a < 0x200000; ++a) StRamWriteByte(a, 0x5A);  // the bigger machine's own
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
     EXPECT_EQ(g_RAMSize, 0);
     EXPECT_EQ(g_RamBytes, 0x80000u);
     EXPECT_EQ(g_FetchMap[0].high, 0x7FFFFu);
     EXPECT_EQ(0, std::memcmp(g_StRamHost, g_StRomHost, 8));
     EXPECT_EQ(StRamReadByte(0x7FFFE), uint8_t(0x7FFFE >> 9));
+    for (uint32_t a = 0x80000; a < kStRamBytes; ++a)
+        ASSERT_EQ(StRamReadByte(a), 0xFF) << "nothing of the bigger machine is left above the RAM: " << a;
 }
 
 // Damaged files fail cleanly, with a message, and leave the machine exactly as it was, even
