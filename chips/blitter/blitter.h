@@ -107,10 +107,11 @@ struct BlitClock {
 // the clock moves on by the lines' cost.
 void RunBlitLines(BlitJob& job, BlitShifter& shifter, uint32_t lines, BlitClock& clock);
 
-// A word outside RAM, accessed `at` cycles after the bus's time now: the TOS window (g_RomBase,
-// 256 KB) is read only; the I/O page $FF8000-$FFFFFF is reached through the machine's link, as
-// the CPU's access there would be, except that a bus error only reads $FFFF and writes nothing;
-// every other address reads $FFFF and takes no write.
+// A word outside the machine's RAM (at or above g_RamBytes), accessed `at` cycles after the bus's
+// time now: the TOS window (g_RomBase, 256 KB) is read only; the I/O page $FF8000-$FFFFFF is
+// reached through the machine's link, as the CPU's access there would be, except that a bus error
+// only reads $FFFF and writes nothing; every other address, the 4 MB RAM area above the RAM's
+// size included, reads $FFFF and takes no write, as the CPU's reads and writes there.
 constexpr bool BlitInIoPage(uint32_t address) { return address >= kIoBase; }
 uint16_t BlitReadOutsideRam(uint32_t address, int32_t at);
 void BlitWriteOutsideRam(uint32_t address, uint16_t w, int32_t at);

@@ -1,6 +1,6 @@
-// The transfer itself: line by line, word by word, over ST memory. RAM is read and written here;
-// every other address goes through BlitReadOutsideRam and BlitWriteOutsideRam at the access's
-// time.
+// The transfer itself: line by line, word by word, over ST memory. The machine's RAM (below
+// g_RamBytes) is read and written here; every other address goes through BlitReadOutsideRam and
+// BlitWriteOutsideRam at the access's time.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -48,8 +48,8 @@ private:
     // RAM here; every other address apart, at the access's time: `at` cycles after the step's
     // start, never past the line's `end`. The accesses are inlined into every loop whatever the
     // compiler's budget, so that a word over RAM costs no more than it did before they had a time.
-    __attribute__((always_inline)) static uint16_t Read(uint32_t address, int64_t at, int64_t end) {
-        if (address >= kStRamBytes) return BlitReadOutsideRam(address, static_cast<int32_t>(std::min(at, end)));
+    __attribute__((always_inline)) uint16_t Read(uint32_t address, int64_t at, int64_t end) const {
+        if (address >= ramEnd_) return BlitReadOutsideRam(address, static_cast<int32_t>(std::min(at, end)));
         uint16_t w;
         std::memcpy(&w, g_StRamHost + address, 2);
         return w;
@@ -58,12 +58,12 @@ private:
     // A register the whole word of which the write replaces is not read first, as a CPU's write
     // there does not read it.
     __attribute__((always_inline)) uint16_t ReadDestination(uint16_t mask, int64_t at) const {
-        if (j_.dstAddr >= kStRamBytes && kResultIgnoresDestination && mask == 0xFFFF) return 0;
+        if (j_.dstAddr >= ramEnd_ && kResultIgnoresDestination && mask == 0xFFFF) return 0;
         return Read(j_.dstAddr, at, lineEnd_);
     }
 
-    __attribute__((always_inline)) static void Write(uint32_t address, uint16_t w, int64_t at, int64_t end) {
-        if (address < kStRamBytes) std::memcpy(g_StRamHost + address, &w, 2);
+    __attribute__((always_inline)) void Write(uint32_t address, uint16_t w, int64_t at, int64_t end) const {
+        if (address < ramEnd_) std::memcpy(g_StRamHost + address, &w, 2);
         else BlitWriteOutsideRam(address, w, static_cast<int32_t>(std::min(at, end)));
     }
 
@@ -157,7 +157,8 @@ private:
     BlitJob& j_;
     BlitShifter& shifter_;
     BlitClock& clock_;
-    uint64_t readsLeft_ = 0;  // in the current line
+    const uint32_t ramEnd_ = g_RamBytes;  // the RAM's size, which no access of a step changes
+    uint64_t readsLeft_ = 0;              // in the current line
     // The current line's start and end, and where its words start (after an FXSR read).
     int64_t lineStart_ = 0, lineEnd_ = 0, wordsStart_ = 0;
 };

@@ -23,6 +23,7 @@ protected:
         static const bool allocated = StMemoryAllocate();
         ASSERT_TRUE(allocated);
         std::memset(g_StRamHost, 0, kStRamBytes);
+        StRamSetSize(kStRamBytes);  // the whole 4 MB area as RAM, unless a test sets a size the machine has
         for (uint32_t a = 0; a < kStRomBytes; a += 2) PokeRom(a, RomWord(a));
         g_RomBase = kRomBase;
         g_Machine = 1;

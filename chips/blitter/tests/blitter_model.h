@@ -14,12 +14,14 @@ struct BlitModel {
     // Copies of the machine's blocks in their layout: the ST byte at a is the byte at a ^ 1.
     std::vector<uint8_t> ram;
     std::vector<uint8_t> rom;
+    uint32_t ramBytes = 0;  // the machine's RAM; above it all ones, and no write lands
     uint32_t romBase = 0;
     uint8_t regs[256] = {};
     uint64_t cost = 0;
 
     void CopyFromMachine(const uint8_t* blitterRegs, uint32_t base) {
         ram.assign(g_StRamHost, g_StRamHost + kStRamBytes);
+        ramBytes = g_RamBytes;
         rom.assign(g_StRomHost, g_StRomHost + kStRomBytes);
         std::memcpy(regs, blitterRegs, 256);
         romBase = base;
@@ -35,13 +37,13 @@ struct BlitModel {
     }
     uint16_t Read(int64_t address) const {
         const uint32_t a = static_cast<uint32_t>(address) & 0xFFFFFE;
-        if (a < kStRamBytes) return Word(ram, a);
+        if (a < ramBytes) return Word(ram, a);
         if (a >= romBase && a < romBase + kStRomBytes) return Word(rom, a - romBase);
         return 0xFFFF;
     }
     void Write(int64_t address, uint16_t v) {
         const uint32_t a = static_cast<uint32_t>(address) & 0xFFFFFE;
-        if (a >= kStRamBytes) return;
+        if (a >= ramBytes) return;
         ram[a ^ 1] = static_cast<uint8_t>(v >> 8);
         ram[(a + 1) ^ 1] = static_cast<uint8_t>(v);
     }
