@@ -39,6 +39,7 @@ const Program kStorm = {"register_storm", KOVRA_REGISTER_STORM_TOS, 0x1FC, 0x254
 const Program kStormSte = {"register_storm", KOVRA_REGISTER_STORM_TOS, 0x1FC, 3, 4, false, 0, 0};
 const Program kBlitFrames = {"blit_frames", KOVRA_BLIT_TOS, 0, 0, 0, false, 0xF00, 3};
 const Program kBlitPalette = {"blit_palette", KOVRA_BLIT_TOS, 0, 0, 0, false, 0xF00, 11};
+const Program kBlitRamEnd = {"blit_ram_end", KOVRA_BLIT_TOS, 0, 0, 0, false, 0xF00, 12};
 const Program kBusy = {"busy", KOVRA_BUSY_TOS, 0, 0, 0, false, 0, 0};
 const Program kDmaSound = {"dma_sound", KOVRA_DMA_SOUND_TOS, 0, 0, 0, false, 0, 0};
 const Program kTimers = {"mfp_timers", KOVRA_MFP_TIMERS_TOS, 0, 0, 0, false, 0, 0};
@@ -59,6 +60,7 @@ const RoundTrip kCases[] = {
     {&kStormSte, 1, 10, 2},    // the same on the STE, the blitter among them
     {&kBlitFrames, 1, 2, 3},   // a blit across frames, the CPU waiting
     {&kBlitPalette, 1, 3, 2},  // a blit into the palette a line at a time
+    {&kBlitRamEnd, 1, 2, 3},   // a blit over the RAM's end, reading back what it wrote above it
     {&kBusy, 1, 5, 2},         // Timer B, the VBL's blit, the YM2149 and DMA sound at once
     {&kDmaSound, 1, 4, 2},     // two DMA sound buffers, Timer A counting their ends
     {&kTimers, 0, 6, 2},       // Timers A, C and D interrupting
@@ -75,6 +77,7 @@ const RoundTrip kCases[] = {
     {&kStorm, 0, 23, 2, 123457},
     {&kBlitFrames, 1, 2, 3, 90000},
     {&kBlitPalette, 1, 3, 2, 30000},
+    {&kBlitRamEnd, 1, 3, 2, 100000},
     {&kTimers, 0, 6, 2, 77777},
     {&kTimers, 1, 9, 2, 150001},
     {&kFloppy, 0, 20, 2, 50000},

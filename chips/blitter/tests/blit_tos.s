@@ -10,7 +10,10 @@
 | runs on in what the blit left there, 9 reads 4 words of a page without a device into $2000,
 | 10 writes one there on each of 4000 lines, 11 copies 64 times each halftone word in turn, made
 | at $5000, into colour 0 in one blit line from about line 50 of a frame: a colour a line of the
-| picture (64 words of 8 cycles). Afterwards the control byte is copied
+| picture (64 words of 8 cycles), 12 writes longs above 2 MB, then, one of some frames, over the
+| end of 2 MB: 32 lines of 8192 words from $1FF000 to $1FE000, each line over the same words,
+| skewed by 5, XOR, so that each line reads what the line before wrote above the end. Afterwards
+| the control byte is copied
 | to $3000 and $600D written to $3002; a bus error writes $BAD0 there instead. Then the CPU waits
 | on STOP.
 | Linked at $FC0000.
@@ -23,6 +26,7 @@
         .set    TABLE, 0x5000
         .set    PALETTE, 0xFF8240
         .set    NOPAGE, 0xFF8E00
+        .set    RAMEND, 0x200000
 
         .include "tos_header.inc"
 
@@ -155,7 +159,9 @@ registers:
         move.w  #1, 0x36(%a1)
         move.w  #4000, 0x38(%a1)
         bra.w   go
-1:      lea     TABLE.w, %a3            | 11: 64 times each halftone word, one line of
+1:      cmp.w   #11, %d0
+        bne.w   ramend
+        lea     TABLE.w, %a3            | 11: 64 times each halftone word, one line of
         moveq   #0, %d2                 | 1024 words from there into colour 0
         moveq   #15, %d3
 3:      moveq   #63, %d1
@@ -176,6 +182,21 @@ registers:
         move.w  #0x2700, %sr
         move.w  #2500, %d1              | about 50 lines
 2:      dbra    %d1, 2b
+        bra.w   go
+
+ramend:
+        lea     RAMEND, %a3             | 12: 4 KB of longs, each its address, above 2 MB
+        move.w  #0x3FF, %d1
+2:      move.l  %a3, (%a3)+
+        dbra    %d1, 2b
+        move.l  #RAMEND-0x1000, 0x24(%a1)
+        move.l  #RAMEND-0x2000, 0x32(%a1)
+        move.w  #-16382, 0x22(%a1)      | after a line's last word, back to its first
+        move.w  #-16382, 0x30(%a1)
+        move.w  #8192, 0x36(%a1)
+        move.w  #32, 0x38(%a1)
+        move.w  #0x0206, 0x3A(%a1)      | HOP 2, OP 6 (XOR)
+        move.b  #5, 0x3D(%a1)           | skew 5
         bra.w   go
 
 vbl:
