@@ -3,8 +3,8 @@
 #   1. -autorun on an ini file that names the tiny TOS: the machine runs frames at once; closing
 #      the window ends it with 0, no settings are written and the default snapshot is untouched;
 #   2. a plain start with that TOS in Kovra.ini and a damaged default snapshot: the snapshot does
-#      not load, so the pages are shown and no frame runs; closing ends it with 0, the settings
-#      are saved and the snapshot file is left as it was;
+#      not load, so the machine stands stopped on the disk browser's page, no frame run; closing
+#      ends it with 0, the settings are saved and the snapshot file is left as it was;
 #   3. -autorun naming a file that is not there: the message box, then the end with 0;
 #   4. -autorun on a TOS whose CPU halts again right after the reset that answered its first halt
 #      (halting_tos.img): the machine stops to the pages with the notice on the message line and
@@ -53,8 +53,10 @@ echo "== plain start"
 prepare plain
 printf '%s[Machine]\r\nRAMSize=1\r\n' "$rom_section" >Kovra.ini
 printf 'MAIN\377\377\377\377damaged' >MemoryShot/DefaultSnapshot.Kovra
-out="$(probe run 2 "$rva" "$kovra")" || fail "plain: $out"
+out="$(probe pages "$rva" "state=$(symbol_rva "$kovra" g_RunState):4" -- "$kovra")" || fail "plain: $out"
 echo "$out"
+grep -qx 'pages: disk browser' <<<"$out" || fail "plain: the disk browser is not the first page"
+grep -qx 'state: 00 00 00 00' <<<"$out" || fail "plain: the machine is not stopped on the pages"
 grep -qx 'frames: 0' <<<"$out" || fail "plain: frames ran without a default snapshot"
 grep -qx 'exit code: 0' <<<"$out" || fail "plain: no clean exit"
 tr -d '\r' <Kovra.ini | grep -qx 'RAMSize=1' || fail "plain: the settings were not saved"

@@ -10,6 +10,11 @@
 //     while under Wine), then for COUNT more frames, however long the machine takes for them;
 //     prints how many ran ("frames: N", fewer than COUNT when the program stopped running them)
 //     and closes the window.
+//   kovra_probe pages COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]
+//     waits for the main window, then until the machine stands stopped on the disk browser's
+//     page (the launcher and the page shown); prints "pages: disk browser", or "pages: another
+//     page" when the launcher shows another at the time limit, each READ and the frames run
+//     since the window appeared, then closes the window.
 //   kovra_probe dialog PROGRAM [ARGS...]
 //     waits for a message box of the program, prints its caption and text, presses OK and waits
 //     for the program to end.
@@ -33,6 +38,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/resources/resource.h"
 #include "frontend/tests/program_watch.h"
 
 namespace {
@@ -99,15 +105,22 @@ int32_t WaitForFrames(HANDLE process, uintptr_t rva, int32_t start, int32_t coun
     return now - start;
 }
 
+// The READs from argv[firstRead] up to `reads`, and the program's place, past an optional "--";
+// false when no program is named.
+bool FindProgram(int argc, char** argv, int firstRead, int& reads, int& program) {
+    program = firstRead;
+    while (program < argc && std::strchr(argv[program], '=')) ++program;
+    reads = program;
+    if (program < argc && std::strcmp(argv[program], "--") == 0) ++program;
+    return program < argc;
+}
+
 int Run(int argc, char** argv, bool countFrames) {
     const DWORD amount = std::strtoul(argv[2], nullptr, 10);  // run: seconds; frames: frames
     const uintptr_t rva = std::strtoull(argv[3], nullptr, 16);
     constexpr int kFirstRead = 4;
-    int program = kFirstRead;
-    while (program < argc && std::strchr(argv[program], '=')) ++program;
-    const int reads = program;
-    if (program < argc && std::strcmp(argv[program], "--") == 0) ++program;
-    if (program >= argc) return 2;
+    int reads = 0, program = 0;
+    if (!FindProgram(argc, argv, kFirstRead, reads, program)) return 2;
     PROCESS_INFORMATION process = {};
     if (!StartProgram(argc, argv, program, &process)) return 1;
     const HWND window = WaitForWindow(process, "KOVRA");
@@ -134,6 +147,35 @@ int Run(int argc, char** argv, bool countFrames) {
     for (int i = kFirstRead; read && i < reads; ++i) read = PrintRead(process.hProcess, argv[i]);
     PostMessageA(window, WM_CLOSE, 0, 0);
     return WaitForEnd(process) && first && second && read ? 0 : 1;
+}
+
+int Pages(int argc, char** argv) {
+    const uintptr_t rva = std::strtoull(argv[2], nullptr, 16);
+    constexpr int kFirstRead = 3;
+    int reads = 0, program = 0;
+    if (!FindProgram(argc, argv, kFirstRead, reads, program)) return 2;
+    PROCESS_INFORMATION process = {};
+    if (!StartProgram(argc, argv, program, &process)) return 1;
+    const HWND window = WaitForWindow(process, "KOVRA");
+    if (!window) {
+        std::printf("no main window\n");
+        WaitForEnd(process);
+        return 1;
+    }
+    int32_t before = 0, after = 0;
+    const bool first = ReadCounter(process.hProcess, rva, &before);
+    // A page is shown once its set-up has run, after the launcher: the disk browser is waited for.
+    const auto diskBrowser = [&] { return ChildWith(window, IDC_DISK_TREE) != nullptr; };
+    const bool shown = WaitFor(kFramesMs, [&] { return ChildWith(window, IDC_ICON_RUN_UNLIT) && diskBrowser(); }) ||
+                       ChildWith(window, IDC_ICON_RUN_UNLIT);
+    if (shown) std::printf("pages: %s\n", diskBrowser() ? "disk browser" : "another page");
+    else std::printf("no pages\n");
+    bool read = ReadCounter(process.hProcess, rva, &after);
+    if (first && read) std::printf("frames: %ld\n", static_cast<long>(after - before));
+    else std::printf("cannot read the frame counter\n");
+    for (int i = kFirstRead; read && i < reads; ++i) read = PrintRead(process.hProcess, argv[i]);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    return WaitForEnd(process) && first && shown && read ? 0 : 1;
 }
 
 int Dialog(int argc, char** argv) {
@@ -204,11 +246,13 @@ int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc >= 5 && std::strcmp(argv[1], "run") == 0) return Run(argc, argv, false);
     if (argc >= 5 && std::strcmp(argv[1], "frames") == 0) return Run(argc, argv, true);
+    if (argc >= 4 && std::strcmp(argv[1], "pages") == 0) return Pages(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "dialog") == 0) return Dialog(argc, argv);
     if (argc >= 6 && std::strcmp(argv[1], "watch") == 0) return Watch(argc, argv);
     std::fprintf(stderr,
                  "usage: kovra_probe run SECONDS COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
                  "       kovra_probe frames COUNT COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
+                 "       kovra_probe pages COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
                  "       kovra_probe dialog PROGRAM [ARGS...]\n"
                  "       kovra_probe watch DONE ASK READ... -- PROGRAM [ARGS...]\n");
     return 2;
