@@ -121,13 +121,13 @@ bool Valid(SnapshotStream& file, const YmState& s, uint32_t cyclesPerSample) {
     int64_t sum = 0;
     for (int32_t i = 0; i < kDcRing; ++i) {
         if (s.dcRing[i] < 0 || s.dcRing[i] > kMaxTableValue)
-            return SnapshotRefuse(file, "holds " + std::to_string(s.dcRing[i]) + " as the DC filter's sample " +
-                                            std::to_string(i) + ", outside 0 to " + std::to_string(kMaxTableValue) +
-                                            ".");
+            return SnapshotRefuse(file, "holds " + std::to_string(uint32_t(s.dcRing[i])) +
+                                            " as the DC filter's sample " + std::to_string(i) + ", outside 0 to " +
+                                            std::to_string(kMaxTableValue) + ".");
         sum += s.dcRing[i];
     }
-    if (sum != Signed(s.dcSum))
-        return SnapshotRefuse(file, "holds the DC filter's sum " + std::to_string(Signed(s.dcSum)) +
+    if (sum != s.dcSum)
+        return SnapshotRefuse(file, "holds the DC filter's sum " + std::to_string(s.dcSum) +
                                         ", where its samples add up to " + std::to_string(sum) + ".");
     return SnapshotWithin(file, s.logRecords, 0, kYmLogRecords, "the log's record count");
 }

@@ -164,8 +164,10 @@ TEST_F(YmStateTest, EachRefusalNamesItsFieldAndChangesNothing) {
         {At(kDcSum), dcSum + 1, 4,
          "holds the DC filter's sum " + std::to_string(dcSum + 1) + ", where its samples add up to " +
              std::to_string(dcSum) + "."},
+        {At(kDcSum), 0xFFFFFFFF, 4,
+         "holds the DC filter's sum 4294967295, where its samples add up to " + std::to_string(dcSum) + "."},
         {kRing + 4 * 5, 70000, 4, "holds 70000 as the DC filter's sample 5, outside 0 to 65535."},
-        {kRing + 4 * 511, 0xFFFFFFFF, 4, "holds -1 as the DC filter's sample 511, outside 0 to 65535."},
+        {kRing + 4 * 511, 0xFFFFFFFF, 4, "holds 4294967295 as the DC filter's sample 511, outside 0 to 65535."},
         {At(kLogLastCycle), 320513, 4, "holds the log's last cycle 320513, outside 0 to 320512."},
         {At(kLogLastCycle), 59999, 4, "holds the log's last cycle 59999, where its records add up to 60000."},
         {At(kLogRecords), 20033, 4, "holds the log's record count 20033, outside 0 to 20032."},
