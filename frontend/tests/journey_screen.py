@@ -1,9 +1,12 @@
 """What the journey test sees on grabbed screens (PNG files of the whole X screen), inside the
 emulated screen's window at L T R B (screen coordinates):
 
-  desktop SHOT L T R B          the EmuTOS desktop is shown: its green background fills much of the
-                                window; prints "icon X Y", the screen place of the first drive icon
-                                (the top left one, floppy A)
+  desktop SHOT L T R B          the EmuTOS desktop is up: its green background fills much of the
+                                window and its pointer is the arrow (while EmuTOS starts, a bare green
+                                desktop shows the busy bee for many frames before the menu bar, the
+                                icons and the arrow come); prints "icon X Y", the screen place of the
+                                first drive icon (the top left one, floppy A), and "arrow X Y", the
+                                arrow's tip
   pointer BEFORE AFTER L T R B  the ST pointer moved between the two: prints "pointer X0 Y0 X1 Y1",
                                 the tip (top left black pixel) of the arrow before and after
   opened BEFORE AFTER L T R B   a window opened on the desktop: much of the green became light
@@ -41,6 +44,48 @@ def bounds(points):
     return min(xs), min(ys), max(xs), max(ys)
 
 
+def dark_runs(data, w, h):
+    """Each row's runs of dark pixels: {left x: length}."""
+    rows = []
+    for y in range(h):
+        row, runs, x = data[y * w:(y + 1) * w], {}, 0
+        while x < w:
+            if not dark(row[x]):
+                x += 1
+                continue
+            left = x
+            while x < w and dark(row[x]):
+                x += 1
+            runs[left] = x - left
+        rows.append(runs)
+    return rows
+
+
+ARROW_LINES = 6  # the tip and the lines below it that the arrow widens by a pixel each
+
+
+def arrow(data, w, h):
+    """The arrow pointer's tip: a dark run with nothing dark above it that the lines below widen by
+    its own width each, from the same left edge (a line may take more rows than one where the
+    window doubles the ST's lines). None where the screen shows no arrow."""
+    rows = dark_runs(data, w, h)
+    for y, runs in enumerate(rows):
+        for x, width in runs.items():
+            if y > 0 and dark(data[(y - 1) * w + x]):
+                continue
+            widths, below = [width], y + 1
+            while below < h and len(widths) < ARROW_LINES:
+                run = rows[below].get(x)
+                if run != widths[-1]:
+                    if run != widths[-1] + width:
+                        break
+                    widths.append(run)
+                below += 1
+            if len(widths) == ARROW_LINES:
+                return x, y
+    return None
+
+
 def desktop(shot, box):
     (w, h), data = pixels(shot, box)
     greens = [(i % w, i // w) for i, p in enumerate(data) if green(p)]
@@ -48,6 +93,11 @@ def desktop(shot, box):
     print(f"desktop green {share:.2f}")
     if share < 0.15:
         return 1
+    tip = arrow(data, w, h)
+    if tip is None:
+        print("desktop: no arrow pointer yet")
+        return 1
+    print(f"arrow {box[0] + tip[0]} {box[1] + tip[1]}")
     left, top, right, bottom = bounds(greens)
     # The first icon: what is not green in the top left corner of the green area.
     corner = [(x, y) for y in range(top, top + (bottom - top) // 4) for x in range(left, left + (right - left) // 5)

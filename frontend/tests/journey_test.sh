@@ -6,7 +6,8 @@
 # that takes it at real time where there is no sound card). On a screen and a Wine state of the
 # test's own; the program is KovraScripted.exe, so every message box lands in the UI record.
 #   1. a plain start shows the pages;
-#   2. Run: EmuTOS boots to its desktop, at 50 Hz;
+#   2. Run: EmuTOS boots to its desktop, at 50 Hz (up once its pointer is the arrow: it starts on a bare
+#      desktop with the busy bee, which stays still for many frames);
 #   3. the pointer taken to the floppy icon A and double-clicked: the drive's window opens;
 #   4. F12, then Record (the tools page), Slot 1 and Overwrite Slot: slot 1 is written;
 #   5. Run: a mouse move moves the ST pointer;
@@ -196,7 +197,7 @@ echo "== Run: the EmuTOS desktop"
 click run
 wait_for "the machine to run" running
 read -r boot_time boot_frames <<<"$(state time) $(state frames)"
-wait_for "the EmuTOS desktop" desktop_shown
+wait_for "the EmuTOS desktop with its arrow" desktop_shown
 boot_pace="$(pace "$boot_time" "$boot_frames")"
 echo "the ST ran at $boot_pace frames per host second while EmuTOS booted"
 [[ "$(state hz)" == 50 ]] || fail "EmuTOS runs its desktop at $(state hz) Hz, not 50"
