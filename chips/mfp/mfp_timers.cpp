@@ -58,10 +58,13 @@ uint32_t g_earliestDueEnables = 0;
 uint32_t TimerEnables() { return (uint32_t{g_MfpRegs[kMfpIera]} << 8) | g_MfpRegs[kMfpIerb]; }
 
 // Until the next expiry, or while hitZero is set (the next advance that moves time clears it),
-// an advance changes nothing but the time its counter and remainder are counted from.
+// an advance changes nothing but the time its counter and remainder are counted from. A timer
+// not yet on the timeline (after a reset or a load) is due at once, whatever its mode: the next
+// slice end puts it there, so that its last time is brought up to date from then on.
 void SetDue(MfpTimer& t) {
     const uint32_t mode = t.control & 7;
-    if (t.hitZero) t.dueMono = t.lastMono + 1;
+    if (!t.monoKnown) t.dueMono = INT64_MIN;
+    else if (t.hitZero) t.dueMono = t.lastMono + 1;
     else if (mode == 0) t.dueMono = kNever;
     else t.dueMono = t.lastMono + int64_t{g_MfpPrescale[mode]} * t.counter - t.remainder;
     if (t.dueMono < g_earliestDue) g_earliestDue = t.dueMono;

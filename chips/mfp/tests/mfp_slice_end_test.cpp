@@ -102,6 +102,34 @@ TEST_F(MfpTest, SliceEndAfterALoadCountsFromTheLoadedTimes) {
     EXPECT_EQ(run(false), run(true));
 }
 
+// A timer counting events that takes a tick between a load and the first slice end (a line's end
+// the scheduler hands it first) is on the timeline from that slice end on: its last time is
+// brought up to date as a catch-up at every slice end brings it.
+TEST_F(MfpTest, ATimerCountingEventsIsBroughtUpToDateAfterALoad) {
+    auto run = [&](bool lazy) {
+        SetUp();
+        Write(kMfpTbdr, 50, 0);
+        Write(kMfpTbcr, 8, 100);
+        MfpCatchUp(1000);
+        SnapshotStream saved;
+        EXPECT_TRUE(MfpSaveTimerState(saved));
+        MfpCatchUp(5000);
+        SnapshotStream in(saved.bytes());
+        EXPECT_TRUE(MfpLoadTimerState(in));
+        std::vector<int64_t> seen;
+        for (int32_t cycle = 1200; cycle < 40000; cycle += 512) {
+            MfpTimerCountEvent(kTimerB);
+            if (lazy) MfpSliceEnd(cycle);
+            else MfpCatchUp(cycle);
+            SnapshotStream out;
+            EXPECT_TRUE(MfpSaveTimerState(out));
+            seen.insert(seen.end(), out.bytes().begin(), out.bytes().end());
+        }
+        return seen;
+    };
+    EXPECT_EQ(run(false), run(true));
+}
+
 // An enable bit stored straight into the register page (as the I/O reset and a snapshot's body
 // do) makes a timer that lagged with its interrupt disabled due at the next slice end.
 // The first grid cycle after `from` at which a slice end finds the timer pending; its bit cleared.
