@@ -44,11 +44,6 @@ int8_t SampleAt(uint32_t address) { return static_cast<int8_t>(g_StRamHost[(addr
 
 bool Playing() { return (g_DmaSoundRegs[kDmaControl] & 1) != 0; }
 
-const RegWriteRecord* LogEnd() {
-    const RegWriteRecord* end = g_DmaSoundLog.next;
-    return (end >= g_DmaSoundLogBuffer && end <= g_DmaSoundLogBuffer + kDmaSoundLogRecords) ? end : g_DmaSoundLogBuffer;
-}
-
 void RestartReplay() {
     g_DmaSoundReplay = g_DmaSoundLogBuffer;
     g_DmaSoundReplayCycle = 0;
@@ -56,7 +51,7 @@ void RestartReplay() {
 
 // Cycles from the sound's position to the next record, 0 when it is due or overdue.
 uint32_t UntilRecord() {
-    if (g_DmaSoundReplay >= LogEnd()) return UINT32_MAX;
+    if (g_DmaSoundReplay >= DmaSoundLogEnd()) return UINT32_MAX;
     const uint64_t due = uint64_t{g_DmaSoundReplayCycle} + g_DmaSoundReplay->delta;
     return due > g_DmaSoundCycles ? static_cast<uint32_t>(due - g_DmaSoundCycles) : 0;
 }
@@ -64,7 +59,7 @@ uint32_t UntilRecord() {
 // The records the frame end did not reach (written in the frame's overshoot) move to the
 // start of the restarted log, due at their cycle less one frame.
 void CarryOvershootRecords() {
-    const RegWriteRecord* end = LogEnd();
+    const RegWriteRecord* end = DmaSoundLogEnd();
     const auto carried = static_cast<size_t>(end - g_DmaSoundReplay);
     uint32_t lastCycle = 0;
     if (carried > 0) {
@@ -121,7 +116,7 @@ void MakeRoomInLog(int32_t now) {
     DmaSoundCatchUp(now);
     if (g_DmaSoundReplay == g_DmaSoundLogBuffer) DmaSoundApplyWrite();
     RegWriteLogKeepFrom(g_DmaSoundLog, g_DmaSoundLogBuffer, g_DmaSoundReplay,
-                        g_DmaSoundReplay < LogEnd() ? g_DmaSoundReplay->delta : 0, kDmaSoundLogEnd);
+                        g_DmaSoundReplay < DmaSoundLogEnd() ? g_DmaSoundReplay->delta : 0, kDmaSoundLogEnd);
     g_DmaSoundReplay = g_DmaSoundLogBuffer;
 }
 
@@ -130,6 +125,11 @@ const struct ConnectLog {
 } g_connectLog;
 
 }  // namespace
+
+const RegWriteRecord* DmaSoundLogEnd() {
+    const RegWriteRecord* end = g_DmaSoundLog.next;
+    return (end >= g_DmaSoundLogBuffer && end <= g_DmaSoundLogBuffer + kDmaSoundLogRecords) ? end : g_DmaSoundLogBuffer;
+}
 
 uint32_t DmaSoundAddress(uint32_t first) {
     return ((uint32_t{g_DmaSoundRegs[first]} & 0x3F) << 16) | (uint32_t{g_DmaSoundRegs[first + 2]} << 8) |
@@ -196,8 +196,10 @@ void DmaSoundRun(uint32_t target) {
         } else {
             g_DmaSoundCycles += untilSample;
             g_DmaSoundPhase = 0;
-            if (g_DmaSoundSampleCount < kDmaSoundMaxSamples)
-                DmaSoundFetchSample(g_DmaSoundSamples[g_DmaSoundSampleCount++]);
+            // The fetch goes on, and its frame ends come, however many samples the frame holds.
+            DmaSoundPair pair;
+            DmaSoundFetchSample(pair);
+            if (g_DmaSoundSampleCount < kDmaSoundMaxSamples) g_DmaSoundSamples[g_DmaSoundSampleCount++] = pair;
             if (!Playing()) TakeSilentSamples(target);
         }
     }

@@ -46,6 +46,8 @@ extern DmaSoundPair g_DmaSoundSamples[kDmaSoundMaxSamples];
 extern int32_t g_DmaSoundSampleCount;
 extern uint8_t g_DmaSoundFrameStarted;
 
+// The log's write position, or its buffer's start when that lies outside the buffer.
+const RegWriteRecord* DmaSoundLogEnd();
 // The address ((high & $3F) << 16) | (middle << 8) | (low & $FE) of three register bytes.
 uint32_t DmaSoundAddress(uint32_t firstOffset);
 void DmaSoundStoreCounter();

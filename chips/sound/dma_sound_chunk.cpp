@@ -1,5 +1,7 @@
 // The "DAC!" snapshot chunk: the DMA sound's register page, addresses and timing, the LMC1992's
-// settings and the Microwire's transfer.
+// settings and the Microwire's transfer, and the frame so far: its samples and the register writes
+// the sound has not reached.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,9 +15,27 @@
 namespace {
 
 // Version 3 holds the LMC1992's settings as its commands' data; versions 0-2 hold linear volume
-// factors (256 full) and nothing of the mix or the tone.
-constexpr uint32_t kDacVersion = 3;
+// factors (256 full) and nothing of the mix or the tone. Version 4 adds the frame so far; older
+// versions load a frame with no samples and no writes waiting.
+constexpr uint32_t kDacVersion = 4;
+constexpr uint32_t kDacFrameVersion = 4;
 constexpr uint32_t kOldFullVolume = 256;
+// A sample byte at the mix's scale.
+constexpr int32_t kLowestSample = -128 * kDmaSoundSampleScale;
+constexpr int32_t kHighestSample = 127 * kDmaSoundSampleScale;
+// Cycles within a frame, its overshoot included, are far below this.
+constexpr uint32_t kMaxFrameCycle = 4 * kDmaSoundFrameCycles;
+
+// The frame so far (version 4): the samples fetched, and the log's records from the one the sound
+// applies next, with the cycle of the record before them and of the last one written. 250 KB at
+// most; loads run one at a time.
+struct DacFrame {
+    uint32_t sampleCount;
+    DmaSoundPair samples[kDmaSoundMaxSamples];
+    uint32_t replayCycle, lastCycle, recordCount;
+    RegWriteRecord records[kDmaSoundLogRecords];
+};
+DacFrame g_loadedFrame;
 
 struct DacState {
     uint8_t regs[256];
@@ -66,6 +86,68 @@ bool Runnable(SnapshotStream& file, const DacState& s, uint32_t version, Lmc1992
            SnapshotWithin(file, s.cycles, 0, kDmaSoundFrameCycles, "the sample cycles");
 }
 
+void SaveFrame(SnapshotStream& file) {
+    const int32_t count = std::clamp(g_DmaSoundSampleCount, 0, kDmaSoundMaxSamples);
+    SnapshotWriteU32(file, static_cast<uint32_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        SnapshotWriteU32(file, static_cast<uint32_t>(g_DmaSoundSamples[i].left));
+        SnapshotWriteU32(file, static_cast<uint32_t>(g_DmaSoundSamples[i].right));
+    }
+    const RegWriteRecord* end = DmaSoundLogEnd();
+    const RegWriteRecord* next =
+        g_DmaSoundReplay >= g_DmaSoundLogBuffer && g_DmaSoundReplay < end ? g_DmaSoundReplay : end;
+    SnapshotWriteU32(file, g_DmaSoundReplayCycle);
+    SnapshotWriteU32(file, g_DmaSoundLog.lastCycle);
+    SnapshotWriteU32(file, static_cast<uint32_t>(end - next));
+    for (const RegWriteRecord* r = next; r < end; ++r)
+        for (uint32_t v : {r->delta, r->code, r->value}) SnapshotWriteU32(file, v);
+}
+
+bool ReadSample(SnapshotStream& file, int32_t& sample, uint32_t index, const char* side) {
+    uint32_t stored = 0;
+    const std::string field = "sample " + std::to_string(index) + "'s " + side + " value";
+    if (!SnapshotReadField(file, stored, field.c_str())) return false;
+    sample = static_cast<int32_t>(stored);
+    return SnapshotWithin(file, sample, kLowestSample, kHighestSample, "the " + field);
+}
+
+bool ReadFrame(SnapshotStream& file, DacFrame& f) {
+    if (!SnapshotReadField(file, f.sampleCount, "frame's sample count") ||
+        !SnapshotWithin(file, f.sampleCount, 0, kDmaSoundMaxSamples, "the frame's sample count"))
+        return false;
+    for (uint32_t i = 0; i < f.sampleCount; ++i)
+        if (!ReadSample(file, f.samples[i].left, i, "left") || !ReadSample(file, f.samples[i].right, i, "right"))
+            return false;
+    if (!SnapshotReadField(file, f.replayCycle, "cycle of the last write applied") ||
+        !SnapshotWithin(file, f.replayCycle, 0, kMaxFrameCycle, "the cycle of the last write applied") ||
+        !SnapshotReadField(file, f.lastCycle, "cycle of the last write") ||
+        !SnapshotWithin(file, f.lastCycle, 0, kMaxFrameCycle, "the cycle of the last write") ||
+        !SnapshotReadField(file, f.recordCount, "count of writes waiting") ||
+        !SnapshotWithin(file, f.recordCount, 0, kDmaSoundLogRecords, "the count of writes waiting"))
+        return false;
+    for (uint32_t i = 0; i < f.recordCount; ++i) {
+        RegWriteRecord& r = f.records[i];
+        const std::string field = "waiting write " + std::to_string(i);
+        if (!SnapshotReadField(file, r.delta, (field + "'s cycles").c_str()) ||
+            !SnapshotWithin(file, r.delta, 0, kMaxFrameCycle, "the " + field + "'s cycles") ||
+            !SnapshotReadField(file, r.code, (field + "'s register").c_str()) ||
+            !SnapshotReadField(file, r.value, (field + "'s value").c_str()))
+            return false;
+    }
+    return true;
+}
+
+// After the sound's reset: the frame goes on with the samples and the writes waiting.
+void ApplyFrame(const DacFrame& f) {
+    std::copy_n(f.samples, f.sampleCount, g_DmaSoundSamples);
+    g_DmaSoundSampleCount = static_cast<int32_t>(f.sampleCount);
+    std::copy_n(f.records, f.recordCount, g_DmaSoundLogBuffer);
+    g_DmaSoundLog.next = g_DmaSoundLogBuffer + f.recordCount;
+    g_DmaSoundLog.lastCycle = f.lastCycle;
+    g_DmaSoundLog.next->delta = kDmaSoundLogEnd;
+    g_DmaSoundReplayCycle = f.replayCycle;
+}
+
 }  // namespace
 
 bool SaveDacChunk(SnapshotStream& file) {
@@ -77,6 +159,7 @@ bool SaveDacChunk(SnapshotStream& file) {
           g_DmaSoundCycles, g_DmaSoundPhase, g_DmaSoundCyclesPerSample, uint32_t{lmc.master}, uint32_t{lmc.mix},
           uint32_t{lmc.bass}, uint32_t{lmc.treble}, static_cast<uint32_t>(g_MicrowireShiftStart)})
         SnapshotWriteU32(file, v);
+    SaveFrame(file);
     return true;
 }
 
@@ -105,6 +188,9 @@ bool LoadDacChunk(SnapshotStream& file) {
         for (const auto& setting : settings)
             if (!SnapshotReadField(file, *setting.first, setting.second)) return false;
     }
+    DacFrame& frame = g_loadedFrame;
+    frame.sampleCount = frame.recordCount = 0;
+    if (version >= kDacFrameVersion && !ReadFrame(file, frame)) return false;
     Lmc1992Settings lmc;
     if (SnapshotFailed(file) || !Runnable(file, s, version, lmc)) return false;
     if (version == 0) lmc.master = g_Lmc1992.master;
@@ -119,6 +205,8 @@ bool LoadDacChunk(SnapshotStream& file) {
     g_DmaSoundCyclesPerSample = s.cyclesPerSample;
     Lmc1992Set(lmc);
     g_MicrowireShiftStart = static_cast<int32_t>(s.shiftStart);
+    if (version >= kDacFrameVersion) ApplyFrame(frame);
+    else g_DmaSoundSampleCount = 0;
     g_DmaSoundNextEvent = 0;
     SoundLink().activeLine(g_DmaSoundRegs[kDmaControl] & 1, false);
     return true;

@@ -242,8 +242,10 @@ TEST_F(DmaSoundTest, ResetRestartsTheReplayWithTheLog) {
     DmaSoundReset();
     Play(kStart, Ramp(0x2000), kMono | 3, kPlayRepeat, 0);
     DmaSoundEndFrame();
-    EXPECT_EQ(g_DmaSoundAddress, kStart + kDmaSoundMaxSamples - 3)
+    EXPECT_EQ(g_DmaSoundSampleCount, kDmaSoundMaxSamples)
         << "the 3 sample positions before the reset stay in the frame";
+    EXPECT_EQ(g_DmaSoundSamples[4].left, 7 * kDmaSoundSampleScale) << "then the reset's, from the fourth on";
+    EXPECT_EQ(g_DmaSoundAddress, kStart + 1001) << "every position fetched, those past the frame's room too";
 }
 
 TEST_F(DmaSoundTest, RateChangeInMidFrame) {

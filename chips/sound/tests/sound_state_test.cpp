@@ -207,7 +207,16 @@ TEST_F(YmStateTest, EachRefusalNamesItsFieldAndChangesNothing) {
     }
 }
 
-class DacChunkTest : public DmaSoundTest {};
+class DacChunkTest : public DmaSoundTest {
+protected:
+    // The frame's samples, left and right.
+    static std::vector<int32_t> Samples() {
+        std::vector<int32_t> samples;
+        for (int32_t i = 0; i < g_DmaSoundSampleCount; ++i)
+            samples.insert(samples.end(), {g_DmaSoundSamples[i].left, g_DmaSoundSamples[i].right});
+        return samples;
+    }
+};
 
 TEST_F(DacChunkTest, RoundTrip) {
     Play(0x2000, {1, 2, 3, 4}, 0x81, 3, 0);
@@ -216,7 +225,8 @@ TEST_F(DacChunkTest, RoundTrip) {
     ReadByte(0x01, 5000);
     SnapshotStream saved;
     ASSERT_TRUE(SaveDacChunk(saved));
-    EXPECT_EQ(saved.bytes().size(), 4u + 256u + 13u * 4u);
+    EXPECT_EQ(saved.bytes().size(), 4u + 256u + 13u * 4u + 4u + 7u * 8u + 3u * 4u)
+        << "and the frame so far: 7 samples, no write waiting";
     const uint32_t address = g_DmaSoundAddress, cycles = g_DmaSoundCycles, phase = g_DmaSoundPhase;
 
     DmaSoundReset();
@@ -232,6 +242,31 @@ TEST_F(DacChunkTest, RoundTrip) {
     EXPECT_EQ(g_Lmc1992.left, 16);
     EXPECT_EQ(g_DmaSoundRegs[0x01], 3);
     EXPECT_EQ(g_DmaSoundRegs[0x21], 0x81);
+}
+
+// The frame so far is in the chunk: its samples, and the writes the sound has not reached yet.
+// Loaded into a sound that stands elsewhere in another frame, the frame ends as it would have.
+TEST_F(DacChunkTest, TheFrameSoFarEndsAsItWouldHaveAfterAReload) {
+    std::vector<int8_t> ramp(0x2000);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<int8_t>(i * 5);
+    Play(0x10000, ramp, 0x83, 3, 0);
+    ReadByte(0x01, 50000);
+    WriteByte(0x21, 0x81, 60000);  // 12.5 kHz from cycle 60,000
+    SetAddress(0x03, 0x11000, 70000);
+    SnapshotStream saved;
+    ASSERT_TRUE(SaveDacChunk(saved));
+    DmaSoundEndFrame();
+    const std::vector<int32_t> ranOn = Samples();
+    const uint32_t address = g_DmaSoundAddress;
+
+    DmaSoundNewFrame();
+    Play(0x30000, std::vector<int8_t>(0x2000, 9), 0x83, 3, 0);
+    ReadByte(0x01, 120000);
+    SnapshotStream in = Reopen(saved);
+    ASSERT_TRUE(LoadDacChunk(in));
+    DmaSoundEndFrame();
+    EXPECT_EQ(Samples(), ranOn);
+    EXPECT_EQ(g_DmaSoundAddress, address);
 }
 
 // The end in use and the end registers are both in the chunk: an end written while playing is
@@ -329,7 +364,11 @@ enum Field {
     kMix,
     kBass,
     kTreble,
-    kShiftStart
+    kShiftStart,
+    kSampleCount,  // the frame so far, with no samples and no writes waiting
+    kAppliedCycle,
+    kLastCycle,
+    kWritesWaiting
 };
 
 TEST_F(DacChunkTest, RefusedBodiesChangeNothing) {
@@ -350,6 +389,11 @@ TEST_F(DacChunkTest, RefusedBodiesChangeNothing) {
         {kShiftStart, static_cast<uint32_t>(-129), "a transfer begun before its end could be seen"},
         {kShiftStart, 200000, "a transfer begun past the frame"},
         {kCycles, 200000, "past the frame"},
+        {kSampleCount, 1003, "more samples than a frame holds"},
+        {kAppliedCycle, 0x80000000u, "a write applied far past the frame"},
+        {kLastCycle, 700000, "a write made far past the frame"},
+        {kWritesWaiting, 20033, "more writes waiting than the log holds"},
+        {kWritesWaiting, 1, "a write waiting that the body does not hold"},
     };
     g_DmaSoundAddress = 0x1234;
     for (const auto& c : kCorrupt) {

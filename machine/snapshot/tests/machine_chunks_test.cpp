@@ -1469,7 +1469,7 @@ TEST_F(MachineChunksTest, EachPartsRefusalNamesItsFieldAndValue) {
              good, "DAC!",
              U32(2) + Bytes(256) + U32(0) + U32(0) + U32(0) + U32(300) + U32(0) + U32(0) + U32(0) + U32(4) + U32(256)),
          "\"DAC!\" part holds the left volume 300, outside 0 to 256."},
-        {"DAC! cut", cut("DAC!", 2), "\"DAC!\" part ends in its Microwire's shift start (2 of its 4 bytes)."},
+        {"DAC! cut", cut("DAC!", 2), "\"DAC!\" part ends in its count of writes waiting (2 of its 4 bytes)."},
         {"ACIA input block too large", patched("ACIA", 4, U32(29)),
          "\"ACIA\" part holds an input block of 29 bytes, more than the 28 this version of Kovra reads."},
         {"ACIA RAM too large", patched("ACIA", 4 + 4 + 28 + 4, U32(300)),
