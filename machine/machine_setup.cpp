@@ -27,6 +27,5 @@ bool CreateMachine(int32_t ramSizeCode, MachineCreateFault* fault) {
 
 void PowerOnMachine() {
     ResetScheduler();
-    RegWriteLogRestart(g_VideoLog, g_VideoLogBuffer);
     ResetMachine(true);
 }

@@ -63,9 +63,9 @@ void LoggedRamWriteWord(uint32_t address, uint32_t value, const MemRegion* regio
 // shift mode and the resolution 0; the video counter counts from the frame's start.
 void ShifterIoReset();
 // The rest of the machine reset, which runs IoReset first: the base registers $01 and $03, the
-// line offset's high byte and the renderer's line offset, and the horizontal scroll 0; the STE
-// base byte, the palette (cut to the machine's bits, after a change of machine), the sync and
-// shift modes stay.
+// line offset's high byte and the renderer's line offset, and the horizontal scroll 0; the video
+// log restarts; the STE base byte, the palette (cut to the machine's bits, after a change of
+// machine), the sync and shift modes stay.
 void ShifterReset();
 // The renderer's line offset and scroll, and the video counter's, as the register page holds
 // them (after a snapshot load).
@@ -78,6 +78,10 @@ void ShifterKeepStColours();
 // The shown palette as the frame's palette writes so far leave it (the frame's end shows them; a
 // snapshot saved in the middle of a frame holds it).
 void ShifterShownPaletteNow(uint32_t palette[16]);
+// The frame's video log starts again from cycle 0, empty, as the cycle count does at a reset (and
+// a load sets the frame it goes on with): the colours its writes so far leave are shown from the
+// frame's start.
+void ShifterRestartVideoLog();
 void ShifterRenderFrame(const uint8_t* screen);
 // Where the next frame's fetch starts: the video base, or the counter when a program wrote it
 // after the counter took the base for the next frame (line 310).

@@ -122,6 +122,7 @@ void ShifterIoReset() {
 }
 
 void ShifterReset() {
+    ShifterRestartVideoLog();
     g_LineOffsetBytes = 0;
     g_HScroll = 0;
     for (int32_t o : {kRegVideoBaseHigh, kRegVideoBaseMid, kRegLineOffset, kRegHScroll, kRegHScroll + 1})

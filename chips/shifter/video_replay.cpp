@@ -196,6 +196,12 @@ void ShifterShownPaletteNow(uint32_t palette[16]) {
         if (IsPaletteRecord(*r)) ShowPaletteRecord(*r, palette);
 }
 
+void ShifterRestartVideoLog() {
+    ShifterShownPaletteNow(g_HostPalette);
+    std::copy(g_HostPalette, g_HostPalette + 16, g_LinePalette);
+    RegWriteLogRestart(g_VideoLog, g_VideoLogBuffer);
+}
+
 void CloseLineFetch() {
     LineFetch& f = g_LineFetch;
     if (f.open) {

@@ -35,6 +35,11 @@ bool AddressFits(SnapshotStream& file, uint32_t value, const char* field) {
 
 }  // namespace
 
+void StartLoadedFrame() {
+    ShifterRestartVideoLog();
+    RegWriteLogRestart(g_YmLog, g_YmLogBuffer);
+}
+
 bool SaveMfpChunk(SnapshotStream& file) {
     SnapshotWriteU32(file, kMfpVersion);
     SnapshotWriteBlock(file, g_MfpRegs, sizeof g_MfpRegs);

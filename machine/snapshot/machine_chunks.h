@@ -40,5 +40,10 @@ bool LoadKeybChunk(SnapshotStream& file);
 bool SaveAciaChunk(SnapshotStream& file);
 bool LoadAciaChunk(SnapshotStream& file);
 
+// Before a file's chunks load, once the running machine is kept: the frame's video and YM2149
+// logs start again empty at cycle 0, for the chunks to set the frame they go on with ("DAC!" sets
+// the DMA sound's).
+void StartLoadedFrame();
+
 // The "IT! " field this system does not use, written back as it was loaded.
 extern uint32_t g_ItReserved;

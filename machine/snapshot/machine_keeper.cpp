@@ -1,9 +1,11 @@
 #include "machine/snapshot/machine_keeper.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "board/reg_write_log.h"
 #include "board/st_memory.h"
 #include "cpu/cpu.h"
 #include "machine/debug_stops.h"
@@ -18,6 +20,23 @@ template <class T, size_t n>
 void CopyArray(T (&to)[n], const T (&from)[n]) {
     std::memcpy(to, from, sizeof to);
 }
+
+// The frame's video log so far and its write position.
+struct KeptLog {
+    std::vector<RegWriteRecord> records;
+    uint32_t lastCycle;
+
+    void Keep(const RegWriteLog& log, const RegWriteRecord* buffer, int32_t capacity) {
+        const bool inside = log.next >= buffer && log.next <= buffer + capacity;
+        records.assign(buffer, inside ? log.next : buffer);
+        lastCycle = log.lastCycle;
+    }
+    void PutBack(RegWriteLog& log, RegWriteRecord* buffer) const {
+        std::copy(records.begin(), records.end(), buffer);
+        log.next = buffer + records.size();
+        log.lastCycle = lastCycle;
+    }
+};
 
 // One image, used again by every load (loads run on the main thread, one at a time).
 struct Image {
@@ -36,6 +55,7 @@ struct Image {
     uint32_t linePalette[16];
     uint8_t shifterRegs[256];
     uint32_t hostPalette[16];
+    KeptLog videoLog;
 };
 
 Image& KeptImage() {
@@ -71,6 +91,7 @@ void MachineKeeper::Keep() {
     CopyArray(k.linePalette, g_LinePalette);
     CopyArray(k.shifterRegs, g_ShifterRegs);
     CopyArray(k.hostPalette, g_HostPalette);
+    k.videoLog.Keep(g_VideoLog, g_VideoLogBuffer, kVideoLogRecords);
 }
 
 void MachineKeeper::Restore() {
@@ -97,4 +118,5 @@ void MachineKeeper::Restore() {
     CopyArray(g_LinePalette, k.linePalette);
     CopyArray(g_ShifterRegs, k.shifterRegs);
     CopyArray(g_HostPalette, k.hostPalette);
+    k.videoLog.PutBack(g_VideoLog, g_VideoLogBuffer);
 }

@@ -4,8 +4,9 @@
 // machine type, the ROM list, the loaded TOS), which is not kept as a chunk; the line palette; and
 // the shifter's page and shown palette: "SHFT" cuts an ST's colours to its bits, so it cannot put
 // back those of an ST that still holds the STE's (until its reset), nor an STE's while the file's
-// machine type, an ST, is still set. The disk goes back through the drive's hold on it
-// (floppy_wiring.h).
+// machine type, an ST, is still set; the frame's video log, which a load starts again ("SHFT"'s
+// shown palette holds the log's colours, not its other records). The disk goes
+// back through the drive's hold on it (floppy_wiring.h).
 #pragma once
 
 class MachineKeeper {

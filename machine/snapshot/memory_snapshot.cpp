@@ -125,6 +125,7 @@ bool CMemorySnapshot::LoadFromBytes(const std::vector<uint8_t>& bytes) {
     MachineKeeper keeper;
     keeper.Keep();
     g_LoadedBootedMachine.reset();
+    StartLoadedFrame();
 
     SnapshotStream file(bytes);
     for (const ChunkSpan& span : chunks) {

@@ -46,6 +46,20 @@ TEST_F(MachineTest, WarmResetKeepsRamColdResetClearsIt) {
     EXPECT_EQ(g_Cpu.elapsedCycles, 0);
 }
 
+// The cycle count starts again at 0, and so does the frame's video log: a write after the reset
+// is logged at its own cycle, and the colours written before it stay shown.
+TEST_F(MachineTest, AResetInTheMiddleOfAFrameRestartsTheVideoLogWithTheCycleCount) {
+    ShifterRegWriteWord(0xFF8240, 0x0700, nullptr, 100000);
+    uint32_t shown[16];
+    ShifterShownPaletteNow(shown);
+    ResetMachine(false);
+    ShifterRegWriteWord(0xFF8242, 0x0070, nullptr, 1000);
+    ASSERT_EQ(g_VideoLog.next, g_VideoLogBuffer + 1);
+    EXPECT_EQ(g_VideoLogBuffer[0].delta, 1000u);
+    EXPECT_EQ(g_VideoLog.lastCycle, 1000u);
+    EXPECT_EQ(g_HostPalette[0], shown[0]);
+}
+
 TEST_F(MachineTest, IoResetAndTheResetInstruction) {
     g_MfpRegs[kMfpVr] = 0x40;
     g_MfpRegs[kMfpIpra] = 0xFF;

@@ -2,7 +2,9 @@
 // the middle of one, on the ST and the STE), each frame run after a load equals the frame the
 // machine ran on after the save, part by part, in RAM and in the sound the frame mixed, whether
 // the file is loaded into the machine that ran on, into one just powered on or into one that ran
-// another program (not the same image with another seed).
+// another program (not the same image with another seed), at a frame's end or stopped in the
+// middle of a frame as the debugger stops there; and as Load & Run loads it there: loaded, the
+// machine reset cold, loaded again.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -22,8 +24,8 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// What a program needs before it runs: its image (a word or long patched into a copy of it) and a
-// disk in drive A.
+// What a program needs before it runs: its image (a word or long patched into a copy of it), a
+// disk in drive A, and RAM filled with a pattern (its blits' and its sound's data).
 struct Program {
     const char* name;
     const char* image;
@@ -33,19 +35,21 @@ struct Program {
     bool disk;
     uint32_t jobAddress;  // 0: none; the word the blitter's image reads its job from
     uint16_t job;
+    uint32_t fillFrom = 0, fillTo = 0;  // the RAM filled
 };
 
 const Program kStorm = {"register_storm", KOVRA_REGISTER_STORM_TOS, 0x1FC, 0x2545F491, 4, false, 0, 0};
 const Program kStormSte = {"register_storm", KOVRA_REGISTER_STORM_TOS, 0x1FC, 3, 4, false, 0, 0};
-const Program kBlitFrames = {"blit_frames", KOVRA_BLIT_TOS, 0, 0, 0, false, 0xF00, 3};
-const Program kBlitPalette = {"blit_palette", KOVRA_BLIT_TOS, 0, 0, 0, false, 0xF00, 11};
-const Program kBlitRamEnd = {"blit_ram_end", KOVRA_BLIT_TOS, 0, 0, 0, false, 0xF00, 12};
+const Program kBlitFrames = {"blit_frames", KOVRA_BLIT_TOS, 0, 0, 0, false, 0xF00, 3, 0x40000, 0xC0000};
+const Program kBlitPalette = {"blit_palette", KOVRA_BLIT_TOS, 0, 0, 0, false, 0xF00, 11, 0x40000, 0xC0000};
+const Program kBlitRamEnd = {"blit_ram_end", KOVRA_BLIT_TOS, 0, 0, 0, false, 0xF00, 12, 0x40000, 0xC0000};
 const Program kBusy = {"busy", KOVRA_BUSY_TOS, 0, 0, 0, false, 0, 0};
-const Program kDmaSound = {"dma_sound", KOVRA_DMA_SOUND_TOS, 0, 0, 0, false, 0, 0};
+const Program kDmaSound = {"dma_sound", KOVRA_DMA_SOUND_TOS, 0, 0, 0, false, 0, 0, 0x10000, 0x20100};
 const Program kTimers = {"mfp_timers", KOVRA_MFP_TIMERS_TOS, 0, 0, 0, false, 0, 0};
 const Program kFloppy = {"fdc_program", KOVRA_FDC_PROGRAM, 0, 0, 0, true, 0, 0};
 const Program kKeyboard = {"keyboard_poll", KOVRA_KEYBOARD_POLL, 0, 0, 0, false, 0, 0};
 const Program kYmReadBack = {"ym_read_back", KOVRA_YM_READ_BACK_TOS, 0, 0, 0, false, 0, 0};
+const Program kBorderLines = {"border_lines", KOVRA_BORDER_LINES_TOS, 0, 0, 0, false, 0, 0};
 
 struct RoundTrip {
     const Program* program;
@@ -72,6 +76,7 @@ const RoundTrip kCases[] = {
     {&kKeyboard, 1, 31, 3},    // the mouse and a key after the reset command
     {&kYmReadBack, 0, 8, 3},   // a tone, an envelope, registers read back and written each frame
     {&kYmReadBack, 1, 33, 2},  // the same on the STE, soon after the VBL restarted the envelope
+    {&kBorderLines, 0, 4, 2},  // Timer B counting display lines, lines 2 bytes shorter, the bottom border
     // In the middle of a frame, as the debugger stops there.
     {&kStorm, 0, 10, 2, 70000},
     {&kStorm, 0, 23, 2, 123457},
@@ -94,6 +99,10 @@ const RoundTrip kCases[] = {
     {&kYmReadBack, 0, 8, 3, 70000},    // the frame's writes to the registers the CPU reads back
     {&kYmReadBack, 1, 20, 2, 1000},    // after the VBL's read-modify-write
     {&kYmReadBack, 0, 40, 3, 159000},  // a few lines before the frame's end
+    {&kBorderLines, 0, 5, 2, 60100},   // Timer B's count under way, a line made shorter
+    {&kBorderLines, 1, 6, 2, 90001},   // two lines made shorter
+    {&kBorderLines, 0, 7, 3, 140000},  // the bottom border opened
+    {&kBorderLines, 1, 3, 2, 134650},  // in the handler that opens it
 };
 
 std::string Name(const ::testing::TestParamInfo<RoundTrip>& info) {
@@ -170,11 +179,13 @@ std::string Hex(size_t value) {
     return ::testing::AssertionFailure() << "differs:" << differences;
 }
 
-// The same frame by frame; the first frame that differs is told.
+// The same frame by frame; each frame that differs is told.
 ::testing::AssertionResult Same(const std::vector<Taken>& ranOn, const std::vector<Taken>& loaded) {
+    std::string all;
     for (size_t frame = 0; frame < std::min(ranOn.size(), loaded.size()); ++frame)
         if (::testing::AssertionResult same = Same(ranOn[frame], loaded[frame]); !same)
-            return ::testing::AssertionFailure() << "frame " << frame + 1 << " after the save " << same.message();
+            all += "frame " + std::to_string(frame + 1) + " after the save " + same.message() + "\n";
+    if (!all.empty()) return ::testing::AssertionFailure() << all;
     if (ranOn.size() != loaded.size()) return ::testing::AssertionFailure() << "a frame did not run";
     return ::testing::AssertionSuccess();
 }
@@ -218,8 +229,8 @@ protected:
         if (p.jobAddress) {
             StRamWriteByte(p.jobAddress, uint8_t(p.job >> 8));
             StRamWriteByte(p.jobAddress + 1, uint8_t(p.job));
-            for (uint32_t a = 0x40000; a < 0xC0000; ++a) StRamWriteByte(a, uint8_t(a * 0x9E3779B1u >> 11));
         }
+        for (uint32_t a = p.fillFrom; a < p.fillTo; ++a) StRamWriteByte(a, uint8_t(a * 0x9E3779B1u >> 11));
         g_RunState = kRunStopped;
         SetRunState(kRunRunning);
     }
@@ -266,23 +277,27 @@ protected:
     std::filesystem::path before_ = std::filesystem::current_path();
 };
 
-// Where the file is loaded: into the machine as it stands (the one that ran on), one just powered
-// on as Kovra starts, or one that ran another program for three frames and then up to stopAt in
-// the next (the debugger stops there). Load & Run loads the file there, resets the machine cold
+// Where the file is loaded: into the machine that ran on, one just powered on as Kovra starts, or
+// one that ran another program for three frames; as it stands at a frame's end, or stopped by the
+// debugger at stopAt in its next frame. Load & Run loads the file there, resets the machine cold
 // and loads it again.
 struct Target {
     const char* what;
-    enum { kAsItStands, kPoweredOn, kOtherProgram } machine;
+    enum { kRanOn, kPoweredOn, kOtherProgram } machine;
     int32_t stopAt;  // 0: at a frame's end
     bool loadAndRun;
 };
 
 const Target kTargets[] = {
-    {"the machine that ran on", Target::kAsItStands, 0, false},
+    {"the machine that ran on", Target::kRanOn, 0, false},
+    // The frame's logs, its DMA sound samples so far.
+    {"the machine that ran on, stopped in the middle of a frame", Target::kRanOn, 100000, false},
     // The drive holds the disk the settings name, the snapshot's: a load that changes the disk
     // shows the change.
     {"a machine just powered on", Target::kPoweredOn, 0, false},
     {"a machine that ran another program", Target::kOtherProgram, 0, false},
+    {"a machine that ran another program, reset cold in the middle of a frame (Load & Run)", Target::kOtherProgram,
+     100000, true},
 };
 
 TEST_P(SnapshotRoundTripTest, FramesAfterALoadEqualTheFramesRunOn) {
@@ -305,10 +320,10 @@ TEST_P(SnapshotRoundTripTest, FramesAfterALoadEqualTheFramesRunOn) {
         } else if (t.machine == Target::kOtherProgram) {
             Boot(other);
             Frames(3);
-            RunInto(t.stopAt);
         }
-        // The pages load into a stopped machine, and run it.
-        if (t.machine != Target::kAsItStands) SetRunState(kRunStopped);
+        RunInto(t.stopAt);
+        // The pages and the debugger load into a stopped machine, and run it.
+        SetRunState(kRunStopped);
         if (t.loadAndRun) {
             ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
             ResetMachine(true);

@@ -155,6 +155,8 @@ void SoundAnEnvelope() {
     write(10, 0x0C, 30000);
     write(13, 0x0A, 50000);
 }
+// A colour written in the middle of the frame: the frame's video log holds it.
+void ColourTheFrame() { ShifterRegWriteWord(0xFF8240, 0x0123, nullptr, 40000); }
 bool Sounds(const std::vector<int16_t>& sound) {
     return std::count(sound.begin(), sound.end(), sound.front()) < long(sound.size() / 2);
 }
@@ -1238,6 +1240,7 @@ TEST_F(MachineChunksTest, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     g_DriveA = disk;
     ASSERT_TRUE(DriveInsertDisk(disk));
     SoundAnEnvelope();
+    ColourTheFrame();
     const MachineState before = MachineState::Capture();
     const std::vector<int16_t> sound = SoundOfNextFrames();  // a run that never tried a load
     ASSERT_TRUE(Sounds(sound));
@@ -1338,6 +1341,7 @@ TEST_F(MachineChunksTest, EachPartsRefusalNamesItsFieldAndValue) {
     const Bytes good = Saved();
     MakeStateTwo();
     SoundAnEnvelope();
+    ColourTheFrame();
     const MachineState before = MachineState::Capture();
     const std::vector<int16_t> sound = SoundOfNextFrames();  // a run that never tried a load
     ASSERT_TRUE(Sounds(sound));
