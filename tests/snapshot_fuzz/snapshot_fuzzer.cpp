@@ -8,6 +8,7 @@
 // and one of the same machine with its devices busy (the keyboard link sending, key changes
 // waiting, the mouse moving, MFP timers running), whose timers make the loaded countdowns count.
 // The mutator keeps the chunk layout (snapshot_mutator.h), so inputs reach every chunk's fields.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "machine/run_loop.h"
 #include "machine/settings.h"
 #include "machine/snapshot/memory_snapshot.h"
+#include "machine/snapshot/snapshot_file_layout.h"
 #include "tests/snapshot_fuzz/snapshot_mutator.h"
 
 namespace {
@@ -103,10 +105,34 @@ void WriteSeed(const std::filesystem::path& path, const std::vector<uint8_t>& by
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) std::abort();
 }
 
-bool SameAsBaseline() {
+// What differs from the baseline machine: each part by its tag, and the RAM; empty when nothing.
+std::string DifferencesFromBaseline() {
     std::vector<uint8_t> now;
-    if (!g_Snapshot.SaveToBytes(now)) return false;
-    return now == g_baseline && std::memcmp(g_StRamHost, g_baselineRam.data(), kStRamBytes) == 0;
+    if (!g_Snapshot.SaveToBytes(now)) return " the machine cannot be saved (" + g_Snapshot.LastError() + ")";
+    std::string differences;
+    std::vector<ChunkSpan> parts, baseParts;
+    std::string problem;
+    if (!ParseChunkLayout(now, parts, problem) || !ParseChunkLayout(g_baseline, baseParts, problem))
+        return " the saved layout (" + problem + ")";
+    if (parts.size() != baseParts.size()) differences += " the number of parts;";
+    for (size_t i = 0; i < std::min(parts.size(), baseParts.size()); ++i) {
+        const ChunkSpan &a = parts[i], &b = baseParts[i];
+        const auto body = [](const std::vector<uint8_t>& file, const ChunkSpan& c) {
+            return std::vector<uint8_t>(file.begin() + long(c.offset), file.begin() + long(c.offset + c.length));
+        };
+        const std::vector<uint8_t> mine = body(now, a), base = body(g_baseline, b);
+        if (a.tag == b.tag && mine == base) continue;
+        const size_t at = size_t(
+            std::mismatch(mine.begin(), mine.begin() + long(std::min(mine.size(), base.size())), base.begin()).first -
+            mine.begin());
+        differences += " " + TagText(a.tag) + " from byte " + std::to_string(at) + ";";
+    }
+    for (uint32_t a = 0; a < kStRamBytes; ++a)
+        if (g_StRamHost[a] != g_baselineRam[a]) {
+            differences += " RAM from address " + SnapshotHex(a ^ 1, 6) + ";";
+            break;
+        }
+    return differences;
 }
 
 }  // namespace
@@ -126,8 +152,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     g_baselineRam.assign(g_StRamHost, g_StRamHost + kStRamBytes);
     const std::vector<uint8_t> busy = BusyMachine();
-    if (!SameAsBaseline()) {
-        std::fprintf(stderr, "the baseline does not load back\n");
+    if (const std::string differences = DifferencesFromBaseline(); !differences.empty()) {
+        std::fprintf(stderr, "the baseline does not load back:%s\n", differences.c_str());
         std::abort();
     }
     if (const char* seeds = std::getenv("KOVRA_SNAPSHOT_SEEDS")) {
@@ -152,8 +178,11 @@ extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t* first, size_t firstSi
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadAsSlotPreview(data, size);
     if (!g_Snapshot.LoadFromBytes(std::vector<uint8_t>(data, data + size))) {
-        if (!SameAsBaseline()) {
-            std::fprintf(stderr, "a failed load changed the machine: %s\n", g_Snapshot.LastError().c_str());
+        const std::string refusal = g_Snapshot.LastError();
+        const std::string differences = DifferencesFromBaseline();
+        if (!differences.empty()) {
+            std::fprintf(stderr, "a failed load changed the machine:%s\nits message: %s\n", differences.c_str(),
+                         refusal.c_str());
             std::abort();
         }
         return 0;
