@@ -158,7 +158,9 @@ bool Quit(const Program& program, const char* how) {
         if (!launcher) return Fail("no launcher");
         ClickOver(launcher, IDC_ICON_QUIT_UNLIT);
     } else {
-        SetForegroundWindow(program.main);
+        // The keys go where the focus is: only once the window is in front.
+        if (!WaitFor(kWaitMs, [&] { return SetForegroundWindow(program.main), GetForegroundWindow() == program.main; }))
+            return Fail("the main window did not come to the front");
         Type({VK_MENU, VK_F4});
     }
     std::printf("%s\n", how);
