@@ -1,10 +1,11 @@
 // A snapshot resumes the machine exactly: for each program and save point (between frames and in
 // the middle of one, on the ST and the STE), each frame run after a load equals the frame the
-// machine ran on after the save, part by part, in RAM and in the sound the frame mixed, whether
-// the file is loaded into the machine that ran on, into one just powered on or into one that ran
-// another program (not the same image with another seed), at a frame's end or stopped in the
-// middle of a frame as the debugger stops there; and as Load & Run loads it there: loaded, the
-// machine reset cold, loaded again.
+// machine ran on after the save, part by part, in RAM, in the sound the frame mixed and in its
+// picture (but that of the frame a save in its middle cut), whether the file is loaded into the
+// machine that ran on, into one just powered on or into one that ran another program (not the
+// same image with another seed), at a frame's end or stopped in the middle of a frame as the
+// debugger stops there; and as Load & Run loads it there: loaded, the machine reset cold, loaded
+// again.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -111,11 +112,13 @@ std::string Name(const ::testing::TestParamInfo<RoundTrip>& info) {
            (c.cycleInFrame ? "_at_" + std::to_string(c.cycleInFrame) : "");
 }
 
-// Each part's saved body by its tag, the RAM, and the sound the frame mixed (left, right).
+// Each part's saved body by its tag, the RAM, the sound the frame mixed (left, right) and the
+// picture it drew.
 struct Taken {
     std::vector<std::pair<uint32_t, Bytes>> parts;
     Bytes ram;
     std::vector<int16_t> sound;
+    std::vector<uint16_t> picture;
 };
 
 Taken Take() {
@@ -129,6 +132,7 @@ Taken Take() {
         t.parts.push_back({c.tag, Bytes(file.begin() + long(c.offset), file.begin() + long(c.offset + c.length))});
     t.ram.assign(g_StRamHost, g_StRamHost + g_RamBytes);
     t.sound.assign(g_MixOutput, g_MixOutput + 2 * g_MixSampleCount);
+    t.picture.assign(GetFrameBuffer(), GetFrameBuffer() + kFrameWidth * kFrameHeight);
     return t;
 }
 
@@ -139,7 +143,7 @@ std::string Hex(size_t value) {
 }
 
 // Every part that differs, with its first differing byte offset and the bytes there.
-::testing::AssertionResult Same(const Taken& ranOn, const Taken& loaded) {
+::testing::AssertionResult Same(const Taken& ranOn, const Taken& loaded, bool picture) {
     std::string differences;
     if (ranOn.parts.size() != loaded.parts.size()) differences += " the number of parts;";
     for (size_t i = 0; i < std::min(ranOn.parts.size(), loaded.parts.size()); ++i) {
@@ -175,15 +179,23 @@ std::string Hex(size_t value) {
                            std::to_string(loaded.sound.size() / 2) + " samples)";
         differences += ";";
     }
+    if (picture && ranOn.picture != loaded.picture) {
+        const size_t at =
+            size_t(std::mismatch(ranOn.picture.begin(), ranOn.picture.end(), loaded.picture.begin()).first -
+                   ranOn.picture.begin());
+        differences += " the picture from line " + std::to_string(at / kFrameWidth) + ", cell " +
+                       std::to_string(at % kFrameWidth) + ";";
+    }
     if (differences.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "differs:" << differences;
 }
 
-// The same frame by frame; each frame that differs is told.
-::testing::AssertionResult Same(const std::vector<Taken>& ranOn, const std::vector<Taken>& loaded) {
+// The same frame by frame; each frame that differs is told. The picture of the frame a save in
+// its middle cut is drawn from the writes after the load alone: it is not compared.
+::testing::AssertionResult Same(const std::vector<Taken>& ranOn, const std::vector<Taken>& loaded, bool cutFrame) {
     std::string all;
     for (size_t frame = 0; frame < std::min(ranOn.size(), loaded.size()); ++frame)
-        if (::testing::AssertionResult same = Same(ranOn[frame], loaded[frame]); !same)
+        if (::testing::AssertionResult same = Same(ranOn[frame], loaded[frame], frame > 0 || !cutFrame); !same)
             all += "frame " + std::to_string(frame + 1) + " after the save " + same.message() + "\n";
     if (!all.empty()) return ::testing::AssertionFailure() << all;
     if (ranOn.size() != loaded.size()) return ::testing::AssertionFailure() << "a frame did not run";
@@ -330,7 +342,7 @@ TEST_P(SnapshotRoundTripTest, FramesAfterALoadEqualTheFramesRunOn) {
         }
         ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
         SetRunState(kRunRunning);
-        EXPECT_TRUE(Same(ranOn, FramesTaken(c.framesAfter))) << "loaded into " << t.what;
+        EXPECT_TRUE(Same(ranOn, FramesTaken(c.framesAfter), c.cycleInFrame != 0)) << "loaded into " << t.what;
     }
 }
 
@@ -349,7 +361,7 @@ TEST_P(StormSavePointsTest, EveryFrameEndIsASavePoint) {
         ASSERT_TRUE(g_Snapshot.SaveToBytes(saved)) << g_Snapshot.LastError();
         const std::vector<Taken> ranOn = FramesTaken(c.framesAfter);
         ASSERT_TRUE(g_Snapshot.LoadFromBytes(saved)) << g_Snapshot.LastError();
-        ASSERT_TRUE(Same(ranOn, FramesTaken(c.framesAfter))) << "saved after frame " << point;
+        ASSERT_TRUE(Same(ranOn, FramesTaken(c.framesAfter), false)) << "saved after frame " << point;
     }
 }
 
