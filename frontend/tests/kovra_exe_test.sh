@@ -78,17 +78,19 @@ printf '%s' "$rom_section" >game.ini
 "${runner[@]}" "$probe" watch done.flag ask.flag "frames=$rva:4" "state=$(symbol_rva "$kovra" g_RunState):4" \
   "lines=$(symbol_rva "$kovra" g_OsdLines):460" -- "$kovra" -autorun game.ini >probe.out 2>&1 &
 probe_pid=$!
-# Has the probe read the program again; true once the machine has stopped (state 0).
-stopped() {
+# asked NAME: the watching probe has read the program again (its reads appended to probe.out).
+asked() {
   local i
   touch ask.flag
   for ((i = 0; i < 6000; i++)); do
-    [[ -e ask.flag ]] || break
-    kill -0 $probe_pid 2>/dev/null || { cat probe.out >&2; fail "halting: the probe ended"; }
+    [[ -e ask.flag ]] || return 0
+    kill -0 $probe_pid 2>/dev/null || { cat probe.out >&2; fail "$1: the probe ended"; }
     sleep 0.05
   done
-  [[ "$(tr -d '\r' <probe.out | grep '^state: ' | tail -1)" == "state: 00 00 00 00" ]]
 }
+# last NAME: the bytes of the probe's last read NAME.
+last() { tr -d '\r' <probe.out | grep "^$1: " | tail -1 | cut -d' ' -f2-; }
+stopped() { asked halting && [[ "$(last state)" == "00 00 00 00" ]]; }
 for ((asks = 0; asks < 600; asks++)); do stopped && break; done
 touch done.flag
 wait $probe_pid || { cat probe.out >&2; fail "halting: the probe failed"; }
@@ -109,15 +111,30 @@ cp "$halting" tos.img
 printf '\x00\xfc\x06\x00' | dd of=tos.img bs=1 seek=4 conv=notrunc status=none  # the reset PC
 printf '%s' "$rom_section" >game.ini
 mkdir crashLog.txt
-out="$(probe frames 10 "$rva" "lines=$(symbol_rva "$kovra" g_OsdLines):460" -- "$kovra" -autorun game.ini)" ||
-  fail "unwritable log: $out"
-grep -v '^lines: ' <<<"$out"
-frames="$(sed -n 's/^frames: //p' <<<"$out")"
-[[ "$frames" =~ ^[0-9]+$ && "$frames" -ge 10 ]] || fail "unwritable log: the machine did not run on"
-grep -qx 'exit code: 0' <<<"$out" || fail "unwritable log: no clean exit"
+"${runner[@]}" "$probe" watch done.flag ask.flag "frames=$rva:4" "lines=$(symbol_rva "$kovra" g_OsdLines):460" \
+  -- "$kovra" -autorun game.ini >probe.out 2>&1 &
+probe_pid=$!
+# The crash log's writer is a thread of its own: the notice of what became of a log comes at a
+# pass after it wrote. Asked until the notice shows and 10 frames ran, at most 500 frames.
 notice="No crash log: crashLog.txt is not a regular file"
-lines="$(grep '^lines: ' <<<"$out" | tail -1 | cut -d' ' -f2- | xxd -r -p | tr -c '[:print:]' '\n')"
-[[ "$lines" == *"$notice"* ]] || fail "unwritable log: no notice on the message line: $lines"
+frames_of() { local -a b; read -ra b <<<"$1"; echo $((0x${b[3]}${b[2]}${b[1]}${b[0]})); }
+message_lines() { last lines | xxd -r -p | tr -c '[:print:]' '\n'; }
+ran() { echo $(($(frames_of "$(last frames)") - first)); }
+asked "unwritable log"
+first=$(frames_of "$(last frames)")
+for ((asks = 0; asks < 3000; asks++)); do
+  asked "unwritable log"
+  [[ "$(message_lines)" == *"$notice"* ]] && (($(ran) >= 10)) && break
+  (($(ran) < 500)) || break
+done
+touch done.flag
+wait $probe_pid || { cat probe.out >&2; fail "unwritable log: the probe failed"; }
+out="$(tr -d '\r' <probe.out)"
+grep -v -e '^lines: ' -e '^frames: ' -e '^foreground: ' <<<"$out"
+echo "unwritable log: $(ran) frames ran"
+grep -qx 'exit code: 0' <<<"$out" || fail "unwritable log: no clean exit"
+(($(ran) >= 10)) || fail "unwritable log: the machine did not run on"
+[[ "$(message_lines)" == *"$notice"* ]] || fail "unwritable log: no notice on the message line: $(message_lines)"
 [[ -d crashLog.txt && -z "$(ls -A crashLog.txt)" ]] || fail "unwritable log: the folder changed"
 [[ -z "$(ls -A | grep '^crashLog\.txt.')" ]] || fail "unwritable log: files beside the crash log: $(ls -A)"
 echo "kovra_exe_test: all passed"
