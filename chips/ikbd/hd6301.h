@@ -168,6 +168,10 @@ extern int32_t g_MouseElapsed[2];
 // The time since a port's last motion stops growing here (about 33 s), so that a step interval
 // and the time accumulated towards it leave room for a step's units.
 constexpr int32_t kMouseLongestElapsed = INT32_MAX / 2;
+// The program follows the mouse lines only so fast: a spread steps an axis no sooner than this
+// after its last step (about 156 us, 128 steps a frame), and the steps a frame cannot take wait for
+// the next, so the motion of a slow host's long frame arrives whole.
+constexpr int32_t kMouseShortestStep = 5000;
 
 struct StMatrixPosition {
     uint8_t row;  // 1-16

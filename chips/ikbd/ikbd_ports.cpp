@@ -97,6 +97,13 @@ uint8_t PortInput(int port) {
 constexpr uint16_t kDataOf[4] = {kPort1, kPort2, kPort3, kPort4};
 constexpr uint16_t kDdrOf[4] = {kDdr1, kDdr2, kDdr3, kDdr4};
 
+// The time between an axis's steps when steps are spread over elapsed units: none (0) when there
+// are more steps than units, else never shorter than the program follows.
+int32_t StepInterval(int32_t elapsed, int32_t steps) {
+    const int32_t interval = elapsed / steps;
+    return interval > 0 && interval < kMouseShortestStep ? kMouseShortestStep : interval;
+}
+
 }  // namespace
 
 const StMatrixPosition (&g_StScanToMatrix)[128] = kScanTable.entries;
@@ -168,10 +175,10 @@ void IkbdSpreadMotion(int32_t target) {
                 axis.remaining = static_cast<int32_t>(remaining);
                 axis.accumulated = 0;
                 if (axis.remaining > 0) {
-                    axis.stepInterval = g_MouseElapsed[port] / axis.remaining;
+                    axis.stepInterval = StepInterval(g_MouseElapsed[port], axis.remaining);
                     axis.increasing = true;
                 } else if (axis.remaining < 0) {
-                    axis.stepInterval = g_MouseElapsed[port] / -axis.remaining;
+                    axis.stepInterval = StepInterval(g_MouseElapsed[port], -axis.remaining);
                     axis.increasing = false;
                 } else {
                     axis.stepInterval = 0;

@@ -126,7 +126,7 @@ TEST_F(IkbdProgram, RelativeMousePacketsCarryTheMotion) {
     struct Case {
         int dx, dy;
     };
-    for (Case c : {Case{10, 5}, Case{-7, 0}, Case{0, -12}, Case{40, -40}, Case{150, 3}}) {
+    for (Case c : {Case{10, 5}, Case{-7, 0}, Case{0, -12}, Case{40, -40}, Case{150, 3}, Case{-1500, 1000}}) {
         int dx = 0, dy = 0;
         SumPackets(Move(c.dx, c.dy), dx, dy);
         EXPECT_EQ(dx, c.dx);
