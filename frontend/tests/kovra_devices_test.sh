@@ -11,10 +11,12 @@
 #      every step waits for what the program shows (its window in front, a key seen by its
 #      keyboard device, the poller's bytes, emulated frames), never for a time;
 #   2. on the Wine runner's null sink the sound is paced: every emulated frame writes one whole
-#      block, some writes waited for room and got it, none was refused or failed to lock (counted
-#      per emulated frame, never in seconds). A block given up because the sink's play cursor stood
-#      still past the wait limit is the host's (a loaded machine starves the sound server), not
-#      the program's: it is counted as an emulated frame's block and said;
+#      block, none was refused or failed to lock (counted per emulated frame), and no more frames
+#      ran than real time allows over the host's time between the first and the last reads (a
+#      slow host only runs fewer; the writes that waited for room are said). A block given up
+#      because the sink's play cursor stood still past the wait limit is the host's (a loaded
+#      machine starves the sound server), not the program's: it is counted as an emulated frame's
+#      block and said;
 #   3. without a sound device (the runner's sound mode none): one "Audio Error" (recorded by the
 #      scripted UI seam, answered OK), then the machine runs and writes no sound;
 #   4. F12 pressed and released with no time between, far shorter than a frame, once the keyboard
@@ -292,8 +294,21 @@ echo "sound: $frames_run to $frames_after frames, $writes blocks of $written sam
   fail "sound: $writes blocks and $stalled given up in $frames_run to $frames_after frames"
 ((written == writes * 735 || written == writes * 882)) || fail "sound: $written sample frames in $writes blocks"
 [[ $(counter '$p' 2) -eq 0 ]] || fail "sound: blocks were refused or not locked"
-# A wait given up counts as a wait too: at least one must have found its room.
-((waits > stalled)) || fail "sound: no write waited for room and got it: nothing paced the emulation"
+# The pace: the sink plays 44,100 sample frames a second and a write waits while the ring is full,
+# so the frames that wrote cannot run ahead of real time by more than the ring (4,096 sample
+# frames) and the sink's own buffers (the slack); a stalled frame wrote nothing and is counted
+# apart, one more for the frame under way at the first read. The span is the host's clock from
+# before the first reads to after the last: a slow host only runs fewer frames in it.
+read -r span_start _ <<<"$(bytes_of clock 1p)"
+read -r _ span_end <<<"$(bytes_of clock '$p')"
+span_ms=$((span_end - span_start))
+block=$((writes > 0 ? written / writes : 882))
+slack_ms=500
+allowed=$(((span_ms * 44100 / 1000 + 4096 + slack_ms * 44100 / 1000) / block + stalled + 1))
+echo "sound: $frames_after frames in $span_ms ms of the host's time, at most $allowed allowed" \
+  "(the ring and ${slack_ms} ms ahead of real time), $waits writes waited for room"
+((frames_after <= allowed)) ||
+  fail "sound: $frames_after frames ran in $span_ms ms, more than real time allows ($allowed): nothing paced the emulation"
 [[ ! -s ui-record.txt ]] || fail "typing: a message box was shown"
 
 echo "== no sound device"

@@ -22,8 +22,9 @@
 //     waits for the program's main window, prints "window" and each READ; each time the file ASK
 //     appears (made by the test), prints "foreground: 1" when the main window is the one in
 //     front (else 0) and each READ, then deletes ASK; once the file DONE appears, prints each
-//     READ again and closes the window. A program that ends before DONE appears (F12 under
-//     -autorun) is waited for: "ended by itself".
+//     READ again and closes the window. Each time the READs are followed by "clock: BEFORE
+//     AFTER", the host's monotonic clock in milliseconds before the first and after the last. A
+//     program that ends before DONE appears (F12 under -autorun) is waited for: "ended by itself".
 //     A READ is NAME=RVA:BYTES (the bytes at RVA) or NAME=*RVA+OFFSET:BYTES (the bytes at
 //     OFFSET from the pointer stored at RVA), hex numbers; printed as "NAME: xx xx ...".
 //
@@ -195,6 +196,15 @@ int Dialog(int argc, char** argv) {
     return WaitForEnd(process) ? 0 : 1;
 }
 
+// The host's monotonic clock.
+uint64_t HostMilliseconds() {
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<uint64_t>(now.QuadPart / frequency.QuadPart * 1000 +
+                                 now.QuadPart % frequency.QuadPart * 1000 / frequency.QuadPart);
+}
+
 bool FileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 int Watch(int argc, char** argv) {
@@ -215,7 +225,10 @@ int Watch(int argc, char** argv) {
     std::printf("window\n");
     bool read = true;
     const auto printReads = [&] {
+        const uint64_t before = HostMilliseconds();
         for (int i = kFirstRead; read && i < program - 1; ++i) read = PrintRead(process.hProcess, argv[i]);
+        std::printf("clock: %llu %llu\n", static_cast<unsigned long long>(before),
+                    static_cast<unsigned long long>(HostMilliseconds()));
     };
     printReads();
     const auto ended = [&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; };
