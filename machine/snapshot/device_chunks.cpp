@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/st_memory.h"
+#include "chips/sound/drive_noise_state.h"
 #include "machine/devices.h"
 #include "machine/snapshot/frame_display_block.h"
 #include "machine/snapshot/machine_chunks.h"
@@ -23,8 +24,12 @@ constexpr uint32_t kShftFrameDisplayVersion = 5;
 constexpr uint32_t kMaxVideoBase = 0xFFFFFF;
 constexpr uint32_t kMaxResolution = 3;
 // Version 2 adds, before the YM2149's body, the register $FF8802 reaches and port B, which the body
-// does not hold (port A is the drive's, in "FDC!"); version 1 leaves them as they are.
-constexpr uint32_t kSndVersion = 2;
+// does not hold (port A is the drive's, in "FDC!"); version 1 leaves them as they are. Version 3
+// adds after them the drive noise playing and each noise's position; older versions leave the
+// noise playing on as it is.
+constexpr uint32_t kSndVersion = 3;
+constexpr uint32_t kSndPortsVersion = 2;
+constexpr uint32_t kSndDriveNoiseVersion = 3;
 
 // A video base is an address of 24 bits.
 bool AddressFits(SnapshotStream& file, uint32_t value, const char* field) {
@@ -142,21 +147,26 @@ bool SaveSndChunk(SnapshotStream& file) {
     SnapshotWriteU32(file, kSndVersion);
     SnapshotWriteU32(file, g_YmSelect);
     SnapshotWriteU32(file, g_YmRegs[kYmPortB]);
+    DriveNoiseSaveState(file);
     return YmSaveState(file);
 }
 
+// The YM2149's body changes nothing unless it loads whole; the fields before it are applied after it.
 bool LoadSndChunk(SnapshotStream& file) {
     const uint32_t version = SnapshotReadVersion(file, 0, kSndVersion);
     uint32_t select = g_YmSelect, portB = g_YmRegs[kYmPortB];
-    if (version >= 2) {
+    if (version >= kSndPortsVersion) {
         if (!SnapshotReadField(file, select, "selected register") || !SnapshotReadField(file, portB, "port B"))
             return false;
         if (!SnapshotWithin(file, select, 0, 0xFF, "the selected register") ||
             !SnapshotWithin(file, portB, 0, 0xFF, "port B"))
             return false;
     }
+    DriveNoiseState noise{};
+    if (version >= kSndDriveNoiseVersion && !DriveNoiseReadState(file, noise)) return false;
     if (SnapshotFailed(file) || !YmLoadState(file)) return false;
     g_YmSelect = select;
     g_YmRegs[kYmPortB] = uint8_t(portB);
+    if (version >= kSndDriveNoiseVersion) DriveNoiseApplyState(noise);
     return true;
 }

@@ -26,7 +26,8 @@ bool LoadItChunk(SnapshotStream& file);
 // "SHFT": video base registers, the renderer's palette, the shifter's page, the resolution.
 bool SaveShftChunk(SnapshotStream& file);
 bool LoadShftChunk(SnapshotStream& file);
-// "SND!": a version word around the YM2149's own body.
+// "SND!": a version word, the register $FF8802 reaches, port B and the drive noise, then the
+// YM2149's own body.
 bool SaveSndChunk(SnapshotStream& file);
 bool LoadSndChunk(SnapshotStream& file);
 // "RAM!": the RAM size code and the RAM, packed.

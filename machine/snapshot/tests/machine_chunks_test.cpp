@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "chips/shifter/shifter.h"
+#include "chips/sound/drive_noise.h"
 #include "chips/sound/ym2149.h"
 #include "floppy/drive/disk_drive.h"
 #include "floppy/drive/fdc_registers.h"
@@ -83,6 +84,11 @@ Bytes BodyOf(const Bytes& file, const char (&tag)[5]) {
     ADD_FAILURE() << "no chunk " << tag;
     return {};
 }
+
+// "SND!"'s drive noise after its version, selected register and port B: the noise playing and
+// the five positions.
+constexpr size_t kSndDriveNoiseAt = 12;
+constexpr size_t kSndDriveNoiseBytes = 24;
 
 Bytes ReadBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -296,6 +302,8 @@ protected:
         for (int i = 0; i < 16; ++i) g_HostPalette[i] = 0x00010001u * uint32_t(i * 100);
         g_FrameVideoBase = 0x78000, g_VideoBase = 0x1F8000, g_ShifterResolution = 1;
         for (uint32_t a = 8; a < g_RamBytes; a += 2) StRamWriteByte(a, uint8_t(a >> 9));
+        PlayDriveNoise(&g_DriveNoiseSeekLong);
+        g_DriveNoiseSeekLong.position = 5000, g_DriveNoiseMotorRun.position = 1234;
     }
     // A second state, different from the first everywhere.
     void MakeStateTwo() {
@@ -320,6 +328,8 @@ protected:
         g_RAMSize = 1;
         ApplyRamSize(1);
         for (uint32_t a = 8; a < kStRamBytes; a += 2) StRamWriteByte(a, 0x99);
+        PlayDriveNoise(&g_DriveNoiseMotorRun);
+        g_DriveNoiseMotorRun.position = 30000, g_DriveNoiseSeekLong.position = 17;
     }
     // The second state, running with `disk` in drive A and its sector changed by the ST ($BB),
     // not yet written back: true when the drive holds the change.
@@ -1119,11 +1129,99 @@ TEST_F(MachineChunksTest, SoundChunkHoldsTheSelectedRegisterAndPortB) {
     EXPECT_EQ(g_YmRegs[kYmPortB], 0x5A);
 
     Bytes older = BodyOf(file, "SND!");
-    older.erase(older.begin() + 4, older.begin() + 12);
+    older.erase(older.begin() + 4, older.begin() + kSndDriveNoiseAt + kSndDriveNoiseBytes);
     older[0] = 1;
     g_YmSelect = 3;
     ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "SND!", older))) << g_Snapshot.LastError();
     EXPECT_EQ(g_YmSelect, 3u);
+}
+
+// "SND!" of version 3 holds the drive noise playing and each noise's position, so the mix goes on
+// with the noise the machine played; version 2 leaves the noise playing on as it is.
+TEST_F(MachineChunksTest, SoundChunkHoldsTheDriveNoise) {
+    DriveNoiseSample* const noises[] = {&g_DriveNoiseMotorOn, &g_DriveNoiseMotorRun, &g_DriveNoiseSeekShort,
+                                        &g_DriveNoiseSeekLong, &g_DriveNoiseMotorOff};
+    const auto positions = [&] {
+        std::vector<uint32_t> all;
+        for (const DriveNoiseSample* noise : noises) all.push_back(noise->position);
+        return all;
+    };
+    // The noise playing at its end, the last position a body may hold.
+    const auto set = [&](DriveNoiseSample* playing, uint32_t from) {
+        for (DriveNoiseSample* noise : noises) noise->position = from++;
+        if (playing) playing->position = playing->count;
+        g_DriveNoiseCurrent = playing;
+    };
+    MakeStateOne();
+    std::vector<DriveNoiseSample*> playings(std::begin(noises), std::end(noises));
+    playings.push_back(nullptr);
+    for (DriveNoiseSample* playing : playings) {
+        set(playing, 2000);
+        const std::vector<uint32_t> saved = positions();
+        const Bytes file = Saved();
+        set(playing == noises[1] ? noises[4] : noises[1], 9);
+        ASSERT_TRUE(g_Snapshot.LoadFromBytes(file)) << g_Snapshot.LastError();
+        EXPECT_EQ(g_DriveNoiseCurrent, playing);
+        EXPECT_EQ(positions(), saved);
+    }
+
+    const Bytes file = Saved();
+    Bytes older = BodyOf(file, "SND!");
+    older.erase(older.begin() + kSndDriveNoiseAt, older.begin() + kSndDriveNoiseAt + kSndDriveNoiseBytes);
+    older[0] = 2;
+    set(noises[3], 77);
+    const std::vector<uint32_t> standing = positions();
+    ASSERT_TRUE(g_Snapshot.LoadFromBytes(WithBody(file, "SND!", older))) << g_Snapshot.LastError();
+    EXPECT_EQ(g_DriveNoiseCurrent, noises[3]);
+    EXPECT_EQ(positions(), standing);
+}
+
+// A drive noise past the five, a position past its noise's end and a body cut in the noise are
+// refused, naming the field and its value, and the machine and its noise stay as they were.
+TEST_F(MachineChunksTest, DriveNoiseOutsideItsNoisesIsRefused) {
+    MakeStateOne();
+    const Bytes file = Saved();
+    MakeStateTwo();
+    const MachineState before = MachineState::Capture();
+    const DriveNoiseSample* const playing = g_DriveNoiseCurrent;
+    const uint32_t position = g_DriveNoiseMotorRun.position;
+    struct Case {
+        size_t at;  // after the drive noise's start
+        uint32_t value;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {0, 6, "holds the drive noise playing 6, outside 0 to 5."},
+        {0, 0xFFFFFFFF, "holds the drive noise playing 4294967295, outside 0 to 5."},
+        {4, 17421, "holds the motor start noise's position 17421, outside 0 to 17420."},
+        {8, 43253, "holds the running motor noise's position 43253, outside 0 to 43252."},
+        {12, 0x80000000, "holds the short seek noise's position 2147483648, outside 0 to 2211."},
+        {16, 13540, "holds the long seek noise's position 13540, outside 0 to 13539."},
+        {20, 13183, "holds the motor stop noise's position 13183, outside 0 to 13182."},
+    };
+    std::vector<std::pair<Bytes, std::string>> refused;
+    for (const Case& c : cases) {
+        Bytes body = BodyOf(file, "SND!");
+        const Bytes value = U32(c.value);
+        std::copy(value.begin(), value.end(), body.begin() + long(kSndDriveNoiseAt + c.at));
+        refused.push_back({WithBody(file, "SND!", body), c.refusal});
+    }
+    for (const size_t cut : {kSndDriveNoiseAt + 2, kSndDriveNoiseAt + kSndDriveNoiseBytes - 1}) {
+        Bytes body = BodyOf(file, "SND!");
+        body.resize(cut);
+        refused.push_back(
+            {WithBody(file, "SND!", body), cut == kSndDriveNoiseAt + 2
+                                               ? "ends in its drive noise playing (2 of its 4 bytes)."
+                                               : "ends in its motor stop noise's position (3 of its 4 bytes)."});
+    }
+    for (const auto& [bytes, refusal] : refused) {
+        EXPECT_FALSE(g_Snapshot.LoadFromBytes(bytes)) << refusal;
+        EXPECT_EQ(g_Snapshot.LastError(), "The snapshot's \"SND!\" part " + refusal +
+                                              " The snapshot was not loaded; the machine was left as it was.");
+        EXPECT_EQ(g_DriveNoiseCurrent, playing) << refusal;
+        EXPECT_EQ(g_DriveNoiseMotorRun.position, position) << refusal;
+    }
+    MachineState::Capture().ExpectSame(before, "after the refusals");
 }
 
 // The new fields of "68K!" and "SND!" outside what a machine can hold: each refusal names
@@ -1445,7 +1543,8 @@ TEST_F(MachineChunksTest, EachPartsRefusalNamesItsFieldAndValue) {
         {"SND! cut in its registers", WithBody(good, "SND!", U32(1) + U32(2) + Bytes(10)),
          "\"SND!\" part ends in its YM2149's registers (10 of its 14 bytes)."},
         {"SND! cut", cut("SND!", 4), "\"SND!\" part ends in its DC filter's samples (2044 of its 2048 bytes)."},
-        {"SND! with a generator's register beyond its bits", patched("SND!", 12 + 4 + 13, Bytes{0x1E}),
+        {"SND! with a generator's register beyond its bits",
+         patched("SND!", kSndDriveNoiseAt + kSndDriveNoiseBytes + 4 + 13, Bytes{0x1E}),
          "\"SND!\" part holds the generator's register 13 $1E, beyond its bits $0F."},
         {"RAM size code 4", patched("RAM!", 4, U32(4)), "\"RAM!\" part holds the RAM size code 4, outside 0 to 3."},
         {"memory configuration over a byte", patched("RAM!", 8, U32(0x100)),
