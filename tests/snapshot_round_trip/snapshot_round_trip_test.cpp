@@ -1,11 +1,11 @@
 // A snapshot resumes the machine exactly: for each program and save point (between frames and in
 // the middle of one, on the ST and the STE), each frame run after a load equals the frame the
-// machine ran on after the save, part by part, in RAM, in the sound the frame mixed and in its
-// picture (but that of the frame a save in its middle cut), whether the file is loaded into the
-// machine that ran on, into one just powered on or into one that ran another program (not the
-// same image with another seed), at a frame's end or stopped in the middle of a frame as the
-// debugger stops there; and as Load & Run loads it there: loaded, the machine reset cold, loaded
-// again.
+// machine ran on after the save, part by part, in RAM, in the sound the frame mixed (the drive's
+// noise too, where the program has a disk) and in its picture (but that of the frame a save in its
+// middle cut), whether the file is loaded into the machine that ran on, into one just powered on
+// or into one that ran another program (not the same image with another seed), at a frame's end
+// or stopped in the middle of a frame as the debugger stops there; and as Load & Run loads it
+// there: loaded, the machine reset cold, loaded again.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -209,9 +209,10 @@ protected:
         static const bool ready = (RegisterSnapshotChunks(), DriveCreate());
         ASSERT_TRUE(ready);
         g_FloppyAProtected = 0;
-        // The mix holds the YM2149, the DMA sound and the LMC1992; not the drive's noise, which
-        // plays from no part.
-        g_DiskSound = 0;
+        // The mix holds the YM2149, the DMA sound and the LMC1992, and with a disk the drive's
+        // noise: the motor spinning up, running, the head's seeks.
+        g_DiskSound = GetParam().program->disk;
+        g_FastDisk = 0;
         g_YMSound = g_bDACSound = 1;
         std::filesystem::current_path(folder_.Root());  // where a crash log would go
     }
