@@ -25,7 +25,9 @@ constexpr uintmax_t kWavHeader = 44, kWavFrameBytes = 882 * 2;
 // Far above a frame's time on a loaded host under the sanitizers, far below the blit's work done
 // at once (tens of seconds).
 constexpr double kStopSecondsMost = 5.0;
-constexpr auto kStartLimit = std::chrono::seconds(120);
+// These only bound the waits: a sanitized run on a loaded two-core host takes minutes to frame 400.
+constexpr auto kStartLimit = std::chrono::seconds(600);
+constexpr auto kStopLimit = std::chrono::seconds(120);
 
 // The frames recorded so far: the size of the recording's temporary file in `folder`.
 uintmax_t FramesRecorded(const std::string& folder) {
@@ -69,14 +71,14 @@ TEST(LongBlit, SigtermDuringTheLargestBlitEndsTheRunAtOnceWithTheDiskWrittenBack
     }
     ASSERT_GT(child, 0);
     // The sector is written within 150 frames, the blit started right after it.
-    const bool reached = WaitForFrames(child, tree.Root(), 300) && WaitForFrames(child, tree.Root(), 400);
+    const bool reached = WaitForFrames(child, tree.Root(), 400);
     if (!reached) kill(child, SIGKILL);
     ASSERT_TRUE(reached) << "the frames did not go on to 400";
     const auto signalled = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(child, SIGTERM), 0);
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() - signalled > kStartLimit) {
+        if (std::chrono::steady_clock::now() - signalled > kStopLimit) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             break;
