@@ -1,15 +1,12 @@
 // Starts Kovra.exe the way a user would and watches it from outside, as a test under Wine:
 //
-//   kovra_probe run SECONDS COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]
-//     waits for the program's main window, reads the 32-bit frame counter at COUNTER_RVA (hex,
-//     relative to the program's image base) twice SECONDS apart, prints each READ (as the watch
-//     command does), then closes the window as the caption button does (WM_CLOSE) and waits for
-//     the program to end.
 //   kovra_probe frames COUNT COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]
-//     waits for the main window and the first few frames (the display's first frames take a
-//     while under Wine), then for COUNT more frames, however long the machine takes for them;
+//     waits for the program's main window and the first few frames of the 32-bit frame counter
+//     at COUNTER_RVA (hex, relative to the program's image base; the display's first frames take
+//     a while under Wine), then for COUNT more frames, however long the machine takes for them;
 //     prints how many ran ("frames: N", fewer than COUNT when the program stopped running them)
-//     and closes the window.
+//     and each READ (as the watch command does), then closes the window as the caption button
+//     does (WM_CLOSE) and waits for the program to end.
 //   kovra_probe pages COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]
 //     waits for the main window, then until the machine stands stopped on the disk browser's
 //     page (the launcher and the page shown); prints "pages: disk browser", or "pages: another
@@ -116,8 +113,8 @@ bool FindProgram(int argc, char** argv, int firstRead, int& reads, int& program)
     return program < argc;
 }
 
-int Run(int argc, char** argv, bool countFrames) {
-    const DWORD amount = std::strtoul(argv[2], nullptr, 10);  // run: seconds; frames: frames
+int Frames(int argc, char** argv) {
+    const int32_t count = static_cast<int32_t>(std::strtol(argv[2], nullptr, 10));
     const uintptr_t rva = std::strtoull(argv[3], nullptr, 16);
     constexpr int kFirstRead = 4;
     int reads = 0, program = 0;
@@ -131,16 +128,9 @@ int Run(int argc, char** argv, bool countFrames) {
         return 1;
     }
     int32_t before = 0, after = 0;
-    bool first = false;
-    if (countFrames) {
-        first = ReadCounter(process.hProcess, rva, &before);
-        if (first) before += WaitForFrames(process.hProcess, rva, before, kFirstFrames);
-        if (first) WaitForFrames(process.hProcess, rva, before, static_cast<int32_t>(amount));
-    } else {
-        Sleep(500);  // past the rest of the start-up
-        first = ReadCounter(process.hProcess, rva, &before);
-        Sleep(amount * 1000);
-    }
+    const bool first = ReadCounter(process.hProcess, rva, &before);
+    if (first) before += WaitForFrames(process.hProcess, rva, before, kFirstFrames);
+    if (first) WaitForFrames(process.hProcess, rva, before, count);
     const bool second = ReadCounter(process.hProcess, rva, &after);
     if (first && second) std::printf("frames: %ld\n", static_cast<long>(after - before));
     else std::printf("cannot read the frame counter\n");
@@ -257,14 +247,12 @@ int Watch(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
-    if (argc >= 5 && std::strcmp(argv[1], "run") == 0) return Run(argc, argv, false);
-    if (argc >= 5 && std::strcmp(argv[1], "frames") == 0) return Run(argc, argv, true);
+    if (argc >= 5 && std::strcmp(argv[1], "frames") == 0) return Frames(argc, argv);
     if (argc >= 4 && std::strcmp(argv[1], "pages") == 0) return Pages(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "dialog") == 0) return Dialog(argc, argv);
     if (argc >= 6 && std::strcmp(argv[1], "watch") == 0) return Watch(argc, argv);
     std::fprintf(stderr,
-                 "usage: kovra_probe run SECONDS COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
-                 "       kovra_probe frames COUNT COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
+                 "usage: kovra_probe frames COUNT COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
                  "       kovra_probe pages COUNTER_RVA [READ...] [--] PROGRAM [ARGS...]\n"
                  "       kovra_probe dialog PROGRAM [ARGS...]\n"
                  "       kovra_probe watch DONE ASK READ... -- PROGRAM [ARGS...]\n");
