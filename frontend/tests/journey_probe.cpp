@@ -15,6 +15,8 @@
 //       NAME L T R B              the screen place of what the test clicks or looks at: the
 //                                 launcher's icons (lit or not), the tools page's controls, the
 //                                 emulated screen
+//       lit NAME                  the launcher icon NAME is lit: the program has seen the pointer
+//                                 over it, so a click there is that icon's
 //     A program that quits and is started again is found again.
 // The file is replaced whole, so a reader never sees half of it.
 #include <windows.h>
@@ -41,6 +43,10 @@ struct Place {
 constexpr Place kLauncherPlaces[] = {
     {"disk", IDC_ICON_DISK_UNLIT}, {"options", IDC_ICON_OPTIONS_UNLIT}, {"tools", IDC_ICON_RECORD_UNLIT},
     {"run", IDC_ICON_RUN_UNLIT},   {"quit", IDC_ICON_QUIT_UNLIT},
+};
+constexpr Place kLitPictures[] = {
+    {"disk", IDC_ICON_DISK_LIT}, {"options", IDC_ICON_OPTIONS_LIT}, {"tools", IDC_ICON_RECORD_LIT},
+    {"run", IDC_ICON_RUN_LIT},   {"quit", IDC_ICON_QUIT_LIT},
 };
 constexpr Place kToolsPlaces[] = {
     {"slot1", IDC_TOOLS_SLOT_1},
@@ -134,7 +140,11 @@ std::string Describe(Watched& watched, uintptr_t frameRva, uintptr_t syncRva) {
     HWND screen = VisibleWindowOf(processId, "KOVRA_SCREEN");
     out += std::string("running ") + (screen ? "1" : "0") + "\n";
     AddRect(out, "screen", screen);
-    AddPlaces(out, ChildWith(main, IDC_ICON_RUN_UNLIT), kLauncherPlaces, Shown::kEither);
+    HWND launcher = ChildWith(main, IDC_ICON_RUN_UNLIT);
+    AddPlaces(out, launcher, kLauncherPlaces, Shown::kEither);
+    if (launcher && IsWindowVisible(launcher))
+        for (const Place& place : kLitPictures)
+            if (IsWindowVisible(GetDlgItem(launcher, place.control))) out += std::string("lit ") + place.name + "\n";
     if (page && GetDlgItem(page, IDC_TOOLS_LOAD_RUN)) AddPlaces(out, page, kToolsPlaces, Shown::kMust);
     return out;
 }

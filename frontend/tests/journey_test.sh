@@ -109,8 +109,18 @@ click() {
   # The last two steps come onto the place from beside it, also when the pointer was there
   # already: the launcher lights the icon that the pointer moves over, and clicks that one.
   moves+=(mousemove $((x + 3)) $((y + 2)) sleep 0.05 mousemove "$x" "$y")
-  xdotool "${moves[@]}" sleep 0.25 mousedown 1 sleep 0.08 mouseup 1
+  xdotool "${moves[@]}"
+  # A launcher icon is pressed once it is lit: a slow program may take the two steps as one move
+  # to where the pointer was already, which is none, so they come again until it lights.
+  case "$1" in disk | options | tools | run | quit) wait_for "the launcher to light $1" onto "$1" "$x" "$y" ;; esac
+  xdotool sleep 0.25 mousedown 1 sleep 0.08 mouseup 1
   echo "clicked $1 at $x $y"
+}
+# onto NAME X Y: the launcher icon NAME is lit, else the pointer comes onto X Y from beside it again.
+onto() {
+  state lit | grep -qx "$1" && return 0
+  xdotool mousemove $(($2 + 3)) $(($3 + 2)) sleep 0.05 mousemove "$2" "$3"
+  return 1
 }
 
 # The mouse moved by DX DY in steps of a few pixels, as a hand moves it.
