@@ -75,18 +75,23 @@ TEST_P(SliceEndTest, SeesWhatCatchingUpEverySliceSees) {
 
 INSTANTIATE_TEST_SUITE_P(RandomPrograms, SliceEndTest, ::testing::Range(1u, 41u));
 
+// The timers saved at cycle `at`, run on to `on`, then loaded back from what was saved.
+void SaveRunOnAndLoad(int32_t at, int32_t on) {
+    MfpCatchUp(at);
+    SnapshotStream saved;
+    EXPECT_TRUE(MfpSaveTimerState(saved));
+    MfpCatchUp(on);
+    SnapshotStream in(saved.bytes());
+    EXPECT_TRUE(MfpLoadTimerState(in));
+}
+
 // A snapshot loaded in the middle: the first slice end counts from the loaded last times.
 TEST_F(MfpTest, SliceEndAfterALoadCountsFromTheLoadedTimes) {
     auto run = [&](bool lazy) {
         SetUp();
         StartTimer(kTimerA, 1, 3, 100);
         StartTimer(kTimerD, 2, 5, 120);
-        MfpCatchUp(1000);
-        SnapshotStream saved;
-        EXPECT_TRUE(MfpSaveTimerState(saved));
-        MfpCatchUp(5000);
-        SnapshotStream in(saved.bytes());
-        EXPECT_TRUE(MfpLoadTimerState(in));
+        SaveRunOnAndLoad(1000, 5000);
         std::vector<int64_t> seen;
         for (int32_t cycle = 1200; cycle < 4000; cycle += 68) {
             if (lazy) MfpSliceEnd(cycle);
@@ -110,12 +115,7 @@ TEST_F(MfpTest, ATimerCountingEventsIsBroughtUpToDateAfterALoad) {
         SetUp();
         Write(kMfpTbdr, 50, 0);
         Write(kMfpTbcr, 8, 100);
-        MfpCatchUp(1000);
-        SnapshotStream saved;
-        EXPECT_TRUE(MfpSaveTimerState(saved));
-        MfpCatchUp(5000);
-        SnapshotStream in(saved.bytes());
-        EXPECT_TRUE(MfpLoadTimerState(in));
+        SaveRunOnAndLoad(1000, 5000);
         std::vector<int64_t> seen;
         for (int32_t cycle = 1200; cycle < 40000; cycle += 512) {
             MfpTimerCountEvent(kTimerB);
