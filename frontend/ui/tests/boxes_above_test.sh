@@ -82,14 +82,21 @@ shown() {
 # answer_box CAPTION NAME HOW: the box is Kovra's, above its window, and a click on OK or a tap of
 # Return (HOW) answers it.
 answer_box() {
-  local caption="$1" name="$2" how="$3" seen text button
-  seen="$(ask_probe box "$caption" "$kWaitS")" || fail "$name: $seen"
+  local caption="$1" name="$2" how="$3" seen text button deadline=$((SECONDS + kWaitS))
+  # The box's place is asked again before each grab: the window manager may move the box after
+  # it shows, later on a loaded machine.
+  while :; do
+    seen="$(ask_probe box "$caption" "$kWaitS")" || fail "$name: $seen"
+    read -r -a text <<<"$(sed -n 's/^text: //p' <<<"$seen")"
+    read -r -a button <<<"$(sed -n 's/^button: //p' <<<"$seen")"
+    import -window root -depth 8 "$name.ppm" &&
+      python3 "$check" "$name.ppm" box "${text[@]}" "${button[@]}" >"$name.txt" 2>&1 && break
+    ((SECONDS < deadline)) || fail "$name: $(cat "$name.txt") (see $work/run/$name.ppm)"
+    sleep 0.5
+  done
   echo "$seen"
   grep -qx 'owner: kovra' <<<"$seen" || fail "$name: the box is not owned by Kovra's window"
   grep -qx 'kovra: disabled' <<<"$seen" || fail "$name: Kovra's window takes input while the box is up"
-  read -r -a text <<<"$(sed -n 's/^text: //p' <<<"$seen")"
-  read -r -a button <<<"$(sed -n 's/^button: //p' <<<"$seen")"
-  shown "$name" box "${text[@]}" "${button[@]}"
   if [[ "$how" == click ]]; then
     xdotool mousemove $(((button[0] + button[2]) / 2)) $(((button[1] + button[3]) / 2)) click 1
   else
