@@ -101,11 +101,11 @@ own_process() {
 }
 
 # The pace of Kovra.exe itself under the run command's set-up (run-folder.sh's working folder, the
-# Wine runner with run.sh's sound): ST frames per host second from the program's frame counter, read
-# by kovra_probe over KOVRA_PACE_SECONDS (at least 10, default 20) while EmuTOS boots and idles at
-# its desktop (-autorun: it runs at once and writes no settings). The sound output paces a frame by the
-# display's rate: 50 frames a second at 50 Hz (the run command's EmuTOS), 60 at 60 Hz, within 5 %; a
-# loaded host is slower.
+# Wine runner with run.sh's sound): ST frames per host second over KOVRA_PACE_SECONDS (at least 10,
+# default 20) while EmuTOS boots and idles at its desktop (-autorun: it runs at once and writes no
+# settings), from the program's frame counter as kovra_probe reads it with the host clock around
+# each read. The sound output paces a frame by the display's rate: 50 frames a second at 50 Hz (the
+# run command's EmuTOS), 60 at 60 Hz, within 5 %; a loaded host is slower.
 # The run command's Kovra.exe: the 32-bit one where this machine runs 32-bit programs, configured as
 # run.sh and test.sh do, else the 64-bit one.
 pace() {
@@ -113,7 +113,7 @@ pace() {
   if bash "$root/scripts/runs-32bit.sh" "$root/build/probe-32bit" >/dev/null; then
     windows=win32 triple=i686-w64-mingw32 prefix=prefix32 options=(-DKOVRA_HOST_RUNS_32BIT=ON)
   fi
-  local windows_build="$root/build/$windows" work="$build/pace" seconds="${KOVRA_PACE_SECONDS:-20}" out frames sync
+  local windows_build="$root/build/$windows" work="$build/pace" seconds="${KOVRA_PACE_SECONDS:-20}" out
   local kovra="$windows_build/frontend/Kovra.exe" nm=$triple-nm objdump=$triple-objdump
   ((seconds >= 10)) || { echo "KOVRA_PACE_SECONDS must be at least 10" >&2; return 1; }
   cmake -S "$root" -B "$windows_build" -G Ninja --toolchain "$root/cmake/toolchain-$windows.cmake" "${options[@]}" \
@@ -123,30 +123,48 @@ pace() {
   rm -rf "$work"
   bash "$root/scripts/run-folder.sh" "$work"
   cp "$work/Kovra.ini" "$work/pace.ini"
-  # The host processor time of Kovra.exe's own process (its threads, Wine's and the software
-  # renderer's) over the middle of the counted seconds, from /proc.
   local state
   state="$(realpath -m "${KOVRA_WINE_STATE:-$root/build/wine}")" # the runner starts in $work
+  # The probe reads the counter and the sync mode once the window shows, then each time the file
+  # "ask" appears (it deletes it), and once more when "done" appears.
   (cd "$work" && bash "$root/scripts/wine-run.sh" --state "$state" --sound host \
-    "$windows_build/frontend/tests/kovra_probe.exe" run "$seconds" "$(symbol_rva "$kovra" g_FrameCount)" \
+    "$windows_build/frontend/tests/kovra_probe.exe" watch done ask "frames=$(symbol_rva "$kovra" g_FrameCount):4" \
     "sync=$(symbol_rva "$kovra" g_FrameSyncMode):1" -- "$kovra" -autorun pace.ini >"$work/probe.out" 2>&1) &
   local probe=$! pid="" ticks_before ticks_after
+  # Asks the probe for its reads and waits until it has made them.
+  ask() {
+    touch "$work/ask"
+    while [[ -e "$work/ask" ]]; do
+      kill -0 "$probe" 2>/dev/null || return 1
+      sleep 0.05
+    done
+  }
   for _ in $(seq 600); do
     pid="$(own_process "$state/$prefix" '^[^ ]*/Kovra\.exe -autorun pace\.ini')"
     [[ -n "$pid" ]] && break
     sleep 0.1
   done
   [[ -n "$pid" ]] || { wait "$probe" || true; cat "$work/probe.out" >&2; echo "bench: Kovra.exe did not start" >&2; return 1; }
-  sleep 3
-  ticks_before="$(process_ticks "$pid")"
-  sleep $((seconds - 6))
-  ticks_after="$(process_ticks "$pid")"
+  sleep 3 # past the start-up
+  # The host processor time of Kovra.exe's own process (its threads, Wine's and the software
+  # renderer's) between the two asked reads, from /proc.
+  ask && ticks_before="$(process_ticks "$pid")" && sleep "$seconds" && ticks_after="$(process_ticks "$pid")" && ask ||
+    { wait "$probe" || true; cat "$work/probe.out" >&2; echo "bench: the probe stopped before its reads" >&2; return 1; }
+  touch "$work/done"
   wait "$probe" || { cat "$work/probe.out" >&2; return 1; }
   out="$(tr -d '\r' <"$work/probe.out")"
-  frames="$(field frames "$out")"
-  sync="$(field sync "$out")"
-  awk -v f="$frames" -v s="$seconds" -v sync="$sync" -v t="$((ticks_after - ticks_before))" -v hz_t="$(getconf CLK_TCK)" \
-    -v ts="$((seconds - 6))" 'BEGIN { hz = sync == "00" ? 60 : 50;
+  # The asked reads are the second and third of each name; a read is its bytes, lowest first.
+  read_value() {
+    local -a bytes
+    read -ra bytes <<<"$(grep "^$1:" <<<"$out" | sed -n "$2p" | cut -d: -f2)"
+    local value=0 i
+    for ((i = ${#bytes[@]} - 1; i >= 0; i--)); do value=$((value * 256 + 16#${bytes[i]})); done
+    echo "$value"
+  }
+  clock_at() { grep '^clock:' <<<"$out" | sed -n "$1p" | awk '{ print ($2 + $3) / 2 }'; }
+  awk -v f="$(($(read_value frames 3) - $(read_value frames 2)))" -v ms="$(awk -v a="$(clock_at 2)" -v b="$(clock_at 3)" 'BEGIN { print b - a }')" \
+    -v sync="$(read_value sync 3)" -v t="$((ticks_after - ticks_before))" -v hz_t="$(getconf CLK_TCK)" -v ts="$seconds" \
+    'BEGIN { hz = sync == 0 ? 60 : 50; s = ms / 1000;
     printf "Kovra.exe under the run command'"'"'s set-up (EmuTOS, %d Hz): %.1f ST frames per host second, %.2f x real time, %.0f %% of one host core\n", hz, f / s, f / s / hz, 100 * t / hz_t / ts }'
 }
 if [[ -f "$run_command_rom" ]]; then

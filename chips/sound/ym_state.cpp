@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "chips/sound/ym2149.h"
@@ -158,6 +159,31 @@ bool ReadLog(SnapshotStream& file, const YmState& s) {
     return true;
 }
 
+// The generator's members the body carries between its register images and its DC filter's ring,
+// each paired with its word: a save copies the member to the word, a load the word to the member.
+template <typename Pair>
+void EachCarriedMember(CYm2149& ym, YmState& s, Pair pair) {
+    pair(ym.skipNextRender, s.skipNextRender);
+    for (int32_t x = 0; x < kYmChannels; ++x) {
+        pair(ym.pendingVolume[x], s.pendingVolume[x]);
+        pair(ym.tonePhase[x], s.tonePhase[x]);
+    }
+    pair(ym.volumePending, s.volumePending);
+    pair(ym.pendingAge, s.pendingAge);
+    pair(ym.sampleAge, s.sampleAge);
+    pair(ym.envelopeLevel, s.envelopeLevel);
+    pair(ym.noisePhase, s.noisePhase);
+    pair(ym.noiseShift, s.noiseShift);
+    pair(ym.noiseOut, s.noiseOut);
+    pair(ym.shapeWritten, s.shapeWritten);
+    pair(ym.envelopePhase, s.envelopePhase);
+    pair(ym.envelopeHalf, s.envelopeHalf);
+    pair(ym.lowPassPrev2, s.lowPassPrev2);
+    pair(ym.lowPassPrev1, s.lowPassPrev1);
+    pair(g_YmDcFilter.index, s.dcIndex);
+    pair(g_YmDcFilter.sum, s.dcSum);
+}
+
 }  // namespace
 
 void CYm2149::GetRegisters(uint8_t* dst, uint32_t* shapeWrittenOut) {
@@ -186,25 +212,7 @@ bool CYm2149::SaveState(SnapshotStream& file) {
     YmState s{};
     for (int32_t i = 0; i < kStateRegisters; ++i) s.regs[i] = static_cast<uint8_t>(reg[i]);
     std::memcpy(s.cpuRegs, g_YmRegs, sizeof s.cpuRegs);
-    s.skipNextRender = skipNextRender;
-    for (int32_t x = 0; x < kYmChannels; ++x) {
-        s.pendingVolume[x] = static_cast<uint32_t>(pendingVolume[x]);
-        s.tonePhase[x] = tonePhase[x];
-    }
-    s.volumePending = volumePending;
-    s.pendingAge = static_cast<uint32_t>(pendingAge);
-    s.sampleAge = sampleAge;
-    s.envelopeLevel = envelopeLevel;
-    s.noisePhase = noisePhase;
-    s.noiseShift = noiseShift;
-    s.noiseOut = noiseOut;
-    s.shapeWritten = shapeWritten;
-    s.envelopePhase = envelopePhase;
-    s.envelopeHalf = envelopeHalf;
-    s.lowPassPrev2 = static_cast<uint32_t>(lowPassPrev2);
-    s.lowPassPrev1 = static_cast<uint32_t>(lowPassPrev1);
-    s.dcIndex = g_YmDcFilter.index;
-    s.dcSum = static_cast<uint32_t>(g_YmDcFilter.sum);
+    EachCarriedMember(*this, s, [](const auto& member, uint32_t& word) { word = static_cast<uint32_t>(member); });
     std::memcpy(s.dcRing, g_YmDcFilter.ring, sizeof s.dcRing);
     const RegWriteRecord* end = g_YmLog.next;
     if (end < g_YmLogBuffer || end > g_YmLogBuffer + kYmLogRecords) end = g_YmLogBuffer;
@@ -250,26 +258,10 @@ bool CYm2149::LoadState(SnapshotStream& file) {
 
     for (int32_t i = 0; i < kStateRegisters; ++i) reg[i] = s.regs[i];
     DeriveFromRegisters();
-    skipNextRender = static_cast<uint8_t>(s.skipNextRender);
-    for (int32_t x = 0; x < kYmChannels; ++x) {
-        pendingVolume[x] = static_cast<int32_t>(s.pendingVolume[x]);
-        tonePhase[x] = s.tonePhase[x];
-    }
-    volumePending = static_cast<uint8_t>(s.volumePending);
-    pendingAge = static_cast<int32_t>(s.pendingAge);
-    sampleAge = s.sampleAge;
-    envelopeLevel = s.envelopeLevel;
-    noisePhase = s.noisePhase;
-    noiseShift = s.noiseShift;
-    noiseOut = s.noiseOut;
-    shapeWritten = s.shapeWritten;
-    envelopePhase = s.envelopePhase;
-    envelopeHalf = s.envelopeHalf;
-    lowPassPrev2 = static_cast<int32_t>(s.lowPassPrev2);
-    lowPassPrev1 = static_cast<int32_t>(s.lowPassPrev1);
+    EachCarriedMember(*this, s, [](auto& member, const uint32_t& word) {
+        member = static_cast<std::remove_reference_t<decltype(member)>>(word);
+    });
     std::memcpy(g_YmDcFilter.ring, s.dcRing, sizeof s.dcRing);
-    g_YmDcFilter.index = s.dcIndex;
-    g_YmDcFilter.sum = static_cast<int32_t>(s.dcSum);
     std::memcpy(g_YmLogBuffer, g_loadedLog, s.logRecords * sizeof(RegWriteRecord));
     g_YmLog.next = g_YmLogBuffer + s.logRecords;
     g_YmLog.lastCycle = s.logLastCycle;

@@ -90,14 +90,15 @@ int ShownPage(HWND main, HWND* page) {
     return -1;
 }
 
-// The program being watched; opened again when another process owns the window.
+// The program being watched; opened again when another process owns the window, or the one held
+// has ended (a new process may take an ended one's id).
 class Watched {
 public:
     ~Watched() { Close(); }
     bool Follow(DWORD processId) {
-        if (processId == m_processId && m_base) return true;
+        if (processId == m_processId && m_base && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT) return true;
         Close();
-        m_process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+        m_process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ | SYNCHRONIZE, FALSE, processId);
         m_processId = processId;
         HMODULE modules[1] = {};
         DWORD needed = 0;

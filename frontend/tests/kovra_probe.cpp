@@ -113,6 +113,31 @@ bool FindProgram(int argc, char** argv, int firstRead, int& reads, int& program)
     return program < argc;
 }
 
+// Starts the program and waits for its main window; without one, says so and waits for the end.
+HWND StartWithWindow(int argc, char** argv, int program, PROCESS_INFORMATION* process) {
+    if (!StartProgram(argc, argv, program, process)) return nullptr;
+    const HWND window = WaitForWindow(*process, "KOVRA");
+    if (!window) {
+        std::printf("no main window\n");
+        WaitForEnd(*process);
+    }
+    return window;
+}
+
+// Prints the frames run since `before` (read when `first`) and the READs argv[firstRead] up to
+// `reads`, then closes the window as its caption button does; true when everything was read and
+// the program ended by itself.
+bool ReportAndClose(PROCESS_INFORMATION& process, HWND window, uintptr_t rva, bool first, int32_t before,
+                    char** argv, int firstRead, int reads) {
+    int32_t after = 0;
+    bool read = first && ReadCounter(process.hProcess, rva, &after);
+    if (read) std::printf("frames: %ld\n", static_cast<long>(after - before));
+    else std::printf("cannot read the frame counter\n");
+    for (int i = firstRead; read && i < reads; ++i) read = PrintRead(process.hProcess, argv[i]);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    return WaitForEnd(process) && read;
+}
+
 int Frames(int argc, char** argv) {
     const int32_t count = static_cast<int32_t>(std::strtol(argv[2], nullptr, 10));
     const uintptr_t rva = std::strtoull(argv[3], nullptr, 16);
@@ -120,24 +145,13 @@ int Frames(int argc, char** argv) {
     int reads = 0, program = 0;
     if (!FindProgram(argc, argv, kFirstRead, reads, program)) return 2;
     PROCESS_INFORMATION process = {};
-    if (!StartProgram(argc, argv, program, &process)) return 1;
-    const HWND window = WaitForWindow(process, "KOVRA");
-    if (!window) {
-        std::printf("no main window\n");
-        WaitForEnd(process);
-        return 1;
-    }
-    int32_t before = 0, after = 0;
+    const HWND window = StartWithWindow(argc, argv, program, &process);
+    if (!window) return 1;
+    int32_t before = 0;
     const bool first = ReadCounter(process.hProcess, rva, &before);
     if (first) before += WaitForFrames(process.hProcess, rva, before, kFirstFrames);
     if (first) WaitForFrames(process.hProcess, rva, before, count);
-    const bool second = ReadCounter(process.hProcess, rva, &after);
-    if (first && second) std::printf("frames: %ld\n", static_cast<long>(after - before));
-    else std::printf("cannot read the frame counter\n");
-    bool read = true;
-    for (int i = kFirstRead; read && i < reads; ++i) read = PrintRead(process.hProcess, argv[i]);
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    return WaitForEnd(process) && first && second && read ? 0 : 1;
+    return ReportAndClose(process, window, rva, first, before, argv, kFirstRead, reads) ? 0 : 1;
 }
 
 int Pages(int argc, char** argv) {
@@ -146,14 +160,9 @@ int Pages(int argc, char** argv) {
     int reads = 0, program = 0;
     if (!FindProgram(argc, argv, kFirstRead, reads, program)) return 2;
     PROCESS_INFORMATION process = {};
-    if (!StartProgram(argc, argv, program, &process)) return 1;
-    const HWND window = WaitForWindow(process, "KOVRA");
-    if (!window) {
-        std::printf("no main window\n");
-        WaitForEnd(process);
-        return 1;
-    }
-    int32_t before = 0, after = 0;
+    const HWND window = StartWithWindow(argc, argv, program, &process);
+    if (!window) return 1;
+    int32_t before = 0;
     const bool first = ReadCounter(process.hProcess, rva, &before);
     // A page is shown once its set-up has run, after the launcher: the disk browser is waited for.
     const auto diskBrowser = [&] { return ChildWith(window, IDC_DISK_TREE) != nullptr; };
@@ -161,12 +170,7 @@ int Pages(int argc, char** argv) {
                        ChildWith(window, IDC_ICON_RUN_UNLIT);
     if (shown) std::printf("pages: %s\n", diskBrowser() ? "disk browser" : "another page");
     else std::printf("no pages\n");
-    bool read = ReadCounter(process.hProcess, rva, &after);
-    if (first && read) std::printf("frames: %ld\n", static_cast<long>(after - before));
-    else std::printf("cannot read the frame counter\n");
-    for (int i = kFirstRead; read && i < reads; ++i) read = PrintRead(process.hProcess, argv[i]);
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    return WaitForEnd(process) && first && shown && read ? 0 : 1;
+    return ReportAndClose(process, window, rva, first, before, argv, kFirstRead, reads) && shown ? 0 : 1;
 }
 
 int Dialog(int argc, char** argv) {
@@ -205,13 +209,8 @@ int Watch(int argc, char** argv) {
     const char* done = argv[2];
     const char* ask = argv[3];
     PROCESS_INFORMATION process = {};
-    if (!StartProgram(argc, argv, program, &process)) return 1;
-    const HWND window = WaitForWindow(process, "KOVRA");
-    if (!window) {
-        std::printf("no main window\n");
-        WaitForEnd(process);
-        return 1;
-    }
+    const HWND window = StartWithWindow(argc, argv, program, &process);
+    if (!window) return 1;
     std::printf("window\n");
     bool read = true;
     const auto printReads = [&] {
