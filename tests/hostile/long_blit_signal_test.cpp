@@ -1,6 +1,6 @@
 // machine_run on an STE whose program writes a sector and then starts the largest blit there is
 // over memory (134 s of the machine's time): the frames go on through the blit, and SIGTERM ends
-// the run at once, as after its last frame, with the disk written back.
+// the run within the frame it comes in, as after its last frame, with the disk written back.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -22,9 +23,9 @@ namespace {
 constexpr uint32_t kLongBlitFlag = 0x3FC;  // the floppy program's `longblit`
 // The recording is the run's clock: 882 16-bit mono samples a frame, written as each is mixed.
 constexpr uintmax_t kWavHeader = 44, kWavFrameBytes = 882 * 2;
-// Far above a frame's time on a loaded host under the sanitizers, far below the blit's work done
-// at once (tens of seconds).
-constexpr double kStopSecondsMost = 5.0;
+// The frames a run may finish after the signal: the one in progress, and the one the recorder had
+// not yet written when the run was held.
+constexpr long long kFramesAfterSignalMost = 2;
 // These only bound the waits: a sanitized run on a loaded two-core host takes minutes to frame 400.
 constexpr auto kStartLimit = std::chrono::seconds(600);
 constexpr auto kStopLimit = std::chrono::seconds(120);
@@ -74,9 +75,16 @@ TEST(LongBlit, SigtermDuringTheLargestBlitEndsTheRunAtOnceWithTheDiskWrittenBack
     const bool reached = WaitForFrames(child, tree.Root(), 400);
     if (!reached) kill(child, SIGKILL);
     ASSERT_TRUE(reached) << "the frames did not go on to 400";
-    const auto signalled = std::chrono::steady_clock::now();
-    ASSERT_EQ(kill(child, SIGTERM), 0);
+    // The run is held while the signal is sent, so that the frames it runs after it are counted
+    // however slowly the host runs it.
     int status = 0;
+    ASSERT_EQ(kill(child, SIGSTOP), 0);
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    const long long framesAtSignal = static_cast<long long>(FramesRecorded(tree.Root()));
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    ASSERT_EQ(kill(child, SIGCONT), 0);
+    const auto signalled = std::chrono::steady_clock::now();
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() - signalled > kStopLimit) {
             kill(child, SIGKILL);
@@ -85,13 +93,17 @@ TEST(LongBlit, SigtermDuringTheLargestBlitEndsTheRunAtOnceWithTheDiskWrittenBack
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
     const std::vector<uint8_t> text = ReadBytes(log);
     const std::string output(text.begin(), text.end());
-    EXPECT_LT(seconds, kStopSecondsMost) << output;
+    const std::string stopped = "machine_run: SIGTERM: the run stopped after ";
+    const size_t at = output.find(stopped);
+    ASSERT_NE(at, std::string::npos) << output;
+    const long long framesRun = std::atoll(output.c_str() + at + stopped.size());
+    EXPECT_GE(framesRun, framesAtSignal) << output;
+    EXPECT_LE(framesRun, framesAtSignal + kFramesAfterSignalMost)
+        << "the signal came after " << framesAtSignal << " frames\n" << output;
     ASSERT_TRUE(WIFEXITED(status)) << output;
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << output;
-    EXPECT_NE(output.find("machine_run: SIGTERM: the run stopped after"), std::string::npos) << output;
     EXPECT_NE(ReadBytes(diskPath), disk) << "the written sector is on the disk";
 }
 
