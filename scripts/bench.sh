@@ -162,9 +162,9 @@ pace() {
     echo "$value"
   }
   clock_at() { grep '^clock:' <<<"$out" | sed -n "$1p" | awk '{ print ($2 + $3) / 2 }'; }
-  awk -v f="$(($(read_value frames 3) - $(read_value frames 2)))" -v ms="$(awk -v a="$(clock_at 2)" -v b="$(clock_at 3)" 'BEGIN { print b - a }')" \
+  awk -v f="$(($(read_value frames 3) - $(read_value frames 2)))" -v a="$(clock_at 2)" -v b="$(clock_at 3)" \
     -v sync="$(read_value sync 3)" -v t="$((ticks_after - ticks_before))" -v hz_t="$(getconf CLK_TCK)" -v ts="$seconds" \
-    'BEGIN { hz = sync == 0 ? 60 : 50; s = ms / 1000;
+    'BEGIN { hz = sync == 0 ? 60 : 50; s = (b - a) / 1000;
     printf "Kovra.exe under the run command'"'"'s set-up (EmuTOS, %d Hz): %.1f ST frames per host second, %.2f x real time, %.0f %% of one host core\n", hz, f / s, f / s / hz, 100 * t / hz_t / ts }'
 }
 if [[ -f "$run_command_rom" ]]; then
