@@ -124,53 +124,50 @@ HWND StartWithWindow(int argc, char** argv, int program, PROCESS_INFORMATION* pr
     return window;
 }
 
-// Prints the frames run since `before` (read when `first`) and the READs argv[firstRead] up to
-// `reads`, then closes the window as its caption button does; true when everything was read and
-// the program ended by itself.
-bool ReportAndClose(PROCESS_INFORMATION& process, HWND window, uintptr_t rva, bool first, int32_t before,
-                    char** argv, int firstRead, int reads) {
-    int32_t after = 0;
+// The frames and pages modes: starts the program, reads the frame counter at argv[rvaArg] once the
+// main window shows, lets `watch` wait for what the mode needs (it may move the count's start on and
+// prints what it saw; false when that failed), then prints the frames run since and the READs after
+// argv[rvaArg] and closes the window as its caption button does.
+template <typename Watch>
+int CountFrames(int argc, char** argv, int rvaArg, Watch watch) {
+    const uintptr_t rva = std::strtoull(argv[rvaArg], nullptr, 16);
+    const int firstRead = rvaArg + 1;
+    int reads = 0, program = 0;
+    if (!FindProgram(argc, argv, firstRead, reads, program)) return 2;
+    PROCESS_INFORMATION process = {};
+    const HWND window = StartWithWindow(argc, argv, program, &process);
+    if (!window) return 1;
+    int32_t before = 0, after = 0;
+    const bool first = ReadCounter(process.hProcess, rva, &before);
+    const bool watched = watch(process.hProcess, window, rva, first, before);
     bool read = first && ReadCounter(process.hProcess, rva, &after);
     if (read) std::printf("frames: %ld\n", static_cast<long>(after - before));
     else std::printf("cannot read the frame counter\n");
     for (int i = firstRead; read && i < reads; ++i) read = PrintRead(process.hProcess, argv[i]);
     PostMessageA(window, WM_CLOSE, 0, 0);
-    return WaitForEnd(process) && read;
+    return WaitForEnd(process) && read && watched ? 0 : 1;
 }
 
 int Frames(int argc, char** argv) {
     const int32_t count = static_cast<int32_t>(std::strtol(argv[2], nullptr, 10));
-    const uintptr_t rva = std::strtoull(argv[3], nullptr, 16);
-    constexpr int kFirstRead = 4;
-    int reads = 0, program = 0;
-    if (!FindProgram(argc, argv, kFirstRead, reads, program)) return 2;
-    PROCESS_INFORMATION process = {};
-    const HWND window = StartWithWindow(argc, argv, program, &process);
-    if (!window) return 1;
-    int32_t before = 0;
-    const bool first = ReadCounter(process.hProcess, rva, &before);
-    if (first) before += WaitForFrames(process.hProcess, rva, before, kFirstFrames);
-    if (first) WaitForFrames(process.hProcess, rva, before, count);
-    return ReportAndClose(process, window, rva, first, before, argv, kFirstRead, reads) ? 0 : 1;
+    return CountFrames(argc, argv, 3, [count](HANDLE process, HWND, uintptr_t rva, bool first, int32_t& before) {
+        if (first) before += WaitForFrames(process, rva, before, kFirstFrames);
+        if (first) WaitForFrames(process, rva, before, count);
+        return true;
+    });
 }
 
 int Pages(int argc, char** argv) {
-    const uintptr_t rva = std::strtoull(argv[2], nullptr, 16);
-    constexpr int kFirstRead = 3;
-    int reads = 0, program = 0;
-    if (!FindProgram(argc, argv, kFirstRead, reads, program)) return 2;
-    PROCESS_INFORMATION process = {};
-    const HWND window = StartWithWindow(argc, argv, program, &process);
-    if (!window) return 1;
-    int32_t before = 0;
-    const bool first = ReadCounter(process.hProcess, rva, &before);
-    // A page is shown once its set-up has run, after the launcher: the disk browser is waited for.
-    const auto diskBrowser = [&] { return ChildWith(window, IDC_DISK_TREE) != nullptr; };
-    const bool shown = WaitFor(kFramesMs, [&] { return ChildWith(window, IDC_ICON_RUN_UNLIT) && diskBrowser(); }) ||
-                       ChildWith(window, IDC_ICON_RUN_UNLIT);
-    if (shown) std::printf("pages: %s\n", diskBrowser() ? "disk browser" : "another page");
-    else std::printf("no pages\n");
-    return ReportAndClose(process, window, rva, first, before, argv, kFirstRead, reads) && shown ? 0 : 1;
+    return CountFrames(argc, argv, 2, [](HANDLE, HWND window, uintptr_t, bool, int32_t&) {
+        // A page is shown once its set-up has run, after the launcher: the disk browser is waited for.
+        const auto diskBrowser = [&] { return ChildWith(window, IDC_DISK_TREE) != nullptr; };
+        const bool shown =
+            WaitFor(kFramesMs, [&] { return ChildWith(window, IDC_ICON_RUN_UNLIT) && diskBrowser(); }) ||
+            ChildWith(window, IDC_ICON_RUN_UNLIT);
+        if (shown) std::printf("pages: %s\n", diskBrowser() ? "disk browser" : "another page");
+        else std::printf("no pages\n");
+        return shown;
+    });
 }
 
 int Dialog(int argc, char** argv) {
